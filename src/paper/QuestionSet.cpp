@@ -1,0 +1,70 @@
+#include "paper/QuestionSet.h"
+
+#include "platform/Failure.h"
+
+namespace zelt {
+
+namespace {
+
+QStringList listOf(const std::optional<QStringList> &l)
+{
+    if (!l) {
+        throw Failure(errors::subscriptOutOfRange());
+    }
+    return *l;
+}
+
+qint16 lastIndex(const std::optional<QStringList> &l)
+{
+    if (!l) {
+        throw Failure(errors::subscriptOutOfRange());
+    }
+    const qsizetype last = l->size() - 1;
+    if (last > 32767) {
+        throw Failure(errors::overflow());
+    }
+    return static_cast<qint16>(last);
+}
+
+QStringList textList(const QVariant &v)
+{
+    if (v.typeId() == QMetaType::QStringList) {
+        return v.toStringList();
+    }
+    if (v.typeId() == QMetaType::QVariantList) {
+        QStringList out;
+        const QVariantList items = v.toList();
+        for (const QVariant &item : items) {
+            if (item.typeId() != QMetaType::QString) {
+                throw Failure(errors::typeMismatch());
+            }
+            out.append(item.toString());
+        }
+        return out;
+    }
+    throw Failure(errors::typeMismatch());
+}
+
+} // namespace
+
+QStringList BuildSet::TestTWJ() const { return listOf(m_twj); }
+qint16 BuildSet::TestTWJCnt() const { return lastIndex(m_twj); }
+void BuildSet::setTestTWJ(const QVariant &v) { m_twj = textList(v); }
+
+QStringList BuildSet::TestDA() const { return listOf(m_da); }
+qint16 BuildSet::TestDACnt() const { return lastIndex(m_da); }
+void BuildSet::setTestDA(const QVariant &v) { m_da = textList(v); }
+
+QStringList BuildSet::TestFJ() const { return listOf(m_fj); }
+qint16 BuildSet::TestFJCnt() const { return lastIndex(m_fj); }
+void BuildSet::setTestFJ(const QVariant &v) { m_fj = textList(v); }
+
+const BuildSet &ClsSet::b() const
+{
+    if (!m_builder) {
+        throw Failure(errors::objectNotSet());
+    }
+    return *m_builder;
+}
+
+} // namespace zelt

@@ -1,0 +1,61 @@
+#include "platform/Dialogs.h"
+
+namespace zelt {
+
+namespace {
+std::shared_ptr<Dialogs> &current()
+{
+    static std::shared_ptr<Dialogs> d = std::make_shared<ScriptedDialogs>();
+    return d;
+}
+
+Dialogs::Answer firstButton(Dialogs::Buttons b)
+{
+    switch (b) {
+    case Dialogs::Buttons::Ok:
+    case Dialogs::Buttons::OkCancel:
+        return Dialogs::Answer::Ok;
+    case Dialogs::Buttons::YesNo:
+    case Dialogs::Buttons::YesNoCancel:
+        return Dialogs::Answer::Yes;
+    case Dialogs::Buttons::RetryCancel:
+        return Dialogs::Answer::Retry;
+    }
+    return Dialogs::Answer::Ok;
+}
+} // namespace
+
+Dialogs &dialogs()
+{
+    return *current();
+}
+
+void setDialogs(std::shared_ptr<Dialogs> d)
+{
+    current() = d ? std::move(d) : std::make_shared<ScriptedDialogs>();
+}
+
+Dialogs::Answer ScriptedDialogs::message(const QString &text, const QString &caption, Buttons buttons, Icon icon)
+{
+    shown.append({QStringLiteral("message"), text, caption, buttons, icon, QString()});
+    if (answers.empty()) {
+        return firstButton(buttons);
+    }
+    const Answer a = answers.front();
+    answers.pop_front();
+    return a;
+}
+
+std::optional<QString> ScriptedDialogs::input(const QString &prompt, const QString &caption,
+                                              const QString &defaultText)
+{
+    shown.append({QStringLiteral("input"), prompt, caption, Buttons::OkCancel, Icon::None, defaultText});
+    if (inputs.empty()) {
+        return std::nullopt;
+    }
+    std::optional<QString> a = inputs.front();
+    inputs.pop_front();
+    return a;
+}
+
+} // namespace zelt

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <memory>
+#include <optional>
+
+namespace zelt {
+
+/// Message boxes and the one-line input box, behind one interface so that every flow can run headless.
+class Dialogs {
+public:
+    enum class Buttons { Ok, OkCancel, YesNo, RetryCancel, YesNoCancel };
+    enum class Icon { None, Information, Warning, Exclamation, Critical, Question };
+    enum class Answer { Ok, Cancel, Yes, No, Retry };
+
+    virtual ~Dialogs() = default;
+
+    /// A modal message box; returns the button the user pressed (closing the box counts as Cancel or No).
+    virtual Answer message(const QString &text, const QString &caption, Buttons buttons, Icon icon) = 0;
+
+    /// A modal one-line input box; returns the typed text, or nothing when the user cancelled.
+    virtual std::optional<QString> input(const QString &prompt, const QString &caption,
+                                         const QString &defaultText) = 0;
+};
+
+/// The dialogs the program uses now. Until a window layer installs its own, a ScriptedDialogs with an empty
+/// queue answers (every question gets its default: the first button; input boxes are cancelled).
+Dialogs &dialogs();
+void setDialogs(std::shared_ptr<Dialogs> d);
+
+/// Answers from queues and records every text it was shown. Used by tests and by headless tools.
+class ScriptedDialogs : public Dialogs {
+public:
+    struct Shown {
+        QString kind; ///< "message" or "input"
+        QString text; ///< message text or prompt
+        QString caption;
+        Buttons buttons = Buttons::Ok;
+        Icon icon = Icon::None;
+        QString defaultText;
+    };
+
+    Answer message(const QString &text, const QString &caption, Buttons buttons, Icon icon) override;
+    std::optional<QString> input(const QString &prompt, const QString &caption, const QString &defaultText) override;
+
+    void queueAnswer(Answer a) { answers.push_back(a); }
+    void queueInput(std::optional<QString> text) { inputs.push_back(std::move(text)); }
+
+    std::deque<Answer> answers;
+    std::deque<std::optional<QString>> inputs;
+    QList<Shown> shown;
+};
+
+} // namespace zelt

@@ -1,0 +1,148 @@
+#include "platform/Paths.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace zelt::paths {
+
+namespace {
+
+bool hasDriveLetter(const QString &p)
+{
+    return p.size() >= 2 && p[1] == QLatin1Char(':') && p[0].isLetter() && p[0].unicode() < 128;
+}
+
+// The name in folder that equals name without regard to case, preferring the exact one.
+QString matchComponent(const QString &folder, const QString &name)
+{
+    if (QFileInfo::exists(folder + QLatin1Char('/') + name)) {
+        return name;
+    }
+    const QDir dir(folder);
+    const QStringList entries = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString &entry : entries) {
+        if (entry.compare(name, Qt::CaseInsensitive) == 0) {
+            return entry;
+        }
+    }
+    return name;
+}
+
+} // namespace
+
+QString drivesRoot()
+{
+    const QString env = qEnvironmentVariable("ZELT_DRIVES");
+    if (!env.isEmpty()) {
+        return QDir::cleanPath(QDir(env).absolutePath());
+    }
+    QString data = qEnvironmentVariable("XDG_DATA_HOME");
+    if (data.isEmpty()) {
+        data = QDir::homePath() + QStringLiteral("/.local/share");
+    }
+    return QDir::cleanPath(data + QStringLiteral("/zelt"));
+}
+
+QString driveFolder(QChar letter)
+{
+    const QString folder = drivesRoot() + QStringLiteral("/drive_") + letter.toLower();
+    QDir().mkpath(folder);
+    return folder;
+}
+
+QString appDir()
+{
+    const QString env = qEnvironmentVariable("ZELT_APP_DIR");
+    if (!env.isEmpty()) {
+        return QDir::cleanPath(QDir(env).absolutePath());
+    }
+    if (QCoreApplication::instance()) {
+        return QCoreApplication::applicationDirPath();
+    }
+    return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().section(QLatin1Char('/'), 0, -2);
+}
+
+QString hostPath(const QString &windowsPath)
+{
+#ifdef Q_OS_WIN
+    return windowsPath;
+#else
+    QString p = windowsPath;
+    p.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    QString root;
+    if (hasDriveLetter(p)) {
+        root = driveFolder(p[0]);
+        p = p.mid(2);
+    } else if (p.startsWith(QLatin1Char('/'))) {
+        root = QStringLiteral("/");
+    } else {
+        root = QDir::currentPath();
+    }
+    QStringList resolved;
+    const QStringList parts = p.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    bool exists = true;
+    for (const QString &part : parts) {
+        if (part == QLatin1String(".")) {
+            continue;
+        }
+        if (part == QLatin1String("..")) {
+            if (!resolved.isEmpty()) {
+                resolved.removeLast();
+            }
+            continue;
+        }
+        const QString folder = root + (root.endsWith(QLatin1Char('/')) ? QString() : QStringLiteral("/")) +
+                               resolved.join(QLatin1Char('/'));
+        QString name = part;
+        if (exists) {
+            name = matchComponent(folder, part);
+            exists = QFileInfo::exists(folder + QLatin1Char('/') + name);
+        }
+        resolved.append(name);
+    }
+    QString out = root;
+    if (!resolved.isEmpty()) {
+        if (!out.endsWith(QLatin1Char('/'))) {
+            out += QLatin1Char('/');
+        }
+        out += resolved.join(QLatin1Char('/'));
+    }
+    return out;
+#endif
+}
+
+QString join(const QString &folder, const QString &name)
+{
+    QString f = folder;
+    while (f.endsWith(QLatin1Char('\\')) || f.endsWith(QLatin1Char('/'))) {
+        f.chop(1);
+    }
+    QString n = name;
+    while (n.startsWith(QLatin1Char('\\')) || n.startsWith(QLatin1Char('/'))) {
+        n.remove(0, 1);
+    }
+    return f + QLatin1Char('\\') + n;
+}
+
+bool isContainedRelative(const QString &relativePath)
+{
+    if (relativePath.isEmpty() || hasDriveLetter(relativePath)) {
+        return false;
+    }
+    QString p = relativePath;
+    p.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (p.startsWith(QLatin1Char('/'))) {
+        return false;
+    }
+    const QStringList parts = p.split(QLatin1Char('/'));
+    for (const QString &part : parts) {
+        if (part.trimmed() == QLatin1String("..")) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace zelt::paths

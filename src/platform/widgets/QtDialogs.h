@@ -1,0 +1,14 @@
+#pragma once
+
+#include "platform/Dialogs.h"
+
+namespace zelt {
+
+/// Real modal Qt message boxes and input boxes.
+class QtDialogs : public Dialogs {
+public:
+    Answer message(const QString &text, const QString &caption, Buttons buttons, Icon icon) override;
+    std::optional<QString> input(const QString &prompt, const QString &caption, const QString &defaultText) override;
+};
+
+} // namespace zelt

@@ -1,0 +1,287 @@
+#include "startup/FileServices.h"
+
+#include "platform/Failure.h"
+#include "platform/Gbk.h"
+#include "platform/Paths.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace zelt {
+
+namespace {
+
+QString host(const QString &path)
+{
+    return paths::hostPath(path);
+}
+
+[[noreturn]] void fail(const QString &what, const QString &path)
+{
+    throw Failure(what + QStringLiteral(": ") + path);
+}
+
+bool isInside(const QString &canonicalRoot, const QString &canonicalPath)
+{
+    return canonicalPath == canonicalRoot || canonicalPath.startsWith(canonicalRoot + QLatin1Char('/'));
+}
+
+void makeWritable(const QString &hostFile)
+{
+    QFileDevice::Permissions p = QFile::permissions(hostFile) | QFileDevice::WriteOwner | QFileDevice::ReadOwner;
+    if (QFileInfo(hostFile).isDir()) {
+        p |= QFileDevice::ExeOwner;
+    }
+    QFile::setPermissions(hostFile, p);
+}
+
+// Removes the content of dir and dir itself. Returns false at the first entry that could not be removed.
+bool removeTree(const QString &dir, bool force)
+{
+    if (force) {
+        makeWritable(dir);
+    }
+    QDirIterator it(dir, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    while (it.hasNext()) {
+        const QString entry = it.next();
+        const QFileInfo fi(entry);
+        if (fi.isSymLink()) {
+            if (!QFile::remove(entry)) {
+                return false;
+            }
+        } else if (fi.isDir()) {
+            if (!removeTree(entry, force)) {
+                return false;
+            }
+        } else {
+            if (!fi.isWritable()) {
+                if (!force) {
+                    return false;
+                }
+                makeWritable(entry);
+            }
+            if (!QFile::remove(entry)) {
+                return false;
+            }
+        }
+    }
+    return QDir().rmdir(dir);
+}
+
+void copyTree(const QString &root, const QString &from, const QString &to)
+{
+    QDir().mkpath(to);
+    QDirIterator it(from, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    while (it.hasNext()) {
+        const QString entry = it.next();
+        const QFileInfo fi(entry);
+        const QString target = to + QLatin1Char('/') + fi.fileName();
+        if (fi.isSymLink()) {
+            // Only a link to a file inside the copied folder is copied (as a file); others are left out.
+            const QString resolved = fi.canonicalFilePath();
+            if (resolved.isEmpty() || !isInside(root, resolved) || QFileInfo(resolved).isDir()) {
+                continue;
+            }
+        }
+        if (fi.isDir()) {
+            if (QFileInfo(target).exists() && !QFileInfo(target).isDir()) {
+                fail(errors::fileAlreadyExists(), target);
+            }
+            copyTree(root, entry, target);
+        } else {
+            if (QFileInfo::exists(target) || QFileInfo(target).isSymLink()) {
+                if (QFileInfo(target).isDir() || !QFile::remove(target)) {
+                    fail(errors::permissionDenied(), target);
+                }
+            }
+            if (!QFile::copy(entry, target)) {
+                fail(errors::permissionDenied(), target);
+            }
+        }
+    }
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile f(host(path));
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        fail(errors::pathNotFound(), path);
+    }
+    if (f.write(bytes) != bytes.size()) {
+        fail(errors::permissionDenied(), path);
+    }
+}
+
+} // namespace
+
+bool NameExists(const QString &path)
+{
+    const QFileInfo fi(host(path));
+    return fi.exists() || fi.isSymLink();
+}
+
+bool FileExists(const QString &path)
+{
+    const QFileInfo fi(host(path));
+    return fi.exists() && !fi.isDir();
+}
+
+bool FolderExists(const QString &path)
+{
+    return QFileInfo(host(path)).isDir();
+}
+
+void CreateFolder(const QString &path)
+{
+    const QString h = host(path);
+    const QFileInfo fi(h);
+    if (fi.exists() || fi.isSymLink()) {
+        fail(errors::fileAlreadyExists(), path);
+    }
+    if (!QDir().mkdir(h)) {
+        fail(errors::pathNotFound(), path);
+    }
+}
+
+void CopyFile(const QString &from, const QString &to)
+{
+    const QString src = host(from);
+    const QString dst = host(to);
+    if (!QFileInfo(src).isFile()) {
+        fail(errors::fileNotFound(), from);
+    }
+    if (QFileInfo(dst).isDir()) {
+        fail(errors::permissionDenied(), to);
+    }
+    if (QFileInfo::exists(dst) && !QFile::remove(dst)) {
+        fail(errors::permissionDenied(), to);
+    }
+    if (!QFile::copy(src, dst)) {
+        fail(errors::pathNotFound(), to);
+    }
+}
+
+void CopyFolder(const QString &from, const QString &to)
+{
+    const QString src = host(from);
+    const QString dst = host(to);
+    if (!QFileInfo(src).isDir()) {
+        fail(errors::pathNotFound(), from);
+    }
+    if (!QFileInfo(dst).isDir()) {
+        fail(errors::pathNotFound(), to);
+    }
+    copyTree(QFileInfo(src).canonicalFilePath(), src, dst);
+}
+
+void DeleteFolder(const QString &path, bool force)
+{
+    const QString h = host(path);
+    const QFileInfo fi(h);
+    if (fi.isSymLink() || !fi.isDir()) {
+        fail(errors::pathNotFound(), path);
+    }
+    if (!removeTree(h, force)) {
+        fail(errors::permissionDenied(), path);
+    }
+}
+
+void DeleteFile(const QString &path)
+{
+    const QString h = host(path);
+    const QFileInfo fi(h);
+    if (fi.isDir() || (!fi.exists() && !fi.isSymLink())) {
+        fail(errors::fileNotFound(), path);
+    }
+    if (!QFile::remove(h)) {
+        fail(errors::permissionDenied(), path);
+    }
+}
+
+void WriteLines(const QString &path, const QStringList &texts)
+{
+    QByteArray out;
+    for (const QString &t : texts) {
+        out += gbk::encode(t);
+        out += "\r\n";
+    }
+    writeBytes(path, out);
+}
+
+void WriteFields(const QString &path, const QVariantList &values)
+{
+    QByteArray out;
+    for (const QVariant &v : values) {
+        if (v.typeId() == QMetaType::QString) {
+            out += '"' + gbk::encode(v.toString()) + '"';
+        } else {
+            out += gbk::encode(v.toString());
+        }
+        out += "\r\n";
+    }
+    writeBytes(path, out);
+}
+
+QString ReadFirstField(const QString &path)
+{
+    const QString text = ReadWholeFile(path);
+    qsizetype i = 0;
+    while (i < text.size() && (text[i] == QLatin1Char(' ') || text[i] == QLatin1Char('\t'))) {
+        ++i;
+    }
+    if (i < text.size() && text[i] == QLatin1Char('"')) {
+        const qsizetype end = text.indexOf(QLatin1Char('"'), i + 1);
+        return end < 0 ? text.mid(i + 1) : text.mid(i + 1, end - i - 1);
+    }
+    qsizetype end = i;
+    while (end < text.size() && text[end] != QLatin1Char(',') && text[end] != QLatin1Char('\r') &&
+           text[end] != QLatin1Char('\n')) {
+        ++end;
+    }
+    return text.mid(i, end - i).trimmed();
+}
+
+QStringList SplitLines(const QString &text)
+{
+    QStringList lines;
+    qsizetype start = 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text[i];
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+            lines.append(text.mid(start, i - start));
+            if (c == QLatin1Char('\r') && i + 1 < n && text[i + 1] == QLatin1Char('\n')) {
+                ++i;
+            }
+            start = i + 1;
+        }
+    }
+    if (start < n) {
+        lines.append(text.mid(start));
+    }
+    return lines;
+}
+
+QStringList ReadLines(const QString &path)
+{
+    return SplitLines(ReadWholeFile(path));
+}
+
+QString ReadWholeFile(const QString &path)
+{
+    return gbk::decode(ReadBytes(path));
+}
+
+QByteArray ReadBytes(const QString &path)
+{
+    QFile f(host(path));
+    if (QFileInfo(f.fileName()).isDir() || !f.open(QIODevice::ReadOnly)) {
+        fail(errors::fileNotFound(), path);
+    }
+    return f.readAll();
+}
+
+} // namespace zelt

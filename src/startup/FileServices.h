@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+// Every disk operation of the program. Paths are Windows paths (drive letters, "\") or host paths; both are
+// mapped by paths::hostPath(). Texts are GBK on disk. An operation that fails throws zelt::Failure with a
+// description; the caller decides what a failure does.
+namespace zelt {
+
+bool NameExists(const QString &path);   ///< a file or a folder of that name exists
+bool FileExists(const QString &path);   ///< a file (not a folder) exists; letter case does not matter
+bool FolderExists(const QString &path); ///< a folder exists
+
+/// Creates one folder whose parent exists; fails when something of that name exists or the parent is missing.
+void CreateFolder(const QString &path);
+
+/// Copies one file to a full destination path, replacing a file of that name.
+void CopyFile(const QString &from, const QString &to);
+
+/// Copies the files and subfolders of from into the folder to, replacing files of the same name and keeping
+/// the others. Symbolic links that lead out of from are not followed.
+void CopyFolder(const QString &from, const QString &to);
+
+/// Removes a folder with everything in it. Without force, a file the user cannot write makes it fail;
+/// with force such files are made writable and removed. Symbolic links are removed, never followed.
+void DeleteFolder(const QString &path, bool force);
+
+/// Removes one file.
+void DeleteFile(const QString &path);
+
+/// Creates or empties the file and writes each text followed by CR LF.
+void WriteLines(const QString &path, const QStringList &texts);
+
+/// Creates or empties the file and writes one value per line: a text in double quotes, a number in decimal.
+void WriteFields(const QString &path, const QVariantList &values);
+
+/// The first value of a file written by WriteFields: a quoted text without its quotes, or an unquoted value
+/// up to the first comma or line end. Leading blanks are skipped. A missing file fails; an empty file gives "".
+QString ReadFirstField(const QString &path);
+
+/// The lines of a text file. A line ends at CR, CR LF or LF; the terminator is not part of the line.
+QStringList ReadLines(const QString &path);
+
+/// Splits text into lines the way ReadLines does.
+QStringList SplitLines(const QString &text);
+
+/// All bytes of a file, decoded from GBK.
+QString ReadWholeFile(const QString &path);
+
+/// All bytes of a file, undecoded.
+QByteArray ReadBytes(const QString &path);
+
+} // namespace zelt

@@ -1,0 +1,50 @@
+#include "startup/Main.h"
+
+#include "platform/Dialogs.h"
+#include "platform/Paths.h"
+#include "platform/Platform.h"
+#include "startup/FileServices.h"
+#include "startup/Globals.h"
+
+namespace zelt {
+
+bool Main(platform::SingleInstance &instance)
+{
+    if (!instance.acquire()) {
+        dialogs().message(QStringLiteral("程序已经运行，不能再次装载。"), fixed::appTitle(), Dialogs::Buttons::Ok,
+                          Dialogs::Icon::Exclamation);
+        return false;
+    }
+    GlobalState &g = G();
+    const QString app = paths::appDir();
+    g.DownloadIni = app + QStringLiteral("\\Resource\\TEMP\\Resource\\download.ini");
+    g.ResTempFolder = app + QStringLiteral("\\Resource\\TEMP\\");
+    g.Edition = fixed::releaseEdition();
+    try {
+        g.HasOldPaper = FolderExists(fixed::examineeFolder());
+    } catch (...) {
+        g.HasOldPaper = false;
+    }
+    g.StateSaved = false;
+    try {
+        if (!NameExists(fixed::wexam())) {
+            CreateFolder(fixed::wexam());
+        }
+    } catch (...) {
+        // The drawing tries again when the folder is still missing.
+    }
+    return true;
+}
+
+FirstWindow firstWindow()
+{
+    if (G().Edition == fixed::releaseEdition()) {
+        return FirstWindow::Splash;
+    }
+    if (G().Edition == fixed::testEdition()) {
+        return FirstWindow::Login;
+    }
+    return FirstWindow::None;
+}
+
+} // namespace zelt
