@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include "startup/Globals.h"
+
+// The grading engine. Results stay in the module variables until the hand-in copies them into a score record.
+// Grading never stops on an error and never shows anything.
+namespace zelt::TcGrade {
+
+extern qint16 gGradeTotal;         ///< sum of gPointScores (16-bit)
+extern QList<qint16> gPointScores; ///< marks per scoring point
+extern QStringList gPointErrors;   ///< per scoring point: empty, or its error text
+extern QStringList gPointAnswers;  ///< the candidate's answer lines as collected
+extern QStringList gPointKeys;     ///< the correct lines collected from the answer file
+extern QString gGradeBuffer;       ///< working text; empty between gradings
+extern QStringList gPointRecords;  ///< records of the scoring-point file
+extern QStringList gPointFields;   ///< fields of the record being graded
+
+/// Grades a fill-in or correct-the-lines question. examineeFolder: where the candidate's files are.
+void GradeLineQuestion(const QString &scoringFile, const QString &answerFile,
+                       const QString &examineeFolder = fixed::examineeFolder());
+
+/// Grades the write-a-function question from its result file in examineeFolder.
+void GradeProgQuestion(const QString &scoringFile, const QString &examineeFolder = fixed::examineeFolder());
+
+/// Appends the line after each line containing marker in the candidate's file to gGradeBuffer ("@@@"-joined).
+void CollectMarkedLines(const QString &fileName, const QString &marker,
+                        const QString &examineeFolder = fixed::examineeFolder());
+
+/// The same for the answer file (full path) with the marker "***found***".
+void CollectFoundLines(const QString &answerFile);
+
+/// Removes every space (U+0020) in place.
+void RemoveSpaces(QString &text);
+
+} // namespace zelt::TcGrade

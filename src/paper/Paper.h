@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+namespace zelt {
+
+class BuildSet;
+class ClsSet;
+
+/// Fills builder from one section ("blank", "modi", "prog") of the index file G().DownloadIni, with every path
+/// prefixed by G().ResTempFolder. Keys without a value leave text fields "" and list fields unset.
+void FillBuildSet(BuildSet &builder, const QString &section);
+
+/// Releases BlankSet, ModiSet and ProgSet.
+void ClearSets();
+
+/// True when the marker log G().MarkerFolder + "\ZELT_FREE.log" exists and contains the marker text.
+/// The log is deleted either way.
+bool MarkerFound();
+
+/// ClearSets(), then builds BlankSet, ModiSet and ProgSet from the index file, in that order.
+void BuildAllSets();
+
+/// Why a set could not be opened by openSetForTool().
+enum class SetOpenError { None, BadNumber, MissingArchive, WrongPassword, DamagedArchive, MarkerFailed, NoIndex };
+QString describe(SetOpenError e); ///< one English line for tools
+
+/// For tools: unpacks set n of the archives in bankFolder (host path) into unpackFolder (host path, emptied
+/// first) with the same extraction, marker test and index reading as a draw; on success G().BlankSet, ModiSet
+/// and ProgSet hold the set and G().ResTempFolder/DownloadIni/MarkerFolder point into unpackFolder.
+SetOpenError openSetForTool(int n, const QString &bankFolder, const QString &unpackFolder);
+
+} // namespace zelt
