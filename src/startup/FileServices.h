@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include "platform/Failure.h"
+
 // Every disk operation of the program. Paths are Windows paths (drive letters, "\") or host paths; both are
 // mapped by paths::hostPath(). Texts are GBK on disk. An operation that fails throws zelt::Failure with a
 // description; the caller decides what a failure does.

@@ -1,0 +1,185 @@
+#include "startup/Public.h"
+
+#include "desk/ExamClock.h"
+#include "platform/Paths.h"
+#include "platform/Platform.h"
+#include "startup/FileServices.h"
+#include "startup/Globals.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cmath>
+
+namespace zelt {
+
+namespace {
+
+QString appPath(const QString &name)
+{
+    return paths::join(paths::appDir(), name);
+}
+
+// The saved state is three items; a save builds "<item>.new" for each, then the "Reload.ready" mark, then
+// swaps. A save interrupted before the mark left incomplete parts: they are dropped. One interrupted after the
+// mark is finished by rolling forward.
+const QString kReload = QStringLiteral("Reload");
+const QString kTime = QStringLiteral("MyTestTime");
+const QString kNumber = QStringLiteral("MyNumberT");
+const QString kNew = QStringLiteral(".new");
+const QString kOld = QStringLiteral(".old");
+const QString kReady = QStringLiteral("Reload.ready");
+
+bool renameHost(const QString &from, const QString &to)
+{
+    return QDir().rename(paths::hostPath(from), paths::hostPath(to));
+}
+
+void removeQuietly(const QString &path)
+{
+    try {
+        if (FolderExists(path)) {
+            DeleteFolder(path, true);
+        } else if (NameExists(path)) {
+            DeleteFile(path);
+        }
+    } catch (const Failure &) {
+    }
+}
+
+void dropIncompleteSave()
+{
+    removeQuietly(appPath(kReload + kNew));
+    removeQuietly(appPath(kTime + kNew));
+    removeQuietly(appPath(kNumber + kNew));
+}
+
+void commitSave()
+{
+    if (FolderExists(appPath(kReload + kNew))) {
+        removeQuietly(appPath(kReload + kOld));
+        if (NameExists(appPath(kReload))) {
+            renameHost(appPath(kReload), appPath(kReload + kOld));
+        }
+        renameHost(appPath(kReload + kNew), appPath(kReload));
+    }
+    for (const QString &file : {kTime, kNumber}) {
+        if (FileExists(appPath(file + kNew))) {
+            const QString target = paths::hostPath(appPath(file));
+            QFile::remove(target);
+            renameHost(appPath(file + kNew), appPath(file));
+        }
+    }
+    removeQuietly(appPath(kReady));
+    if (NameExists(appPath(kReload + kOld))) {
+        DeleteFolderTree(appPath(kReload + kOld));
+    }
+}
+
+// Brings the saved state to a consistent form after a save that was cut short.
+void recoverInterruptedSave()
+{
+    if (FileExists(appPath(kReady))) {
+        commitSave();
+    } else {
+        dropIncompleteSave();
+    }
+}
+
+} // namespace
+
+void SaveExamState()
+{
+    GlobalState &g = G();
+    recoverInterruptedSave();
+    bool complete = true;
+    try {
+        CreateFolder(appPath(kReload + kNew));
+        if (NameExists(fixed::examineeFolder())) {
+            CopyFolder(fixed::examineeFolder(), appPath(kReload + kNew));
+        }
+    } catch (const Failure &) {
+        complete = false;
+    }
+    platform::waitMs(500);
+    if (complete) {
+        try {
+            if (g.ClockReader) {
+                WriteFields(appPath(kTime + kNew), {QVariant(g.ClockReader->TimeStr())});
+            } else {
+                WriteLines(appPath(kTime + kNew), {}); // no clock: an empty file
+            }
+            WriteFields(appPath(kNumber + kNew), {QVariant(static_cast<int>(g.PaperNO))});
+            WriteLines(appPath(kReady), {});
+        } catch (const Failure &) {
+            complete = false;
+        }
+    }
+    if (complete) {
+        commitSave();
+    } else {
+        dropIncompleteSave(); // the previous saved state stays as it was
+    }
+    g.StateSaved = true;
+}
+
+void RestoreExamState()
+{
+    GlobalState &g = G();
+    recoverInterruptedSave();
+    try {
+        if (!NameExists(fixed::examineeFolder())) {
+            CreateFolder(fixed::examineeFolder());
+        }
+    } catch (const Failure &) {
+    }
+    try {
+        CopyFolder(appPath(kReload), fixed::examineeFolder());
+    } catch (const Failure &) {
+    }
+    platform::waitMs(500);
+    QString time;
+    try {
+        time = ReadFirstField(appPath(kTime));
+    } catch (const Failure &) {
+        time.clear();
+    }
+    g.ExamClock.reset();
+    g.ClockReader.reset();
+    g.ExamClock = std::make_shared<SetTime>();
+    g.ClockReader = std::make_shared<GetTime>();
+    g.ExamClock->SetReloadTime(time);
+    g.ClockReader->WriteTime(g.ExamClock);
+    try {
+        const QString field = ReadFirstField(appPath(kNumber));
+        bool ok = false;
+        const double value = field.trimmed().toDouble(&ok);
+        if (ok && std::isfinite(value)) {
+            const double rounded = std::nearbyint(value);
+            if (rounded >= -32768 && rounded <= 32767) {
+                g.PaperNO = static_cast<qint16>(rounded);
+            }
+        }
+    } catch (const Failure &) {
+    }
+}
+
+void DeleteFolderTree(const QString &path)
+{
+    try {
+        if (NameExists(path)) {
+            DeleteFolder(path, true);
+        }
+    } catch (const Failure &) {
+    }
+    platform::waitMs(300);
+    try {
+        if (NameExists(path)) {
+            DeleteFolder(path, false);
+        }
+    } catch (const Failure &) {
+    }
+    platform::waitMs(300);
+}
+
+} // namespace zelt
