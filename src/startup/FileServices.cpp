@@ -57,7 +57,8 @@ bool removeTree(const QString &dir, bool force)
                 return false;
             }
         } else {
-            if (!fi.isWritable()) {
+            // The owner write bit plays the read-only attribute (root could write anyway).
+            if (!fi.permission(QFileDevice::WriteOwner)) {
                 if (!force) {
                     return false;
                 }

@@ -1,0 +1,163 @@
+#include "paper/Paper.h"
+
+#include "paper/BankSettings.h"
+#include "paper/QuestionSet.h"
+#include "paper/VBUnzBas.h"
+#include "platform/Paths.h"
+#include "startup/FileServices.h"
+#include "startup/Globals.h"
+#include "startup/IniFile.h"
+
+#include <QDir>
+
+namespace zelt {
+
+namespace {
+
+// An index path must stay inside the unpack folder; an empty list element is kept (it names the folder itself).
+QString fullPath(const QString &relative)
+{
+    if (!relative.isEmpty() && !paths::isContainedRelative(relative)) {
+        throw Failure(QStringLiteral("题库索引中的路径越出解压文件夹: ") + relative);
+    }
+    return G().ResTempFolder + relative;
+}
+
+QStringList fullPaths(const QString &value)
+{
+    QStringList out;
+    const QStringList parts = value.split(QLatin1Char('*'));
+    for (const QString &p : parts) {
+        out.append(fullPath(p));
+    }
+    return out;
+}
+
+} // namespace
+
+void FillBuildSet(BuildSet &builder, const QString &section)
+{
+    const QString ini = G().DownloadIni;
+    const auto text = [&](const QString &key) {
+        const QString v = ReadIni(section, key, ini);
+        return v.isEmpty() ? QString() : fullPath(v);
+    };
+    builder.setTestTM(text(QStringLiteral("tm")));
+    builder.setTestDFD(text(QStringLiteral("dfd")));
+    builder.setTestPX(text(QStringLiteral("px")));
+    const QString twj = ReadIni(section, QStringLiteral("twj"), ini);
+    if (!twj.isEmpty()) {
+        builder.setTestTWJ(fullPaths(twj));
+    }
+    const QString da = ReadIni(section, QStringLiteral("da"), ini);
+    if (!da.isEmpty()) {
+        builder.setTestDA(fullPaths(da));
+    }
+    const QString fj = ReadIni(section, QStringLiteral("fj"), ini);
+    if (!fj.isEmpty()) {
+        builder.setTestFJ(fullPaths(fj));
+    }
+}
+
+void ClearSets()
+{
+    GlobalState &g = G();
+    g.BlankSet.reset();
+    g.ModiSet.reset();
+    g.ProgSet.reset();
+}
+
+bool MarkerFound()
+{
+    const QString log = paths::join(G().MarkerFolder, bank::markerLogName());
+    if (!FileExists(log)) {
+        return false;
+    }
+    const QString content = ReadWholeFile(log);
+    try {
+        DeleteFile(log);
+    } catch (const Failure &) {
+    }
+    return content.contains(bank::markerText());
+}
+
+void BuildAllSets()
+{
+    ClearSets();
+    GlobalState &g = G();
+    const struct {
+        const char *section;
+        std::shared_ptr<ClsSet> GlobalState::*slot;
+    } kinds[] = {{"blank", &GlobalState::BlankSet}, {"modi", &GlobalState::ModiSet}, {"prog", &GlobalState::ProgSet}};
+    for (const auto &k : kinds) {
+        auto builder = std::make_shared<BuildSet>();
+        FillBuildSet(*builder, QString::fromLatin1(k.section));
+        auto set = std::make_shared<ClsSet>();
+        set->BuildSets(builder);
+        g.*(k.slot) = set;
+    }
+}
+
+QString describe(SetOpenError e)
+{
+    switch (e) {
+    case SetOpenError::None:
+        return QStringLiteral("ok");
+    case SetOpenError::BadNumber:
+        return QStringLiteral("the set number must be 1 to %1").arg(bank::setCount);
+    case SetOpenError::MissingArchive:
+        return QStringLiteral("the set's archive is missing");
+    case SetOpenError::WrongPassword:
+        return QStringLiteral("the set's archive cannot be read with the archive password (wrong password)");
+    case SetOpenError::DamagedArchive:
+        return QStringLiteral("the set's archive is damaged or not a ZIP archive");
+    case SetOpenError::MarkerFailed:
+        return QStringLiteral("the set's marker log is missing or lacks the marker text");
+    case SetOpenError::NoIndex:
+        return QStringLiteral("the set's index file Resource/download.ini is missing or unusable");
+    }
+    return QString();
+}
+
+SetOpenError openSetForTool(int n, const QString &bankFolder, const QString &unpackFolder)
+{
+    if (n < 1 || n > bank::setCount) {
+        return SetOpenError::BadNumber;
+    }
+    GlobalState &g = G();
+    QDir(unpackFolder).removeRecursively();
+    QDir().mkpath(unpackFolder);
+    g.ResTempFolder = unpackFolder + QLatin1Char('/');
+    g.DownloadIni = unpackFolder + QStringLiteral("/Resource/download.ini");
+    g.MarkerFolder = unpackFolder + QStringLiteral("/Resource");
+    const QString zip = bankFolder + QLatin1Char('/') + bank::archiveName(n);
+    if (!FileExists(zip)) {
+        return SetOpenError::MissingArchive;
+    }
+    VBUnzBas::prepareForDraw(zip, g.ResTempFolder);
+    VBUnzBas::UnzipArchive();
+    const bool marker = MarkerFound();
+    switch (VBUnzBas::UnzLastResult) {
+    case VBUnzBas::UnzResult::WrongPassword:
+        return SetOpenError::WrongPassword;
+    case VBUnzBas::UnzResult::NotAnArchive:
+    case VBUnzBas::UnzResult::Damaged:
+        return SetOpenError::DamagedArchive;
+    default:
+        break;
+    }
+    if (!marker) {
+        return SetOpenError::MarkerFailed;
+    }
+    if (!FileExists(g.DownloadIni)) {
+        return SetOpenError::NoIndex;
+    }
+    try {
+        BuildAllSets();
+    } catch (const Failure &) {
+        return SetOpenError::NoIndex;
+    }
+    return SetOpenError::None;
+}
+
+} // namespace zelt

@@ -1,0 +1,163 @@
+#include "paper/PaperDraw.h"
+
+#include "desk/ExamClock.h"
+#include "paper/BankSettings.h"
+#include "paper/Paper.h"
+#include "paper/QuestionSet.h"
+#include "paper/VBUnzBas.h"
+#include "platform/Dialogs.h"
+#include "platform/Paths.h"
+#include "platform/Platform.h"
+#include "startup/FileServices.h"
+#include "startup/Globals.h"
+
+#include <cmath>
+
+namespace zelt {
+
+namespace {
+
+const QString kCaption = QStringLiteral("系统提示");
+
+// The answer of the set-number box as a number, the way a numeric test of typed text reads it.
+bool parseNumber(const QString &text, double *value)
+{
+    bool ok = false;
+    *value = text.trimmed().toDouble(&ok);
+    return ok && std::isfinite(*value);
+}
+
+void handOut()
+{
+    const GlobalState &g = G();
+    for (const auto &set : {g.BlankSet, g.ModiSet, g.ProgSet}) {
+        if (!set) {
+            throw Failure(errors::objectNotSet());
+        }
+        const QStringList files = set->TestTWJ();
+        const qint16 last = set->TestTWJCnt();
+        for (qint16 i = 0; i <= last; ++i) {
+            const QString &path = files.at(i);
+            const QString name = path.mid(path.lastIndexOf(QLatin1Char('\\')) + 1);
+            CopyFile(path, fixed::examineeFolder() + QLatin1Char('\\') + name);
+        }
+    }
+}
+
+} // namespace
+
+QString cmdOKErrText(const QString &windowName, const QString &description)
+{
+    return windowName + QStringLiteral(" - cmdOKErr - ") + description;
+}
+
+void startFreshClock()
+{
+    GlobalState &g = G();
+    g.ExamClock.reset();
+    g.ClockReader.reset();
+    g.ExamClock = std::make_shared<SetTime>();
+    g.ClockReader = std::make_shared<GetTime>();
+    g.ClockReader->WriteTime(g.ExamClock);
+}
+
+qint16 randomSetNumber()
+{
+    const double r = platform::randomUnit();
+    const int n = static_cast<int>(std::floor(r * bank::setCount + 1));
+    return static_cast<qint16>(std::clamp(n, 1, bank::setCount));
+}
+
+DrawOutcome drawPaper(DrawMode mode, const std::function<void(const QString &, const QString &)> &showTime)
+{
+    GlobalState &g = G();
+    DrawOutcome outcome;
+    try {
+        bool newPaper = true;
+        if (mode == DrawMode::Fixed) {
+            const std::optional<QString> answer =
+                dialogs().input(QStringLiteral("请输入要抽取的套数1--%1").arg(bank::setCount),
+                                QStringLiteral("输入套号"), QStringLiteral("1"));
+            startFreshClock();
+            const QString text = answer.value_or(QString());
+            if (text.isEmpty()) {
+                outcome.kind = DrawOutcome::Cancelled;
+                return outcome;
+            }
+            double value = 0;
+            if (!parseNumber(text, &value) || value < 1 || value > bank::setCount) {
+                dialogs().message(QStringLiteral("超出套号范围，无法抽题！"), kCaption, Dialogs::Buttons::Ok,
+                                  Dialogs::Icon::None);
+                outcome.kind = DrawOutcome::OutOfRange;
+                return outcome;
+            }
+            g.DrawNO = static_cast<qint16>(std::nearbyint(value));
+        } else if (g.HasOldPaper && g.LoginKey == QLatin1String("qoj")) {
+            if (!g.ClockReader) {
+                throw Failure(errors::objectNotSet());
+            }
+            if (g.ClockReader->TimeLong() <= 0) {
+                startFreshClock();
+            }
+            const QStringList fields = g.ExamClock->TimeStr().split(QLatin1Char(':'));
+            if (fields.size() < 3) {
+                throw Failure(errors::subscriptOutOfRange());
+            }
+            if (showTime) {
+                showTime(fields.at(1), fields.at(2));
+            }
+            g.DrawNO = g.PaperNO;
+            newPaper = false;
+        } else {
+            startFreshClock();
+            g.HasOldPaper = true;
+            g.DrawNO = randomSetNumber();
+        }
+        outcome.resumed = !newPaper;
+
+        const QString temp = g.ResFolder + QStringLiteral("\\TEMP");
+        if (FolderExists(temp)) {
+            DeleteFolder(temp, true);
+        }
+        if (!FolderExists(temp)) {
+            CreateFolder(temp);
+        }
+        if (!FolderExists(fixed::wexam())) {
+            CreateFolder(fixed::wexam());
+        }
+        if (newPaper) {
+            if (FolderExists(fixed::examineeFolder())) {
+                DeleteFolder(fixed::examineeFolder(), true);
+                platform::waitMs(500);
+            }
+            if (!FolderExists(fixed::examineeFolder())) {
+                CreateFolder(fixed::examineeFolder());
+                platform::waitMs(500);
+            }
+        }
+        g.PaperNO = g.DrawNO;
+
+        const QString zip = g.ResFolder + QStringLiteral("\\") + bank::archiveName(g.DrawNO);
+        VBUnzBas::prepareForDraw(FileExists(zip) ? zip : QString(), g.ResFolder + QStringLiteral("\\TEMP\\"));
+        VBUnzBas::UnzipArchive();
+
+        if (!MarkerFound()) {
+            dialogs().message(QStringLiteral("第%1套题的文件有误,请重试").arg(g.PaperNO), kCaption,
+                              Dialogs::Buttons::Ok, Dialogs::Icon::None);
+            outcome.kind = DrawOutcome::FaultySet;
+            return outcome;
+        }
+        BuildAllSets();
+        handOut();
+        outcome.kind = DrawOutcome::Opened;
+    } catch (const Failure &f) {
+        outcome.kind = DrawOutcome::Failed;
+        outcome.description = f.description();
+    } catch (const std::exception &e) {
+        outcome.kind = DrawOutcome::Failed;
+        outcome.description = QString::fromLocal8Bit(e.what());
+    }
+    return outcome;
+}
+
+} // namespace zelt

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+namespace zelt {
+
+/// How the notice window asks for the set.
+enum class DrawMode { Random, Fixed };
+
+/// What a press of the notice window's OK button came to.
+struct DrawOutcome {
+    enum Kind {
+        Opened,     ///< the paper is ready: open the exam desk
+        Cancelled,  ///< the set-number box was left empty or cancelled: show OK again, nothing else
+        OutOfRange, ///< the range message was shown: show OK again
+        FaultySet,  ///< the faulty-set message was shown: show OK again
+        Failed      ///< a step failed: the window shows errorText(); OK stays hidden
+    };
+    Kind kind = Failed;
+    bool resumed = false;  ///< the restored paper was reopened rather than a new one drawn
+    QString description;   ///< for Failed: what went wrong
+};
+
+/// Chooses the set (fixed, random or the resumed one), prepares the unpack and examinee folders, unpacks the
+/// archive, tests its marker log, builds BlankSet/ModiSet/ProgSet and hands the question files out into the
+/// examinee folder. Messages of the flow go through dialogs(). showTime receives the minutes and seconds
+/// fields of a resumed clock for the window's labels.
+DrawOutcome drawPaper(DrawMode mode, const std::function<void(const QString &mm, const QString &ss)> &showTime = {});
+
+/// The message a window shows for a failed step: window + " - cmdOKErr - " + description.
+QString cmdOKErrText(const QString &windowName, const QString &description);
+
+/// Starts a fresh one-hour clock pair in ExamClock and ClockReader.
+void startFreshClock();
+
+/// A set number drawn uniformly from 1 to the number of sets.
+qint16 randomSetNumber();
+
+} // namespace zelt

@@ -1,0 +1,164 @@
+#include "TestEnv.h"
+
+#include "platform/Gbk.h"
+#include "platform/Paths.h"
+#include "startup/FileServices.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QtTest>
+
+using namespace zelt;
+
+class FileServicesTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void pathsMapDrivesAndMatchCase()
+    {
+        TestEnv env;
+        TestEnv::writeFile(QStringLiteral("C:\\WEXAM\\24010001\\Blank1.c"), "x");
+        QCOMPARE(TestEnv::host(QStringLiteral("c:\\wexam\\24010001\\BLANK1.C")),
+                 env.drives() + QStringLiteral("/drive_c/WEXAM/24010001/Blank1.c"));
+        QCOMPARE(TestEnv::host(QStringLiteral("D:\\tc\\x")), env.drives() + QStringLiteral("/drive_d/tc/x"));
+        // Separators collapse and ".." never climbs above the drive.
+        QCOMPARE(TestEnv::host(QStringLiteral("C:\\TC\\\\tc.exe")), env.drives() + QStringLiteral("/drive_c/TC/tc.exe"));
+        QCOMPARE(TestEnv::host(QStringLiteral("C:\\..\\..\\etc")), env.drives() + QStringLiteral("/drive_c/etc"));
+        // Host paths with Windows tails (the application folder joined with "\Resource\TEMP\").
+        QCOMPARE(TestEnv::host(env.appDir() + QStringLiteral("\\Resource\\TEMP\\")),
+                 env.appDir() + QStringLiteral("/Resource/TEMP"));
+    }
+
+    void containedRelative_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("plain") << "blank\\twj\\BLANK1.C" << true;
+        QTest::newRow("dots in name") << "a..b\\c" << true;
+        QTest::newRow("climb") << "..\\x" << false;
+        QTest::newRow("inner climb") << "a/../../x" << false;
+        QTest::newRow("absolute") << "/etc/passwd" << false;
+        QTest::newRow("backslash root") << "\\x" << false;
+        QTest::newRow("drive") << "C:x" << false;
+        QTest::newRow("empty") << "" << false;
+    }
+    void containedRelative()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, ok);
+        QCOMPARE(paths::isContainedRelative(path), ok);
+    }
+
+    void existenceTests()
+    {
+        TestEnv env;
+        TestEnv::writeFile(QStringLiteral("C:\\WEXAM"), "a file with the folder's name");
+        QVERIFY(NameExists(QStringLiteral("C:\\WEXAM")));
+        QVERIFY(!FolderExists(QStringLiteral("C:\\WEXAM")));
+        QVERIFY(FileExists(QStringLiteral("c:\\wexam")));
+        QVERIFY_THROWS_EXCEPTION(Failure, CreateFolder(QStringLiteral("C:\\WEXAM")));
+        QVERIFY_THROWS_EXCEPTION(Failure, CreateFolder(QStringLiteral("C:\\no\\parent")));
+        CreateFolder(QStringLiteral("C:\\vomp"));
+        QVERIFY(FolderExists(QStringLiteral("C:\\VOMP")));
+        QVERIFY(!FileExists(QStringLiteral("C:\\vomp")));
+    }
+
+    void copyFolderKeepsOthersAndReplaces()
+    {
+        TestEnv env;
+        TestEnv::writeFile(QStringLiteral("C:\\src\\a.c"), "new a");
+        TestEnv::writeFile(QStringLiteral("C:\\src\\sub\\b.c"), "b");
+        TestEnv::writeFile(QStringLiteral("C:\\dst\\a.c"), "old a");
+        TestEnv::writeFile(QStringLiteral("C:\\dst\\mine.c"), "mine");
+        CopyFolder(QStringLiteral("C:\\src"), QStringLiteral("C:\\dst"));
+        QCOMPARE(TestEnv::readFile(QStringLiteral("C:\\dst\\a.c")), QByteArray("new a"));
+        QCOMPARE(TestEnv::readFile(QStringLiteral("C:\\dst\\sub\\b.c")), QByteArray("b"));
+        QCOMPARE(TestEnv::readFile(QStringLiteral("C:\\dst\\mine.c")), QByteArray("mine"));
+        QVERIFY_THROWS_EXCEPTION(Failure, CopyFolder(QStringLiteral("C:\\missing"), QStringLiteral("C:\\dst")));
+    }
+
+    void copyAndDeleteNeverFollowLinksOut()
+    {
+        TestEnv env;
+        TestEnv::writeFile(QStringLiteral("C:\\outside\\secret.txt"), "secret");
+        TestEnv::writeFile(QStringLiteral("C:\\src\\a.c"), "a");
+        const QString src = TestEnv::host(QStringLiteral("C:\\src"));
+        const QString outside = TestEnv::host(QStringLiteral("C:\\outside"));
+        QVERIFY(QFile::link(outside, src + QStringLiteral("/dirlink")));
+        QVERIFY(QFile::link(outside + QStringLiteral("/secret.txt"), src + QStringLiteral("/filelink")));
+        CreateFolder(QStringLiteral("C:\\dst"));
+        CopyFolder(QStringLiteral("C:\\src"), QStringLiteral("C:\\dst"));
+        QVERIFY(FileExists(QStringLiteral("C:\\dst\\a.c")));
+        QVERIFY(!NameExists(QStringLiteral("C:\\dst\\dirlink")));
+        QVERIFY(!NameExists(QStringLiteral("C:\\dst\\filelink")));
+        DeleteFolder(QStringLiteral("C:\\src"), true);
+        QVERIFY(!NameExists(QStringLiteral("C:\\src")));
+        QCOMPARE(TestEnv::readFile(QStringLiteral("C:\\outside\\secret.txt")), QByteArray("secret"));
+    }
+
+    void deleteFolderForceAndReadOnly()
+    {
+        TestEnv env;
+        TestEnv::writeFile(QStringLiteral("C:\\ro\\sub\\locked.c"), "x");
+        TestEnv::writeFile(QStringLiteral("C:\\ro\\free.c"), "y");
+        const QString locked = TestEnv::host(QStringLiteral("C:\\ro\\sub\\locked.c"));
+        QFile::setPermissions(locked, QFileDevice::ReadOwner);
+        QVERIFY_THROWS_EXCEPTION(Failure, DeleteFolder(QStringLiteral("C:\\ro"), false));
+        QVERIFY(QFileInfo::exists(locked));
+        DeleteFolder(QStringLiteral("C:\\ro"), true);
+        QVERIFY(!NameExists(QStringLiteral("C:\\ro")));
+        QVERIFY_THROWS_EXCEPTION(Failure, DeleteFolder(QStringLiteral("C:\\ro"), true));
+    }
+
+    void copyAndDeleteFile()
+    {
+        TestEnv env;
+        TestEnv::writeFile(QStringLiteral("C:\\a.txt"), "1");
+        TestEnv::writeFile(QStringLiteral("C:\\b.txt"), "2");
+        CopyFile(QStringLiteral("C:\\a.txt"), QStringLiteral("C:\\B.TXT"));
+        QCOMPARE(TestEnv::readFile(QStringLiteral("C:\\b.txt")), QByteArray("1"));
+        DeleteFile(QStringLiteral("C:\\A.txt"));
+        QVERIFY(!NameExists(QStringLiteral("C:\\a.txt")));
+        QVERIFY_THROWS_EXCEPTION(Failure, DeleteFile(QStringLiteral("C:\\a.txt")));
+        QVERIFY_THROWS_EXCEPTION(Failure, CopyFile(QStringLiteral("C:\\a.txt"), QStringLiteral("C:\\c.txt")));
+    }
+
+    void writeAndReadText()
+    {
+        TestEnv env;
+        WriteLines(QStringLiteral("C:\\l.txt"), {QStringLiteral("第一行"), QString(), QStringLiteral("x")});
+        QCOMPARE(TestEnv::readFile(QStringLiteral("C:\\l.txt")),
+                 gbk::encode(QStringLiteral("第一行")) + QByteArray("\r\n\r\nx\r\n"));
+        QCOMPARE(ReadLines(QStringLiteral("C:\\l.txt")), QStringList({QStringLiteral("第一行"), QString(), "x"}));
+        WriteFields(QStringLiteral("C:\\f.txt"), {QVariant(QStringLiteral("00:45:10")), QVariant(7)});
+        QCOMPARE(TestEnv::readFile(QStringLiteral("C:\\f.txt")), QByteArray("\"00:45:10\"\r\n7\r\n"));
+        QCOMPARE(ReadFirstField(QStringLiteral("C:\\f.txt")), QStringLiteral("00:45:10"));
+        TestEnv::writeFile(QStringLiteral("C:\\g.txt"), " 12,13\r\n");
+        QCOMPARE(ReadFirstField(QStringLiteral("C:\\g.txt")), QStringLiteral("12"));
+        TestEnv::writeFile(QStringLiteral("C:\\e.txt"), "");
+        QCOMPARE(ReadFirstField(QStringLiteral("C:\\e.txt")), QString());
+        QVERIFY_THROWS_EXCEPTION(Failure, ReadFirstField(QStringLiteral("C:\\none.txt")));
+    }
+
+    void lineEnds_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("crlf") << QByteArray("a\r\nb\r\n") << QStringList({"a", "b"});
+        QTest::newRow("cr only") << QByteArray("a\rb\r") << QStringList({"a", "b"});
+        QTest::newRow("lf only") << QByteArray("a\nb") << QStringList({"a", "b"});
+        QTest::newRow("blank lines kept") << QByteArray("a\r\n\r\n\nb") << QStringList({"a", "", "", "b"});
+        QTest::newRow("lf cr is two ends") << QByteArray("a\n\rb") << QStringList({"a", "", "b"});
+        QTest::newRow("empty file") << QByteArray() << QStringList();
+    }
+    void lineEnds()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, lines);
+        TestEnv env;
+        TestEnv::writeFile(QStringLiteral("C:\\t.c"), bytes);
+        QCOMPARE(ReadLines(QStringLiteral("C:\\t.c")), lines);
+    }
+};
+
+QTEST_GUILESS_MAIN(FileServicesTest)
+#include "tst_fileservices.moc"

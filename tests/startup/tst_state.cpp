@@ -1,0 +1,303 @@
+#include "TestEnv.h"
+
+#include "desk/ExamClock.h"
+#include "platform/Dialogs.h"
+#include "platform/Gbk.h"
+#include "platform/Platform.h"
+#include "startup/FileServices.h"
+#include "startup/Globals.h"
+#include "startup/IniFile.h"
+#include "startup/Main.h"
+#include "startup/Public.h"
+
+#include <QDir>
+#include <QFile>
+#include <QtTest>
+
+using namespace zelt;
+
+namespace {
+QString app(const QString &name)
+{
+    return qEnvironmentVariable("ZELT_APP_DIR") + QLatin1Char('/') + name;
+}
+void setClock(const QString &text)
+{
+    G().ExamClock = std::make_shared<SetTime>();
+    G().ExamClock->SetReloadTime(text);
+    G().ClockReader = std::make_shared<GetTime>();
+    G().ClockReader->WriteTime(G().ExamClock);
+}
+} // namespace
+
+class StateTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void readIni_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("star list") << QByteArray("[blank]\r\ntwj=a*b/\r\n") << "blank" << "twj" << "a*b";
+        QTest::newRow("last slash") << QByteArray("[s]\nk=x/y/\n") << "s" << "k" << "x/y";
+        QTest::newRow("no slash") << QByteArray("[s]\nk=abc\n") << "s" << "k" << "";
+        QTest::newRow("missing key") << QByteArray("[s]\nother=a/\n") << "s" << "k" << "";
+        QTest::newRow("missing section") << QByteArray("[t]\nk=a/\n") << "s" << "k" << "";
+        QTest::newRow("key and section case") << QByteArray("[BLANK]\nTM=q\\tm.txt/\n") << "blank" << "Tm"
+                                              << "q\\tm.txt";
+        QTest::newRow("blanks trimmed") << QByteArray("[s]\n  k  =  v/ \n") << "s" << "k" << "v";
+        QTest::newRow("quotes") << QByteArray("[s]\nk=\"v/\"\n") << "s" << "k" << "v";
+        QTest::newRow("cr only lines") << QByteArray("[s]\rk=v/\r") << "s" << "k" << "v";
+        QTest::newRow("key of next section") << QByteArray("[s]\na=1/\n[t]\nk=2/\n") << "s" << "k" << "";
+        QTest::newRow("comment") << QByteArray("[s]\n;k=1/\nk=2/\n") << "s" << "k" << "2";
+        QTest::newRow("gbk value") << (QByteArray("[s]\nk=") + gbk::encode(QStringLiteral("题目\\说明.txt/")))
+                                   << "s" << "k" << QStringLiteral("题目\\说明.txt");
+    }
+    void readIni()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, section);
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        TestEnv env;
+        TestEnv::writeFile(QStringLiteral("C:\\d.ini"), file);
+        QCOMPARE(ReadIni(section, key, QStringLiteral("C:\\d.ini")), value);
+    }
+
+    void readIniCutsAt749()
+    {
+        TestEnv env;
+        // 748 characters, a "/", then more: the slash is inside the first 749 characters.
+        const QByteArray inside = QByteArray(748, 'a') + "/" + QByteArray(20, 'b') + "/";
+        TestEnv::writeFile(QStringLiteral("C:\\d.ini"), "[s]\nk=" + inside + "\n");
+        QCOMPARE(ReadIni(QStringLiteral("s"), QStringLiteral("k"), QStringLiteral("C:\\d.ini")),
+                 QString(748, QLatin1Char('a')));
+        // Only slash beyond character 749: cut away, so no slash is left.
+        const QByteArray beyond = QByteArray(749, 'a') + "/";
+        TestEnv::writeFile(QStringLiteral("C:\\d.ini"), "[s]\nk=" + beyond + "\n");
+        QCOMPARE(ReadIni(QStringLiteral("s"), QStringLiteral("k"), QStringLiteral("C:\\d.ini")), QString());
+        QCOMPARE(ReadIni(QStringLiteral("s"), QStringLiteral("k"), QStringLiteral("C:\\missing.ini")), QString());
+    }
+
+    void clock_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("seconds");
+        QTest::addColumn<QString>("afterTick");
+        QTest::newRow("fresh") << "01:00:00" << 3600 << "00:59:59";
+        QTest::newRow("warning point") << "00:05:01" << 301 << "00:05:00";
+        QTest::newRow("positional") << "1:30:00" << 3600 << "00:59:59";
+        QTest::newRow("empty") << "" << 0 << "00:00:0-1";
+        QTest::newRow("damaged") << "ab:cd:ef" << 0 << "00:00:0-1";
+        QTest::newRow("ten") << "00:00:11" << 11 << "00:00:10";
+        QTest::newRow("nine") << "00:00:10" << 10 << "00:00:09";
+        QTest::newRow("one") << "00:00:01" << 1 << "00:00:00";
+        QTest::newRow("blanks") << " 0: 1: 5" << 65 << "00:01:04";
+    }
+    void clock()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, seconds);
+        QFETCH(QString, afterTick);
+        SetTime t;
+        t.SetReloadTime(text);
+        QCOMPARE(t.TimeStr(), text); // kept as given until the next tick
+        QCOMPARE(t.TimeLong(), seconds);
+        t.RefreshTime();
+        QCOMPARE(t.TimeLong(), seconds - 1);
+        QCOMPARE(t.TimeStr(), afterTick);
+    }
+
+    void clockReaderSharesTheClock()
+    {
+        auto clock = std::make_shared<SetTime>();
+        QCOMPARE(clock->TimeStr(), QStringLiteral("01:00:00"));
+        QCOMPARE(clock->TimeLong(), 3600);
+        GetTime reader;
+        QVERIFY_THROWS_EXCEPTION(Failure, reader.TimeLong());
+        reader.WriteTime(clock);
+        clock->RefreshTime();
+        QCOMPARE(reader.TimeStr(), QStringLiteral("00:59:59"));
+        QCOMPARE(reader.TimeLong(), 3599);
+        QCOMPARE(SetTime::SecondsToStr(0), QStringLiteral("00:00:00"));
+        QCOMPARE(SetTime::SecondsToStr(3600), QStringLiteral("01:00:00"));
+    }
+
+    void saveAndResume()
+    {
+        TestEnv env;
+        TestEnv::writeFile(QStringLiteral("C:\\WEXAM\\24010001\\BLANK1.C"), "mine");
+        TestEnv::writeFile(QStringLiteral("C:\\WEXAM\\24010001\\sub\\x.dat"), "x");
+        setClock(QStringLiteral("00:45:10"));
+        G().PaperNO = 7;
+        SaveExamState();
+        QVERIFY(G().StateSaved);
+        QCOMPARE(TestEnv::readFile(app("MyTestTime")), QByteArray("\"00:45:10\"\r\n"));
+        QCOMPARE(TestEnv::readFile(app("MyNumberT")), QByteArray("7\r\n"));
+        QCOMPARE(TestEnv::readFile(app("Reload/sub/x.dat")), QByteArray("x"));
+        QVERIFY(!QFile::exists(app("Reload.new")));
+        QVERIFY(!QFile::exists(app("Reload.ready")));
+
+        // A later run: the examinee folder holds other work; the restore brings the saved files back.
+        resetGlobals();
+        TestEnv::writeFile(QStringLiteral("C:\\WEXAM\\24010001\\BLANK1.C"), "changed");
+        TestEnv::writeFile(QStringLiteral("C:\\WEXAM\\24010001\\only-here.c"), "stays");
+        RestoreExamState();
+        QCOMPARE(TestEnv::readFile(QStringLiteral("C:\\WEXAM\\24010001\\BLANK1.C")), QByteArray("mine"));
+        QCOMPARE(TestEnv::readFile(QStringLiteral("C:\\WEXAM\\24010001\\only-here.c")), QByteArray("stays"));
+        QVERIFY(G().ExamClock && G().ClockReader);
+        QCOMPARE(G().ClockReader->TimeLong(), 45 * 60 + 10);
+        QCOMPARE(G().ClockReader->TimeStr(), QStringLiteral("00:45:10"));
+        QCOMPARE(G().PaperNO, qint16(7));
+        G().ExamClock->RefreshTime();
+        QCOMPARE(G().ClockReader->TimeLong(), 45 * 60 + 9);
+    }
+
+    void saveReplacesEverythingAndHandlesNoClock()
+    {
+        TestEnv env;
+        TestEnv::writeFile(QStringLiteral("C:\\WEXAM\\24010001\\old.c"), "old");
+        setClock(QStringLiteral("00:10:00"));
+        G().PaperNO = 3;
+        SaveExamState();
+        // Second save: no clock, no examinee folder.
+        QDir(TestEnv::host(QStringLiteral("C:\\WEXAM\\24010001"))).removeRecursively();
+        G().ExamClock.reset();
+        G().ClockReader.reset();
+        G().PaperNO = 0;
+        SaveExamState();
+        QCOMPARE(TestEnv::readFile(app("MyTestTime")), QByteArray());
+        QCOMPARE(TestEnv::readFile(app("MyNumberT")), QByteArray("0\r\n"));
+        QVERIFY(QDir(app("Reload")).exists());
+        QVERIFY(QDir(app("Reload")).isEmpty());
+        QVERIFY(!QFile::exists(app("Reload.old")));
+
+        // Restoring that state: empty clock text gives 0 seconds, PaperNO 0.
+        G().PaperNO = 5;
+        RestoreExamState();
+        QCOMPARE(G().ClockReader->TimeLong(), 0);
+        QCOMPARE(G().PaperNO, qint16(0));
+        QVERIFY(FolderExists(QStringLiteral("C:\\WEXAM\\24010001")));
+    }
+
+    void restoreWithoutSavedState()
+    {
+        TestEnv env;
+        CreateFolder(QStringLiteral("C:\\WEXAM"));
+        G().PaperNO = 4;
+        RestoreExamState();
+        QVERIFY(FolderExists(QStringLiteral("C:\\WEXAM\\24010001")));
+        QCOMPARE(G().ClockReader->TimeLong(), 0);
+        QCOMPARE(G().PaperNO, qint16(4));
+        TestEnv::writeFile(app("MyNumberT"), "seven\r\n");
+        RestoreExamState();
+        QCOMPARE(G().PaperNO, qint16(4));
+        TestEnv::writeFile(app("MyNumberT"), "2.5\r\n");
+        RestoreExamState();
+        QCOMPARE(G().PaperNO, qint16(2));
+    }
+
+    void failedSaveKeepsPreviousState()
+    {
+        TestEnv env;
+        TestEnv::writeFile(QStringLiteral("C:\\WEXAM\\24010001\\a.c"), "first");
+        setClock(QStringLiteral("00:30:00"));
+        G().PaperNO = 2;
+        SaveExamState();
+        // The new state cannot be completed (its completion mark cannot be written): nothing old is lost.
+        TestEnv::writeFile(QStringLiteral("C:\\WEXAM\\24010001\\a.c"), "second");
+        QDir().mkpath(app("Reload.ready/blocker"));
+        G().PaperNO = 9;
+        SaveExamState();
+        QCOMPARE(TestEnv::readFile(app("Reload/a.c")), QByteArray("first"));
+        QCOMPARE(TestEnv::readFile(app("MyNumberT")), QByteArray("2\r\n"));
+        QCOMPARE(TestEnv::readFile(app("MyTestTime")), QByteArray("\"00:30:00\"\r\n"));
+        QVERIFY(!QFile::exists(app("Reload.new")));
+        QVERIFY(!QFile::exists(app("MyNumberT.new")));
+    }
+
+    void interruptedSaveRecovers()
+    {
+        TestEnv env;
+        TestEnv::writeFile(QStringLiteral("C:\\WEXAM\\24010001\\a.c"), "first");
+        setClock(QStringLiteral("00:30:00"));
+        G().PaperNO = 2;
+        SaveExamState();
+        // A save cut short before it was complete: the half-built copy is dropped, the old state stays.
+        TestEnv::writeFile(app("Reload.new/a.c"), "half");
+        TestEnv::writeFile(app("MyNumberT.new"), "9\r\n");
+        resetGlobals();
+        RestoreExamState();
+        QCOMPARE(G().PaperNO, qint16(2));
+        QCOMPARE(TestEnv::readFile(QStringLiteral("C:\\WEXAM\\24010001\\a.c")), QByteArray("first"));
+        QVERIFY(!QFile::exists(app("Reload.new")));
+        // A save cut short during the swap (everything new was complete): it is finished.
+        QDir().rename(app("Reload"), app("Reload.old"));
+        TestEnv::writeFile(app("Reload.new/a.c"), "complete");
+        TestEnv::writeFile(app("MyTestTime.new"), "\"00:20:00\"\r\n");
+        TestEnv::writeFile(app("MyNumberT.new"), "6\r\n");
+        TestEnv::writeFile(app("Reload.ready"), "");
+        RestoreExamState();
+        QCOMPARE(G().PaperNO, qint16(6));
+        QCOMPARE(G().ClockReader->TimeLong(), 1200);
+        QCOMPARE(TestEnv::readFile(QStringLiteral("C:\\WEXAM\\24010001\\a.c")), QByteArray("complete"));
+        QVERIFY(!QFile::exists(app("Reload.old")));
+        QVERIFY(!QFile::exists(app("Reload.ready")));
+    }
+
+    void deleteFolderTree()
+    {
+        TestEnv env;
+        QList<int> waits;
+        platform::setWaitFunction([&](int ms) { waits.append(ms); });
+        TestEnv::writeFile(QStringLiteral("C:\\vomp\\ro.bat"), "x");
+        QFile::setPermissions(TestEnv::host(QStringLiteral("C:\\vomp\\ro.bat")), QFileDevice::ReadOwner);
+        DeleteFolderTree(QStringLiteral("c:\\vomp"));
+        QVERIFY(!NameExists(QStringLiteral("C:\\vomp")));
+        QCOMPARE(waits, QList<int>({300, 300}));
+        DeleteFolderTree(QStringLiteral("C:\\nothing")); // no failure
+    }
+
+    void mainStart()
+    {
+        TestEnv env;
+        platform::SingleInstance first(QStringLiteral("zelt-test-%1.lock").arg(QCoreApplication::applicationPid()));
+        QVERIFY(Main(first));
+        QVERIFY(FolderExists(QStringLiteral("C:\\WEXAM")));
+        QVERIFY(!G().HasOldPaper);
+        QCOMPARE(G().Edition, QStringLiteral("发行版"));
+        QCOMPARE(G().ResTempFolder, env.appDir() + QStringLiteral("\\Resource\\TEMP\\"));
+        QCOMPARE(G().DownloadIni, env.appDir() + QStringLiteral("\\Resource\\TEMP\\Resource\\download.ini"));
+        QCOMPARE(firstWindow(), FirstWindow::Splash);
+        G().Edition = QStringLiteral("测试版");
+        QCOMPARE(firstWindow(), FirstWindow::Login);
+        G().Edition = QStringLiteral("x");
+        QCOMPARE(firstWindow(), FirstWindow::None);
+        QVERIFY(env.dialogs().shown.isEmpty());
+
+        // An earlier paper is noticed.
+        resetGlobals();
+        CreateFolder(QStringLiteral("C:\\WEXAM\\24010001"));
+        QVERIFY(Main(first));
+        QVERIFY(G().HasOldPaper);
+    }
+
+    void secondInstanceIsRefused()
+    {
+        TestEnv env;
+        const QString name = QStringLiteral("zelt-test2-%1.lock").arg(QCoreApplication::applicationPid());
+        platform::SingleInstance first(name);
+        QVERIFY(first.acquire());
+        platform::SingleInstance second(name);
+        QVERIFY(!Main(second));
+        QCOMPARE(env.dialogs().shown.size(), 1);
+        QCOMPARE(env.dialogs().shown[0].text, QStringLiteral("程序已经运行，不能再次装载。"));
+        QCOMPARE(env.dialogs().shown[0].caption, QStringLiteral("ZELT二级C公益版"));
+        QVERIFY(env.dialogs().shown[0].icon == Dialogs::Icon::Exclamation);
+        QVERIFY(!NameExists(QStringLiteral("C:\\WEXAM"))); // nothing on disk changed
+    }
+};
+
+QTEST_GUILESS_MAIN(StateTest)
+#include "tst_state.moc"
