@@ -1,0 +1,347 @@
+#include "grading/TcGrade.h"
+
+#include "grading/Integer16.h"
+#include "platform/Paths.h"
+#include "startup/FileServices.h"
+
+// Scoring-point files: records separated by "###", fields by "@@@"; no piece is trimmed.
+//
+// A record of a line question needs six fields (kind, file, marks, marker, expected, error text), a record of
+// the prog question four (result file, marks, expected, error text). A record with fewer fields, such as the
+// empty record after a trailing "###", still counts as a scoring point but is never earned: score 0 and an
+// empty error text (it has no error-text field). Its file and marker fields are still used for collecting the
+// answer lines when it has them.
+//
+// Sums are 16-bit: an addition whose result would leave -32768..32767 is skipped like any failing grading step,
+// so the total keeps the sum reached before it. Real scoring-point files never come near that range.
+//
+// A file name from a scoring-point file that would leave the examinee folder (absolute, drive letter, "..") is
+// never opened: a line question then collects no answer lines from it, and the prog question treats its result
+// file as unreadable.
+
+namespace zelt::TcGrade
+{
+
+qint16 gGradeTotal = 0;
+QList<qint16> gPointScores;
+QStringList gPointErrors;
+QStringList gPointAnswers;
+QStringList gPointKeys;
+QString gGradeBuffer;
+QStringList gPointRecords;
+QStringList gPointFields;
+
+namespace
+{
+
+const QString recordSeparator = QStringLiteral("###");
+const QString fieldSeparator = QStringLiteral("@@@");
+const QString tokenSeparator = QStringLiteral("@@");
+const QChar variantSeparator = QLatin1Char('$');
+const QString foundMarker = QStringLiteral("***found***");
+
+constexpr qsizetype lineFieldCount = 6;
+constexpr qsizetype progFieldCount = 4;
+
+// Runs one grading step; whatever it throws ends that step only.
+template <typename Step> void guarded(Step &&step) noexcept
+{
+    try {
+        step();
+    } catch (...) {
+    }
+}
+
+// Cuts text at every separator. An empty text gives no pieces at all; otherwise empty pieces are kept.
+QStringList cut(const QString &text, const QString &separator)
+{
+    if (text.isEmpty()) {
+        return {};
+    }
+    return text.split(separator);
+}
+
+// The empty text is contained in every text, the empty one included.
+bool contains(const QString &text, const QString &part)
+{
+    return part.isEmpty() || text.contains(part);
+}
+
+void removeFirst(QString &text, const QString &part)
+{
+    if (part.isEmpty()) {
+        return;
+    }
+    const qsizetype at = text.indexOf(part);
+    if (at >= 0) {
+        text.remove(at, part.size());
+    }
+}
+
+// The marks of an earned point; a field that is not a 16-bit number gives 0.
+qint16 marksOf(const QString &field)
+{
+    try {
+        return integer16::fromText(field);
+    } catch (...) {
+        return 0;
+    }
+}
+
+qint16 sum16(const QList<qint16> &values)
+{
+    int total = 0;
+    for (const qint16 v : values) {
+        const int next = total + v;
+        if (next >= -32768 && next <= 32767) {
+            total = next;
+        }
+    }
+    return static_cast<qint16>(total);
+}
+
+// Appends the first non-empty line after each line containing marker to gGradeBuffer, "@@@"-joined.
+void collectFrom(const QString &path, const QString &marker)
+{
+    QStringList lines;
+    try {
+        lines = ReadLines(path);
+    } catch (...) {
+        return;
+    }
+    bool answerPending = false;
+    for (const QString &line : std::as_const(lines)) {
+        if (answerPending && !line.isEmpty()) {
+            if (gGradeBuffer.isEmpty()) {
+                gGradeBuffer = line;
+            } else {
+                gGradeBuffer += fieldSeparator + line;
+            }
+            answerPending = false;
+        }
+        if (contains(line, marker)) {
+            answerPending = true;
+        }
+    }
+}
+
+// The line must consist of the expected tokens and nothing else but parentheses, tabs and spaces.
+bool tokenMatch(QString line, const QString &expected)
+{
+    const QStringList tokens = cut(expected, tokenSeparator);
+    for (const QString &token : tokens) {
+        const qsizetype firstDollar = token.indexOf(variantSeparator);
+        if (firstDollar < 0) {
+            if (!contains(line, token)) {
+                return false;
+            }
+            removeFirst(line, token);
+            continue;
+        }
+        const QString first = token.left(firstDollar);
+        const QString rest = token.mid(firstDollar + 1);
+        const qsizetype secondDollar = rest.indexOf(variantSeparator);
+        const QString second = secondDollar < 0 ? rest : rest.left(secondDollar);
+        if (!contains(line, first) && !contains(line, second)) {
+            return false;
+        }
+        removeFirst(line, first);
+        removeFirst(line, second);
+    }
+    line.remove(QLatin1Char('('));
+    line.remove(QLatin1Char(')'));
+    line.remove(QLatin1Char('\t'));
+    qsizetype from = 0;
+    qsizetype to = line.size();
+    while (from < to && line[from] == QLatin1Char(' ')) {
+        ++from;
+    }
+    while (to > from && line[to - 1] == QLatin1Char(' ')) {
+        --to;
+    }
+    return from == to;
+}
+
+// Spaces and tabs are removed from the line only; "$" separates alternatives of which one must occur.
+bool containmentMatch(QString line, const QString &expected)
+{
+    RemoveSpaces(line);
+    line.remove(QLatin1Char('\t'));
+    if (expected.contains(variantSeparator)) {
+        const QStringList alternatives = expected.split(variantSeparator);
+        for (const QString &alternative : alternatives) {
+            if (contains(line, alternative)) {
+                return true;
+            }
+        }
+        return false;
+    }
+    return contains(line, expected);
+}
+
+// "$" separates texts that must all occur.
+bool allOccur(const QString &text, const QString &expected)
+{
+    if (!expected.contains(variantSeparator)) {
+        return contains(text, expected);
+    }
+    const QStringList parts = expected.split(variantSeparator);
+    for (const QString &part : parts) {
+        if (!contains(text, part)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void readRecords(const QString &scoringFile)
+{
+    gPointRecords.clear();
+    guarded([&] { gPointRecords = cut(ReadWholeFile(scoringFile), recordSeparator); });
+}
+
+void allocateResults()
+{
+    const qsizetype n = gPointRecords.size();
+    gPointScores = QList<qint16>(n, 0);
+    gPointErrors = QStringList();
+    gPointErrors.resize(n);
+}
+
+void gradeLinePoint(qsizetype i, const QStringList &answers)
+{
+    const QStringList &f = gPointFields;
+    if (f.size() < lineFieldCount) {
+        return;
+    }
+    if (i >= answers.size()) {
+        gPointErrors[i] = f[5];
+        return;
+    }
+    const QString &kind = f[0];
+    const bool earned = kind == QLatin1String("1") ? tokenMatch(answers[i], f[4]) : containmentMatch(answers[i], f[4]);
+    if (earned) {
+        gPointScores[i] = marksOf(f[2]);
+    } else {
+        gPointErrors[i] = f[5];
+    }
+}
+
+enum class ResultFile { Read, Missing, Unreadable };
+
+} // namespace
+
+void RemoveSpaces(QString &text)
+{
+    text.remove(QLatin1Char(' '));
+}
+
+void CollectMarkedLines(const QString &fileName, const QString &marker, const QString &examineeFolder)
+{
+    guarded([&] {
+        if (!paths::isContainedRelative(fileName)) {
+            return;
+        }
+        collectFrom(paths::join(examineeFolder, fileName), marker);
+    });
+}
+
+void CollectFoundLines(const QString &answerFile)
+{
+    guarded([&] { collectFrom(answerFile, foundMarker); });
+}
+
+void GradeLineQuestion(const QString &scoringFile, const QString &answerFile, const QString &examineeFolder)
+{
+    gGradeTotal = 0;
+    gGradeBuffer.clear();
+    readRecords(scoringFile);
+    guarded([] {
+        allocateResults();
+        gPointKeys = QStringList();
+        gPointKeys.resize(gPointRecords.size());
+    });
+    for (qsizetype i = 0; i < gPointRecords.size(); ++i) {
+        guarded([&] {
+            gPointFields = cut(gPointRecords[i], fieldSeparator);
+            if (gGradeBuffer.isEmpty() && gPointFields.size() > 3) {
+                CollectMarkedLines(gPointFields[1], gPointFields[3], examineeFolder);
+            }
+            const QStringList answers = cut(gGradeBuffer, fieldSeparator);
+            gPointAnswers = answers;
+            gradeLinePoint(i, answers);
+        });
+    }
+    guarded([&] {
+        gGradeBuffer.clear();
+        CollectFoundLines(answerFile);
+        gPointKeys = cut(gGradeBuffer, fieldSeparator);
+    });
+    gGradeBuffer.clear();
+    guarded([] { gGradeTotal = sum16(gPointScores); });
+}
+
+void GradeProgQuestion(const QString &scoringFile, const QString &examineeFolder)
+{
+    gGradeBuffer.clear();
+    gGradeTotal = 0;
+    readRecords(scoringFile);
+    guarded([] {
+        gPointFields = gPointRecords.isEmpty() ? QStringList() : cut(gPointRecords[0], fieldSeparator);
+        allocateResults();
+    });
+    const QString resultName = gPointFields.value(0);
+
+    ResultFile state = ResultFile::Unreadable;
+    guarded([&] {
+        if (!paths::isContainedRelative(resultName)) {
+            return;
+        }
+        const QString path = paths::join(examineeFolder, resultName);
+        if (!FileExists(path)) {
+            state = ResultFile::Missing;
+            return;
+        }
+        const QStringList lines = ReadLines(path);
+        gGradeBuffer = lines.join(QString());
+        state = ResultFile::Read;
+    });
+
+    switch (state) {
+    case ResultFile::Read:
+        for (qsizetype i = 0; i < gPointRecords.size(); ++i) {
+            guarded([&] {
+                gPointFields = cut(gPointRecords[i], fieldSeparator);
+                if (gPointFields.size() < progFieldCount) {
+                    return;
+                }
+                if (allOccur(gGradeBuffer, gPointFields[2])) {
+                    gPointScores[i] = marksOf(gPointFields[1]);
+                } else {
+                    gPointErrors[i] = gPointFields[3];
+                }
+            });
+        }
+        break;
+    case ResultFile::Missing:
+        guarded([&] {
+            if (!gPointErrors.isEmpty()) {
+                gPointErrors[0] = QStringLiteral("结果文件") + resultName + QStringLiteral("不存在");
+            }
+        });
+        break;
+    case ResultFile::Unreadable:
+        for (qsizetype i = 0; i < gPointRecords.size(); ++i) {
+            guarded([&] {
+                gPointFields = cut(gPointRecords[i], fieldSeparator);
+                gPointErrors[i] = gPointFields.value(3);
+            });
+        }
+        break;
+    }
+
+    guarded([] { gGradeTotal = sum16(gPointScores); });
+    gGradeBuffer.clear();
+}
+
+} // namespace zelt::TcGrade
