@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+
+#include "platform/Failure.h"
 #include <memory>
 #include <optional>
 
