@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds with warnings as errors, and runs the whole test suite headless.
+#   scripts/test.sh             normal build in build/
+#   scripts/test.sh --sanitize  AddressSanitizer + UBSan build in build-asan/
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+args=(-DZELT_WERROR=ON)
+build=${BUILD_DIR:-$here/build}
+if [[ "${1:-}" == "--sanitize" ]]; then
+  build=${BUILD_DIR:-$here/build-asan}
+  args+=(-DZELT_SANITIZE=ON)
+  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+fi
+BUILD_DIR=$build "$here/scripts/build.sh" "${args[@]}"
+export QT_QPA_PLATFORM=offscreen
+cd "$build"
+ctest --output-on-failure -j2
