@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// Packing of the question bank: a set's readable source folder becomes the encrypted archive that a draw unpacks.
+namespace zelt::bank {
+
+/// One entry of an archive written by writeZip().
+struct ZipItem {
+    enum class Kind { File, Folder, Symlink };
+    QByteArray name;    ///< stored name, exactly these bytes
+    QByteArray content; ///< file data; for a Symlink the link target
+    Kind kind = Kind::File;
+    std::optional<QDateTime> modified; ///< stored time; the current time when unset
+};
+
+/// Writes items in the given order (duplicates and any names allowed) into a new ZIP archive at outZip (host
+/// path), replacing an existing file only when the whole archive was written. Names are stored without the
+/// UTF-8 flag. With encrypt, every entry with data is protected by ZipCrypto with password.
+/// Returns an empty text on success, else a description of what failed.
+QString writeZip(const QString &outZip, const QList<ZipItem> &items, const QByteArray &password, bool encrypt);
+
+/// Packs the set source folder sourceDir (host path) into outZip (host path):
+/// - every file below sourceDir, in sorted order of its relative path ("/"-separated; names beginning with "."
+///   are left out), is one entry under that path, the name stored as GBK bytes;
+/// - a file that is valid UTF-8 without NUL bytes is text and is stored converted to GBK (an initial byte-order
+///   mark dropped); any other file is stored as it is;
+/// - the marker log "Resource/ZELT_FREE.log" holding the marker text is added (a source file of that name is
+///   replaced);
+/// - every entry is encrypted with ZipCrypto under archivePassword(); the archive replaces outZip atomically.
+/// Fails, writing nothing, on a character without a GBK form (naming the file, line and character), on two
+/// paths that differ only in letter case, on a symbolic link, or on a read or write error.
+/// Returns an empty text on success, else the message.
+QString packBank(const QString &sourceDir, const QString &outZip);
+
+/// The bytes a bank source file is stored as: GBK for UTF-8 text, the data itself otherwise.
+/// On a character without a GBK form returns nothing and sets error to "line N: character U+XXXX (c) ...".
+std::optional<QByteArray> bankBytes(const QByteArray &data, QString &error);
+
+} // namespace zelt::bank
