@@ -1,0 +1,293 @@
+#include "TestEnv.h"
+
+#include "desk/ExamClock.h"
+#include "paper/BankPacker.h"
+#include "paper/PaperDraw.h"
+#include "paper/QuestionSet.h"
+#include "platform/Dialogs.h"
+#include "platform/Gbk.h"
+#include "platform/Platform.h"
+#include "startup/FileServices.h"
+#include "startup/Globals.h"
+#include "startup/Public.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QtTest>
+
+using namespace zelt;
+
+namespace {
+
+const QString kExaminee = QStringLiteral("C:\\WEXAM\\24010001");
+
+void put(const QString &dir, const QString &rel, const QString &text)
+{
+    TestEnv::writeFile(dir + QLatin1Char('/') + rel, text.toUtf8());
+}
+
+// A small set whose blank and prog questions both hand out COMMON.TXT (prog's copy must win).
+QString writeSet(const QString &dir, const QString &index)
+{
+    put(dir, QStringLiteral("Resource/download.ini"), index);
+    put(dir, QStringLiteral("blank/tm.txt"), QStringLiteral("填空题"));
+    put(dir, QStringLiteral("blank/BLANK1.C"), QStringLiteral("/* 填空 */\n"));
+    put(dir, QStringLiteral("blank/COMMON.TXT"), QStringLiteral("from blank"));
+    put(dir, QStringLiteral("modi/MODI1.C"), QStringLiteral("int main(){return 0;}\n"));
+    put(dir, QStringLiteral("prog/PROG1.C"), QStringLiteral("void fun(){}\n"));
+    put(dir, QStringLiteral("prog/COMMON.TXT"), QStringLiteral("from prog"));
+    return dir;
+}
+
+const QString kIndex = QStringLiteral("[blank]\ntm=blank\\tm.txt/\ntwj=blank\\BLANK1.C*blank\\COMMON.TXT/\n"
+                                      "da=blank\\BLANK1.C/\ndfd=blank\\tm.txt/\n"
+                                      "[modi]\ntwj=modi\\MODI1.C/\n"
+                                      "[prog]\ntwj=prog\\PROG1.C*prog\\COMMON.TXT/\npx=prog\\PROG1.C/\n");
+
+class Fixture {
+public:
+    explicit Fixture(TestEnv &env) : m_env(env)
+    {
+        G().ResFolder = env.appDir() + QStringLiteral("\\Resource");
+        G().ResTempFolder = env.appDir() + QStringLiteral("\\Resource\\TEMP\\");
+        G().DownloadIni = env.appDir() + QStringLiteral("\\Resource\\TEMP\\Resource\\download.ini");
+        G().MarkerFolder = env.appDir() + QStringLiteral("\\Resource\\Temp\\Resource");
+        QDir().mkpath(env.appDir() + QStringLiteral("/Resource"));
+        if (!FolderExists(QStringLiteral("C:\\WEXAM"))) {
+            CreateFolder(QStringLiteral("C:\\WEXAM"));
+        }
+    }
+    void pack(int n, const QString &index = kIndex)
+    {
+        const QString src = writeSet(m_env.root() + QStringLiteral("/src%1").arg(n), index);
+        const QString zip = m_env.appDir() + QStringLiteral("/Resource/TC%1.zip").arg(n, 3, 10, QLatin1Char('0'));
+        QCOMPARE(bank::packBank(src, zip), QString());
+    }
+
+private:
+    TestEnv &m_env;
+};
+
+QStringList examineeFiles()
+{
+    QDir d(TestEnv::host(kExaminee));
+    return d.entryList(QDir::Files, QDir::Name);
+}
+
+} // namespace
+
+class DrawTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void fixedDrawOfSet3()
+    {
+        TestEnv env;
+        Fixture fx(env);
+        fx.pack(3);
+        TestEnv::writeFile(kExaminee + QStringLiteral("\\stale.c"), "from an earlier paper");
+        env.dialogs().queueInput(QStringLiteral("3"));
+        const DrawOutcome out = drawPaper(DrawMode::Fixed);
+        QCOMPARE(out.kind, DrawOutcome::Opened);
+        QVERIFY(!out.resumed);
+        QCOMPARE(env.dialogs().shown.size(), 1);
+        QCOMPARE(env.dialogs().shown[0].text, QStringLiteral("请输入要抽取的套数1--10"));
+        QCOMPARE(env.dialogs().shown[0].caption, QStringLiteral("输入套号"));
+        QCOMPARE(env.dialogs().shown[0].defaultText, QStringLiteral("1"));
+        QCOMPARE(G().DrawNO, qint16(3));
+        QCOMPARE(G().PaperNO, qint16(3));
+        QVERIFY(!G().HasOldPaper); // a fixed draw leaves it alone
+        QCOMPARE(G().ClockReader->TimeLong(), 3600);
+        // A new paper: the examinee folder holds exactly the hand-out files, in GBK, the later question winning.
+        QCOMPARE(examineeFiles(), QStringList({"BLANK1.C", "COMMON.TXT", "MODI1.C", "PROG1.C"}));
+        QCOMPARE(TestEnv::readFile(kExaminee + QStringLiteral("\\COMMON.TXT")), QByteArray("from prog"));
+        QCOMPARE(TestEnv::readFile(kExaminee + QStringLiteral("\\BLANK1.C")),
+                 gbk::encode(QStringLiteral("/* 填空 */\n")));
+        // Three sets built from the index.
+        QCOMPARE(G().BlankSet->TestTM(), G().ResTempFolder + QStringLiteral("blank\\tm.txt"));
+        QCOMPARE(G().BlankSet->TestTWJCnt(), qint16(1));
+        QCOMPARE(G().ModiSet->TestTWJ(), QStringList({G().ResTempFolder + QStringLiteral("modi\\MODI1.C")}));
+        QCOMPARE(G().ProgSet->TestPX(), G().ResTempFolder + QStringLiteral("prog\\PROG1.C"));
+        QVERIFY_THROWS_EXCEPTION(Failure, G().ModiSet->TestDACnt());
+        QCOMPARE(ReadWholeFile(G().BlankSet->TestTM()), QStringLiteral("填空题"));
+        // The marker log was tested and removed.
+        QVERIFY(!NameExists(G().MarkerFolder + QStringLiteral("\\ZELT_FREE.log")));
+        QVERIFY(FileExists(G().DownloadIni));
+    }
+
+    void fixedAnswers_data()
+    {
+        QTest::addColumn<QVariant>("answer"); // a text, or nothing for Cancel
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("set");
+        QTest::newRow("two and a half to even") << QVariant(QStringLiteral("2.5")) << int(DrawOutcome::Opened) << 2;
+        QTest::newRow("ten") << QVariant(QStringLiteral("10")) << int(DrawOutcome::Opened) << 10;
+        QTest::newRow("zero") << QVariant(QStringLiteral("0")) << int(DrawOutcome::OutOfRange) << 0;
+        QTest::newRow("eleven") << QVariant(QStringLiteral("11")) << int(DrawOutcome::OutOfRange) << 0;
+        QTest::newRow("just below one") << QVariant(QStringLiteral("0.9")) << int(DrawOutcome::OutOfRange) << 0;
+        QTest::newRow("word") << QVariant(QStringLiteral("three")) << int(DrawOutcome::OutOfRange) << 0;
+        QTest::newRow("empty") << QVariant(QString()) << int(DrawOutcome::Cancelled) << 0;
+        QTest::newRow("cancel") << QVariant() << int(DrawOutcome::Cancelled) << 0;
+    }
+    void fixedAnswers()
+    {
+        QFETCH(QVariant, answer);
+        QFETCH(int, kind);
+        QFETCH(int, set);
+        TestEnv env;
+        Fixture fx(env);
+        fx.pack(2);
+        fx.pack(10);
+        env.dialogs().queueInput(answer.isValid() ? std::optional<QString>(answer.toString()) : std::nullopt);
+        const DrawOutcome out = drawPaper(DrawMode::Fixed);
+        QCOMPARE(int(out.kind), kind);
+        QVERIFY(G().ClockReader); // the fresh clock comes before the answer is judged
+        if (kind == DrawOutcome::Opened) {
+            QCOMPARE(int(G().PaperNO), set);
+            QCOMPARE(env.dialogs().shown.size(), 1);
+        } else if (kind == DrawOutcome::OutOfRange) {
+            QCOMPARE(env.dialogs().shown.size(), 2);
+            QCOMPARE(env.dialogs().shown[1].text, QStringLiteral("超出套号范围，无法抽题！"));
+            QCOMPARE(env.dialogs().shown[1].caption, QStringLiteral("系统提示"));
+            QVERIFY(!FolderExists(kExaminee)); // nothing was prepared
+        } else {
+            QCOMPARE(env.dialogs().shown.size(), 1);
+            QVERIFY(!FolderExists(kExaminee));
+        }
+    }
+
+    void randomDraw_data()
+    {
+        QTest::addColumn<double>("r");
+        QTest::addColumn<int>("set");
+        QTest::newRow("lowest") << 0.0 << 1;
+        QTest::newRow("middle") << 0.45 << 5;
+        QTest::newRow("highest") << 0.999999 << 10;
+    }
+    void randomDraw()
+    {
+        QFETCH(double, r);
+        QFETCH(int, set);
+        TestEnv env;
+        Fixture fx(env);
+        fx.pack(set);
+        platform::setRandomSource([r] { return r; });
+        const DrawOutcome out = drawPaper(DrawMode::Random);
+        QCOMPARE(out.kind, DrawOutcome::Opened);
+        QCOMPARE(int(G().PaperNO), set);
+        QVERIFY(G().HasOldPaper);
+        QVERIFY(env.dialogs().shown.isEmpty());
+    }
+
+    void resumeSavedPaper()
+    {
+        TestEnv env;
+        Fixture fx(env);
+        fx.pack(7);
+        // An exam of set 7 was left at 00:45:10 with the candidate's own work in the examinee folder.
+        env.dialogs().queueInput(QStringLiteral("7"));
+        QCOMPARE(drawPaper(DrawMode::Fixed).kind, DrawOutcome::Opened);
+        TestEnv::writeFile(kExaminee + QStringLiteral("\\BLANK1.C"), "candidate's edit");
+        TestEnv::writeFile(kExaminee + QStringLiteral("\\notes.c"), "own file");
+        G().ExamClock->SetReloadTime(QStringLiteral("00:45:10"));
+        SaveExamState();
+        QDir(TestEnv::host(kExaminee)).removeRecursively();
+
+        // A new run: login with the resume keyword restores, the notice reopens set 7.
+        resetGlobals();
+        Fixture again(env);
+        G().HasOldPaper = true;
+        G().LoginKey = QStringLiteral("qoj");
+        RestoreExamState();
+        QCOMPARE(G().PaperNO, qint16(7));
+        QString mm, ss;
+        const DrawOutcome out = drawPaper(DrawMode::Random, [&](const QString &m, const QString &s) {
+            mm = m;
+            ss = s;
+        });
+        QCOMPARE(out.kind, DrawOutcome::Opened);
+        QVERIFY(out.resumed);
+        QCOMPARE(mm, QStringLiteral("45"));
+        QCOMPARE(ss, QStringLiteral("10"));
+        QCOMPARE(G().ClockReader->TimeLong(), 45 * 60 + 10);
+        QCOMPARE(G().DrawNO, qint16(7));
+        QCOMPARE(TestEnv::readFile(kExaminee + QStringLiteral("\\notes.c")), QByteArray("own file"));
+        // Hand-out files are handed out again over the restored copies.
+        QCOMPARE(TestEnv::readFile(kExaminee + QStringLiteral("\\BLANK1.C")),
+                 gbk::encode(QStringLiteral("/* 填空 */\n")));
+    }
+
+    void resumeWithTimeUpStartsFreshClock()
+    {
+        TestEnv env;
+        Fixture fx(env);
+        fx.pack(4);
+        CreateFolder(kExaminee);
+        G().HasOldPaper = true;
+        G().LoginKey = QStringLiteral("qoj");
+        G().PaperNO = 4;
+        RestoreExamState(); // nothing saved: the clock reads 0
+        QString mm, ss;
+        const DrawOutcome out = drawPaper(DrawMode::Random, [&](const QString &m, const QString &s) {
+            mm = m;
+            ss = s;
+        });
+        QCOMPARE(out.kind, DrawOutcome::Opened);
+        QCOMPARE(G().ClockReader->TimeLong(), 3600);
+        QCOMPARE(mm, QStringLiteral("00"));
+        QCOMPARE(ss, QStringLiteral("00"));
+    }
+
+    void faultySets()
+    {
+        TestEnv env;
+        Fixture fx(env);
+        // Missing archive.
+        env.dialogs().queueInput(QStringLiteral("4"));
+        QCOMPARE(drawPaper(DrawMode::Fixed).kind, DrawOutcome::FaultySet);
+        QCOMPARE(env.dialogs().shown.last().text, QStringLiteral("第4套题的文件有误,请重试"));
+        QCOMPARE(env.dialogs().shown.last().caption, QStringLiteral("系统提示"));
+        // Wrong password.
+        qputenv("ZELT_BANK_PASSWORD", "abcd123456");
+        fx.pack(4);
+        qunsetenv("ZELT_BANK_PASSWORD");
+        env.dialogs().queueInput(QStringLiteral("4"));
+        QCOMPARE(drawPaper(DrawMode::Fixed).kind, DrawOutcome::FaultySet);
+        QVERIFY(!FileExists(G().DownloadIni));
+        // Marker log without the marker text.
+        const QString zip = env.appDir() + QStringLiteral("/Resource/TC004.zip");
+        QCOMPARE(bank::writeZip(zip,
+                                {{"Resource/download.ini", kIndex.toUtf8(), bank::ZipItem::Kind::File, {}},
+                                 {"Resource/ZELT_FREE.log", "not the marker", bank::ZipItem::Kind::File, {}}},
+                                "zelt261213", true),
+                 QString());
+        env.dialogs().queueInput(QStringLiteral("4"));
+        QCOMPARE(drawPaper(DrawMode::Fixed).kind, DrawOutcome::FaultySet);
+        QVERIFY(!NameExists(G().MarkerFolder + QStringLiteral("\\ZELT_FREE.log"))); // deleted all the same
+        // The archive replaced: the next OK runs the whole draw again.
+        fx.pack(4);
+        env.dialogs().queueInput(QStringLiteral("4"));
+        QCOMPARE(drawPaper(DrawMode::Fixed).kind, DrawOutcome::Opened);
+    }
+
+    void failedStepCarriesDescription()
+    {
+        TestEnv env;
+        Fixture fx(env);
+        fx.pack(5, QStringLiteral("[blank]\ntwj=blank\\BLANK1.C/\n[modi]\ntm=modi\\MODI1.C/\n[prog]\ntwj=prog\\PROG1.C/\n"));
+        env.dialogs().queueInput(QStringLiteral("5"));
+        const DrawOutcome out = drawPaper(DrawMode::Fixed);
+        QCOMPARE(out.kind, DrawOutcome::Failed);
+        QCOMPARE(out.description, QStringLiteral("下标越界"));
+        QCOMPARE(cmdOKErrText(QStringLiteral("frmSplashNote"), out.description),
+                 QStringLiteral("frmSplashNote - cmdOKErr - 下标越界"));
+        // Work done before the failure stays: the blank hand-out arrived.
+        QVERIFY(FileExists(kExaminee + QStringLiteral("\\BLANK1.C")));
+        // A hand-out file named by the index but missing from the archive also fails the draw.
+        fx.pack(6, QStringLiteral("[blank]\ntwj=blank\\GONE.C/\n[modi]\ntwj=modi\\MODI1.C/\n[prog]\ntwj=prog\\PROG1.C/\n"));
+        env.dialogs().queueInput(QStringLiteral("6"));
+        QCOMPARE(drawPaper(DrawMode::Fixed).kind, DrawOutcome::Failed);
+    }
+};
+
+QTEST_GUILESS_MAIN(DrawTest)
+#include "tst_draw.moc"
