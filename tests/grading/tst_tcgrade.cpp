@@ -1,0 +1,641 @@
+#include "TestEnv.h"
+
+#include "grading/TcGrade.h"
+#include "platform/Dialogs.h"
+#include "platform/Gbk.h"
+#include "platform/Paths.h"
+#include "startup/Globals.h"
+
+#include <QtTest>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+using namespace zelt;
+using namespace zelt::TcGrade;
+
+namespace
+{
+
+const QString examinee = fixed::examineeFolder();
+
+QString record(const QString &kind, const QString &file, const QString &marks, const QString &marker,
+               const QString &expected, const QString &error)
+{
+    return QStringList{kind, file, marks, marker, expected, error}.join(QStringLiteral("@@@"));
+}
+
+QString progRecord(const QString &file, const QString &marks, const QString &expected, const QString &error)
+{
+    return QStringList{file, marks, expected, error}.join(QStringLiteral("@@@"));
+}
+
+void writeGbk(const QString &path, const QString &text)
+{
+    TestEnv::writeFile(path, gbk::encode(text));
+}
+
+void writeCandidate(const QString &name, const QString &text)
+{
+    writeGbk(paths::join(examinee, name), text);
+}
+
+QList<qint16> scores(std::initializer_list<int> values)
+{
+    QList<qint16> out;
+    for (const int v : values) {
+        out.append(static_cast<qint16>(v));
+    }
+    return out;
+}
+
+} // namespace
+
+class TcGradeTest : public QObject
+{
+    Q_OBJECT
+
+  private:
+    std::unique_ptr<TestEnv> env;
+    QString scoringFile; // host path in the private world
+    QString answerFile;
+
+    // One scoring point of the given kind against one candidate line announced by a marker.
+    void gradeOneLine(const QString &kind, const QString &expected, const QString &line)
+    {
+        writeGbk(scoringFile, record(kind, QStringLiteral("a.c"), QStringLiteral("10"), QStringLiteral("found"),
+                                     expected, QStringLiteral("E")));
+        writeCandidate(QStringLiteral("a.c"),
+                       QStringLiteral("int x;\r\n/**found**/\r\n") + line + QStringLiteral("\r\n"));
+        GradeLineQuestion(scoringFile, answerFile);
+    }
+
+  private Q_SLOTS:
+    void init()
+    {
+        env = std::make_unique<TestEnv>();
+        scoringFile = env->root() + QStringLiteral("/set/dfd.txt");
+        answerFile = env->root() + QStringLiteral("/set/da.c");
+        gPointAnswers.clear();
+        gPointKeys.clear();
+    }
+
+    void cleanup()
+    {
+        QVERIFY2(env->dialogs().shown.isEmpty(), "grading must never show a message");
+        QVERIFY(gGradeBuffer.isEmpty());
+        env.reset();
+    }
+
+    void matchRules_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<bool>("earned");
+
+        // Token match: only parentheses, tabs and outer spaces may remain.
+        QTest::newRow("token: semicolon remains") << "1"
+                                                  << "x@@=@@y"
+                                                  << "x = y ;" << false;
+        QTest::newRow("token: parentheses and spaces") << "1"
+                                                       << "x@@=@@y"
+                                                       << "( x = y )" << true;
+        QTest::newRow("token: for loop") << "1"
+                                         << "for@@i=0;@@i<n;@@i++"
+                                         << "   for(i=0; i<n; i++)" << true;
+        QTest::newRow("token: for loop with more") << "1"
+                                                   << "for@@i=0;@@i<n;@@i++"
+                                                   << "for(i=0; i<n; i++) k++;" << false;
+        QTest::newRow("token: tabs removed") << "1"
+                                             << "x@@y"
+                                             << "\tx\ty\t" << true;
+        QTest::newRow("token: any order") << "1"
+                                          << "b@@a"
+                                          << "a b" << true;
+        QTest::newRow("token: each removed once") << "1"
+                                                  << "x@@x"
+                                                  << "x" << false;
+        QTest::newRow("token: repeated token twice") << "1"
+                                                     << "x@@x"
+                                                     << "x x" << true;
+        QTest::newRow("token: spacing inside token") << "1"
+                                                     << "a = b"
+                                                     << "a=b" << false;
+        QTest::newRow("token: same spacing") << "1"
+                                             << "a = b"
+                                             << "(a = b)" << true;
+        QTest::newRow("token: case sensitive") << "1"
+                                               << "X"
+                                               << "x" << false;
+        QTest::newRow("token: full-width parentheses stay") << "1"
+                                                            << "x"
+                                                            << "（x）" << false;
+        QTest::newRow("token: variant 1") << "1"
+                                          << "i++$++i"
+                                          << "i++" << true;
+        QTest::newRow("token: variant 2") << "1"
+                                          << "i++$++i"
+                                          << "++i" << true;
+        QTest::newRow("token: neither variant") << "1"
+                                                << "i++$++i"
+                                                << "i--" << false;
+        QTest::newRow("token: both variants removed") << "1"
+                                                      << "a$b"
+                                                      << "a b" << true;
+        QTest::newRow("token: third part ignored") << "1"
+                                                   << "a$b$c"
+                                                   << "c" << false;
+        QTest::newRow("token: second of three parts") << "1"
+                                                      << "a$b$c"
+                                                      << "b" << true;
+        QTest::newRow("token: variant among tokens") << "1"
+                                                     << "s=s+@@n%10$(n%10)@@;"
+                                                     << "s=s+(n%10);" << true;
+
+        // Containment match: spaces and tabs removed from the line only.
+        QTest::newRow("contain: spaced") << "2"
+                                         << "if(a>b)"
+                                         << "  if ( a > b )  " << true;
+        QTest::newRow("contain: more after") << "2"
+                                             << "if(a>b)"
+                                             << "if(a>b){" << true;
+        QTest::newRow("contain: other operator") << "2"
+                                                 << "if(a>b)"
+                                                 << "if(a>=b)" << false;
+        QTest::newRow("contain: tabs") << "2"
+                                       << "if(a>b)"
+                                       << "\tif\t(a >b)" << true;
+        QTest::newRow("contain: alternative 2") << "2"
+                                                << "x=1$x=2"
+                                                << "x = 2;" << true;
+        QTest::newRow("contain: alternative 1") << "2"
+                                                << "x=1$x=2"
+                                                << "x=1;" << true;
+        QTest::newRow("contain: no alternative") << "2"
+                                                 << "x=1$x=2"
+                                                 << "x = 3;" << false;
+        QTest::newRow("contain: expected keeps spaces") << "2"
+                                                        << "a b"
+                                                        << "a b" << false;
+        QTest::newRow("contain: case sensitive") << "2"
+                                                 << "If"
+                                                 << "if" << false;
+
+        // Kind is exactly "1" for the token match.
+        QTest::newRow("kind 1: token") << "1"
+                                       << "x=y"
+                                       << "x = y ;" << false;
+        QTest::newRow("kind ' 1': containment") << " 1"
+                                                << "x=y"
+                                                << "x = y ;" << true;
+        QTest::newRow("kind '1 ': containment") << "1 "
+                                                << "x=y"
+                                                << "x = y ;" << true;
+        QTest::newRow("kind '01': containment") << "01"
+                                                << "x=y"
+                                                << "x = y ;" << true;
+        QTest::newRow("kind after line break: containment") << "\r\n1"
+                                                            << "x=y"
+                                                            << "x = y ;" << true;
+    }
+
+    void matchRules()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, expected);
+        QFETCH(QString, line);
+        QFETCH(bool, earned);
+        gradeOneLine(kind, expected, line);
+        QCOMPARE(gPointAnswers, QStringList{line});
+        QCOMPARE(gPointScores, scores({earned ? 10 : 0}));
+        QCOMPARE(gPointErrors, QStringList{earned ? QString() : QStringLiteral("E")});
+        QCOMPARE(gGradeTotal, qint16(earned ? 10 : 0));
+    }
+
+    void collection_data()
+    {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<QStringList>("answers");
+
+        QTest::newRow("CR LF") << "/*found*/\r\na=1;\r\n/*found*/\r\nb=2;\r\n" << QStringList{"a=1;", "b=2;"};
+        QTest::newRow("CR only") << "/*found*/\ra=1;\r/*found*/\rb=2;\r" << QStringList{"a=1;", "b=2;"};
+        QTest::newRow("LF only") << "/*found*/\na=1;\n/*found*/\nb=2;" << QStringList{"a=1;", "b=2;"};
+        QTest::newRow("mixed ends") << "/*found*/\ra=1;\n/*found*/\r\nb=2;" << QStringList{"a=1;", "b=2;"};
+        QTest::newRow("empty lines skipped") << "/*found*/\r\n\r\n\r\n  a=1;\r\n" << QStringList{"  a=1;"};
+        QTest::newRow("line of spaces taken") << "/*found*/\r\n   \r\na=1;\r\n" << QStringList{"   "};
+        QTest::newRow("marker after marker") << "/*found*/\r\n/*found*/\r\na=1;\r\n"
+                                             << QStringList{"/*found*/", "a=1;"};
+        QTest::newRow("marker on last line") << "a=0;\r\n/*found*/\r\na=1;\r\n/*found*/" << QStringList{"a=1;"};
+        QTest::newRow("no marker") << "a=1;\r\nb=2;\r\n" << QStringList{};
+        QTest::newRow("tabs and spaces kept") << "/*found*/\r\n\t x = 1 ;\t\r\n" << QStringList{"\t x = 1 ;\t"};
+        QTest::newRow("separator inside a line") << "/*found*/\r\nx@@@y\r\n" << QStringList{"x", "y"};
+    }
+
+    void collection()
+    {
+        QFETCH(QString, content);
+        QFETCH(QStringList, answers);
+        writeGbk(scoringFile, record("2", "a.c", "10", "found", "zzz", "E"));
+        writeCandidate(QStringLiteral("a.c"), content);
+        GradeLineQuestion(scoringFile, answerFile);
+        QCOMPARE(gPointAnswers, answers);
+    }
+
+    void consecutiveMarkersShiftAnswers()
+    {
+        writeGbk(scoringFile, record("2", "a.c", "10", "found", "a=1", "E1") + "###" +
+                                  record("2", "a.c", "10", "found", "b=2", "E2"));
+        writeCandidate("a.c", "/*found*/\r\n/*found*/\r\nb=2;\r\n");
+        GradeLineQuestion(scoringFile, answerFile);
+        QCOMPARE(gPointAnswers, (QStringList{"/*found*/", "b=2;"}));
+        QCOMPARE(gPointScores, scores({0, 10}));
+        QCOMPARE(gPointErrors, (QStringList{"E1", ""}));
+    }
+
+    void deletedMarkerShiftsLaterAnswers()
+    {
+        writeGbk(scoringFile, record("2", "a.c", "10", "found", "a=1", "E1") + "###" +
+                                  record("2", "a.c", "10", "found", "b=2", "E2") + "###" +
+                                  record("2", "a.c", "10", "found", "c=3", "E3"));
+        // The marker before "b=2;" was deleted.
+        writeCandidate("a.c", "/*found*/\r\na=1;\r\nb=2;\r\n/*found*/\r\nc=3;\r\n");
+        GradeLineQuestion(scoringFile, answerFile);
+        QCOMPARE(gPointAnswers, (QStringList{"a=1;", "c=3;"}));
+        QCOMPARE(gPointScores, scores({10, 0, 0}));
+        QCOMPARE(gPointErrors, (QStringList{"", "E2", "E3"}));
+        QCOMPARE(gGradeTotal, qint16(10));
+    }
+
+    void allEarned()
+    {
+        writeGbk(scoringFile, record("1", "a.c", "8", "found", "a@@=@@1;", "E1") + "###" +
+                                  record("2", "a.c", "12", "found", "b=2", "E2"));
+        writeCandidate("a.c", "/*found*/\r\n  a = 1;\r\n/*found*/\r\nb = 2;\r\n");
+        GradeLineQuestion(scoringFile, answerFile);
+        QCOMPARE(gPointErrors, (QStringList{"", ""}));
+        QCOMPARE(gPointScores, scores({8, 12}));
+        QCOMPARE(gGradeTotal, qint16(20));
+    }
+
+    void marksField_data()
+    {
+        QTest::addColumn<QString>("marks");
+        QTest::addColumn<int>("score");
+        QTest::newRow("plain") << "10" << 10;
+        QTest::newRow("spaces around") << " 7 " << 7;
+        QTest::newRow("half to even down") << "2.5" << 2;
+        QTest::newRow("half to even up") << "3.5" << 4;
+        QTest::newRow("negative") << "-5" << -5;
+        QTest::newRow("word") << "ten" << 0;
+        QTest::newRow("empty") << "" << 0;
+        QTest::newRow("number and word") << "10 marks" << 0;
+        QTest::newRow("out of 16-bit range") << "40000" << 0;
+    }
+
+    void marksField()
+    {
+        QFETCH(QString, marks);
+        QFETCH(int, score);
+        writeGbk(scoringFile, record("2", "a.c", marks, "found", "a=1", "E1") + "###" +
+                                  record("2", "a.c", marks, "found", "b=2", "E2"));
+        writeCandidate("a.c", "/*found*/\r\na=1;\r\n/*found*/\r\nb=3;\r\n");
+        GradeLineQuestion(scoringFile, answerFile);
+        // An earned point never has an error text, whatever its marks field holds.
+        QCOMPARE(gPointErrors, (QStringList{"", "E2"}));
+        QCOMPARE(gPointScores, scores({score, 0}));
+        QCOMPARE(gGradeTotal, qint16(score));
+    }
+
+    void sumStaysInSixteenBits()
+    {
+        writeGbk(scoringFile, record("2", "a.c", "30000", "found", "a", "E1") + "###" +
+                                  record("2", "a.c", "30000", "found", "b", "E2") + "###" +
+                                  record("2", "a.c", "-100", "found", "c", "E3"));
+        writeCandidate("a.c", "/*found*/\r\na\r\n/*found*/\r\nb\r\n/*found*/\r\nc\r\n");
+        GradeLineQuestion(scoringFile, answerFile);
+        QCOMPARE(gPointScores, scores({30000, 30000, -100}));
+        // The addition that would overflow is skipped; the next one is made.
+        QCOMPARE(gGradeTotal, qint16(29900));
+    }
+
+    void gbkTexts()
+    {
+        const QString error = QStringLiteral("第1处填空错误：应为输出“你好”");
+        writeGbk(scoringFile, record("2", "a.c", "10", "找到", "printf(\"你好\");", error) + "###" +
+                                  record("2", "a.c", "10", "找到", "return0;", QStringLiteral("第2处错误")));
+        writeCandidate("a.c", QStringLiteral("/* 找到 */\r\nprintf(\"您好\");\r\n/* 找到 */\r\nreturn 0;\r\n"));
+        writeGbk(answerFile, QStringLiteral("/***found***/\r\nprintf(\"你好\");\r\n/***found***/\r\nreturn 0;\r\n"));
+        GradeLineQuestion(scoringFile, answerFile);
+        QCOMPARE(gPointAnswers, (QStringList{QStringLiteral("printf(\"您好\");"), "return 0;"}));
+        QCOMPARE(gPointErrors, (QStringList{error, ""}));
+        QCOMPARE(gPointKeys, (QStringList{QStringLiteral("printf(\"你好\");"), "return 0;"}));
+        QCOMPARE(gGradeTotal, qint16(10));
+    }
+
+    void keysFromAnswerFile()
+    {
+        writeGbk(scoringFile, record("2", "a.c", "10", "found", "a", "E1") + "###" +
+                                  record("2", "a.c", "10", "found", "b", "E2") + "###" +
+                                  record("2", "a.c", "10", "found", "c", "E3"));
+        writeCandidate("a.c", "");
+        // Only lines containing "***found***" are markers; "**found**" is not.
+        writeGbk(answerFile, "/**********found**********/\n  a = 1;\n/**found**/\nskip\n/***found***/\n\n\tb = 2;\n");
+        GradeLineQuestion(scoringFile, answerFile);
+        QCOMPARE(gPointKeys, (QStringList{"  a = 1;", "\tb = 2;"}));
+        QCOMPARE(gPointAnswers, QStringList{});
+        QCOMPARE(gPointErrors, (QStringList{"E1", "E2", "E3"}));
+    }
+
+    void missingAnswerFileGivesNoKeys()
+    {
+        writeGbk(scoringFile, record("2", "a.c", "10", "found", "a", "E1"));
+        writeCandidate("a.c", "/*found*/\r\na\r\n");
+        gPointKeys = QStringList{"old"};
+        GradeLineQuestion(scoringFile, answerFile);
+        QCOMPARE(gPointKeys, QStringList{});
+        QCOMPARE(gGradeTotal, qint16(10));
+    }
+
+    void missingCandidateFile()
+    {
+        writeGbk(scoringFile,
+                 record("2", "a.c", "10", "found", "a", "E1") + "###" + record("2", "a.c", "10", "found", "b", "E2"));
+        GradeLineQuestion(scoringFile, answerFile);
+        QCOMPARE(gPointAnswers, QStringList{});
+        QCOMPARE(gPointScores, scores({0, 0}));
+        QCOMPARE(gPointErrors, (QStringList{"E1", "E2"}));
+    }
+
+    void collectionMovesOnWhileNothingCollected()
+    {
+        // Record 0 names a missing file: record 1's file and marker are used instead.
+        writeGbk(scoringFile,
+                 record("2", "none.c", "10", "found", "a", "E1") + "###" + record("2", "b.c", "10", "mark", "b", "E2"));
+        writeCandidate("b.c", "mark\r\na\r\nmark\r\nb\r\n");
+        GradeLineQuestion(scoringFile, answerFile);
+        QCOMPARE(gPointAnswers, (QStringList{"a", "b"}));
+        // Record 0 was graded before anything was collected.
+        QCOMPARE(gPointScores, scores({0, 10}));
+        QCOMPARE(gPointErrors, (QStringList{"E1", ""}));
+    }
+
+    void onlyFirstRecordNamesTheFile()
+    {
+        writeGbk(scoringFile, record("2", "a.c", "10", "found", "a", "E1") + "###" +
+                                  record("2", "other.c", "10", "other", "b", "E2"));
+        writeCandidate("a.c", "/*found*/\r\na\r\n/*found*/\r\nb\r\n");
+        writeCandidate("other.c", "other\r\nx\r\n");
+        GradeLineQuestion(scoringFile, answerFile);
+        QCOMPARE(gPointAnswers, (QStringList{"a", "b"}));
+        QCOMPARE(gGradeTotal, qint16(20));
+    }
+
+    void trailingSeparatorRecord()
+    {
+        writeGbk(scoringFile, record("2", "a.c", "10", "found", "a", "E1") + "###");
+        writeCandidate("a.c", "/*found*/\r\na\r\n");
+        GradeLineQuestion(scoringFile, answerFile);
+        QCOMPARE(gPointRecords.size(), 2);
+        QCOMPARE(gPointScores, scores({10, 0}));
+        QCOMPARE(gPointErrors, (QStringList{"", ""}));
+        QCOMPARE(gGradeTotal, qint16(10));
+    }
+
+    void recordWithTooFewFieldsEarnsNothing()
+    {
+        // Five fields: the containment would match, but without an error-text field the point is not graded.
+        writeGbk(scoringFile,
+                 QStringLiteral("2@@@a.c@@@10@@@found@@@a###") + record("2", "a.c", "10", "found", "b", "E2"));
+        writeCandidate("a.c", "/*found*/\r\na\r\n/*found*/\r\nb\r\n");
+        GradeLineQuestion(scoringFile, answerFile);
+        QCOMPARE(gPointAnswers, (QStringList{"a", "b"}));
+        QCOMPARE(gPointScores, scores({0, 10}));
+        QCOMPARE(gPointErrors, (QStringList{"", ""}));
+    }
+
+    void missingOrEmptyScoringFile_data()
+    {
+        QTest::addColumn<bool>("exists");
+        QTest::newRow("missing") << false;
+        QTest::newRow("empty") << true;
+    }
+
+    void missingOrEmptyScoringFile()
+    {
+        QFETCH(bool, exists);
+        if (exists) {
+            writeGbk(scoringFile, QString());
+        }
+        writeCandidate("a.c", "/*found*/\r\na\r\n");
+        gGradeTotal = 5;
+        gPointScores = scores({5});
+        gPointErrors = QStringList{"old"};
+        gPointAnswers = QStringList{"previous answers"};
+        GradeLineQuestion(scoringFile, answerFile);
+        QCOMPARE(gGradeTotal, qint16(0));
+        QCOMPARE(gPointRecords, QStringList{});
+        QCOMPARE(gPointScores, QList<qint16>{});
+        QCOMPARE(gPointErrors, QStringList{});
+        QCOMPARE(gPointKeys, QStringList{});
+        // Answer lines are stored per scoring point only: without points the previous ones stay.
+        QCOMPARE(gPointAnswers, QStringList{"previous answers"});
+
+        GradeProgQuestion(scoringFile);
+        QCOMPARE(gGradeTotal, qint16(0));
+        QCOMPARE(gPointScores, QList<qint16>{});
+        QCOMPARE(gPointErrors, QStringList{});
+    }
+
+    void pathEscapeRefused_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("where"); // Windows or host path at which the name would land
+        QTest::newRow("parent") << "..\\a.c"
+                                << "C:\\WEXAM\\a.c";
+        QTest::newRow("parent, slash") << "../a.c"
+                                       << "C:\\WEXAM\\a.c";
+        QTest::newRow("parent inside") << "sub\\..\\..\\a.c"
+                                       << "C:\\WEXAM\\a.c";
+        QTest::newRow("drive letter") << "C:\\a.c"
+                                      << "C:\\a.c";
+        QTest::newRow("rooted") << "\\a.c"
+                                << "C:\\a.c";
+        QTest::newRow("absolute host") << "HOST"
+                                       << "HOST";
+    }
+
+    void pathEscapeRefused()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, where);
+        if (name == QLatin1String("HOST")) {
+            name = where = env->root() + QStringLiteral("/outside.c");
+        }
+        writeGbk(where, "/*found*/\r\na\r\nout.dat\r\n");
+        writeGbk(scoringFile, record("2", name, "10", "found", "a", "E1"));
+        GradeLineQuestion(scoringFile, answerFile);
+        QCOMPARE(gPointAnswers, QStringList{});
+        QCOMPARE(gPointErrors, QStringList{"E1"});
+        QCOMPARE(gGradeTotal, qint16(0));
+
+        // The prog question does not read it either, and does not claim it is missing.
+        writeGbk(scoringFile, progRecord(name, "20", "out.dat", "P1") + "###" + progRecord("x", "20", "a", "P2"));
+        GradeProgQuestion(scoringFile);
+        QCOMPARE(gPointScores, scores({0, 0}));
+        QCOMPARE(gPointErrors, (QStringList{"P1", "P2"}));
+        QCOMPARE(gGradeTotal, qint16(0));
+    }
+
+    void examineeFolderParameter()
+    {
+        const QString folder = env->root() + QStringLiteral("/candidate 1");
+        writeGbk(folder + "/a.c", "/*found*/\r\na\r\n");
+        writeGbk(folder + "/out.dat", "sum=1\r\n");
+        writeGbk(scoringFile, record("2", "a.c", "10", "found", "a", "E1"));
+        GradeLineQuestion(scoringFile, answerFile, folder);
+        QCOMPARE(gGradeTotal, qint16(10));
+        writeGbk(scoringFile, progRecord("out.dat", "40", "sum=1", "P1"));
+        GradeProgQuestion(scoringFile, folder);
+        QCOMPARE(gGradeTotal, qint16(40));
+        // The default folder holds neither file.
+        GradeProgQuestion(scoringFile);
+        QCOMPARE(gPointErrors, QStringList{QStringLiteral("结果文件out.dat不存在")});
+    }
+
+    void prog_data()
+    {
+        QTest::addColumn<QString>("result");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<bool>("earned");
+        QTest::newRow("joined lines") << "x=1\r\ny=2\r\n"
+                                      << "1y=2" << true;
+        QTest::newRow("joined lines, spaced") << "x=1\r\ny=2\r\n"
+                                              << "x=1 y=2" << false;
+        QTest::newRow("output broken over lines") << "12345\r\n67890\r\n"
+                                                  << "4567" << true;
+        QTest::newRow("LF only") << "123\n456\n"
+                                 << "3456" << true;
+        QTest::newRow("CR only") << "123\r456\r"
+                                 << "3456" << true;
+        QTest::newRow("all parts, any order") << "avg=3\r\nsum=15\r\n"
+                                              << "sum=15$avg=3" << true;
+        QTest::newRow("one part missing") << "sum=15\r\n"
+                                          << "sum=15$avg=3" << false;
+        QTest::newRow("first part missing") << "avg=3\r\n"
+                                            << "sum=15$avg=3" << false;
+        QTest::newRow("no spaces removed in result") << "x = 1\r\n"
+                                                     << "x=1" << false;
+        QTest::newRow("no spaces removed in expected") << "x=1\r\n"
+                                                       << "x = 1" << false;
+        QTest::newRow("case sensitive") << "SUM=1\r\n"
+                                        << "sum=1" << false;
+        QTest::newRow("empty result file") << ""
+                                           << "x" << false;
+    }
+
+    void prog()
+    {
+        QFETCH(QString, result);
+        QFETCH(QString, expected);
+        QFETCH(bool, earned);
+        writeGbk(scoringFile, progRecord("out.dat", "40", expected, "P1"));
+        writeCandidate("out.dat", result);
+        gPointAnswers = QStringList{"from question 2"};
+        gPointKeys = QStringList{"keys of question 2"};
+        GradeProgQuestion(scoringFile);
+        QCOMPARE(gPointScores, scores({earned ? 40 : 0}));
+        QCOMPARE(gPointErrors, QStringList{earned ? QString() : QStringLiteral("P1")});
+        QCOMPARE(gGradeTotal, qint16(earned ? 40 : 0));
+        QCOMPARE(gPointAnswers, QStringList{"from question 2"});
+        QCOMPARE(gPointKeys, QStringList{"keys of question 2"});
+    }
+
+    void progSeveralPoints()
+    {
+        // Field 0 of records other than record 0 is ignored; a trailing "###" adds an ungraded record.
+        writeGbk(scoringFile, progRecord("OUT.DAT", "10", "a=1", "P1") + "###" +
+                                  progRecord("other.dat", "15", "b=2", "P2") + "###" +
+                                  progRecord("other.dat", "15", "c=3", QStringLiteral("第3点错误")) + "###");
+        writeCandidate("OUT.DAT", "a=1 b=2\r\n");
+        writeCandidate("other.dat", "c=3\r\n");
+        GradeProgQuestion(scoringFile);
+        QCOMPARE(gPointScores, scores({10, 15, 0, 0}));
+        QCOMPARE(gPointErrors, (QStringList{"", "", QStringLiteral("第3点错误"), ""}));
+        QCOMPARE(gGradeTotal, qint16(25));
+    }
+
+    void progMissingResultFile()
+    {
+        writeGbk(scoringFile, progRecord("out.dat", "20", "x", "P1") + "###" + progRecord("out.dat", "20", "y", "P2"));
+        gPointScores = scores({7, 7, 7});
+        GradeProgQuestion(scoringFile);
+        QCOMPARE(gGradeTotal, qint16(0));
+        QCOMPARE(gPointScores, scores({0, 0}));
+        QCOMPARE(gPointErrors, (QStringList{QStringLiteral("结果文件out.dat不存在"), ""}));
+    }
+
+    void progResultFileIsAFolder()
+    {
+        writeGbk(scoringFile, progRecord("out.dat", "20", "x", "P1"));
+        QDir().mkpath(TestEnv::host(paths::join(examinee, "out.dat")));
+        GradeProgQuestion(scoringFile);
+        QCOMPARE(gPointErrors, QStringList{QStringLiteral("结果文件out.dat不存在")});
+    }
+
+    void progGbk()
+    {
+        writeGbk(scoringFile, progRecord("结果.dat", "40", QStringLiteral("总和=15"), QStringLiteral("输出错误")));
+        writeCandidate(QStringLiteral("结果.dat"), QStringLiteral("总和=15\r\n"));
+        GradeProgQuestion(scoringFile);
+        QCOMPARE(gGradeTotal, qint16(40));
+        QFile::remove(TestEnv::host(paths::join(examinee, QStringLiteral("结果.dat"))));
+        GradeProgQuestion(scoringFile);
+        QCOMPARE(gPointErrors, QStringList{QStringLiteral("结果文件结果.dat不存在")});
+    }
+
+    void progUnreadableResultFile()
+    {
+        // A socket exists as a file but cannot be opened for reading, whoever runs the test.
+        writeGbk(scoringFile, progRecord("out.dat", "20", "x", "P1") + "###" + progRecord("out.dat", "20", "", "P2"));
+        writeCandidate("other", "");
+        const QByteArray host = QFile::encodeName(TestEnv::host(paths::join(examinee, "out.dat")));
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        QVERIFY(fd >= 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        QVERIFY(size_t(host.size()) < sizeof(address.sun_path));
+        std::memcpy(address.sun_path, host.constData(), size_t(host.size()));
+        QCOMPARE(::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)), 0);
+        GradeProgQuestion(scoringFile);
+        ::close(fd);
+        QCOMPARE(gPointScores, scores({0, 0}));
+        QCOMPARE(gPointErrors, (QStringList{"P1", "P2"}));
+    }
+
+    void removeSpaces_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("spaces only") << "   "
+                                     << "";
+        QTest::newRow("tabs kept") << " a\t b "
+                                   << "a\tb";
+        QTest::newRow("ideographic space kept") << "a\u3000b c"
+                                                << "a\u3000bc";
+    }
+
+    void removeSpaces()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, result);
+        RemoveSpaces(text);
+        QCOMPARE(text, result);
+    }
+};
+
+QTEST_GUILESS_MAIN(TcGradeTest)
+#include "tst_tcgrade.moc"
