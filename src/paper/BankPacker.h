@@ -32,7 +32,8 @@ QString writeZip(const QString &outZip, const QList<ZipItem> &items, const QByte
 ///   mark dropped); any other file is stored as it is;
 /// - the marker log "Resource/ZELT_FREE.log" holding the marker text is added (a source file of that name is
 ///   replaced);
-/// - every entry is encrypted with ZipCrypto under archivePassword(); the archive replaces outZip atomically.
+/// - every entry with data is encrypted with ZipCrypto under archivePassword() (libarchive leaves empty files
+///   unencrypted); the archive replaces outZip atomically.
 /// Fails, writing nothing, on a character without a GBK form (naming the file, line and character), on two
 /// paths that differ only in letter case, on a symbolic link, or on a read or write error.
 /// Returns an empty text on success, else the message.

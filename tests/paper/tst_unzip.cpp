@@ -1,0 +1,510 @@
+#include "TestEnv.h"
+
+#include "paper/BankPacker.h"
+#include "paper/BankSettings.h"
+#include "paper/VBUnzBas.h"
+#include "platform/Dialogs.h"
+#include "platform/Gbk.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QtTest>
+
+using namespace zelt;
+using namespace zelt::VBUnzBas;
+using zelt::bank::ZipItem;
+
+namespace {
+
+// Every file and link below folder, as sorted "/"-separated relative paths.
+QStringList treeOf(const QString &folder)
+{
+    QStringList out;
+    QDirIterator it(folder, QDir::Files | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        out.append(QDir(folder).relativeFilePath(it.next()));
+    }
+    out.sort();
+    return out;
+}
+
+QByteArray readHost(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+ZipItem file(const QByteArray &name, const QByteArray &content)
+{
+    return ZipItem{name, content, ZipItem::Kind::File, std::nullopt};
+}
+
+// Sets the UTF-8 name flag (bit 11) on every local and central header of an archive.
+void setUtf8Flag(const QString &zip)
+{
+    QFile f(zip);
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    QByteArray b = f.readAll();
+    const auto flagAt = [&b](qsizetype at) { b[at + 1] = static_cast<char>(b[at + 1] | 0x08); };
+    for (qsizetype at = b.indexOf("PK\x03\x04"); at >= 0; at = b.indexOf("PK\x03\x04", at + 4)) {
+        flagAt(at + 6);
+    }
+    for (qsizetype at = b.indexOf("PK\x01\x02"); at >= 0; at = b.indexOf("PK\x01\x02", at + 4)) {
+        flagAt(at + 8);
+    }
+    QVERIFY(f.seek(0));
+    QCOMPARE(f.write(b), b.size());
+}
+
+class PasswordOverride
+{
+  public:
+    explicit PasswordOverride(const QByteArray &pw) : m_old(qgetenv("ZELT_BANK_PASSWORD")) { set(pw); }
+    ~PasswordOverride() { set(m_old); }
+    static void set(const QByteArray &pw)
+    {
+        if (pw.isEmpty()) {
+            qunsetenv("ZELT_BANK_PASSWORD");
+        } else {
+            qputenv("ZELT_BANK_PASSWORD", pw);
+        }
+    }
+
+  private:
+    QByteArray m_old;
+};
+
+} // namespace
+
+class UnzipTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestEnv> env;
+    QString src, zip, target;
+
+    // A small set tree with Chinese names and contents, nested folders and a binary file.
+    void writeSource()
+    {
+        TestEnv::writeFile(src + QStringLiteral("/Resource/download.ini"), "[blank]\ntm=题目\\说明.txt/\n");
+        TestEnv::writeFile(src + QStringLiteral("/题目/说明.txt"), "第一题：求和。\n");
+        TestEnv::writeFile(src + QStringLiteral("/prog/deep/IN.DAT"), "1 2 3\n");
+        TestEnv::writeFile(src + QStringLiteral("/bin.dat"), QByteArray("\x00\xff\xfe", 3));
+    }
+
+  private Q_SLOTS:
+    void init()
+    {
+        env = std::make_unique<TestEnv>();
+        resetSettings();
+        src = env->root() + QStringLiteral("/src");
+        zip = env->appDir() + QStringLiteral("/Resource/TC001.zip");
+        target = env->appDir() + QStringLiteral("/Resource/TEMP");
+    }
+    void cleanup()
+    {
+        resetSettings();
+        env.reset();
+    }
+
+    void packedTreeUnpacksWithStructure_data()
+    {
+        QTest::addColumn<QString>("targetDir");
+        QTest::addColumn<QString>("hostTarget");
+        QTest::newRow("host path") << QStringLiteral("APP/Resource/TEMP/") << QStringLiteral("APP/Resource/TEMP");
+        QTest::newRow("windows path") << QStringLiteral("C:\\Unpack\\Here\\")
+                                      << QStringLiteral("DRIVES/drive_c/Unpack/Here");
+    }
+    void packedTreeUnpacksWithStructure()
+    {
+        QFETCH(QString, targetDir);
+        QFETCH(QString, hostTarget);
+        targetDir.replace(QStringLiteral("APP"), env->appDir());
+        hostTarget.replace(QStringLiteral("APP"), env->appDir()).replace(QStringLiteral("DRIVES"), env->drives());
+        writeSource();
+        QCOMPARE(bank::packBank(src, zip), QString());
+
+        prepareForDraw(zip, targetDir);
+        UnzipArchive();
+
+        QCOMPARE(UnzLastResult, UnzResult::Ok);
+        QCOMPARE(treeOf(hostTarget),
+                 (QStringList{QStringLiteral("Resource/ZELT_FREE.log"), QStringLiteral("Resource/download.ini"),
+                              QStringLiteral("bin.dat"), QStringLiteral("prog/deep/IN.DAT"),
+                              QStringLiteral("题目/说明.txt")}));
+        QCOMPARE(readHost(hostTarget + QStringLiteral("/题目/说明.txt")),
+                 gbk::encode(QStringLiteral("第一题：求和。\n")));
+        QCOMPARE(gbk::decode(readHost(hostTarget + QStringLiteral("/Resource/download.ini"))),
+                 QStringLiteral("[blank]\ntm=题目\\说明.txt/\n"));
+        QCOMPARE(readHost(hostTarget + QStringLiteral("/bin.dat")), QByteArray("\x00\xff\xfe", 3));
+        QVERIFY(
+            readHost(hostTarget + QStringLiteral("/Resource/ZELT_FREE.log")).contains(bank::markerText().toLatin1()));
+        QVERIFY(env->dialogs().shown.isEmpty());
+        QVERIFY(UnzMessages.contains(QStringLiteral("题目/说明.txt")));
+    }
+
+    void flatModeDropsFolders()
+    {
+        writeSource();
+        QCOMPARE(bank::packBank(src, zip), QString());
+        prepareForDraw(zip, target);
+        UnzKeepDirs = 0;
+        UnzipArchive();
+        QCOMPARE(UnzLastResult, UnzResult::Ok);
+        QCOMPARE(treeOf(target),
+                 (QStringList{QStringLiteral("IN.DAT"), QStringLiteral("ZELT_FREE.log"), QStringLiteral("bin.dat"),
+                              QStringLiteral("download.ini"), QStringLiteral("说明.txt")}));
+    }
+
+    void entryNamesDecode_data()
+    {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<bool>("utf8Flag");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("gbk") << gbk::encode(QStringLiteral("程序/答案.C")) << false << QStringLiteral("程序/答案.C");
+        QTest::newRow("utf-8 flag") << QStringLiteral("程序/答案.C").toUtf8() << true << QStringLiteral("程序/答案.C");
+        QTest::newRow("backslash separator")
+            << gbk::encode(QStringLiteral("程序\\子目录\\答案.C")) << false << QStringLiteral("程序/子目录/答案.C");
+    }
+    void entryNamesDecode()
+    {
+        QFETCH(QByteArray, stored);
+        QFETCH(bool, utf8Flag);
+        QFETCH(QString, expected);
+        QCOMPARE(bank::writeZip(zip, {file(stored, "x")}, bank::archivePassword(), true), QString());
+        if (utf8Flag) {
+            setUtf8Flag(zip);
+        }
+        prepareForDraw(zip, target);
+        UnzipArchive();
+        QCOMPARE(UnzLastResult, UnzResult::Ok);
+        QCOMPARE(treeOf(target), QStringList{expected});
+    }
+
+    void wrongPasswordWritesNothing_data()
+    {
+        QTest::addColumn<QByteArray>("packPassword");
+        QTest::addColumn<QByteArray>("unzipPassword");
+        QTest::addColumn<bool>("skipPassword");
+        QTest::newRow("changed password") << QByteArray("abcd123456") << QByteArray("wxyz654321") << false;
+        QTest::newRow("password not supplied") << QByteArray() << QByteArray() << true;
+    }
+    void wrongPasswordWritesNothing()
+    {
+        QFETCH(QByteArray, packPassword);
+        QFETCH(QByteArray, unzipPassword);
+        QFETCH(bool, skipPassword);
+        writeSource();
+        QByteArray packedWith;
+        {
+            PasswordOverride pw(packPassword);
+            packedWith = bank::archivePassword();
+            QCOMPARE(bank::packBank(src, zip), QString());
+        }
+        PasswordOverride pw(unzipPassword);
+        prepareForDraw(zip, target);
+        UnzPasswordSkip = skipPassword ? 1 : 0;
+        UnzipArchive();
+
+        QCOMPARE(UnzLastResult, UnzResult::WrongPassword);
+        // No entry, no partial or temporary file anywhere in the target.
+        QCOMPARE(treeOf(target), QStringList());
+        QVERIFY(env->dialogs().shown.isEmpty());
+        QVERIFY(!UnzMessages.isEmpty());
+        QVERIFY(!UnzMessages.contains(QString::fromLatin1(bank::archivePassword())));
+        QVERIFY(!UnzMessages.contains(QString::fromLatin1(packedWith)));
+    }
+
+    void unencryptedArchiveNeedsNoPassword()
+    {
+        QCOMPARE(bank::writeZip(zip, {file("a.txt", "plain")}, QByteArray(), false), QString());
+        prepareForDraw(zip, target);
+        UnzipArchive();
+        QCOMPARE(UnzLastResult, UnzResult::Ok);
+        QCOMPARE(readHost(target + QStringLiteral("/a.txt")), QByteArray("plain"));
+    }
+
+    void damagedEntryLeavesNoPartialFile()
+    {
+        // Data that does not compress, so the damage below hits the entry's data.
+        QByteArray big(64 * 1024, Qt::Uninitialized);
+        QRandomGenerator random(42);
+        random.fillRange(reinterpret_cast<quint32 *>(big.data()), big.size() / 4);
+        QCOMPARE(bank::writeZip(zip, {file("good.txt", "fine"), file("big.txt", big)}, bank::archivePassword(), true),
+                 QString());
+        QFile f(zip);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QByteArray b = f.readAll();
+        // Damage the middle of the second entry's data; headers and the central directory stay intact.
+        const qsizetype second = b.indexOf("big.txt");
+        QVERIFY(second > 0);
+        for (qsizetype i = second + 200; i < second + 260; ++i) {
+            b[i] = static_cast<char>(b[i] ^ 0x5a);
+        }
+        QVERIFY(f.seek(0));
+        f.write(b);
+        f.close();
+
+        prepareForDraw(zip, target);
+        UnzipArchive();
+        QCOMPARE(UnzLastResult, UnzResult::Damaged);
+        QCOMPARE(treeOf(target), QStringList{QStringLiteral("good.txt")});
+        QVERIFY(UnzMessages.contains(QStringLiteral("big.txt")));
+    }
+
+    void duplicateEntryAsksBeforeReplacing_data()
+    {
+        QTest::addColumn<int>("overwrite");
+        QTest::addColumn<int>("prompt");
+        QTest::addColumn<QList<Dialogs::Answer>>("answers");
+        QTest::addColumn<int>("questions");
+        QTest::addColumn<QByteArray>("a");
+        QTest::addColumn<QByteArray>("b");
+        QTest::addColumn<UnzResult>("result");
+        using A = Dialogs::Answer;
+        QTest::newRow("yes yes") << 0 << 1 << QList<A>{A::Yes, A::Yes} << 2 << QByteArray("a2") << QByteArray("b2")
+                                 << UnzResult::Ok;
+        QTest::newRow("no no") << 0 << 1 << QList<A>{A::No, A::No} << 2 << QByteArray("a1") << QByteArray("b1")
+                               << UnzResult::Ok;
+        QTest::newRow("no yes") << 0 << 1 << QList<A>{A::No, A::Yes} << 2 << QByteArray("a1") << QByteArray("b2")
+                                << UnzResult::Ok;
+        QTest::newRow("cancel stops all replacing")
+            << 0 << 1 << QList<A>{A::Cancel} << 1 << QByteArray("a1") << QByteArray("b1") << UnzResult::Cancelled;
+        QTest::newRow("yes then cancel") << 0 << 1 << QList<A>{A::Yes, A::Cancel} << 2 << QByteArray("a2")
+                                         << QByteArray("b1") << UnzResult::Cancelled;
+        QTest::newRow("overwrite without asking")
+            << 1 << 1 << QList<A>{} << 0 << QByteArray("a2") << QByteArray("b2") << UnzResult::Ok;
+        QTest::newRow("neither flag keeps the first")
+            << 0 << 0 << QList<A>{} << 0 << QByteArray("a1") << QByteArray("b1") << UnzResult::Ok;
+    }
+    void duplicateEntryAsksBeforeReplacing()
+    {
+        QFETCH(int, overwrite);
+        QFETCH(int, prompt);
+        QFETCH(QList<Dialogs::Answer>, answers);
+        QFETCH(int, questions);
+        QFETCH(QByteArray, a);
+        QFETCH(QByteArray, b);
+        QFETCH(UnzResult, result);
+        const QList<ZipItem> items{file("sub/a.txt", "a1"), file("b.txt", "b1"), file("c.txt", "c"),
+                                   file("sub/a.txt", "a2"), file("b.txt", "b2")};
+        QCOMPARE(bank::writeZip(zip, items, bank::archivePassword(), true), QString());
+        for (const auto answer : answers) {
+            env->dialogs().queueAnswer(answer);
+        }
+        prepareForDraw(zip, QStringLiteral("C:\\UNZ\\"));
+        UnzOverwrite = static_cast<qint16>(overwrite);
+        UnzPromptOverwrite = static_cast<qint16>(prompt);
+        UnzipArchive();
+
+        const QString host = TestEnv::host(QStringLiteral("C:\\UNZ"));
+        QCOMPARE(UnzLastResult, result);
+        QCOMPARE(readHost(host + QStringLiteral("/sub/a.txt")), a);
+        QCOMPARE(readHost(host + QStringLiteral("/b.txt")), b);
+        QCOMPARE(readHost(host + QStringLiteral("/c.txt")), QByteArray("c"));
+        QCOMPARE(treeOf(host),
+                 (QStringList{QStringLiteral("b.txt"), QStringLiteral("c.txt"), QStringLiteral("sub/a.txt")}));
+        const auto &shown = env->dialogs().shown;
+        QCOMPARE(shown.size(), questions);
+        const QStringList texts{QStringLiteral("Overwrite C:\\UNZ\\sub\\a.txt?"),
+                                QStringLiteral("Overwrite C:\\UNZ\\b.txt?")};
+        for (int i = 0; i < questions; ++i) {
+            QCOMPARE(shown[i].text, texts[i]);
+            QCOMPARE(shown[i].caption, QStringLiteral("VBUnZip32 - File Already Exists!"));
+            QCOMPARE(shown[i].buttons, Dialogs::Buttons::YesNoCancel);
+            QCOMPARE(shown[i].icon, Dialogs::Icon::Warning);
+        }
+    }
+
+    void existingFileMatchesWithoutCase()
+    {
+        TestEnv::writeFile(target + QStringLiteral("/Resource/Download.INI"), "old");
+        QCOMPARE(bank::writeZip(zip, {file("resource/download.ini", "new")}, bank::archivePassword(), true), QString());
+        env->dialogs().queueAnswer(Dialogs::Answer::Yes);
+        prepareForDraw(zip, target);
+        UnzipArchive();
+        QCOMPARE(env->dialogs().shown.size(), 1);
+        QCOMPARE(treeOf(target), QStringList{QStringLiteral("Resource/Download.INI")});
+        QCOMPARE(readHost(target + QStringLiteral("/Resource/Download.INI")), QByteArray("new"));
+    }
+
+    void unsafeEntriesAreRefused_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<int>("kind");
+        QTest::newRow("parent") << QByteArray("../evil.txt") << int(ZipItem::Kind::File);
+        QTest::newRow("parent with backslash") << QByteArray("..\\evil.txt") << int(ZipItem::Kind::File);
+        QTest::newRow("parent inside") << QByteArray("a/../../evil.txt") << int(ZipItem::Kind::File);
+        QTest::newRow("parent with trailing dots") << QByteArray("a/.../evil.txt") << int(ZipItem::Kind::File);
+        QTest::newRow("absolute") << QByteArray("ROOT/evil.txt") << int(ZipItem::Kind::File);
+        QTest::newRow("absolute backslash") << QByteArray("\\evil.txt") << int(ZipItem::Kind::File);
+        QTest::newRow("drive letter") << QByteArray("C:\\evil.txt") << int(ZipItem::Kind::File);
+        QTest::newRow("drive relative") << QByteArray("C:evil.txt") << int(ZipItem::Kind::File);
+        QTest::newRow("symlink") << QByteArray("link") << int(ZipItem::Kind::Symlink);
+        QTest::newRow("folder above") << QByteArray("../evildir/") << int(ZipItem::Kind::Folder);
+    }
+    void unsafeEntriesAreRefused()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(int, kind);
+        name.replace("ROOT", QFile::encodeName(env->root()));
+        const QString deepTarget = env->root() + QStringLiteral("/t/u");
+        const ZipItem unsafe{name, kind == int(ZipItem::Kind::Symlink) ? QByteArray("/etc/passwd") : "evil",
+                             static_cast<ZipItem::Kind>(kind), std::nullopt};
+        QCOMPARE(bank::writeZip(zip, {file("good.txt", "ok"), unsafe, file("after.txt", "ok")}, bank::archivePassword(),
+                                true),
+                 QString());
+        prepareForDraw(zip, deepTarget);
+        UnzipArchive();
+
+        QCOMPARE(UnzLastResult, UnzResult::Damaged);
+        QVERIFY(UnzMessages.contains(QStringLiteral("refused")));
+        QVERIFY(env->dialogs().shown.isEmpty());
+        // Nothing but the archive, the safe entries and the drive folder the path mapping makes.
+        QStringList all = treeOf(env->root());
+        all.removeAll(QStringLiteral("app/Resource/TC001.zip"));
+        QCOMPARE(all, (QStringList{QStringLiteral("t/u/after.txt"), QStringLiteral("t/u/good.txt")}));
+        QVERIFY(!QFileInfo::exists(env->root() + QStringLiteral("/t/evildir")));
+    }
+
+    void linkInTargetIsNotFollowed()
+    {
+        const QString outside = env->root() + QStringLiteral("/outside");
+        QDir().mkpath(outside);
+        QDir().mkpath(target);
+        QVERIFY(QFile::link(outside, target + QStringLiteral("/sub")));
+        QCOMPARE(bank::writeZip(zip, {file("sub/x.txt", "x"), file("y.txt", "y")}, bank::archivePassword(), true),
+                 QString());
+        prepareForDraw(zip, target);
+        UnzipArchive();
+        QCOMPARE(UnzLastResult, UnzResult::Damaged);
+        QCOMPARE(treeOf(outside), QStringList());
+        QCOMPARE(readHost(target + QStringLiteral("/y.txt")), QByteArray("y"));
+    }
+
+    void missingOrForeignArchive_data()
+    {
+        QTest::addColumn<QString>("zipFile");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<UnzResult>("result");
+        QTest::newRow("empty path") << QString() << QByteArray() << UnzResult::NoArchive;
+        QTest::newRow("missing file") << QStringLiteral("C:\\nothing\\TC009.zip") << QByteArray()
+                                      << UnzResult::NoArchive;
+        QTest::newRow("not a zip") << QStringLiteral("C:\\bank\\TC002.zip") << QByteArray("just some text\n")
+                                   << UnzResult::NotAnArchive;
+        QTest::newRow("empty file") << QStringLiteral("C:\\bank\\TC003.zip") << QByteArray("")
+                                    << UnzResult::NotAnArchive;
+    }
+    void missingOrForeignArchive()
+    {
+        QFETCH(QString, zipFile);
+        QFETCH(QByteArray, content);
+        QFETCH(UnzResult, result);
+        if (!content.isNull()) {
+            TestEnv::writeFile(zipFile, content);
+        }
+        prepareForDraw(zipFile, target);
+        UnzipArchive();
+        QCOMPARE(UnzLastResult, result);
+        QCOMPARE(treeOf(target), QStringList());
+        QVERIFY(env->dialogs().shown.isEmpty());
+    }
+
+    void messagesStartEmptyForEachDraw()
+    {
+        writeSource();
+        QCOMPARE(bank::packBank(src, zip), QString());
+        prepareForDraw(zip, target);
+        UnzipArchive();
+        const QString first = UnzMessages;
+        QVERIFY(!first.isEmpty());
+
+        QDir(target).removeRecursively();
+        prepareForDraw(zip, target);
+        QCOMPARE(UnzMessages, QString());
+        UnzipArchive();
+        QCOMPARE(UnzMessages, first);
+
+        // Without the caller clearing them, the messages of both calls stay together.
+        QDir(target).removeRecursively();
+        UnzipArchive();
+        QCOMPARE(UnzMessages, first + first);
+    }
+
+    void settingsKeepTheirValues()
+    {
+        UnzKeepDirs = 1;
+        UnzTargetDir = QStringLiteral("C:\\X\\");
+        UnzZipFile = QString();
+        UnzipArchive();
+        QCOMPARE(UnzKeepDirs, qint16(1));
+        QCOMPARE(UnzTargetDir, QStringLiteral("C:\\X\\"));
+        QCOMPARE(UnzLastResult, UnzResult::NoArchive);
+    }
+
+    void nameListsSelectEntries_data()
+    {
+        QTest::addColumn<QStringList>("include");
+        QTest::addColumn<int>("includeCount");
+        QTest::addColumn<QStringList>("exclude");
+        QTest::addColumn<int>("excludeCount");
+        QTest::addColumn<QStringList>("expected");
+        const QStringList all{QStringLiteral("Resource/ZELT_FREE.log"), QStringLiteral("Resource/download.ini"),
+                              QStringLiteral("bin.dat"), QStringLiteral("prog/deep/IN.DAT"),
+                              QStringLiteral("题目/说明.txt")};
+        QTest::newRow("counts zero ignore the names")
+            << QStringList{QStringLiteral("bin.dat")} << 0 << QStringList{QStringLiteral("*")} << 0 << all;
+        QTest::newRow("include folder") << QStringList{QStringLiteral("Resource/*")} << 1 << QStringList{} << 0
+                                        << QStringList{QStringLiteral("Resource/ZELT_FREE.log"),
+                                                       QStringLiteral("Resource/download.ini")};
+        QTest::newRow("include counts only the first names")
+            << QStringList{QStringLiteral("bin.dat"), QStringLiteral("题目\\说明.txt")} << 1 << QStringList{} << 0
+            << QStringList{QStringLiteral("bin.dat")};
+        QTest::newRow("include with backslash and question mark")
+            << QStringList{QStringLiteral("bin.dat"), QStringLiteral("题目\\说明.tx?")} << 2 << QStringList{} << 0
+            << QStringList{QStringLiteral("bin.dat"), QStringLiteral("题目/说明.txt")};
+        QTest::newRow("exclude") << QStringList{} << 0 << QStringList{QStringLiteral("*.log"), QStringLiteral("*.DAT")}
+                                 << 2
+                                 << QStringList{QStringLiteral("Resource/download.ini"), QStringLiteral("bin.dat"),
+                                                QStringLiteral("题目/说明.txt")};
+        QTest::newRow("exclude wins over include")
+            << QStringList{QStringLiteral("Resource/*")} << 1 << QStringList{QStringLiteral("*.log")} << 1
+            << QStringList{QStringLiteral("Resource/download.ini")};
+    }
+    void nameListsSelectEntries()
+    {
+        QFETCH(QStringList, include);
+        QFETCH(int, includeCount);
+        QFETCH(QStringList, exclude);
+        QFETCH(int, excludeCount);
+        QFETCH(QStringList, expected);
+        writeSource();
+        QCOMPARE(bank::packBank(src, zip), QString());
+        prepareForDraw(zip, target);
+        UnzIncludeNames = include;
+        UnzIncludeCount = includeCount;
+        UnzExcludeNames = exclude;
+        UnzExcludeCount = excludeCount;
+        UnzipArchive();
+        QCOMPARE(UnzLastResult, UnzResult::Ok);
+        QCOMPARE(treeOf(target), expected);
+    }
+
+    void listOnlyWritesNothing()
+    {
+        writeSource();
+        QCOMPARE(bank::packBank(src, zip), QString());
+        prepareForDraw(zip, target);
+        UnzListOnly = 1;
+        UnzipArchive();
+        QCOMPARE(treeOf(target), QStringList());
+        QVERIFY(UnzMessages.contains(QStringLiteral("题目/说明.txt")));
+        QVERIFY(UnzMessages.contains(QStringLiteral("Resource/download.ini")));
+    }
+};
+
+QTEST_GUILESS_MAIN(UnzipTest)
+#include "tst_unzip.moc"
