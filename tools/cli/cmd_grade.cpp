@@ -1,0 +1,308 @@
+// zelt-cli grade: grades candidate folders against one question set of the bank, without changing them.
+#include "Commands.h"
+
+#include "grading/HandIn.h"
+#include "grading/TcScoreClss.h"
+#include "paper/Paper.h"
+#include "platform/Paths.h"
+#include "startup/Globals.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <optional>
+
+namespace zelt::cli
+{
+
+namespace
+{
+
+const QString usageText = QStringLiteral("grade --set N [--bank DIR] [--format text|json|csv] FOLDER...");
+
+enum class Format { Text, Json, Csv };
+
+struct Options {
+    int set = 0;
+    QString bank;
+    Format format = Format::Text;
+    QStringList folders;
+};
+
+struct Question {
+    QString number;
+    QString name;
+    int full = 0;
+    std::shared_ptr<TcScoreClss> record; ///< unset when the question could not be graded
+};
+
+struct Graded {
+    QString folder; ///< as given on the command line
+    QList<Question> questions;
+    int total = 0;
+    bool complete = true;
+};
+
+int usageError(const QString &why)
+{
+    err(QStringLiteral("zelt-cli grade: ") + why + QStringLiteral("\nusage: zelt-cli ") + usageText +
+        QLatin1Char('\n'));
+    return Usage;
+}
+
+std::optional<int> setNumber(const QString &text)
+{
+    if (text.isEmpty() || text.size() > 2) {
+        return std::nullopt;
+    }
+    for (const QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) {
+            return std::nullopt;
+        }
+    }
+    const int n = text.toInt();
+    if (n < 1 || n > 10) {
+        return std::nullopt;
+    }
+    return n;
+}
+
+// Parses the arguments; returns the usage complaint, or nothing when they are fine.
+std::optional<QString> parse(const QStringList &args, Options &o)
+{
+    bool haveSet = false;
+    bool optionsEnded = false;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString &arg = args[i];
+        if (optionsEnded || !arg.startsWith(QLatin1Char('-')) || arg == QLatin1String("-")) {
+            o.folders.append(arg);
+            continue;
+        }
+        if (arg == QLatin1String("--")) {
+            optionsEnded = true;
+            continue;
+        }
+        QString name = arg;
+        std::optional<QString> value;
+        const qsizetype eq = arg.indexOf(QLatin1Char('='));
+        if (arg.startsWith(QLatin1String("--")) && eq > 0) {
+            name = arg.left(eq);
+            value = arg.mid(eq + 1);
+        }
+        if (name != QLatin1String("--set") && name != QLatin1String("--bank") && name != QLatin1String("--format")) {
+            return QStringLiteral("unknown option ") + arg;
+        }
+        if (!value) {
+            if (i + 1 >= args.size()) {
+                return QStringLiteral("option ") + name + QStringLiteral(" needs a value");
+            }
+            value = args[++i];
+        }
+        if (name == QLatin1String("--set")) {
+            const std::optional<int> n = setNumber(*value);
+            if (!n) {
+                return QStringLiteral("the set number must be 1 to 10, not \"") + *value + QLatin1Char('"');
+            }
+            o.set = *n;
+            haveSet = true;
+        } else if (name == QLatin1String("--bank")) {
+            if (value->isEmpty()) {
+                return QStringLiteral("option --bank needs a folder");
+            }
+            o.bank = *value;
+        } else if (*value == QLatin1String("text")) {
+            o.format = Format::Text;
+        } else if (*value == QLatin1String("json")) {
+            o.format = Format::Json;
+        } else if (*value == QLatin1String("csv")) {
+            o.format = Format::Csv;
+        } else {
+            return QStringLiteral("unknown format \"") + *value + QLatin1Char('"');
+        }
+    }
+    if (!haveSet) {
+        return QStringLiteral("--set is required");
+    }
+    if (o.folders.isEmpty()) {
+        return QStringLiteral("no candidate folder given");
+    }
+    return std::nullopt;
+}
+
+Graded grade(const QString &folder, const QString &emptyFolder)
+{
+    Graded g;
+    g.folder = folder;
+    const QFileInfo info(folder);
+    QString examinee = info.absoluteFilePath();
+    if (!info.isDir()) {
+        err(QStringLiteral("zelt-cli grade: no such folder, graded as an empty one: ") + folder + QLatin1Char('\n'));
+        examinee = emptyFolder;
+    }
+    GradePaper(examinee);
+    g.questions = {
+        {QStringLiteral("1"), QStringLiteral("程序填空"), 30, G().gScoreBlank},
+        {QStringLiteral("2"), QStringLiteral("程序修改"), 30, G().gScoreModi},
+        {QStringLiteral("3"), QStringLiteral("程序设计"), 40, G().gScoreProg},
+    };
+    qint16 total = 0;
+    for (const Question &q : std::as_const(g.questions)) {
+        if (q.record) {
+            total = static_cast<qint16>(total + q.record->PrsScore());
+        } else {
+            g.complete = false;
+        }
+    }
+    g.total = total;
+    return g;
+}
+
+// Line breaks inside a text of the bank shown as one line each; none at the end.
+QString shown(const QString &text)
+{
+    QString t = text;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    while (t.endsWith(QLatin1Char('\n'))) {
+        t.chop(1);
+    }
+    return t;
+}
+
+QString asText(const Graded &g, int set)
+{
+    QString s = QStringLiteral("考生文件夹：") + g.folder + QStringLiteral("（第%1套）\n").arg(set);
+    for (const Question &q : g.questions) {
+        const QString head = QStringLiteral("第") + q.number + QStringLiteral("题 ") + q.name;
+        if (!q.record) {
+            s += head + QStringLiteral(" 未能评分\n");
+            continue;
+        }
+        const TcScoreClss &r = *q.record;
+        s += head + QStringLiteral(" 得分 %1/%2\n").arg(r.PrsScore()).arg(r.PrsFullScore());
+        const QStringList errors = r.ErrorStr();
+        const QStringList answers = r.OriError();
+        const QStringList keys = r.PrgDa();
+        for (qsizetype i = 0; i < errors.size(); ++i) {
+            if (errors[i].isEmpty()) {
+                continue;
+            }
+            s += shown(errors[i]) + QLatin1Char('\n');
+            if (r.PrgNumber() == QLatin1String("3")) {
+                break;
+            }
+            s += QStringLiteral("您做的答案是：  ") + answers.value(i) + QLatin1Char('\n');
+            s += QStringLiteral("正确的答案是：  ") + keys.value(i) + QLatin1Char('\n');
+        }
+    }
+    s += QStringLiteral("总分 %1/100\n").arg(g.total);
+    return s;
+}
+
+QJsonObject asJson(const Graded &g, int set)
+{
+    QJsonArray questions;
+    for (const Question &q : g.questions) {
+        if (!q.record) {
+            continue;
+        }
+        const TcScoreClss &r = *q.record;
+        questions.append(QJsonObject{
+            {QStringLiteral("number"), r.PrgNumber()},
+            {QStringLiteral("full"), r.PrsFullScore()},
+            {QStringLiteral("score"), r.PrsScore()},
+            {QStringLiteral("errors"), QJsonArray::fromStringList(r.ErrorStr())},
+            {QStringLiteral("answers"), QJsonArray::fromStringList(r.OriError())},
+            {QStringLiteral("keys"), QJsonArray::fromStringList(r.PrgDa())},
+        });
+    }
+    return QJsonObject{
+        {QStringLiteral("folder"), g.folder},
+        {QStringLiteral("set"), set},
+        {QStringLiteral("total"), g.total},
+        {QStringLiteral("questions"), questions},
+    };
+}
+
+QString csvField(const QString &text)
+{
+    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) && !text.contains(QLatin1Char('\n')) &&
+        !text.contains(QLatin1Char('\r'))) {
+        return text;
+    }
+    QString quoted = text;
+    quoted.replace(QStringLiteral("\""), QStringLiteral("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+QString asCsvRow(const Graded &g, int set)
+{
+    QStringList cells{csvField(g.folder), QString::number(set)};
+    for (const Question &q : g.questions) {
+        cells.append(q.record ? QString::number(q.record->PrsScore()) : QString());
+    }
+    cells.append(QString::number(g.total));
+    return cells.join(QLatin1Char(',')) + QLatin1Char('\n');
+}
+
+int run(const QStringList &args)
+{
+    Options o;
+    if (const std::optional<QString> complaint = parse(args, o)) {
+        return usageError(*complaint);
+    }
+    const QString bankFolder =
+        o.bank.isEmpty() ? paths::appDir() + QStringLiteral("/Resource") : QFileInfo(o.bank).absoluteFilePath();
+
+    QTemporaryDir work;
+    if (!work.isValid()) {
+        err(QStringLiteral("zelt-cli grade: cannot create a temporary folder\n"));
+        return Failed;
+    }
+    const QString emptyFolder = work.path() + QStringLiteral("/empty");
+    QDir().mkpath(emptyFolder);
+    const SetOpenError opened = openSetForTool(o.set, bankFolder, work.path() + QStringLiteral("/set"));
+    if (opened != SetOpenError::None) {
+        err(QStringLiteral("zelt-cli grade: cannot open set %1 in %2: ").arg(o.set).arg(bankFolder) + describe(opened) +
+            QLatin1Char('\n'));
+        return SetUnavailable;
+    }
+
+    bool complete = true;
+    QJsonArray json;
+    if (o.format == Format::Csv) {
+        out(QStringLiteral("folder,set,q1,q2,q3,total\n"));
+    }
+    for (qsizetype i = 0; i < o.folders.size(); ++i) {
+        const Graded g = grade(o.folders[i], emptyFolder);
+        if (!g.complete) {
+            complete = false;
+            err(QStringLiteral("zelt-cli grade: not every question of set %1 could be graded for ").arg(o.set) +
+                g.folder + QLatin1Char('\n'));
+        }
+        switch (o.format) {
+        case Format::Text:
+            out((i > 0 ? QStringLiteral("\n") : QString()) + asText(g, o.set));
+            break;
+        case Format::Json:
+            json.append(asJson(g, o.set));
+            break;
+        case Format::Csv:
+            out(asCsvRow(g, o.set));
+            break;
+        }
+    }
+    if (o.format == Format::Json) {
+        out(QString::fromUtf8(QJsonDocument(json).toJson(QJsonDocument::Indented)));
+    }
+    return complete ? Ok : Failed;
+}
+
+const Registration gradeCommand(QStringLiteral("grade"), usageText, run);
+
+} // namespace
+
+} // namespace zelt::cli
