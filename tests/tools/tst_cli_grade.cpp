@@ -1,0 +1,365 @@
+#include "TestEnv.h"
+
+#include "paper/BankPacker.h"
+#include "paper/BankSettings.h"
+#include "paper/Paper.h"
+#include "platform/Gbk.h"
+
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QtTest>
+
+using namespace zelt;
+
+namespace
+{
+
+struct Run {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+// Runs zelt-cli with args; extra variables are added to the child's environment only.
+Run cli(const QStringList &args, const QProcessEnvironment &extra = {}, const QString &workingDir = {})
+{
+    QProcess p;
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    e.insert(extra);
+    p.setProcessEnvironment(e);
+    if (!workingDir.isEmpty()) {
+        p.setWorkingDirectory(workingDir);
+    }
+    p.start(QStringLiteral(ZELT_CLI_PATH), args);
+    if (!p.waitForFinished(60000)) {
+        p.kill();
+        p.waitForFinished();
+        return {};
+    }
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
+}
+
+void writeUtf8(const QString &path, const QString &text)
+{
+    TestEnv::writeFile(path, text.toUtf8());
+}
+
+void writeGbk(const QString &path, const QString &text)
+{
+    TestEnv::writeFile(path, gbk::encode(text));
+}
+
+// The source files of a small set: blank 2 x 15, modi 1 x 30, prog 2 x 20.
+QList<std::pair<QString, QString>> setSources()
+{
+    const QString ini = QStringLiteral("[blank]\r\ntm=blank\\tm.txt/\r\ntwj=blank\\twj\\B.C/\r\nda=blank\\da\\B.C/\r\n"
+                                       "dfd=blank\\dfd.txt/\r\npx=blank\\px.txt/\r\n"
+                                       "[modi]\r\ntm=modi\\tm.txt/\r\ntwj=modi\\twj\\M.C/\r\nda=modi\\da\\M.C/\r\n"
+                                       "dfd=modi\\dfd.txt/\r\npx=modi\\px.txt/\r\n"
+                                       "[prog]\r\ntm=prog\\tm.txt/\r\ntwj=prog\\twj\\P.C/\r\nda=prog\\da\\P.C/\r\n"
+                                       "dfd=prog\\dfd.txt/\r\npx=prog\\px.txt/\r\n");
+    return {
+        {"Resource/download.ini", ini},
+        {"blank/tm.txt", QStringLiteral("填空题")},
+        {"blank/px.txt", QStringLiteral("填空评析")},
+        {"blank/twj/B.C", "/***found***/\r\n___1___\r\n/***found***/\r\n___2___\r\n"},
+        {"blank/da/B.C", "/***found***/\r\nx = 1;\r\n/***found***/\r\ny = 2;\r\n"},
+        {"blank/dfd.txt", QStringLiteral("2@@@B.C@@@15@@@found@@@x=1;@@@第1处错误###"
+                                         "2@@@B.C@@@15@@@found@@@y=2;@@@第2处错误")},
+        {"modi/tm.txt", QStringLiteral("改错题")},
+        {"modi/px.txt", QStringLiteral("改错评析")},
+        {"modi/twj/M.C", "/***found***/\r\nreturn 1;\r\n"},
+        {"modi/da/M.C", "/***found***/\r\nreturn 0;\r\n"},
+        {"modi/dfd.txt", QStringLiteral("1@@@M.C@@@30@@@found@@@return@@0@@;@@@修改错误")},
+        {"prog/tm.txt", QStringLiteral("设计题")},
+        {"prog/px.txt", QStringLiteral("设计评析")},
+        {"prog/twj/P.C", "int main(void) { return 0; }\r\n"},
+        {"prog/da/P.C", "int main(void) { return 0; }\r\n"},
+        {"prog/dfd.txt", QStringLiteral("OUT.DAT@@@20@@@s=6@@@和错误###OUT.DAT@@@20@@@m=3@@@最大值错误")},
+    };
+}
+
+// Names, sizes, times and contents of every file below folder.
+QStringList snapshot(const QString &folder)
+{
+    QStringList out;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QFileInfo fi(path);
+        out.append(path + QLatin1Char('|') + QString::number(fi.size()) + QLatin1Char('|') +
+                   fi.lastModified().toString(Qt::ISODateWithMs) + QLatin1Char('|') +
+                   QString::fromLatin1(TestEnv::readFile(path).toHex()));
+    }
+    out.sort();
+    return out;
+}
+
+} // namespace
+
+class CliGradeTest : public QObject
+{
+    Q_OBJECT
+
+  private:
+    std::unique_ptr<TestEnv> env;
+    QString bankDir;
+    QString perfect; // every point earned
+    QString partial; // one blank point wrong
+    QString empty;   // an existing empty folder
+    QString missing; // no such folder
+
+  private Q_SLOTS:
+    void init()
+    {
+        env = std::make_unique<TestEnv>();
+        const QString src = env->root() + QStringLiteral("/src/TC003");
+        for (const auto &[name, text] : setSources()) {
+            writeUtf8(src + QLatin1Char('/') + name, text);
+        }
+        bankDir = env->root() + QStringLiteral("/bank");
+        QCOMPARE(bank::packBank(src, bankDir + QStringLiteral("/TC003.zip")), QString());
+
+        const QString c = env->root() + QStringLiteral("/candidates");
+        perfect = c + QStringLiteral("/perfect");
+        writeGbk(perfect + "/B.C", "/*found*/\r\nx = 1;\r\n/*found*/\r\ny=2;\r\n");
+        writeGbk(perfect + "/M.C", "/**found**/\r\n  return (0);\r\n");
+        writeGbk(perfect + "/OUT.DAT", "m=3\r\ns=6\r\n");
+        partial = c + QStringLiteral("/partial");
+        writeGbk(partial + "/B.C", "/*found*/\r\nx = 1;\r\n/*found*/\r\ny = 3;\r\n");
+        writeGbk(partial + "/M.C", "/**found**/\r\nreturn 0;\r\n");
+        writeGbk(partial + "/OUT.DAT", "s=6\r\nm=4\r\n");
+        empty = c + QStringLiteral("/empty");
+        QDir().mkpath(empty);
+        missing = c + QStringLiteral("/missing");
+    }
+
+    void cleanup() { env.reset(); }
+
+    void text()
+    {
+        const QStringList before = snapshot(env->root() + QStringLiteral("/candidates"));
+        const Run r = cli({"grade", "--set", "3", "--bank", bankDir, perfect, partial, empty});
+        QCOMPARE(r.err, QString());
+        QCOMPARE(r.exitCode, 0);
+        const QString expected = QStringLiteral("考生文件夹：%1（第3套）\n"
+                                                "第1题 程序填空 得分 30/30\n"
+                                                "第2题 程序修改 得分 30/30\n"
+                                                "第3题 程序设计 得分 40/40\n"
+                                                "总分 100/100\n"
+                                                "\n"
+                                                "考生文件夹：%2（第3套）\n"
+                                                "第1题 程序填空 得分 15/30\n"
+                                                "第2处错误\n"
+                                                "您做的答案是：  y = 3;\n"
+                                                "正确的答案是：  y = 2;\n"
+                                                "第2题 程序修改 得分 30/30\n"
+                                                "第3题 程序设计 得分 20/40\n"
+                                                "最大值错误\n"
+                                                "总分 65/100\n"
+                                                "\n"
+                                                "考生文件夹：%3（第3套）\n"
+                                                "第1题 程序填空 得分 0/30\n"
+                                                "第1处错误\n"
+                                                "您做的答案是：  \n"
+                                                "正确的答案是：  x = 1;\n"
+                                                "第2处错误\n"
+                                                "您做的答案是：  \n"
+                                                "正确的答案是：  y = 2;\n"
+                                                "第2题 程序修改 得分 0/30\n"
+                                                "修改错误\n"
+                                                "您做的答案是：  \n"
+                                                "正确的答案是：  return 0;\n"
+                                                "第3题 程序设计 得分 0/40\n"
+                                                "结果文件OUT.DAT不存在\n"
+                                                "总分 0/100\n")
+                                     .arg(perfect, partial, empty);
+        QCOMPARE(r.out, expected);
+        // Grading reads the candidates' folders only.
+        QCOMPARE(snapshot(env->root() + QStringLiteral("/candidates")), before);
+    }
+
+    void json()
+    {
+        const Run r = cli({"grade", "--format", "json", "--bank", bankDir, "--set", "3", partial, perfect});
+        QCOMPARE(r.err, QString());
+        QCOMPARE(r.exitCode, 0);
+        QJsonParseError error{};
+        const QJsonDocument doc = QJsonDocument::fromJson(r.out.toUtf8(), &error);
+        QCOMPARE(error.error, QJsonParseError::NoError);
+        QVERIFY(doc.isArray());
+        const QJsonArray all = doc.array();
+        QCOMPARE(all.size(), 2);
+
+        const QJsonObject first = all[0].toObject();
+        QCOMPARE(first["folder"].toString(), partial);
+        QCOMPARE(first["set"].toInt(), 3);
+        QCOMPARE(first["total"].toInt(), 65);
+        const QJsonArray q = first["questions"].toArray();
+        QCOMPARE(q.size(), 3);
+        const QList<std::pair<QString, int>> marks{{"1", 30}, {"2", 30}, {"3", 40}};
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(q[i].toObject()["number"].toString(), marks[i].first);
+            QCOMPARE(q[i].toObject()["full"].toInt(), marks[i].second);
+        }
+        const QJsonObject blank = q[0].toObject();
+        QCOMPARE(blank["score"].toInt(), 15);
+        QCOMPARE(blank["errors"].toArray(), (QJsonArray{"", QStringLiteral("第2处错误")}));
+        QCOMPARE(blank["answers"].toArray(), (QJsonArray{"x = 1;", "y = 3;"}));
+        QCOMPARE(blank["keys"].toArray(), (QJsonArray{"x = 1;", "y = 2;"}));
+        const QJsonObject modi = q[1].toObject();
+        QCOMPARE(modi["score"].toInt(), 30);
+        QCOMPARE(modi["answers"].toArray(), QJsonArray{"return 0;"});
+        const QJsonObject prog = q[2].toObject();
+        QCOMPARE(prog["score"].toInt(), 20);
+        QCOMPARE(prog["errors"].toArray(), (QJsonArray{"", QStringLiteral("最大值错误")}));
+        // Question 3's record carries question 2's answer lines.
+        QCOMPARE(prog["answers"].toArray(), modi["answers"].toArray());
+        QCOMPARE(prog["keys"].toArray(), modi["keys"].toArray());
+
+        QCOMPARE(all[1].toObject()["folder"].toString(), perfect);
+        QCOMPARE(all[1].toObject()["total"].toInt(), 100);
+    }
+
+    void csv()
+    {
+        // A folder name with a comma and a quote is quoted; relative folders are taken from the working folder.
+        const QString odd = env->root() + QStringLiteral("/candidates/a,b\"c");
+        QDir().rename(perfect, odd);
+        const Run r = cli({"grade", "--set=3", "--bank=" + bankDir, "--format=csv", "candidates/partial", odd},
+                          QProcessEnvironment(), env->root());
+        QCOMPARE(r.err, QString());
+        QCOMPARE(r.exitCode, 0);
+        QString quoted = odd;
+        quoted.replace("\"", "\"\"");
+        QCOMPARE(r.out, QStringLiteral("folder,set,q1,q2,q3,total\n"
+                                       "candidates/partial,3,15,30,20,65\n"
+                                       "\"%1\",3,30,30,40,100\n")
+                            .arg(quoted));
+    }
+
+    void missingFolder()
+    {
+        const Run r = cli({"grade", "--set", "3", "--bank", bankDir, "--format", "csv", missing, partial});
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.out,
+                 QStringLiteral("folder,set,q1,q2,q3,total\n%1,3,0,0,0,0\n%2,3,15,30,20,65\n").arg(missing, partial));
+        QVERIFY2(r.err.contains(missing), qPrintable(r.err));
+        QCOMPARE(r.err.count(QLatin1Char('\n')), 1);
+        QVERIFY(!QFileInfo::exists(missing));
+    }
+
+    void defaultBank()
+    {
+        // Without --bank the set comes from the application folder's Resource folder.
+        QVERIFY(QDir().mkpath(env->appDir() + "/Resource"));
+        QVERIFY(QFile::copy(bankDir + "/TC003.zip", env->appDir() + "/Resource/TC003.zip"));
+        const Run r = cli({"grade", "--set", "3", "--format", "csv", perfect});
+        QCOMPARE(r.err, QString());
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY(r.out.endsWith(",3,30,30,40,100\n"));
+    }
+
+    void usage_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("nothing") << QStringList{"grade"};
+        QTest::newRow("no set") << QStringList{"grade", "folder"};
+        QTest::newRow("set 0") << QStringList{"grade", "--set", "0", "folder"};
+        QTest::newRow("set 11") << QStringList{"grade", "--set", "11", "folder"};
+        QTest::newRow("set word") << QStringList{"grade", "--set", "three", "folder"};
+        QTest::newRow("set fraction") << QStringList{"grade", "--set", "2.5", "folder"};
+        QTest::newRow("set without value") << QStringList{"grade", "folder", "--set"};
+        QTest::newRow("no folders") << QStringList{"grade", "--set", "3"};
+        QTest::newRow("unknown format") << QStringList{"grade", "--set", "3", "--format", "xml", "folder"};
+        QTest::newRow("unknown option") << QStringList{"grade", "--set", "3", "--verbose", "folder"};
+        QTest::newRow("short option") << QStringList{"grade", "-s", "3", "folder"};
+        QTest::newRow("empty bank") << QStringList{"grade", "--set", "3", "--bank=", "folder"};
+    }
+
+    void usage()
+    {
+        QFETCH(QStringList, args);
+        const Run r = cli(args);
+        QCOMPARE(r.exitCode, 2);
+        QCOMPARE(r.out, QString());
+        QVERIFY2(r.err.contains("usage: zelt-cli grade --set N [--bank DIR] [--format text|json|csv] FOLDER..."),
+                 qPrintable(r.err));
+    }
+
+    void setUnavailable_data()
+    {
+        QTest::addColumn<QString>("archive");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<int>("reason");
+        QTest::newRow("missing archive") << "none"
+                                         << "" << int(SetOpenError::MissingArchive);
+        QTest::newRow("wrong password") << "packed"
+                                        << "not-the-password" << int(SetOpenError::WrongPassword);
+        QTest::newRow("not an archive") << "garbage"
+                                        << "" << int(SetOpenError::DamagedArchive);
+        QTest::newRow("no marker text") << "no-marker"
+                                        << "" << int(SetOpenError::MarkerFailed);
+        QTest::newRow("no index file") << "no-index"
+                                       << "" << int(SetOpenError::NoIndex);
+    }
+
+    void setUnavailable()
+    {
+        QFETCH(QString, archive);
+        QFETCH(QString, password);
+        QFETCH(int, reason);
+        const QString other = env->root() + QStringLiteral("/other");
+        const QString zip = other + QStringLiteral("/TC003.zip");
+        QDir().mkpath(other);
+        auto entry = [](const QString &name, const QByteArray &data) {
+            bank::ZipItem item;
+            item.name = name.toLatin1();
+            item.content = data;
+            return item;
+        };
+        QList<bank::ZipItem> items;
+        for (const auto &[name, text] : setSources()) {
+            items.append(entry(name, gbk::encode(text)));
+        }
+        if (archive == "packed") {
+            QVERIFY(QFile::copy(bankDir + "/TC003.zip", zip));
+        } else if (archive == "garbage") {
+            TestEnv::writeFile(zip, "this is not a zip archive");
+        } else if (archive == "no-marker") {
+            items.append(entry("Resource/ZELT_FREE.log", "no marker here"));
+            QCOMPARE(bank::writeZip(zip, items, bank::archivePassword(), true), QString());
+        } else if (archive == "no-index") {
+            items.removeFirst();
+            items.append(entry("Resource/ZELT_FREE.log", bank::markerText().toLatin1()));
+            QCOMPARE(bank::writeZip(zip, items, bank::archivePassword(), true), QString());
+        }
+        QProcessEnvironment extra;
+        if (!password.isEmpty()) {
+            extra.insert("ZELT_BANK_PASSWORD", password);
+        }
+        const Run r = cli({"grade", "--set", "3", "--bank", other, perfect}, extra);
+        QCOMPARE(r.exitCode, 3);
+        QCOMPARE(r.out, QString());
+        QCOMPARE(r.err, QStringLiteral("zelt-cli grade: cannot open set 3 in %1: ").arg(other) +
+                            describe(SetOpenError(reason)) + QLatin1Char('\n'));
+    }
+
+    void setNumberNamesTheArchive()
+    {
+        const Run r = cli({"grade", "--set", "03", "--bank", bankDir, "--format", "csv", perfect});
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.out, QStringLiteral("folder,set,q1,q2,q3,total\n%1,3,30,30,40,100\n").arg(perfect));
+        const Run r4 = cli({"grade", "--set", "4", "--bank", bankDir, perfect});
+        QCOMPARE(r4.exitCode, 3);
+        QVERIFY(r4.err.contains(describe(SetOpenError::MissingArchive)));
+    }
+};
+
+QTEST_GUILESS_MAIN(CliGradeTest)
+#include "tst_cli_grade.moc"
