@@ -1,0 +1,470 @@
+// zelt-cli bank verify [--bank DIR] [--set N]: opens each question set the way a draw does and checks that it
+// is complete and that its answers, hand-outs and scoring points agree with the grading engine.
+#include "Commands.h"
+
+#include "grading/TcGrade.h"
+#include "paper/BankSettings.h"
+#include "paper/Paper.h"
+#include "paper/QuestionSet.h"
+#include "platform/Failure.h"
+#include "platform/Gbk.h"
+#include "platform/Paths.h"
+#include "startup/FileServices.h"
+#include "startup/Globals.h"
+#include "startup/IniFile.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <optional>
+
+namespace zelt::cli {
+
+namespace {
+
+const QString usageText = QStringLiteral("bank verify [--bank DIR] [--set N]");
+
+constexpr int lineQuestionMarks = 30;
+constexpr int progQuestionMarks = 40;
+constexpr int runTimeoutMs = 10000;
+constexpr int compileTimeoutMs = 60000;
+
+struct Row {
+    int set = 0;
+    QString check;
+    bool ok = false;
+    QString detail;
+};
+
+class Report
+{
+  public:
+    void add(int set, const QString &check, bool ok, const QString &detail) { m_rows.append({set, check, ok, detail}); }
+    bool failed() const
+    {
+        return std::any_of(m_rows.begin(), m_rows.end(), [](const Row &r) { return !r.ok; });
+    }
+    QString table() const
+    {
+        qsizetype checkWidth = 5;
+        for (const Row &r : m_rows) {
+            checkWidth = qMax(checkWidth, r.check.size());
+        }
+        QString out = QStringLiteral("set  %1  result  detail\n").arg(QStringLiteral("check"), -int(checkWidth));
+        int failures = 0;
+        for (const Row &r : m_rows) {
+            failures += r.ok ? 0 : 1;
+            out += QStringLiteral("%1  %2  %3  %4\n")
+                       .arg(r.set, 3)
+                       .arg(r.check, -int(checkWidth))
+                       .arg(r.ok ? QStringLiteral("ok") : QStringLiteral("FAIL"), -6)
+                       .arg(r.detail);
+        }
+        out += QStringLiteral("%1 checks, %2 failed\n").arg(m_rows.size()).arg(failures);
+        return out;
+    }
+
+  private:
+    QList<Row> m_rows;
+};
+
+QString fileNameOf(const QString &path)
+{
+    QString p = path;
+    p.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return p.section(QLatin1Char('/'), -1);
+}
+
+QString firstLines(const QString &text, int count)
+{
+    return text.trimmed().split(QLatin1Char('\n')).mid(0, count).join(QStringLiteral(" | "));
+}
+
+// Records and fields of a scoring-point file, cut as the grading engine cuts them.
+struct Marks {
+    int sum = 0;
+    QStringList problems;
+    QStringList firstRecordFields;
+};
+
+Marks marksOf(const QString &scoringFile, int fieldCount, int marksField)
+{
+    Marks m;
+    const QString text = ReadWholeFile(scoringFile);
+    const QStringList records = text.split(QStringLiteral("###"));
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        const QStringList fields = records[i].split(QStringLiteral("@@@"));
+        if (i == 0) {
+            m.firstRecordFields = fields;
+        }
+        if (fields.size() != fieldCount) {
+            m.problems.append(
+                QStringLiteral("record %1 has %2 fields, not %3").arg(i).arg(fields.size()).arg(fieldCount));
+            continue;
+        }
+        bool ok = false;
+        const int marks = fields[marksField].toInt(&ok);
+        if (!ok) {
+            m.problems.append(QStringLiteral("record %1 marks \"%2\" is not a number").arg(i).arg(fields[marksField]));
+            continue;
+        }
+        m.sum += marks;
+    }
+    return m;
+}
+
+QString gradeDetail(int full)
+{
+    QString d = QStringLiteral("%1 of %2").arg(TcGrade::gGradeTotal).arg(full);
+    QStringList errors;
+    for (const QString &e : std::as_const(TcGrade::gPointErrors)) {
+        if (!e.isEmpty()) {
+            errors.append(e);
+        }
+    }
+    if (!errors.isEmpty()) {
+        d += QStringLiteral(" (") + errors.join(QStringLiteral("; ")) + QLatin1Char(')');
+    }
+    return d;
+}
+
+struct Program {
+    bool compiled = false;
+    QString compilerOutput;
+    bool timedOut = false;
+};
+
+class SetCheck
+{
+  public:
+    SetCheck(int set, const QString &bankDir, const QString &compiler, Report &report)
+        : m_set(set), m_bank(bankDir), m_cc(compiler), m_report(report)
+    {
+    }
+
+    void run()
+    {
+        const QString archive = m_bank + QLatin1Char('/') + bank::archiveName(m_set);
+        if (!QFileInfo(archive).isFile()) {
+            add(QStringLiteral("archive"), false, QStringLiteral("%1 missing").arg(archive));
+            return;
+        }
+        if (!m_work.isValid()) {
+            add(QStringLiteral("archive"), false, QStringLiteral("no temporary folder"));
+            return;
+        }
+        m_unpack = m_work.path() + QStringLiteral("/unpack");
+        const SetOpenError e = openSetForTool(m_set, m_bank, m_unpack);
+        if (e != SetOpenError::None) {
+            add(QStringLiteral("open"), false, describe(e));
+            return;
+        }
+        add(QStringLiteral("open"), true, QStringLiteral("unpacked, marker log found"));
+        index();
+        texts();
+        placeholders();
+        lineQuestion(QStringLiteral("blank"), G().BlankSet);
+        lineQuestion(QStringLiteral("modi"), G().ModiSet);
+        progQuestion(G().ProgSet);
+    }
+
+  private:
+    void add(const QString &check, bool ok, const QString &detail) { m_report.add(m_set, check, ok, detail); }
+
+    QString freshFolder(const QString &name)
+    {
+        const QString folder = m_work.path() + QStringLiteral("/%1-%2").arg(name).arg(++m_folders);
+        QDir().mkpath(folder);
+        return folder;
+    }
+
+    static void copyHandouts(const QStringList &handouts, const QString &folder)
+    {
+        for (const QString &h : handouts) {
+            CopyFile(h, folder + QLatin1Char('/') + fileNameOf(h));
+        }
+    }
+
+    // The index names every file kind for every question, and every path lies inside the unpack folder.
+    void index()
+    {
+        static const QStringList sections{QStringLiteral("blank"), QStringLiteral("modi"), QStringLiteral("prog")};
+        static const QStringList required{QStringLiteral("tm"), QStringLiteral("twj"), QStringLiteral("da"),
+                                          QStringLiteral("dfd"), QStringLiteral("px")};
+        QStringList missing, bad;
+        int paths = 0;
+        const QString root = QFileInfo(m_unpack).canonicalFilePath();
+        for (const QString &section : sections) {
+            for (const QString &key : required + QStringList{QStringLiteral("fj")}) {
+                const QString value = ReadIni(section, key, G().DownloadIni);
+                if (value.isEmpty()) {
+                    if (key != QLatin1String("fj")) {
+                        missing.append(QStringLiteral("[%1] %2").arg(section, key));
+                    }
+                    continue;
+                }
+                const QStringList parts = value.split(QLatin1Char('*'));
+                for (const QString &rel : parts) {
+                    ++paths;
+                    if (!paths::isContainedRelative(rel)) {
+                        bad.append(QStringLiteral("[%1] %2 \"%3\" leaves the unpack folder").arg(section, key, rel));
+                        continue;
+                    }
+                    const QFileInfo fi(paths::hostPath(m_unpack + QLatin1Char('/') + rel));
+                    const QString canonical = fi.canonicalFilePath();
+                    if (!fi.isFile()) {
+                        bad.append(QStringLiteral("[%1] %2 \"%3\" missing").arg(section, key, rel));
+                    } else if (!canonical.startsWith(root + QLatin1Char('/'))) {
+                        bad.append(QStringLiteral("[%1] %2 \"%3\" leaves the unpack folder").arg(section, key, rel));
+                    }
+                }
+            }
+        }
+        add(QStringLiteral("index"), missing.isEmpty(),
+            missing.isEmpty() ? QStringLiteral("tm, twj, da, dfd, px present for blank, modi, prog")
+                              : QStringLiteral("missing ") + missing.join(QStringLiteral(", ")));
+        add(QStringLiteral("paths"), bad.isEmpty(),
+            bad.isEmpty() ? QStringLiteral("%1 paths exist inside the unpack folder").arg(paths)
+                          : bad.join(QStringLiteral("; ")));
+    }
+
+    // Every file without NUL bytes is text and must decode from GBK without replacement characters.
+    void texts()
+    {
+        QStringList bad;
+        int count = 0;
+        QDirIterator it(m_unpack, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            const QByteArray bytes = ReadBytes(path);
+            if (bytes.contains('\0')) {
+                continue;
+            }
+            ++count;
+            if (gbk::decode(bytes).contains(QChar::ReplacementCharacter)) {
+                bad.append(QDir(m_unpack).relativeFilePath(path));
+            }
+        }
+        add(QStringLiteral("text"), bad.isEmpty(),
+            bad.isEmpty() ? QStringLiteral("%1 text files decode as GBK").arg(count)
+                          : QStringLiteral("not GBK: ") + bad.join(QStringLiteral(", ")));
+    }
+
+    // No answer file still holds a blank's placeholder such as ___1___.
+    void placeholders()
+    {
+        static const QRegularExpression placeholder(QStringLiteral("___\\d___"));
+        QStringList bad;
+        int count = 0;
+        for (const auto &set : {G().BlankSet, G().ModiSet, G().ProgSet}) {
+            if (!set) {
+                continue;
+            }
+            try {
+                const QStringList answers = set->TestDA();
+                for (const QString &a : answers) {
+                    ++count;
+                    const QRegularExpressionMatch m = placeholder.match(ReadWholeFile(a));
+                    if (m.hasMatch()) {
+                        bad.append(QStringLiteral("%1 holds %2").arg(fileNameOf(a), m.captured()));
+                    }
+                }
+            } catch (const Failure &) {
+                // A question without answer files is reported by the index check.
+            }
+        }
+        add(QStringLiteral("placeholders"), bad.isEmpty(),
+            bad.isEmpty() ? QStringLiteral("%1 answer files complete").arg(count) : bad.join(QStringLiteral("; ")));
+    }
+
+    void lineQuestion(const QString &name, const std::shared_ptr<ClsSet> &set)
+    {
+        try {
+            if (!set) {
+                throw Failure(QStringLiteral("question set not built"));
+            }
+            const QString dfd = set->TestDFD();
+            const QString answer = set->TestDA().value(0);
+            const QStringList handouts = set->TestTWJ();
+
+            const Marks marks = marksOf(dfd, 6, 2);
+            add(name + QStringLiteral(" marks"), marks.problems.isEmpty() && marks.sum == lineQuestionMarks,
+                marks.problems.isEmpty() ? QStringLiteral("scoring points add up to %1").arg(marks.sum)
+                                         : marks.problems.join(QStringLiteral("; ")));
+
+            const QString answerFolder = freshFolder(name + QStringLiteral("-answer"));
+            CopyFile(answer, answerFolder + QLatin1Char('/') + fileNameOf(handouts.value(0)));
+            TcGrade::GradeLineQuestion(dfd, answer, answerFolder);
+            add(name + QStringLiteral(" answer"), TcGrade::gGradeTotal == lineQuestionMarks,
+                gradeDetail(lineQuestionMarks));
+
+            const QString handoutFolder = freshFolder(name + QStringLiteral("-handout"));
+            copyHandouts(handouts, handoutFolder);
+            TcGrade::GradeLineQuestion(dfd, answer, handoutFolder);
+            add(name + QStringLiteral(" hand-out"), TcGrade::gGradeTotal == 0,
+                QStringLiteral("%1 of %2").arg(TcGrade::gGradeTotal).arg(lineQuestionMarks));
+        } catch (const Failure &f) {
+            add(name, false, f.description());
+        }
+    }
+
+    Program compileAndRun(const QString &source, const QString &workFolder)
+    {
+        Program p;
+        const QString exe = freshFolder(QStringLiteral("build")) + QStringLiteral("/program");
+        QProcess cc;
+        cc.setProcessChannelMode(QProcess::MergedChannels);
+        cc.setStandardInputFile(QProcess::nullDevice());
+        cc.start(m_cc,
+                 {QStringLiteral("-w"), QStringLiteral("-o"), exe, paths::hostPath(source), QStringLiteral("-lm")});
+        if (!cc.waitForFinished(compileTimeoutMs)) {
+            cc.kill();
+            cc.waitForFinished();
+            p.compilerOutput = QStringLiteral("compiler did not finish");
+            return p;
+        }
+        p.compilerOutput = QString::fromLocal8Bit(cc.readAll());
+        p.compiled = cc.exitStatus() == QProcess::NormalExit && cc.exitCode() == 0 && QFileInfo(exe).isExecutable();
+        if (!p.compiled) {
+            return p;
+        }
+        QProcess prog;
+        prog.setWorkingDirectory(workFolder);
+        prog.setStandardInputFile(QProcess::nullDevice());
+        prog.setStandardOutputFile(QProcess::nullDevice());
+        prog.setStandardErrorFile(QProcess::nullDevice());
+        prog.start(exe, {});
+        if (!prog.waitForFinished(runTimeoutMs)) {
+            prog.kill();
+            prog.waitForFinished();
+            p.timedOut = true;
+        }
+        return p;
+    }
+
+    void progQuestion(const std::shared_ptr<ClsSet> &set)
+    {
+        try {
+            if (!set) {
+                throw Failure(QStringLiteral("question set not built"));
+            }
+            const QString dfd = set->TestDFD();
+            const QString reference = set->TestDA().value(0);
+            const QStringList handouts = set->TestTWJ();
+
+            const Marks marks = marksOf(dfd, 4, 1);
+            add(QStringLiteral("prog marks"), marks.problems.isEmpty() && marks.sum == progQuestionMarks,
+                marks.problems.isEmpty() ? QStringLiteral("scoring points add up to %1").arg(marks.sum)
+                                         : marks.problems.join(QStringLiteral("; ")));
+            const QString resultFile = marks.firstRecordFields.value(0);
+
+            if (m_cc.isEmpty()) {
+                add(QStringLiteral("prog reference"), false, QStringLiteral("no C compiler (cc) in PATH"));
+                return;
+            }
+
+            const QString refFolder = freshFolder(QStringLiteral("prog-reference"));
+            copyHandouts(handouts, refFolder);
+            const Program ref = compileAndRun(reference, refFolder);
+            if (!ref.compiled) {
+                add(QStringLiteral("prog reference"), false,
+                    QStringLiteral("does not compile: ") + firstLines(ref.compilerOutput, 3));
+            } else if (ref.timedOut) {
+                add(QStringLiteral("prog reference"), false, QStringLiteral("did not finish within 10 s"));
+            } else {
+                TcGrade::GradeProgQuestion(dfd, refFolder);
+                add(QStringLiteral("prog reference"), TcGrade::gGradeTotal == progQuestionMarks,
+                    gradeDetail(progQuestionMarks));
+            }
+
+            // The hand-out program is the hand-out file with the reference's name (PROG1.C), else the first one.
+            QString handout = handouts.value(0);
+            for (const QString &h : handouts) {
+                if (fileNameOf(h).compare(fileNameOf(reference), Qt::CaseInsensitive) == 0) {
+                    handout = h;
+                }
+            }
+            const QString outFolder = freshFolder(QStringLiteral("prog-handout"));
+            copyHandouts(handouts, outFolder);
+            const Program out = compileAndRun(handout, outFolder);
+            if (!out.compiled) {
+                const bool resultPresent = FileExists(outFolder + QLatin1Char('/') + resultFile);
+                add(QStringLiteral("prog hand-out"), !resultPresent,
+                    QStringLiteral("does not compile (%1); result file %2")
+                        .arg(firstLines(out.compilerOutput, 1),
+                             resultPresent ? QStringLiteral("present") : QStringLiteral("absent, counts as 0")));
+                return;
+            }
+            TcGrade::GradeProgQuestion(dfd, outFolder);
+            add(QStringLiteral("prog hand-out"), TcGrade::gGradeTotal < progQuestionMarks,
+                QStringLiteral("%1 of %2%3")
+                    .arg(TcGrade::gGradeTotal)
+                    .arg(progQuestionMarks)
+                    .arg(out.timedOut ? QStringLiteral(" (stopped after 10 s)") : QString()));
+        } catch (const Failure &f) {
+            add(QStringLiteral("prog"), false, f.description());
+        }
+    }
+
+    int m_set;
+    QString m_bank;
+    QString m_cc;
+    Report &m_report;
+    QTemporaryDir m_work;
+    QString m_unpack;
+    int m_folders = 0;
+};
+
+int usageError(const QString &why)
+{
+    err(QStringLiteral("zelt-cli bank verify: ") + why + QStringLiteral("\nusage: zelt-cli ") + usageText +
+        QLatin1Char('\n'));
+    return Usage;
+}
+
+int run(const QStringList &args)
+{
+    QString bankDir = paths::appDir() + QStringLiteral("/Resource");
+    std::optional<int> only;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString &a = args[i];
+        if ((a == QLatin1String("--bank") || a == QLatin1String("--set")) && i + 1 >= args.size()) {
+            return usageError(a + QStringLiteral(" needs a value"));
+        }
+        if (a == QLatin1String("--bank")) {
+            bankDir = args[++i];
+        } else if (a == QLatin1String("--set")) {
+            bool ok = false;
+            const int n = args[++i].toInt(&ok);
+            if (!ok || n < 1 || n > bank::setCount) {
+                return usageError(QStringLiteral("--set takes a number from 1 to %1").arg(bank::setCount));
+            }
+            only = n;
+        } else {
+            return usageError(QStringLiteral("unknown argument ") + a);
+        }
+    }
+    bankDir = QDir(bankDir).absolutePath();
+
+    const QString compiler = QStandardPaths::findExecutable(QStringLiteral("cc"));
+    Report report;
+    for (int n = 1; n <= bank::setCount; ++n) {
+        if (!only || *only == n) {
+            SetCheck(n, bankDir, compiler, report).run();
+        }
+    }
+    out(report.table());
+    return report.failed() ? Failed : Ok;
+}
+
+const Registration bankVerify(QStringLiteral("bank verify"), usageText, run);
+
+} // namespace
+
+} // namespace zelt::cli
