@@ -321,8 +321,9 @@ class SetCheck
         QProcess cc;
         cc.setProcessChannelMode(QProcess::MergedChannels);
         cc.setStandardInputFile(QProcess::nullDevice());
-        cc.start(m_cc,
-                 {QStringLiteral("-w"), QStringLiteral("-o"), exe, paths::hostPath(source), QStringLiteral("-lm")});
+        // "-x c": the exam's file names end in ".C", which the compiler would otherwise take for C++.
+        cc.start(m_cc, {QStringLiteral("-w"), QStringLiteral("-o"), exe, QStringLiteral("-x"), QStringLiteral("c"),
+                        paths::hostPath(source), QStringLiteral("-lm")});
         if (!cc.waitForFinished(compileTimeoutMs)) {
             cc.kill();
             cc.waitForFinished();
