@@ -1,0 +1,266 @@
+#include "desk/ClsPdos.h"
+
+#include "platform/Dialogs.h"
+#include "platform/Failure.h"
+#include "platform/Paths.h"
+#include "platform/Platform.h"
+#include "startup/FileServices.h"
+#include "startup/Globals.h"
+#include "startup/Public.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+namespace zelt
+{
+
+namespace
+{
+
+const QString kCaption = QStringLiteral("Path设置");
+const QString kBatchTested = QStringLiteral("C:\\vomp\\PDos.bat");
+const QString kBatchRun = QStringLiteral("C:\\vomp\\pDos.bat");
+const QString kConsx = QStringLiteral("C:\\vomp\\CONSX.EXE");
+const QString kPdummy = QStringLiteral("C:\\vomp\\PDUMMY.COM");
+
+// DOSBox 0.74 overflows a buffer when its mount argument is much longer than this.
+constexpr qsizetype kMaxMountBytes = 200;
+
+bool hasDriveLetter(const QString &p)
+{
+    return p.size() >= 2 && p[1] == QLatin1Char(':') && p[0].isLetter() && p[0].unicode() < 128;
+}
+
+// Runs one preparation step; a failing step is skipped so that the next one still runs.
+template <typename Step> void step(Step &&s)
+{
+    try {
+        s();
+    } catch (const Failure &) {
+    }
+}
+
+void runSetPath()
+{
+    ClsPdos pdos;
+    pdos.SetPath();
+}
+
+} // namespace
+
+QString ClsPdos::askFolder()
+{
+    const QString prompt = QStringLiteral("请输入Tc完整路径!") + QLatin1Char('\n') + QStringLiteral("如C:\\TC");
+    return dialogs().input(prompt, kCaption, QStringLiteral("C:\\TC")).value_or(QString());
+}
+
+// The folder is a path as the DOS box sees it, so it is looked up on the mapped drives; a folder without a drive
+// letter lies on C:, the drive the DOS box works on. An empty folder never holds Turbo C.
+bool ClsPdos::holdsTurboC(const QString &folder)
+{
+    if (folder.isEmpty()) {
+        return false;
+    }
+    QString dosPath = folder + QStringLiteral("\\tc.exe");
+    if (!hasDriveLetter(dosPath)) {
+        dosPath = QStringLiteral("C:\\") + dosPath;
+    }
+    try {
+        return FileExists(dosPath);
+    } catch (const Failure &) {
+        return false;
+    }
+}
+
+void ClsPdos::SetPath()
+{
+    m_ksFilePath = fixed::examineeFolder();
+
+    m_tcFolder = askFolder();
+    if (m_tcFolder.contains(QStringLiteral("tc.exe"), Qt::CaseInsensitive)) {
+        m_tcFolder.remove(QStringLiteral("tc.exe"), Qt::CaseInsensitive);
+        if (m_tcFolder.endsWith(QLatin1Char('\\'))) {
+            m_tcFolder.chop(1);
+        }
+    }
+    if (!holdsTurboC(m_tcFolder)) {
+        const Dialogs::Answer a =
+            dialogs().message(QStringLiteral("在该文件夹下未找到Tc.exe,请重新输入Tc所在路径"), QStringLiteral("提示"),
+                              Dialogs::Buttons::RetryCancel, Dialogs::Icon::Information);
+        if (a == Dialogs::Answer::Retry) {
+            m_tcFolder = askFolder();
+        }
+    }
+
+    // A line break would split the PATH line and change what the batch file runs; the input box is one line.
+    QString pathFolder;
+    for (const QChar c : std::as_const(m_tcFolder)) {
+        if (c.category() != QChar::Other_Control) {
+            pathFolder += c;
+        }
+    }
+
+    m_batchLines = {
+        QStringLiteral("@echo off"),
+        QStringLiteral("C:\\vomp\\PDUMMY.COM"),
+        QStringLiteral("@start /B ") + QStringLiteral("c:\\vomp") + QStringLiteral("\\CONSX.EXE"),
+        QStringLiteral("PATH %PATH%;") + pathFolder,
+        QStringLiteral("C:"),
+        QStringLiteral("CD ") + m_ksFilePath,
+        QStringLiteral("Command"),
+        QStringLiteral("exit"),
+        QStringLiteral("echo on"),
+    };
+    step([this] { WriteLines(batchPath(), m_batchLines); });
+}
+
+QString ClsPdos::batchText() const
+{
+    QString text;
+    for (const QString &line : m_batchLines) {
+        text += line + QStringLiteral("\r\n");
+    }
+    return text;
+}
+
+void prepareDosFolderAtLogin()
+{
+    const QString pdosRes = paths::appDir() + QStringLiteral("\\Resource\\pdos");
+    if (!FolderExists(fixed::vomp())) {
+        step([] { CreateFolder(fixed::vomp()); });
+        platform::waitMs(1000);
+        step([&] { CopyFile(pdosRes + QStringLiteral("\\CONSX.EXE"), kConsx); });
+        step([&] { CopyFile(pdosRes + QStringLiteral("\\PDUMMY.COM"), kPdummy); });
+        runSetPath();
+        return;
+    }
+    if (!FileExists(kBatchTested)) {
+        runSetPath();
+    }
+    if (!FileExists(kConsx)) {
+        step([&] { CopyFile(pdosRes + QStringLiteral("\\CONSX.EXe"), kConsx); });
+    }
+    if (!FileExists(kPdummy)) {
+        step([&] { CopyFile(pdosRes + QStringLiteral("\\RePDUMMY.COM"), kPdummy); });
+    }
+}
+
+void prepareDosFolderFromMenu()
+{
+    const QString app = paths::appDir();
+    DeleteFolderTree(QStringLiteral("c:\\vomp"));
+    if (!FolderExists(fixed::vomp())) {
+        step([] { CreateFolder(fixed::vomp()); });
+        platform::waitMs(1000);
+        step([&] { CopyFile(app + QStringLiteral("\\CONSX.EXe"), kConsx); });
+        step([&] { CopyFile(app + QStringLiteral("\\PDUMMY.COM"), kPdummy); });
+        runSetPath();
+        return;
+    }
+    if (!FileExists(kBatchTested)) {
+        runSetPath();
+    }
+    if (!FileExists(kConsx)) {
+        step([&] { CopyFile(app + QStringLiteral("\\CONSX.EXe"), kConsx); });
+    }
+    if (!FileExists(kPdummy)) {
+        step([&] { CopyFile(app + QStringLiteral("\\PDUMMY.COM"), kPdummy); });
+    }
+}
+
+std::optional<QByteArray> dosBoxConfig(const QString &hostDriveC)
+{
+    if (hostDriveC.isEmpty() || !QDir::isAbsolutePath(hostDriveC)) {
+        return std::nullopt;
+    }
+    // The mount line is read by DOSBox's shell: a double quote would end the quoted path, "%" starts a variable,
+    // and a line break or other control character would start a line of its own.
+    for (const QChar c : hostDriveC) {
+        if (c == QLatin1Char('"') || c == QLatin1Char('%') || c.category() == QChar::Other_Control) {
+            return std::nullopt;
+        }
+    }
+    const QByteArray mountPath = QFile::encodeName(hostDriveC);
+    if (mountPath.size() > kMaxMountBytes) {
+        return std::nullopt;
+    }
+    QByteArray conf;
+    conf += "[sdl]\n"
+            "output=surface\n"
+            "[mixer]\n"
+            "nosound=true\n"
+            "[midi]\n"
+            "mpu401=none\n"
+            "mididevice=none\n"
+            "[autoexec]\n";
+    conf += "mount c \"" + mountPath + "\"\n";
+    conf += "c:\n";
+    conf += kBatchRun.toLatin1() + "\n";
+    return conf;
+}
+
+bool writeDosBoxConfig(const QString &configFile, const QString &hostDriveC)
+{
+    const std::optional<QByteArray> conf = dosBoxConfig(hostDriveC);
+    if (!conf) {
+        return false;
+    }
+    if (!QDir().mkpath(QFileInfo(configFile).absolutePath())) {
+        return false;
+    }
+    QSaveFile f(configFile);
+    if (!f.open(QIODevice::WriteOnly)) {
+        return false;
+    }
+    f.write(*conf);
+    return f.commit();
+}
+
+QString dosBoxConfigPath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/zelt/dosbox.conf");
+}
+
+bool openDosBox()
+{
+    const QString dosbox = QStandardPaths::findExecutable(QStringLiteral("dosbox"));
+    if (!dosbox.isEmpty()) {
+        const QString conf = dosBoxConfigPath();
+        if (writeDosBoxConfig(conf, paths::driveFolder(QLatin1Char('C')))) {
+            QProcess p;
+            p.setProgram(dosbox);
+            p.setArguments({QStringLiteral("-conf"), conf});
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("dummy"));
+            p.setProcessEnvironment(env);
+            p.setWorkingDirectory(QFileInfo(conf).absolutePath());
+            if (p.startDetached()) {
+                return true;
+            }
+        }
+    }
+    QString folder = paths::hostPath(fixed::examineeFolder());
+    if (!QFileInfo(folder).isDir()) {
+        folder = paths::driveFolder(QLatin1Char('C'));
+    }
+    for (const QString &name : {QStringLiteral("x-terminal-emulator"), QStringLiteral("xterm")}) {
+        const QString terminal = QStandardPaths::findExecutable(name);
+        if (terminal.isEmpty()) {
+            continue;
+        }
+        QProcess p;
+        p.setProgram(terminal);
+        p.setWorkingDirectory(folder);
+        if (p.startDetached()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace zelt

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace zelt
+{
+
+/// Asks for the Turbo C folder and writes the DOS box's batch file "C:\vomp\pdos.bat", which puts that folder on
+/// the search path and opens a command interpreter in the examinee folder. Made for one use and dropped.
+class ClsPdos
+{
+  public:
+    /// The examinee folder the batch file changes into (SetPath sets it to "C:\WEXAM\24010001").
+    void setKSFilePath(const QString &path) { m_ksFilePath = path; }
+
+    /// Asks for the Turbo C folder (input box, one warning with one retry when "tc.exe" is not in it) and writes
+    /// the batch file. The file is written whatever the answer; a failed write is skipped silently.
+    void SetPath();
+
+    /// The content of the batch file as last built (empty before SetPath), one text per line.
+    QStringList batchLines() const { return m_batchLines; }
+    /// The same content as the text of the file: every line ended by CR LF.
+    QString batchText() const;
+
+    /// Path of the batch file.
+    static QString batchPath() { return QStringLiteral("C:\\vomp\\pdos.bat"); }
+
+  private:
+    static QString askFolder();
+    static bool holdsTurboC(const QString &folder);
+
+    QString m_ksFilePath;
+    QString m_tcFolder;
+    QStringList m_batchLines;
+};
+
+/// Prepares "C:\vomp" before the login window: on first use creates it, copies the two auxiliary programs from
+/// the installation's Resource\pdos folder and asks for the Turbo C folder; otherwise restores only what is
+/// missing (the batch file by asking again, PDUMMY.COM from its repair copy RePDUMMY.COM). Every step runs even
+/// when an earlier one failed; nothing is reported.
+void prepareDosFolderAtLogin();
+
+/// Rebuilds "C:\vomp" from scratch for the "设置TC路径" menu entry: removes it, recreates it with the auxiliary
+/// programs from the application folder itself and asks for the Turbo C folder. When the old folder could not be
+/// removed, only the missing pieces are restored. Nothing is reported.
+void prepareDosFolderFromMenu();
+
+/// The DOSBox configuration that mounts hostDriveC as C: and runs C:\vomp\pDos.bat: output to a plain window,
+/// no sound. Nothing when the folder cannot be written into the configuration safely (a double quote, a line
+/// break or another control character, a character the DOS shell would interpret, or a path too long for the
+/// DOS command line).
+std::optional<QByteArray> dosBoxConfig(const QString &hostDriveC);
+
+/// Writes dosBoxConfig(hostDriveC) to configFile (host path, replaced atomically). False when the configuration
+/// was refused or the file could not be written.
+bool writeDosBoxConfig(const QString &configFile, const QString &hostDriveC);
+
+/// Where openDosBox writes its configuration: a file in the user's cache folder.
+QString dosBoxConfigPath();
+
+/// Opens a DOS box running C:\vomp\pDos.bat: DOSBox with C: mounted at the mapped drive C and our own
+/// configuration (no sound, no user configuration read or written). Without DOSBox on the search path, the
+/// desktop's terminal opens in the examinee folder instead. Does not wait. False when nothing could be started.
+bool openDosBox();
+
+} // namespace zelt
