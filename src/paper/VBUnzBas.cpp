@@ -52,7 +52,7 @@ void addMessage(const QString &text)
 // Keeps the most serious outcome of one extraction.
 class Outcome
 {
-  public:
+public:
     void wrongPassword() { m_wrongPassword = true; }
     void damaged() { m_damaged = true; }
     void cancelled() { m_cancelled = true; }
@@ -67,7 +67,7 @@ class Outcome
         return m_cancelled ? UnzResult::Cancelled : UnzResult::Ok;
     }
 
-  private:
+private:
     bool m_wrongPassword = false;
     bool m_damaged = false;
     bool m_cancelled = false;

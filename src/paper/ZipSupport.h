@@ -12,13 +12,13 @@ namespace zelt::zipsupport {
 /// independent of the user's locale. Does nothing when the locale is not available.
 class ScopedCtypeLocale
 {
-  public:
+public:
     explicit ScopedCtypeLocale(const char *name);
     ~ScopedCtypeLocale();
     ScopedCtypeLocale(const ScopedCtypeLocale &) = delete;
     ScopedCtypeLocale &operator=(const ScopedCtypeLocale &) = delete;
 
-  private:
+private:
     void *m_locale = nullptr;
     void *m_previous = nullptr;
 };

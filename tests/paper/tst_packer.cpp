@@ -74,7 +74,7 @@ class PackerTest : public QObject
         QCOMPARE(f.write(bytes), bytes.size());
     }
 
-  private Q_SLOTS:
+private Q_SLOTS:
     void init()
     {
         env = std::make_unique<TestEnv>();

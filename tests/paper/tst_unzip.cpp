@@ -61,7 +61,7 @@ void setUtf8Flag(const QString &zip)
 
 class PasswordOverride
 {
-  public:
+public:
     explicit PasswordOverride(const QByteArray &pw) : m_old(qgetenv("ZELT_BANK_PASSWORD")) { set(pw); }
     ~PasswordOverride() { set(m_old); }
     static void set(const QByteArray &pw)
@@ -73,7 +73,7 @@ class PasswordOverride
         }
     }
 
-  private:
+private:
     QByteArray m_old;
 };
 
@@ -95,7 +95,7 @@ class UnzipTest : public QObject
         TestEnv::writeFile(src + QStringLiteral("/bin.dat"), QByteArray("\x00\xff\xfe", 3));
     }
 
-  private Q_SLOTS:
+private Q_SLOTS:
     void init()
     {
         env = std::make_unique<TestEnv>();

@@ -27,7 +27,7 @@ class BankPackCliTest : public QObject
                 QString::fromUtf8(p.readAllStandardError())};
     }
 
-  private Q_SLOTS:
+private Q_SLOTS:
     void usage_data()
     {
         QTest::addColumn<QStringList>("args");

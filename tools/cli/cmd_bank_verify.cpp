@@ -44,7 +44,7 @@ struct Row {
 
 class Report
 {
-  public:
+public:
     void add(int set, const QString &check, bool ok, const QString &detail) { m_rows.append({set, check, ok, detail}); }
     bool failed() const
     {
@@ -70,7 +70,7 @@ class Report
         return out;
     }
 
-  private:
+private:
     QList<Row> m_rows;
 };
 
@@ -142,7 +142,7 @@ struct Program {
 
 class SetCheck
 {
-  public:
+public:
     SetCheck(int set, const QString &bankDir, const QString &compiler, Report &report)
         : m_set(set), m_bank(bankDir), m_cc(compiler), m_report(report)
     {
@@ -174,7 +174,7 @@ class SetCheck
         progQuestion(G().ProgSet);
     }
 
-  private:
+private:
     void add(const QString &check, bool ok, const QString &detail) { m_report.add(m_set, check, ok, detail); }
 
     QString freshFolder(const QString &name)
@@ -234,7 +234,8 @@ class SetCheck
                           : bad.join(QStringLiteral("; ")));
     }
 
-    // Every file without NUL bytes is text and must decode from GBK without replacement characters.
+    // Every file without NUL bytes is text and must decode from GBK without replacement or private-use
+    // characters.
     void texts()
     {
         QStringList bad;
@@ -247,7 +248,11 @@ class SetCheck
                 continue;
             }
             ++count;
-            if (gbk::decode(bytes).contains(QChar::ReplacementCharacter)) {
+            const QString text = gbk::decode(bytes);
+            // Bytes of GBK's user-defined areas decode to private-use characters that no font shows.
+            const bool privateUse = std::any_of(text.begin(), text.end(),
+                                                [](QChar c) { return c.unicode() >= 0xE000 && c.unicode() <= 0xF8FF; });
+            if (text.contains(QChar::ReplacementCharacter) || privateUse) {
                 bad.append(QDir(m_unpack).relativeFilePath(path));
             }
         }

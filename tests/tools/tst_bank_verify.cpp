@@ -1,0 +1,270 @@
+#include "TestEnv.h"
+
+#include "paper/BankPacker.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QtTest>
+
+#include <functional>
+#include <map>
+
+using namespace zelt;
+
+namespace {
+
+// Every check the tool makes for one set.
+const QStringList allChecks{
+    QStringLiteral("open"),           QStringLiteral("index"),          QStringLiteral("paths"),
+    QStringLiteral("text"),           QStringLiteral("placeholders"),   QStringLiteral("blank marks"),
+    QStringLiteral("blank answer"),   QStringLiteral("blank hand-out"), QStringLiteral("modi marks"),
+    QStringLiteral("modi answer"),    QStringLiteral("modi hand-out"),  QStringLiteral("prog marks"),
+    QStringLiteral("prog reference"), QStringLiteral("prog hand-out")};
+
+struct Run {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+Run verify(const QStringList &args)
+{
+    QProcess p;
+    p.start(QStringLiteral(ZELT_CLI_PATH), QStringList{QStringLiteral("bank"), QStringLiteral("verify")} + args);
+    if (!p.waitForFinished(120000)) {
+        p.kill();
+        p.waitForFinished();
+        return {};
+    }
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
+}
+
+// The result column of the row of one set and check, or empty when there is no such row.
+QString resultOf(const QString &table, int set, const QString &check)
+{
+    const QRegularExpression row(
+        QStringLiteral("^\\s*%1\\s+%2\\s+(ok|FAIL)\\b").arg(set).arg(QRegularExpression::escape(check)),
+        QRegularExpression::MultilineOption);
+    return row.match(table).captured(1);
+}
+
+void copyTree(const QString &from, const QString &to)
+{
+    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QString target = to + QLatin1Char('/') + QDir(from).relativeFilePath(file);
+        QDir().mkpath(QFileInfo(target).path());
+        QVERIFY(QFile::copy(file, target));
+    }
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeAll(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+void replaceIn(const QString &path, const QByteArray &from, const QByteArray &to)
+{
+    QByteArray b = readAll(path);
+    QVERIFY2(b.contains(from), qPrintable(path));
+    writeAll(path, b.replace(from, to));
+}
+
+} // namespace
+
+class BankVerifyTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestEnv> env;
+    QString src, bankDir;
+
+    // Copies the fixture set to src, where a test can break it, and packs it as set 1 of bankDir.
+    void packFixture(const std::function<void()> &breakIt = {})
+    {
+        copyTree(QStringLiteral(ZELT_TEST_DATA "/bank_verify_set"), src);
+        if (breakIt) {
+            breakIt();
+        }
+        QCOMPARE(bank::packBank(src, bankDir + QStringLiteral("/TC001.zip")), QString());
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        env = std::make_unique<TestEnv>();
+        src = env->root() + QStringLiteral("/TC001");
+        bankDir = env->root() + QStringLiteral("/Resource");
+    }
+    void cleanup() { env.reset(); }
+
+    void soundSetPasses()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("cc")).isEmpty()) {
+            QSKIP("no C compiler (cc) in PATH");
+        }
+        packFixture();
+        const Run r = verify({QStringLiteral("--bank"), bankDir, QStringLiteral("--set"), QStringLiteral("1")});
+        QVERIFY2(r.exitCode == 0, qPrintable(r.out + r.err));
+        for (const QString &check : allChecks) {
+            QVERIFY2(resultOf(r.out, 1, check) == QLatin1String("ok"), qPrintable(check + QLatin1Char('\n') + r.out));
+        }
+        QVERIFY(r.out.contains(QStringLiteral("30 of 30")));
+        QVERIFY(r.out.contains(QStringLiteral("40 of 40")));
+        QVERIFY(r.out.contains(QStringLiteral("0 failed")));
+    }
+
+    void brokenSetFails_data()
+    {
+        QTest::addColumn<QString>("breakage");
+        QTest::addColumn<QString>("failingCheck");
+        QTest::newRow("answer does not score") << QStringLiteral("answer") << QStringLiteral("blank answer");
+        QTest::newRow("placeholder left in answer") << QStringLiteral("placeholder") << QStringLiteral("placeholders");
+        QTest::newRow("hand-out already scores") << QStringLiteral("handout") << QStringLiteral("blank hand-out");
+        QTest::newRow("marks do not add up") << QStringLiteral("marks") << QStringLiteral("modi marks");
+        QTest::newRow("trailing record separator") << QStringLiteral("trailing") << QStringLiteral("modi marks");
+        QTest::newRow("reference program wrong") << QStringLiteral("reference") << QStringLiteral("prog reference");
+        QTest::newRow("reference does not compile") << QStringLiteral("nocompile") << QStringLiteral("prog reference");
+        QTest::newRow("prog hand-out solves it") << QStringLiteral("progHandout") << QStringLiteral("prog hand-out");
+        QTest::newRow("hand-out does not compile but result file handed out")
+            << QStringLiteral("resultHandedOut") << QStringLiteral("prog hand-out");
+        QTest::newRow("index key missing") << QStringLiteral("key") << QStringLiteral("index");
+        QTest::newRow("indexed file missing") << QStringLiteral("file") << QStringLiteral("paths");
+        QTest::newRow("index leaves the unpack folder") << QStringLiteral("outside") << QStringLiteral("open");
+        QTest::newRow("text not GBK") << QStringLiteral("gbk") << QStringLiteral("text");
+        QTest::newRow("text in GBK's user-defined area") << QStringLiteral("gbkUser") << QStringLiteral("text");
+        QTest::newRow("packed with another password") << QStringLiteral("password") << QStringLiteral("open");
+    }
+    void brokenSetFails()
+    {
+        QFETCH(QString, breakage);
+        QFETCH(QString, failingCheck);
+        if (QStandardPaths::findExecutable(QStringLiteral("cc")).isEmpty()) {
+            QSKIP("no C compiler (cc) in PATH");
+        }
+        const QString s = src;
+        const std::map<QString, std::function<void()>> breakages{
+            {QStringLiteral("answer"), [&] { replaceIn(s + "/blank/da/BLANK1.C", "s += i;", "s += 1;"); }},
+            {QStringLiteral("placeholder"), [&] { replaceIn(s + "/blank/da/BLANK1.C", "s += i;", "s += ___1___;"); }},
+            {QStringLiteral("handout"),
+             [&] { writeAll(s + "/blank/twj/BLANK1.C", readAll(s + "/blank/da/BLANK1.C")); }},
+            {QStringLiteral("marks"), [&] { replaceIn(s + "/modi/dfd.txt", "@@@30@@@", "@@@20@@@"); }},
+            {QStringLiteral("trailing"), [&] { writeAll(s + "/modi/dfd.txt", readAll(s + "/modi/dfd.txt") + "###"); }},
+            {QStringLiteral("reference"), [&] { replaceIn(s + "/prog/da/PROG1.C", "i <= n", "i < n"); }},
+            {QStringLiteral("nocompile"),
+             [&] { writeAll(s + "/prog/da/PROG1.C", readAll(s + "/prog/da/PROG1.C") + "this is no C\n"); }},
+            {QStringLiteral("progHandout"),
+             [&] { writeAll(s + "/prog/twj/PROG1.C", readAll(s + "/prog/da/PROG1.C")); }},
+            {QStringLiteral("resultHandedOut"),
+             [&] {
+                 writeAll(s + "/prog/twj/PROG1.C", readAll(s + "/prog/twj/PROG1.C") + "this is no C\n");
+                 writeAll(s + "/prog/twj/OUT.DAT", "sum(10)=55\nsum(100)=5050\n");
+                 replaceIn(s + "/Resource/download.ini", "twj=prog\\twj\\PROG1.C/",
+                           "twj=prog\\twj\\PROG1.C*prog\\twj\\OUT.DAT/");
+             }},
+            {QStringLiteral("key"), [&] { replaceIn(s + "/Resource/download.ini", "px=modi\\px.txt/\n", ""); }},
+            {QStringLiteral("file"), [&] { QVERIFY(QFile::remove(s + "/blank/px.txt")); }},
+            {QStringLiteral("outside"),
+             [&] { replaceIn(s + "/Resource/download.ini", "px=modi\\px.txt/", "px=..\\px.txt/"); }},
+            {QStringLiteral("gbk"),
+             [&] { writeAll(s + "/blank/extra.txt", "lead byte \x81 without its second byte"); }},
+            {QStringLiteral("gbkUser"), [&] { writeAll(s + "/prog/extra.txt", "user-defined \xfe\xfe character"); }},
+            {QStringLiteral("password"), [] {}},
+        };
+        const QByteArray oldPassword = qgetenv("ZELT_BANK_PASSWORD");
+        if (breakage == QLatin1String("password")) {
+            qputenv("ZELT_BANK_PASSWORD", "abcd000000");
+        }
+        packFixture(breakages.at(breakage));
+        if (oldPassword.isEmpty()) {
+            qunsetenv("ZELT_BANK_PASSWORD");
+        } else {
+            qputenv("ZELT_BANK_PASSWORD", oldPassword);
+        }
+
+        const Run r = verify({QStringLiteral("--bank"), bankDir, QStringLiteral("--set"), QStringLiteral("1")});
+        QVERIFY2(r.exitCode == 1, qPrintable(r.out + r.err));
+        QVERIFY2(resultOf(r.out, 1, failingCheck) == QLatin1String("FAIL"), qPrintable(r.out));
+    }
+
+    void handoutThatDoesNotCompileCountsAsZero()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("cc")).isEmpty()) {
+            QSKIP("no C compiler (cc) in PATH");
+        }
+        packFixture([this] { writeAll(src + "/prog/twj/PROG1.C", readAll(src + "/prog/twj/PROG1.C") + "no C\n"); });
+        const Run r = verify({QStringLiteral("--bank"), bankDir, QStringLiteral("--set"), QStringLiteral("1")});
+        QVERIFY2(r.exitCode == 0, qPrintable(r.out + r.err));
+        QCOMPARE(resultOf(r.out, 1, QStringLiteral("prog hand-out")), QStringLiteral("ok"));
+        QVERIFY(r.out.contains(QStringLiteral("does not compile")));
+        QVERIFY(r.out.contains(QStringLiteral("result file absent")));
+    }
+
+    void missingArchives()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("cc")).isEmpty()) {
+            QSKIP("no C compiler (cc) in PATH");
+        }
+        packFixture();
+        Run r = verify({QStringLiteral("--bank"), bankDir, QStringLiteral("--set"), QStringLiteral("2")});
+        QCOMPARE(r.exitCode, 1);
+        QCOMPARE(resultOf(r.out, 2, QStringLiteral("archive")), QStringLiteral("FAIL"));
+        QCOMPARE(resultOf(r.out, 1, QStringLiteral("open")), QString());
+
+        // Without --set all ten sets are expected: set 1 passes, the other nine are missing.
+        r = verify({QStringLiteral("--bank"), bankDir});
+        QCOMPARE(r.exitCode, 1);
+        QCOMPARE(resultOf(r.out, 1, QStringLiteral("prog reference")), QStringLiteral("ok"));
+        for (int n = 2; n <= 10; ++n) {
+            QCOMPARE(resultOf(r.out, n, QStringLiteral("archive")), QStringLiteral("FAIL"));
+        }
+    }
+
+    void defaultBankIsTheApplicationResourceFolder()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("cc")).isEmpty()) {
+            QSKIP("no C compiler (cc) in PATH");
+        }
+        bankDir = env->appDir() + QStringLiteral("/Resource");
+        packFixture();
+        const Run r = verify({QStringLiteral("--set"), QStringLiteral("1")});
+        QVERIFY2(r.exitCode == 0, qPrintable(r.out + r.err));
+    }
+
+    void usageErrors_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("set 0") << QStringList{QStringLiteral("--set"), QStringLiteral("0")};
+        QTest::newRow("set 11") << QStringList{QStringLiteral("--set"), QStringLiteral("11")};
+        QTest::newRow("set word") << QStringList{QStringLiteral("--set"), QStringLiteral("one")};
+        QTest::newRow("set without value") << QStringList{QStringLiteral("--set")};
+        QTest::newRow("bank without value") << QStringList{QStringLiteral("--bank")};
+        QTest::newRow("unknown option") << QStringList{QStringLiteral("--fast")};
+    }
+    void usageErrors()
+    {
+        QFETCH(QStringList, args);
+        const Run r = verify(args);
+        QCOMPARE(r.exitCode, 2);
+        QVERIFY(r.err.contains(QStringLiteral("bank verify [--bank DIR] [--set N]")));
+        QCOMPARE(r.out, QString());
+    }
+};
+
+QTEST_GUILESS_MAIN(BankVerifyTest)
+#include "tst_bank_verify.moc"
