@@ -1,13 +1,16 @@
 #include "TestEnv.h"
 
 #include "paper/BankPacker.h"
+#include "paper/BankSettings.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QHash>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <functional>
@@ -87,12 +90,87 @@ void replaceIn(const QString &path, const QByteArray &from, const QByteArray &to
 
 } // namespace
 
-class BankVerifyTest : public QObject
-{
+class BankVerifyTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<TestEnv> env;
     QString src, bankDir;
+    QTemporaryDir m_shared;
+    QHash<QString, std::pair<int, int>> m_broken; // breakage -> (bank index, set number)
+    QList<Run> m_brokenRuns;
+
+    static std::map<QString, std::function<void(const QString &)>> breakages()
+    {
+        return {
+            {QStringLiteral("answer"),
+             [](const QString &s) { replaceIn(s + "/blank/da/BLANK1.C", "s += i;", "s += 1;"); }},
+            {QStringLiteral("placeholder"),
+             [](const QString &s) { replaceIn(s + "/blank/da/BLANK1.C", "s += i;", "s += ___1___;"); }},
+            {QStringLiteral("handout"),
+             [](const QString &s) { writeAll(s + "/blank/twj/BLANK1.C", readAll(s + "/blank/da/BLANK1.C")); }},
+            {QStringLiteral("marks"), [](const QString &s) { replaceIn(s + "/modi/dfd.txt", "@@@30@@@", "@@@20@@@"); }},
+            {QStringLiteral("trailing"),
+             [](const QString &s) { writeAll(s + "/modi/dfd.txt", readAll(s + "/modi/dfd.txt") + "###"); }},
+            {QStringLiteral("reference"),
+             [](const QString &s) { replaceIn(s + "/prog/da/PROG1.C", "i <= n", "i < n"); }},
+            {QStringLiteral("nocompile"),
+             [](const QString &s) {
+                 writeAll(s + "/prog/da/PROG1.C", readAll(s + "/prog/da/PROG1.C") + "this is no C\n");
+             }},
+            {QStringLiteral("progHandout"),
+             [](const QString &s) { writeAll(s + "/prog/twj/PROG1.C", readAll(s + "/prog/da/PROG1.C")); }},
+            {QStringLiteral("resultHandedOut"),
+             [](const QString &s) {
+                 writeAll(s + "/prog/twj/PROG1.C", readAll(s + "/prog/twj/PROG1.C") + "this is no C\n");
+                 writeAll(s + "/prog/twj/OUT.DAT", "sum(10)=55\nsum(100)=5050\n");
+                 replaceIn(s + "/Resource/download.ini", "twj=prog\\twj\\PROG1.C/",
+                           "twj=prog\\twj\\PROG1.C*prog\\twj\\OUT.DAT/");
+             }},
+            {QStringLiteral("key"),
+             [](const QString &s) { replaceIn(s + "/Resource/download.ini", "px=modi\\px.txt/\n", ""); }},
+            {QStringLiteral("file"), [](const QString &s) { QVERIFY(QFile::remove(s + "/blank/px.txt")); }},
+            {QStringLiteral("outside"),
+             [](const QString &s) { replaceIn(s + "/Resource/download.ini", "px=modi\\px.txt/", "px=..\\px.txt/"); }},
+            {QStringLiteral("gbk"),
+             [](const QString &s) { writeAll(s + "/blank/extra.txt", "lead byte \x81 without its second byte"); }},
+            {QStringLiteral("gbkUser"),
+             [](const QString &s) { writeAll(s + "/prog/extra.txt", "user-defined \xfe\xfe character"); }},
+            {QStringLiteral("password"), [](const QString &) {}},
+        };
+    }
+
+    void verifyAllBreakages()
+    {
+        int i = 0;
+        QStringList banks;
+        for (const auto &[name, apply] : breakages()) {
+            const int bankIndex = i / 10;
+            const int set = i % 10 + 1;
+            ++i;
+            const QString bankFolder = m_shared.path() + QStringLiteral("/bank%1").arg(bankIndex);
+            if (banks.size() <= bankIndex) {
+                banks.append(bankFolder);
+            }
+            const QString setSource = m_shared.path() + QLatin1Char('/') + name;
+            copyTree(QStringLiteral(ZELT_TEST_DATA "/bank_verify_set"), setSource);
+            apply(setSource);
+            const QByteArray oldPassword = qgetenv("ZELT_BANK_PASSWORD");
+            if (name == QLatin1String("password")) {
+                qputenv("ZELT_BANK_PASSWORD", "abcd000000");
+            }
+            const QString packed = bank::packBank(setSource, bankFolder + QLatin1Char('/') + bank::archiveName(set));
+            if (oldPassword.isEmpty()) {
+                qunsetenv("ZELT_BANK_PASSWORD");
+            } else {
+                qputenv("ZELT_BANK_PASSWORD", oldPassword);
+            }
+            QCOMPARE(packed, QString());
+            m_broken.insert(name, {bankIndex, set});
+        }
+        for (const QString &bankFolder : banks) {
+            m_brokenRuns.append(verify({QStringLiteral("--bank"), bankFolder}));
+        }
+    }
 
     // Copies the fixture set to src, where a test can break it, and packs it as set 1 of bankDir.
     void packFixture(const std::function<void()> &breakIt = {})
@@ -150,6 +228,8 @@ private Q_SLOTS:
         QTest::newRow("text in GBK's user-defined area") << QStringLiteral("gbkUser") << QStringLiteral("text");
         QTest::newRow("packed with another password") << QStringLiteral("password") << QStringLiteral("open");
     }
+    // Every breakage of the table, each packed as one set of a shared bank (ten sets per bank) and verified in
+    // one run per bank, so the identical programs of the unbroken questions are compiled once.
     void brokenSetFails()
     {
         QFETCH(QString, breakage);
@@ -157,49 +237,18 @@ private Q_SLOTS:
         if (QStandardPaths::findExecutable(QStringLiteral("cc")).isEmpty()) {
             QSKIP("no C compiler (cc) in PATH");
         }
-        const QString s = src;
-        const std::map<QString, std::function<void()>> breakages{
-            {QStringLiteral("answer"), [&] { replaceIn(s + "/blank/da/BLANK1.C", "s += i;", "s += 1;"); }},
-            {QStringLiteral("placeholder"), [&] { replaceIn(s + "/blank/da/BLANK1.C", "s += i;", "s += ___1___;"); }},
-            {QStringLiteral("handout"),
-             [&] { writeAll(s + "/blank/twj/BLANK1.C", readAll(s + "/blank/da/BLANK1.C")); }},
-            {QStringLiteral("marks"), [&] { replaceIn(s + "/modi/dfd.txt", "@@@30@@@", "@@@20@@@"); }},
-            {QStringLiteral("trailing"), [&] { writeAll(s + "/modi/dfd.txt", readAll(s + "/modi/dfd.txt") + "###"); }},
-            {QStringLiteral("reference"), [&] { replaceIn(s + "/prog/da/PROG1.C", "i <= n", "i < n"); }},
-            {QStringLiteral("nocompile"),
-             [&] { writeAll(s + "/prog/da/PROG1.C", readAll(s + "/prog/da/PROG1.C") + "this is no C\n"); }},
-            {QStringLiteral("progHandout"),
-             [&] { writeAll(s + "/prog/twj/PROG1.C", readAll(s + "/prog/da/PROG1.C")); }},
-            {QStringLiteral("resultHandedOut"),
-             [&] {
-                 writeAll(s + "/prog/twj/PROG1.C", readAll(s + "/prog/twj/PROG1.C") + "this is no C\n");
-                 writeAll(s + "/prog/twj/OUT.DAT", "sum(10)=55\nsum(100)=5050\n");
-                 replaceIn(s + "/Resource/download.ini", "twj=prog\\twj\\PROG1.C/",
-                           "twj=prog\\twj\\PROG1.C*prog\\twj\\OUT.DAT/");
-             }},
-            {QStringLiteral("key"), [&] { replaceIn(s + "/Resource/download.ini", "px=modi\\px.txt/\n", ""); }},
-            {QStringLiteral("file"), [&] { QVERIFY(QFile::remove(s + "/blank/px.txt")); }},
-            {QStringLiteral("outside"),
-             [&] { replaceIn(s + "/Resource/download.ini", "px=modi\\px.txt/", "px=..\\px.txt/"); }},
-            {QStringLiteral("gbk"),
-             [&] { writeAll(s + "/blank/extra.txt", "lead byte \x81 without its second byte"); }},
-            {QStringLiteral("gbkUser"), [&] { writeAll(s + "/prog/extra.txt", "user-defined \xfe\xfe character"); }},
-            {QStringLiteral("password"), [] {}},
-        };
-        const QByteArray oldPassword = qgetenv("ZELT_BANK_PASSWORD");
-        if (breakage == QLatin1String("password")) {
-            qputenv("ZELT_BANK_PASSWORD", "abcd000000");
+        if (m_broken.isEmpty()) {
+            verifyAllBreakages();
         }
-        packFixture(breakages.at(breakage));
-        if (oldPassword.isEmpty()) {
-            qunsetenv("ZELT_BANK_PASSWORD");
-        } else {
-            qputenv("ZELT_BANK_PASSWORD", oldPassword);
-        }
-
-        const Run r = verify({QStringLiteral("--bank"), bankDir, QStringLiteral("--set"), QStringLiteral("1")});
+        QVERIFY(m_broken.contains(breakage));
+        const auto [bankIndex, set] = m_broken.value(breakage);
+        const Run &r = m_brokenRuns.at(bankIndex);
         QVERIFY2(r.exitCode == 1, qPrintable(r.out + r.err));
-        QVERIFY2(resultOf(r.out, 1, failingCheck) == QLatin1String("FAIL"), qPrintable(r.out));
+        QVERIFY2(resultOf(r.out, set, failingCheck) == QLatin1String("FAIL"), qPrintable(r.out));
+        // The checks that do not depend on the breakage still run and pass.
+        QVERIFY2(resultOf(r.out, set, QStringLiteral("blank marks")) == QLatin1String("ok") ||
+                     failingCheck == QLatin1String("open"),
+                 qPrintable(r.out));
     }
 
     void handoutThatDoesNotCompileCountsAsZero()

@@ -13,9 +13,11 @@
 #include "startup/Globals.h"
 #include "startup/IniFile.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QHash>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -23,6 +25,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace zelt::cli {
 
@@ -42,8 +45,7 @@ struct Row {
     QString detail;
 };
 
-class Report
-{
+class Report {
 public:
     void add(int set, const QString &check, bool ok, const QString &detail) { m_rows.append({set, check, ok, detail}); }
     bool failed() const
@@ -140,10 +142,51 @@ struct Program {
     bool timedOut = false;
 };
 
-class SetCheck
-{
+// Compiles C sources with the system compiler, each distinct source text once per run.
+class Compiler {
 public:
-    SetCheck(int set, const QString &bankDir, const QString &compiler, Report &report)
+    explicit Compiler(QString cc) : m_cc(std::move(cc)) {}
+    bool available() const { return !m_cc.isEmpty() && m_dir.isValid(); }
+
+    /// The executable built from source (empty when it does not compile) and the compiler's output.
+    std::pair<QString, QString> compile(const QString &source)
+    {
+        const QByteArray key = QCryptographicHash::hash(ReadBytes(source), QCryptographicHash::Sha256);
+        const auto cached = m_built.constFind(key);
+        if (cached != m_built.cend()) {
+            return *cached;
+        }
+        const QString exe = m_dir.path() + QStringLiteral("/program%1").arg(m_built.size() + 1);
+        QProcess cc;
+        cc.setProcessChannelMode(QProcess::MergedChannels);
+        cc.setStandardInputFile(QProcess::nullDevice());
+        // "-x c": the exam's file names end in ".C", which the compiler would otherwise take for C++.
+        cc.start(m_cc, {QStringLiteral("-w"), QStringLiteral("-o"), exe, QStringLiteral("-x"), QStringLiteral("c"),
+                        paths::hostPath(source), QStringLiteral("-lm")});
+        std::pair<QString, QString> result;
+        if (!cc.waitForFinished(compileTimeoutMs)) {
+            cc.kill();
+            cc.waitForFinished();
+            result.second = QStringLiteral("compiler did not finish");
+        } else {
+            result.second = QString::fromLocal8Bit(cc.readAll());
+            if (cc.exitStatus() == QProcess::NormalExit && cc.exitCode() == 0 && QFileInfo(exe).isExecutable()) {
+                result.first = exe;
+            }
+        }
+        m_built.insert(key, result);
+        return result;
+    }
+
+private:
+    QString m_cc;
+    QTemporaryDir m_dir;
+    QHash<QByteArray, std::pair<QString, QString>> m_built;
+};
+
+class SetCheck {
+public:
+    SetCheck(int set, const QString &bankDir, Compiler &compiler, Report &report)
         : m_set(set), m_bank(bankDir), m_cc(compiler), m_report(report)
     {
     }
@@ -322,21 +365,9 @@ private:
     Program compileAndRun(const QString &source, const QString &workFolder)
     {
         Program p;
-        const QString exe = freshFolder(QStringLiteral("build")) + QStringLiteral("/program");
-        QProcess cc;
-        cc.setProcessChannelMode(QProcess::MergedChannels);
-        cc.setStandardInputFile(QProcess::nullDevice());
-        // "-x c": the exam's file names end in ".C", which the compiler would otherwise take for C++.
-        cc.start(m_cc, {QStringLiteral("-w"), QStringLiteral("-o"), exe, QStringLiteral("-x"), QStringLiteral("c"),
-                        paths::hostPath(source), QStringLiteral("-lm")});
-        if (!cc.waitForFinished(compileTimeoutMs)) {
-            cc.kill();
-            cc.waitForFinished();
-            p.compilerOutput = QStringLiteral("compiler did not finish");
-            return p;
-        }
-        p.compilerOutput = QString::fromLocal8Bit(cc.readAll());
-        p.compiled = cc.exitStatus() == QProcess::NormalExit && cc.exitCode() == 0 && QFileInfo(exe).isExecutable();
+        const auto [exe, output] = m_cc.compile(source);
+        p.compiled = !exe.isEmpty();
+        p.compilerOutput = output;
         if (!p.compiled) {
             return p;
         }
@@ -370,7 +401,7 @@ private:
                                          : marks.problems.join(QStringLiteral("; ")));
             const QString resultFile = marks.firstRecordFields.value(0);
 
-            if (m_cc.isEmpty()) {
+            if (!m_cc.available()) {
                 add(QStringLiteral("prog reference"), false, QStringLiteral("no C compiler (cc) in PATH"));
                 return;
             }
@@ -420,7 +451,7 @@ private:
 
     int m_set;
     QString m_bank;
-    QString m_cc;
+    Compiler &m_cc;
     Report &m_report;
     QTemporaryDir m_work;
     QString m_unpack;
@@ -458,7 +489,7 @@ int run(const QStringList &args)
     }
     bankDir = QDir(bankDir).absolutePath();
 
-    const QString compiler = QStandardPaths::findExecutable(QStringLiteral("cc"));
+    Compiler compiler(QStandardPaths::findExecutable(QStringLiteral("cc")));
     Report report;
     for (int n = 1; n <= bank::setCount; ++n) {
         if (!only || *only == n) {
