@@ -50,8 +50,7 @@ void addMessage(const QString &text)
 }
 
 // Keeps the most serious outcome of one extraction.
-class Outcome
-{
+class Outcome {
 public:
     void wrongPassword() { m_wrongPassword = true; }
     void damaged() { m_damaged = true; }

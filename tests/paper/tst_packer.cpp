@@ -57,8 +57,7 @@ QByteArray markerLog()
 
 } // namespace
 
-class PackerTest : public QObject
-{
+class PackerTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<TestEnv> env;

@@ -59,8 +59,7 @@ void setUtf8Flag(const QString &zip)
     QCOMPARE(f.write(b), b.size());
 }
 
-class PasswordOverride
-{
+class PasswordOverride {
 public:
     explicit PasswordOverride(const QByteArray &pw) : m_old(qgetenv("ZELT_BANK_PASSWORD")) { set(pw); }
     ~PasswordOverride() { set(m_old); }
@@ -79,8 +78,7 @@ private:
 
 } // namespace
 
-class UnzipTest : public QObject
-{
+class UnzipTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<TestEnv> env;

@@ -8,8 +8,7 @@
 
 using namespace zelt;
 
-class BankPackCliTest : public QObject
-{
+class BankPackCliTest : public QObject {
     Q_OBJECT
 
     struct Run {
