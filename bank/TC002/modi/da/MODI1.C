@@ -14,7 +14,7 @@ long fib(int n)
 int main(void)
 {
     int i;
-    for (i = 1; i <= 20; i++)
+    for (i = 1; i <= 25; i++)
     {
 /**********found**********/
         printf("%8ld", fib(i));
