@@ -222,7 +222,14 @@ QString packBank(const QString &sourceDir, const QString &outZip)
         if (!bytes) {
             return QStringLiteral("%1: %2").arg(rel, error);
         }
-        items.append(ZipItem{name, *bytes, ZipItem::Kind::File, QFileInfo(f).lastModified()});
+        QByteArray stored = *bytes;
+        // C sources are edited in Turbo C inside the DOS box: give them DOS line ends.
+        if ((rel.endsWith(QLatin1String(".c"), Qt::CaseInsensitive) ||
+             rel.endsWith(QLatin1String(".h"), Qt::CaseInsensitive)) &&
+            !stored.contains('\0')) {
+            stored.replace("\r\n", "\n").replace("\n", "\r\n");
+        }
+        items.append(ZipItem{name, stored, ZipItem::Kind::File, QFileInfo(f).lastModified()});
     }
     const QByteArray marker = QByteArrayLiteral("ZELT question bank ") + markerText().toLatin1() + "\r\n";
     items.append(ZipItem{markerLogPath().toLatin1(), marker, ZipItem::Kind::File, std::nullopt});

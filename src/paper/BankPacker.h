@@ -29,7 +29,7 @@ QString writeZip(const QString &outZip, const QList<ZipItem> &items, const QByte
 /// - every file below sourceDir, in sorted order of its relative path ("/"-separated; names beginning with "."
 ///   are left out), is one entry under that path, the name stored as GBK bytes;
 /// - a file that is valid UTF-8 without NUL bytes is text and is stored converted to GBK (an initial byte-order
-///   mark dropped); any other file is stored as it is;
+///   mark dropped), C sources (.c, .h) also with CR LF line ends; any other file is stored as it is;
 /// - the marker log "Resource/ZELT_FREE.log" holding the marker text is added (a source file of that name is
 ///   replaced);
 /// - every entry with data is encrypted with ZipCrypto under archivePassword() (libarchive leaves empty files

@@ -53,9 +53,13 @@ std::optional<QString> ScriptedDialogs::input(const QString &prompt, const QStri
     if (inputs.empty()) {
         return std::nullopt;
     }
-    std::optional<QString> a = inputs.front();
+    const bool answered = inputs.front().has_value();
+    const QString text = answered ? *inputs.front() : QString();
     inputs.pop_front();
-    return a;
+    if (!answered) {
+        return std::nullopt;
+    }
+    return text;
 }
 
 } // namespace zelt

@@ -71,6 +71,12 @@ QString hostPath(const QString &windowsPath)
 #else
     QString p = windowsPath;
     p.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    // Fast path: a host path that already names an existing entry exactly needs no case matching.
+    if (p.startsWith(QLatin1Char('/')) && !p.contains(QLatin1String("//")) && !p.contains(QLatin1String("/./")) &&
+        !p.contains(QLatin1String("/../")) && !p.endsWith(QLatin1String("/.")) && !p.endsWith(QLatin1String("/..")) &&
+        QFileInfo::exists(p)) {
+        return p.size() > 1 && p.endsWith(QLatin1Char('/')) ? p.chopped(1) : p;
+    }
     QString root;
     if (hasDriveLetter(p)) {
         root = driveFolder(p[0]);

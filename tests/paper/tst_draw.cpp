@@ -101,7 +101,7 @@ private Q_SLOTS:
         QCOMPARE(examineeFiles(), QStringList({"BLANK1.C", "COMMON.TXT", "MODI1.C", "PROG1.C"}));
         QCOMPARE(TestEnv::readFile(kExaminee + QStringLiteral("\\COMMON.TXT")), QByteArray("from prog"));
         QCOMPARE(TestEnv::readFile(kExaminee + QStringLiteral("\\BLANK1.C")),
-                 gbk::encode(QStringLiteral("/* 填空 */\n")));
+                 gbk::encode(QStringLiteral("/* 填空 */\r\n")));
         // Three sets built from the index.
         QCOMPARE(G().BlankSet->TestTM(), G().ResTempFolder + QStringLiteral("blank\\tm.txt"));
         QCOMPARE(G().BlankSet->TestTWJCnt(), qint16(1));
@@ -213,7 +213,7 @@ private Q_SLOTS:
         QCOMPARE(TestEnv::readFile(kExaminee + QStringLiteral("\\notes.c")), QByteArray("own file"));
         // Hand-out files are handed out again over the restored copies.
         QCOMPARE(TestEnv::readFile(kExaminee + QStringLiteral("\\BLANK1.C")),
-                 gbk::encode(QStringLiteral("/* 填空 */\n")));
+                 gbk::encode(QStringLiteral("/* 填空 */\r\n")));
     }
 
     void resumeWithTimeUpStartsFreshClock()

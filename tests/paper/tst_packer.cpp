@@ -93,11 +93,16 @@ private Q_SLOTS:
         put(QStringLiteral(".hidden"), "skip me");
         put(QStringLiteral(".git/config"), "skip me too");
         put(QStringLiteral("resource/zelt_free.log"), "replaced");
+        put(QStringLiteral("blank/BLANK1.C"), QStringLiteral("/* 注释 */\r\nint a;\n\nint b;").toUtf8());
+        put(QStringLiteral("IN.DAT"), "1\n2\n");
 
         QCOMPARE(bank::packBank(src, zip), QString());
 
         const QList<Entry> expected{
+            {"IN.DAT", "1\n2\n", true},
             {"Resource/download.ini", "[blank]\ntm=blank\\tm.txt/\n", true},
+            // C sources get DOS line ends; other texts keep theirs.
+            {"blank/BLANK1.C", gbk::encode(QStringLiteral("/* 注释 */\r\nint a;\r\n\r\nint b;")), true},
             {"bom.txt", gbk::encode(QStringLiteral("中")), true},
             // libarchive encrypts only entries that have data; an empty file has nothing to protect.
             {"empty.txt", "", false},
