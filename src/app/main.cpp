@@ -1,6 +1,6 @@
+#include "startup/Main.h"
 #include "platform/Platform.h"
 #include "platform/widgets/QtDialogs.h"
-#include "startup/Main.h"
 
 #include <QApplication>
 #include <QTextStream>

@@ -4,9 +4,11 @@
 
 #include <cmath>
 
-namespace zelt {
+namespace zelt
+{
 
-namespace {
+namespace
+{
 
 // The number at the start of a short field, the way the classic Val reads it: blanks skipped, an optional sign,
 // digits with an optional fraction; reading stops at the first character that cannot continue the number.

@@ -3,12 +3,14 @@
 #include <QString>
 #include <memory>
 
-namespace zelt {
+namespace zelt
+{
 
 /// The exam countdown: remaining time as text (HH:MM:SS) and as whole seconds, always describing the same moment
 /// after any operation. A new clock starts at "01:00:00".
-class SetTime {
-public:
+class SetTime
+{
+  public:
     SetTime();
 
     QString TimeStr() const { return m_timeStr; }
@@ -26,19 +28,20 @@ public:
     /// Written form of a number of seconds: each field two digits when below 10 ("00:59:59").
     static QString SecondsToStr(qint32 seconds);
 
-private:
+  private:
     QString m_timeStr;
     qint32 m_timeLong = 0;
 };
 
 /// Read-only view of a SetTime; holds a reference to it, not a copy.
-class GetTime {
-public:
+class GetTime
+{
+  public:
     QString TimeStr() const;
     qint32 TimeLong() const;
     void WriteTime(std::shared_ptr<SetTime> clock) { m_clock = std::move(clock); }
 
-private:
+  private:
     std::shared_ptr<SetTime> m_clock;
 };
 

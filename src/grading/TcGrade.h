@@ -8,7 +8,8 @@
 
 // The grading engine. Results stay in the module variables until the hand-in copies them into a score record.
 // Grading never stops on an error and never shows anything.
-namespace zelt::TcGrade {
+namespace zelt::TcGrade
+{
 
 extern qint16 gGradeTotal;         ///< sum of gPointScores (16-bit)
 extern QList<qint16> gPointScores; ///< marks per scoring point

@@ -18,9 +18,11 @@
 #include <algorithm>
 #include <memory>
 
-namespace zelt::bank {
+namespace zelt::bank
+{
 
-namespace {
+namespace
+{
 
 struct WriterCloser {
     void operator()(struct archive *a) const { archive_write_free(a); }

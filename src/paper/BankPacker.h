@@ -8,7 +8,8 @@
 #include <optional>
 
 // Packing of the question bank: a set's readable source folder becomes the encrypted archive that a draw unpacks.
-namespace zelt::bank {
+namespace zelt::bank
+{
 
 /// One entry of an archive written by writeZip().
 struct ZipItem {

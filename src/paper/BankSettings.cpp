@@ -1,6 +1,7 @@
 #include "paper/BankSettings.h"
 
-namespace zelt::bank {
+namespace zelt::bank
+{
 
 QByteArray archivePassword()
 {

@@ -3,7 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
-namespace zelt::bank {
+namespace zelt::bank
+{
 
 /// The password of the question-bank archives: $ZELT_BANK_PASSWORD when set, else the built-in default.
 /// Never log or show it.
@@ -13,7 +14,10 @@ QByteArray archivePassword();
 QString markerText();
 
 /// Name of the marker log inside an archive's "Resource" folder.
-inline QString markerLogName() { return QStringLiteral("ZELT_FREE.log"); }
+inline QString markerLogName()
+{
+    return QStringLiteral("ZELT_FREE.log");
+}
 
 /// Number of sets in the bank.
 constexpr int setCount = 10;

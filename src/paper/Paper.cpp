@@ -10,9 +10,11 @@
 
 #include <QDir>
 
-namespace zelt {
+namespace zelt
+{
 
-namespace {
+namespace
+{
 
 // An index path must stay inside the unpack folder; an empty list element is kept (it names the folder itself).
 QString fullPath(const QString &relative)

@@ -3,7 +3,8 @@
 #include <QString>
 #include <memory>
 
-namespace zelt {
+namespace zelt
+{
 
 class BuildSet;
 class ClsSet;

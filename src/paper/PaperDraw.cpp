@@ -13,9 +13,11 @@
 
 #include <cmath>
 
-namespace zelt {
+namespace zelt
+{
 
-namespace {
+namespace
+{
 
 const QString kCaption = QStringLiteral("系统提示");
 

@@ -3,7 +3,8 @@
 #include <QString>
 #include <functional>
 
-namespace zelt {
+namespace zelt
+{
 
 /// How the notice window asks for the set.
 enum class DrawMode { Random, Fixed };
@@ -18,8 +19,8 @@ struct DrawOutcome {
         Failed      ///< a step failed: the window shows errorText(); OK stays hidden
     };
     Kind kind = Failed;
-    bool resumed = false;  ///< the restored paper was reopened rather than a new one drawn
-    QString description;   ///< for Failed: what went wrong
+    bool resumed = false; ///< the restored paper was reopened rather than a new one drawn
+    QString description;  ///< for Failed: what went wrong
 };
 
 /// Chooses the set (fixed, random or the resumed one), prepares the unpack and examinee folders, unpacks the

@@ -2,9 +2,11 @@
 
 #include "platform/Failure.h"
 
-namespace zelt {
+namespace zelt
+{
 
-namespace {
+namespace
+{
 
 QStringList listOf(const std::optional<QStringList> &l)
 {
@@ -47,17 +49,44 @@ QStringList textList(const QVariant &v)
 
 } // namespace
 
-QStringList BuildSet::TestTWJ() const { return listOf(m_twj); }
-qint16 BuildSet::TestTWJCnt() const { return lastIndex(m_twj); }
-void BuildSet::setTestTWJ(const QVariant &v) { m_twj = textList(v); }
+QStringList BuildSet::TestTWJ() const
+{
+    return listOf(m_twj);
+}
+qint16 BuildSet::TestTWJCnt() const
+{
+    return lastIndex(m_twj);
+}
+void BuildSet::setTestTWJ(const QVariant &v)
+{
+    m_twj = textList(v);
+}
 
-QStringList BuildSet::TestDA() const { return listOf(m_da); }
-qint16 BuildSet::TestDACnt() const { return lastIndex(m_da); }
-void BuildSet::setTestDA(const QVariant &v) { m_da = textList(v); }
+QStringList BuildSet::TestDA() const
+{
+    return listOf(m_da);
+}
+qint16 BuildSet::TestDACnt() const
+{
+    return lastIndex(m_da);
+}
+void BuildSet::setTestDA(const QVariant &v)
+{
+    m_da = textList(v);
+}
 
-QStringList BuildSet::TestFJ() const { return listOf(m_fj); }
-qint16 BuildSet::TestFJCnt() const { return lastIndex(m_fj); }
-void BuildSet::setTestFJ(const QVariant &v) { m_fj = textList(v); }
+QStringList BuildSet::TestFJ() const
+{
+    return listOf(m_fj);
+}
+qint16 BuildSet::TestFJCnt() const
+{
+    return lastIndex(m_fj);
+}
+void BuildSet::setTestFJ(const QVariant &v)
+{
+    m_fj = textList(v);
+}
 
 const BuildSet &ClsSet::b() const
 {

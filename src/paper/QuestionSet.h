@@ -8,19 +8,21 @@
 #include <memory>
 #include <optional>
 
-namespace zelt {
+namespace zelt
+{
 
 /// Writable description of one question of the drawn paper: where its files lie in the unpack folder.
 /// A list field is unset (no list) until written, which differs from an empty list.
-class BuildSet {
-public:
+class BuildSet
+{
+  public:
     QString TestTM() const { return m_tm; }
     void setTestTM(const QString &v) { m_tm = v; }
 
-    QStringList TestTWJ() const;          ///< a copy; fails (subscript out of range) when unset
+    QStringList TestTWJ() const; ///< a copy; fails (subscript out of range) when unset
     void setTestTWJ(const QStringList &v) { m_twj = v; }
-    void setTestTWJ(const QVariant &v);   ///< fails (type mismatch) unless v is a list of texts
-    qint16 TestTWJCnt() const;            ///< last index of TestTWJ, not its length
+    void setTestTWJ(const QVariant &v); ///< fails (type mismatch) unless v is a list of texts
+    qint16 TestTWJCnt() const;          ///< last index of TestTWJ, not its length
 
     QStringList TestDA() const;
     void setTestDA(const QStringList &v) { m_da = v; }
@@ -42,15 +44,16 @@ public:
     bool hasTestDA() const { return m_da.has_value(); }
     bool hasTestFJ() const { return m_fj.has_value(); }
 
-private:
+  private:
     QString m_tm, m_dfd, m_px;
     std::optional<QStringList> m_twj, m_da, m_fj;
 };
 
 /// Read-only view of a BuildSet; every read is forwarded to the attached builder.
 /// Any read before BuildSets() was assigned fails (object not set).
-class ClsSet {
-public:
+class ClsSet
+{
+  public:
     QString TestTM() const { return b().TestTM(); }
     QStringList TestTWJ() const { return b().TestTWJ(); }
     qint16 TestTWJCnt() const { return b().TestTWJCnt(); }
@@ -63,7 +66,7 @@ public:
 
     void BuildSets(std::shared_ptr<BuildSet> builder) { m_builder = std::move(builder); }
 
-private:
+  private:
     const BuildSet &b() const;
     std::shared_ptr<BuildSet> m_builder;
 };

@@ -18,7 +18,8 @@
 #include <memory>
 #include <optional>
 
-namespace zelt::VBUnzBas {
+namespace zelt::VBUnzBas
+{
 
 QString UnzZipFile;
 QString UnzTargetDir;
@@ -35,7 +36,8 @@ qint32 UnzExcludeCount = 0;
 QString UnzMessages;
 UnzResult UnzLastResult = UnzResult::Ok;
 
-namespace {
+namespace
+{
 
 constexpr qint32 maxNames = 100;
 constexpr int maxConsecutiveHeaderFailures = 8;
@@ -50,8 +52,9 @@ void addMessage(const QString &text)
 }
 
 // Keeps the most serious outcome of one extraction.
-class Outcome {
-public:
+class Outcome
+{
+  public:
     void wrongPassword() { m_wrongPassword = true; }
     void damaged() { m_damaged = true; }
     void cancelled() { m_cancelled = true; }
@@ -66,7 +69,7 @@ public:
         return m_cancelled ? UnzResult::Cancelled : UnzResult::Ok;
     }
 
-private:
+  private:
     bool m_wrongPassword = false;
     bool m_damaged = false;
     bool m_cancelled = false;

@@ -5,7 +5,8 @@
 
 // Extraction of one question-set archive. The caller fills the settings, clears UnzMessages and calls
 // UnzipArchive(); it judges the result by the files it finds (UnzLastResult tells tools why nothing arrived).
-namespace zelt::VBUnzBas {
+namespace zelt::VBUnzBas
+{
 
 extern QString UnzZipFile;        ///< archive path (Windows or host path); empty: nothing is unpacked
 extern QString UnzTargetDir;      ///< folder to unpack into

@@ -5,7 +5,8 @@
 #include <clocale>
 #include <locale.h>
 
-namespace zelt::zipsupport {
+namespace zelt::zipsupport
+{
 
 ScopedCtypeLocale::ScopedCtypeLocale(const char *name)
 {
@@ -24,7 +25,8 @@ ScopedCtypeLocale::~ScopedCtypeLocale()
     }
 }
 
-namespace {
+namespace
+{
 
 quint32 le16(const QByteArray &b, qsizetype at)
 {

@@ -1,8 +1,10 @@
 #include "platform/Dialogs.h"
 
-namespace zelt {
+namespace zelt
+{
 
-namespace {
+namespace
+{
 std::shared_ptr<Dialogs> &current()
 {
     static std::shared_ptr<Dialogs> d = std::make_shared<ScriptedDialogs>();
@@ -46,8 +48,7 @@ Dialogs::Answer ScriptedDialogs::message(const QString &text, const QString &cap
     return a;
 }
 
-std::optional<QString> ScriptedDialogs::input(const QString &prompt, const QString &caption,
-                                              const QString &defaultText)
+std::optional<QString> ScriptedDialogs::input(const QString &prompt, const QString &caption, const QString &defaultText)
 {
     shown.append({QStringLiteral("input"), prompt, caption, Buttons::OkCancel, Icon::None, defaultText});
     if (inputs.empty()) {

@@ -6,11 +6,13 @@
 #include <memory>
 #include <optional>
 
-namespace zelt {
+namespace zelt
+{
 
 /// Message boxes and the one-line input box, behind one interface so that every flow can run headless.
-class Dialogs {
-public:
+class Dialogs
+{
+  public:
     enum class Buttons { Ok, OkCancel, YesNo, RetryCancel, YesNoCancel };
     enum class Icon { None, Information, Warning, Exclamation, Critical, Question };
     enum class Answer { Ok, Cancel, Yes, No, Retry };
@@ -21,8 +23,7 @@ public:
     virtual Answer message(const QString &text, const QString &caption, Buttons buttons, Icon icon) = 0;
 
     /// A modal one-line input box; returns the typed text, or nothing when the user cancelled.
-    virtual std::optional<QString> input(const QString &prompt, const QString &caption,
-                                         const QString &defaultText) = 0;
+    virtual std::optional<QString> input(const QString &prompt, const QString &caption, const QString &defaultText) = 0;
 };
 
 /// The dialogs the program uses now. Until a window layer installs its own, a ScriptedDialogs with an empty
@@ -31,8 +32,9 @@ Dialogs &dialogs();
 void setDialogs(std::shared_ptr<Dialogs> d);
 
 /// Answers from queues and records every text it was shown. Used by tests and by headless tools.
-class ScriptedDialogs : public Dialogs {
-public:
+class ScriptedDialogs : public Dialogs
+{
+  public:
     struct Shown {
         QString kind; ///< "message" or "input"
         QString text; ///< message text or prompt

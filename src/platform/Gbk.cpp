@@ -3,7 +3,8 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
-namespace zelt::gbk {
+namespace zelt::gbk
+{
 
 QString decode(const QByteArray &bytes)
 {

@@ -3,7 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
-namespace zelt::gbk {
+namespace zelt::gbk
+{
 
 /// Decodes GBK (code page 936) bytes; bytes that are not valid GBK become U+FFFD.
 QString decode(const QByteArray &bytes);

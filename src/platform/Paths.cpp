@@ -5,9 +5,11 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-namespace zelt::paths {
+namespace zelt::paths
+{
 
-namespace {
+namespace
+{
 
 bool hasDriveLetter(const QString &p)
 {

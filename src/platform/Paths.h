@@ -2,7 +2,8 @@
 
 #include <QString>
 
-namespace zelt::paths {
+namespace zelt::paths
+{
 
 /// Root folder of the mapped drives: $ZELT_DRIVES, else $XDG_DATA_HOME/zelt, else ~/.local/share/zelt.
 QString drivesRoot();

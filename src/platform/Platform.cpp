@@ -8,9 +8,11 @@
 #include <QStandardPaths>
 #include <QThread>
 
-namespace zelt::platform {
+namespace zelt::platform
+{
 
-namespace {
+namespace
+{
 std::function<void(int)> &waitFunction()
 {
     static std::function<void(int)> f;

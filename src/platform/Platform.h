@@ -4,7 +4,8 @@
 #include <functional>
 #include <memory>
 
-namespace zelt::platform {
+namespace zelt::platform
+{
 
 /// Blocks for the fixed waits that follow some file operations. Tests make it instant.
 void waitMs(int milliseconds);
@@ -15,8 +16,9 @@ double randomUnit();
 void setRandomSource(std::function<double()> source); ///< null restores the system generator
 
 /// Holds a process-wide lock so that a second copy of the program can tell that one runs already.
-class SingleInstance {
-public:
+class SingleInstance
+{
+  public:
     /// lockName: file name of the lock below the user's runtime folder (or the drives root when there is none).
     explicit SingleInstance(const QString &lockName = QStringLiteral("zelt.lock"));
     ~SingleInstance();
@@ -28,7 +30,7 @@ public:
     bool acquire();
     QString lockPath() const;
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> d;
 };

@@ -10,9 +10,11 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-namespace zelt {
+namespace zelt
+{
 
-namespace {
+namespace
+{
 
 QString host(const QString &path)
 {

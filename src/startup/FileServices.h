@@ -10,7 +10,8 @@
 // Every disk operation of the program. Paths are Windows paths (drive letters, "\") or host paths; both are
 // mapped by paths::hostPath(). Texts are GBK on disk. An operation that fails throws zelt::Failure with a
 // description; the caller decides what a failure does.
-namespace zelt {
+namespace zelt
+{
 
 bool NameExists(const QString &path);   ///< a file or a folder of that name exists
 bool FileExists(const QString &path);   ///< a file (not a folder) exists; letter case does not matter

@@ -1,6 +1,7 @@
 #include "startup/Globals.h"
 
-namespace zelt {
+namespace zelt
+{
 
 GlobalState &G()
 {

@@ -3,7 +3,8 @@
 #include <QString>
 #include <memory>
 
-namespace zelt {
+namespace zelt
+{
 
 class SetTime;
 class GetTime;
@@ -42,13 +43,32 @@ GlobalState &G();
 void resetGlobals();
 
 /// Fixed paths of the program.
-namespace fixed {
-inline QString wexam() { return QStringLiteral("C:\\WEXAM"); }
-inline QString examineeFolder() { return QStringLiteral("C:\\WEXAM\\24010001"); }
-inline QString vomp() { return QStringLiteral("C:\\vomp"); }
-inline QString appTitle() { return QStringLiteral("ZELT二级C公益版"); }
-inline QString releaseEdition() { return QStringLiteral("发行版"); }
-inline QString testEdition() { return QStringLiteral("测试版"); }
+namespace fixed
+{
+inline QString wexam()
+{
+    return QStringLiteral("C:\\WEXAM");
+}
+inline QString examineeFolder()
+{
+    return QStringLiteral("C:\\WEXAM\\24010001");
+}
+inline QString vomp()
+{
+    return QStringLiteral("C:\\vomp");
+}
+inline QString appTitle()
+{
+    return QStringLiteral("ZELT二级C公益版");
+}
+inline QString releaseEdition()
+{
+    return QStringLiteral("发行版");
+}
+inline QString testEdition()
+{
+    return QStringLiteral("测试版");
+}
 } // namespace fixed
 
 } // namespace zelt

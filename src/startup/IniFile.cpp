@@ -6,9 +6,11 @@
 #include <QByteArray>
 #include <QList>
 
-namespace zelt {
+namespace zelt
+{
 
-namespace {
+namespace
+{
 
 QByteArray trimBlanks(const QByteArray &b)
 {

@@ -2,7 +2,8 @@
 
 #include <QString>
 
-namespace zelt {
+namespace zelt
+{
 
 /// The value of key (compared without regard to case) in section of an INI file, read at byte level from GBK,
 /// cut to 749 characters, then cut before its last "/". Empty when the file, section or key is missing or the

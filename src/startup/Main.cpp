@@ -6,7 +6,8 @@
 #include "startup/FileServices.h"
 #include "startup/Globals.h"
 
-namespace zelt {
+namespace zelt
+{
 
 bool Main(platform::SingleInstance &instance)
 {

@@ -2,9 +2,11 @@
 
 #include <QString>
 
-namespace zelt {
+namespace zelt
+{
 
-namespace platform {
+namespace platform
+{
 class SingleInstance;
 }
 

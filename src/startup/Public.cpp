@@ -11,9 +11,11 @@
 #include <QFileInfo>
 #include <cmath>
 
-namespace zelt {
+namespace zelt
+{
 
-namespace {
+namespace
+{
 
 QString appPath(const QString &name)
 {

@@ -2,7 +2,8 @@
 
 #include <QString>
 
-namespace zelt {
+namespace zelt
+{
 
 /// Saves the exam: a copy of the examinee folder into app folder\Reload, the clock text into MyTestTime and
 /// PaperNO into MyNumberT, then StateSaved = true. The new copy and files are built beside the old ones and

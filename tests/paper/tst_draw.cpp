@@ -17,7 +17,8 @@
 
 using namespace zelt;
 
-namespace {
+namespace
+{
 
 const QString kExaminee = QStringLiteral("C:\\WEXAM\\24010001");
 
@@ -44,8 +45,9 @@ const QString kIndex = QStringLiteral("[blank]\ntm=blank\\tm.txt/\ntwj=blank\\BL
                                       "[modi]\ntwj=modi\\MODI1.C/\n"
                                       "[prog]\ntwj=prog\\PROG1.C*prog\\COMMON.TXT/\npx=prog\\PROG1.C/\n");
 
-class Fixture {
-public:
+class Fixture
+{
+  public:
     explicit Fixture(TestEnv &env) : m_env(env)
     {
         G().ResFolder = env.appDir() + QStringLiteral("\\Resource");
@@ -64,7 +66,7 @@ public:
         QCOMPARE(bank::packBank(src, zip), QString());
     }
 
-private:
+  private:
     TestEnv &m_env;
 };
 
@@ -76,9 +78,10 @@ QStringList examineeFiles()
 
 } // namespace
 
-class DrawTest : public QObject {
+class DrawTest : public QObject
+{
     Q_OBJECT
-private Q_SLOTS:
+  private Q_SLOTS:
     void fixedDrawOfSet3()
     {
         TestEnv env;
@@ -273,7 +276,8 @@ private Q_SLOTS:
     {
         TestEnv env;
         Fixture fx(env);
-        fx.pack(5, QStringLiteral("[blank]\ntwj=blank\\BLANK1.C/\n[modi]\ntm=modi\\MODI1.C/\n[prog]\ntwj=prog\\PROG1.C/\n"));
+        fx.pack(5, QStringLiteral(
+                       "[blank]\ntwj=blank\\BLANK1.C/\n[modi]\ntm=modi\\MODI1.C/\n[prog]\ntwj=prog\\PROG1.C/\n"));
         env.dialogs().queueInput(QStringLiteral("5"));
         const DrawOutcome out = drawPaper(DrawMode::Fixed);
         QCOMPARE(out.kind, DrawOutcome::Failed);
@@ -283,7 +287,8 @@ private Q_SLOTS:
         // Work done before the failure stays: the blank hand-out arrived.
         QVERIFY(FileExists(kExaminee + QStringLiteral("\\BLANK1.C")));
         // A hand-out file named by the index but missing from the archive also fails the draw.
-        fx.pack(6, QStringLiteral("[blank]\ntwj=blank\\GONE.C/\n[modi]\ntwj=modi\\MODI1.C/\n[prog]\ntwj=prog\\PROG1.C/\n"));
+        fx.pack(
+            6, QStringLiteral("[blank]\ntwj=blank\\GONE.C/\n[modi]\ntwj=modi\\MODI1.C/\n[prog]\ntwj=prog\\PROG1.C/\n"));
         env.dialogs().queueInput(QStringLiteral("6"));
         QCOMPARE(drawPaper(DrawMode::Fixed).kind, DrawOutcome::Failed);
     }

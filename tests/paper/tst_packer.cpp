@@ -15,7 +15,8 @@
 using namespace zelt;
 using zelt::bank::ZipItem;
 
-namespace {
+namespace
+{
 
 struct Entry {
     QByteArray name;
@@ -57,7 +58,8 @@ QByteArray markerLog()
 
 } // namespace
 
-class PackerTest : public QObject {
+class PackerTest : public QObject
+{
     Q_OBJECT
 
     std::unique_ptr<TestEnv> env;
@@ -73,7 +75,7 @@ class PackerTest : public QObject {
         QCOMPARE(f.write(bytes), bytes.size());
     }
 
-private Q_SLOTS:
+  private Q_SLOTS:
     void init()
     {
         env = std::make_unique<TestEnv>();

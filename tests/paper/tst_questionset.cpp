@@ -9,9 +9,10 @@
 
 using namespace zelt;
 
-class QuestionSetTest : public QObject {
+class QuestionSetTest : public QObject
+{
     Q_OBJECT
-private Q_SLOTS:
+  private Q_SLOTS:
     void unsetListsDifferFromLists()
     {
         BuildSet b;

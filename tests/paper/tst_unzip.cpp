@@ -16,7 +16,8 @@ using namespace zelt;
 using namespace zelt::VBUnzBas;
 using zelt::bank::ZipItem;
 
-namespace {
+namespace
+{
 
 // Every file and link below folder, as sorted "/"-separated relative paths.
 QStringList treeOf(const QString &folder)
@@ -59,8 +60,9 @@ void setUtf8Flag(const QString &zip)
     QCOMPARE(f.write(b), b.size());
 }
 
-class PasswordOverride {
-public:
+class PasswordOverride
+{
+  public:
     explicit PasswordOverride(const QByteArray &pw) : m_old(qgetenv("ZELT_BANK_PASSWORD")) { set(pw); }
     ~PasswordOverride() { set(m_old); }
     static void set(const QByteArray &pw)
@@ -72,13 +74,14 @@ public:
         }
     }
 
-private:
+  private:
     QByteArray m_old;
 };
 
 } // namespace
 
-class UnzipTest : public QObject {
+class UnzipTest : public QObject
+{
     Q_OBJECT
 
     std::unique_ptr<TestEnv> env;
@@ -93,7 +96,7 @@ class UnzipTest : public QObject {
         TestEnv::writeFile(src + QStringLiteral("/bin.dat"), QByteArray("\x00\xff\xfe", 3));
     }
 
-private Q_SLOTS:
+  private Q_SLOTS:
     void init()
     {
         env = std::make_unique<TestEnv>();

@@ -10,9 +10,10 @@
 
 using namespace zelt;
 
-class FileServicesTest : public QObject {
+class FileServicesTest : public QObject
+{
     Q_OBJECT
-private Q_SLOTS:
+  private Q_SLOTS:
     void pathsMapDrivesAndMatchCase()
     {
         TestEnv env;
@@ -21,7 +22,8 @@ private Q_SLOTS:
                  env.drives() + QStringLiteral("/drive_c/WEXAM/24010001/Blank1.c"));
         QCOMPARE(TestEnv::host(QStringLiteral("D:\\tc\\x")), env.drives() + QStringLiteral("/drive_d/tc/x"));
         // Separators collapse and ".." never climbs above the drive.
-        QCOMPARE(TestEnv::host(QStringLiteral("C:\\TC\\\\tc.exe")), env.drives() + QStringLiteral("/drive_c/TC/tc.exe"));
+        QCOMPARE(TestEnv::host(QStringLiteral("C:\\TC\\\\tc.exe")),
+                 env.drives() + QStringLiteral("/drive_c/TC/tc.exe"));
         QCOMPARE(TestEnv::host(QStringLiteral("C:\\..\\..\\etc")), env.drives() + QStringLiteral("/drive_c/etc"));
         // Host paths with Windows tails (the application folder joined with "\Resource\TEMP\").
         QCOMPARE(TestEnv::host(env.appDir() + QStringLiteral("\\Resource\\TEMP\\")),

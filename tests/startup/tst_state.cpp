@@ -16,7 +16,8 @@
 
 using namespace zelt;
 
-namespace {
+namespace
+{
 QString app(const QString &name)
 {
     return qEnvironmentVariable("ZELT_APP_DIR") + QLatin1Char('/') + name;
@@ -30,29 +31,51 @@ void setClock(const QString &text)
 }
 } // namespace
 
-class StateTest : public QObject {
+class StateTest : public QObject
+{
     Q_OBJECT
-private Q_SLOTS:
+  private Q_SLOTS:
     void readIni_data()
     {
         QTest::addColumn<QByteArray>("file");
         QTest::addColumn<QString>("section");
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("value");
-        QTest::newRow("star list") << QByteArray("[blank]\r\ntwj=a*b/\r\n") << "blank" << "twj" << "a*b";
-        QTest::newRow("last slash") << QByteArray("[s]\nk=x/y/\n") << "s" << "k" << "x/y";
-        QTest::newRow("no slash") << QByteArray("[s]\nk=abc\n") << "s" << "k" << "";
-        QTest::newRow("missing key") << QByteArray("[s]\nother=a/\n") << "s" << "k" << "";
-        QTest::newRow("missing section") << QByteArray("[t]\nk=a/\n") << "s" << "k" << "";
-        QTest::newRow("key and section case") << QByteArray("[BLANK]\nTM=q\\tm.txt/\n") << "blank" << "Tm"
+        QTest::newRow("star list") << QByteArray("[blank]\r\ntwj=a*b/\r\n") << "blank"
+                                   << "twj"
+                                   << "a*b";
+        QTest::newRow("last slash") << QByteArray("[s]\nk=x/y/\n") << "s"
+                                    << "k"
+                                    << "x/y";
+        QTest::newRow("no slash") << QByteArray("[s]\nk=abc\n") << "s"
+                                  << "k"
+                                  << "";
+        QTest::newRow("missing key") << QByteArray("[s]\nother=a/\n") << "s"
+                                     << "k"
+                                     << "";
+        QTest::newRow("missing section") << QByteArray("[t]\nk=a/\n") << "s"
+                                         << "k"
+                                         << "";
+        QTest::newRow("key and section case") << QByteArray("[BLANK]\nTM=q\\tm.txt/\n") << "blank"
+                                              << "Tm"
                                               << "q\\tm.txt";
-        QTest::newRow("blanks trimmed") << QByteArray("[s]\n  k  =  v/ \n") << "s" << "k" << "v";
-        QTest::newRow("quotes") << QByteArray("[s]\nk=\"v/\"\n") << "s" << "k" << "v";
-        QTest::newRow("cr only lines") << QByteArray("[s]\rk=v/\r") << "s" << "k" << "v";
-        QTest::newRow("key of next section") << QByteArray("[s]\na=1/\n[t]\nk=2/\n") << "s" << "k" << "";
-        QTest::newRow("comment") << QByteArray("[s]\n;k=1/\nk=2/\n") << "s" << "k" << "2";
-        QTest::newRow("gbk value") << (QByteArray("[s]\nk=") + gbk::encode(QStringLiteral("题目\\说明.txt/")))
-                                   << "s" << "k" << QStringLiteral("题目\\说明.txt");
+        QTest::newRow("blanks trimmed") << QByteArray("[s]\n  k  =  v/ \n") << "s"
+                                        << "k"
+                                        << "v";
+        QTest::newRow("quotes") << QByteArray("[s]\nk=\"v/\"\n") << "s"
+                                << "k"
+                                << "v";
+        QTest::newRow("cr only lines") << QByteArray("[s]\rk=v/\r") << "s"
+                                       << "k"
+                                       << "v";
+        QTest::newRow("key of next section") << QByteArray("[s]\na=1/\n[t]\nk=2/\n") << "s"
+                                             << "k"
+                                             << "";
+        QTest::newRow("comment") << QByteArray("[s]\n;k=1/\nk=2/\n") << "s"
+                                 << "k"
+                                 << "2";
+        QTest::newRow("gbk value") << (QByteArray("[s]\nk=") + gbk::encode(QStringLiteral("题目\\说明.txt/"))) << "s"
+                                   << "k" << QStringLiteral("题目\\说明.txt");
     }
     void readIni()
     {

@@ -5,14 +5,16 @@
 #include <QTemporaryDir>
 #include <memory>
 
-namespace zelt {
+namespace zelt
+{
 class ScriptedDialogs;
 }
 
 /// A private world for one test: its own drive root and application folder (through ZELT_DRIVES and
 /// ZELT_APP_DIR), instant waits, scripted dialogs, empty global state. Restores all of it when destroyed.
-class TestEnv {
-public:
+class TestEnv
+{
+  public:
     TestEnv();
     ~TestEnv();
     TestEnv(const TestEnv &) = delete;
@@ -30,7 +32,7 @@ public:
     /// Reads all bytes of a Windows or host path (empty when missing).
     static QByteArray readFile(const QString &path);
 
-private:
+  private:
     QTemporaryDir m_dir;
     QByteArray m_oldDrives, m_oldApp;
     std::shared_ptr<zelt::ScriptedDialogs> m_dialogs;

@@ -8,7 +8,8 @@
 
 using namespace zelt;
 
-class BankPackCliTest : public QObject {
+class BankPackCliTest : public QObject
+{
     Q_OBJECT
 
     struct Run {
@@ -26,7 +27,7 @@ class BankPackCliTest : public QObject {
                 QString::fromUtf8(p.readAllStandardError())};
     }
 
-private Q_SLOTS:
+  private Q_SLOTS:
     void usage_data()
     {
         QTest::addColumn<QStringList>("args");

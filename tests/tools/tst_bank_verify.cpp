@@ -18,7 +18,8 @@
 
 using namespace zelt;
 
-namespace {
+namespace
+{
 
 // Every check the tool makes for one set.
 const QStringList allChecks{
@@ -90,7 +91,8 @@ void replaceIn(const QString &path, const QByteArray &from, const QByteArray &to
 
 } // namespace
 
-class BankVerifyTest : public QObject {
+class BankVerifyTest : public QObject
+{
     Q_OBJECT
 
     std::unique_ptr<TestEnv> env;
@@ -182,7 +184,7 @@ class BankVerifyTest : public QObject {
         QCOMPARE(bank::packBank(src, bankDir + QStringLiteral("/TC001.zip")), QString());
     }
 
-private Q_SLOTS:
+  private Q_SLOTS:
     void init()
     {
         env = std::make_unique<TestEnv>();

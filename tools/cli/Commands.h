@@ -4,7 +4,8 @@
 #include <QStringList>
 #include <functional>
 
-namespace zelt::cli {
+namespace zelt::cli
+{
 
 /// Exit statuses shared by all commands.
 enum Exit { Ok = 0, Failed = 1, Usage = 2, SetUnavailable = 3 };

@@ -3,7 +3,8 @@
 
 #include "paper/BankPacker.h"
 
-namespace {
+namespace
+{
 
 const zelt::cli::Registration
     bankPack(QStringLiteral("bank pack"), QStringLiteral("bank pack SOURCE_DIR OUT.zip"), [](const QStringList &args) {

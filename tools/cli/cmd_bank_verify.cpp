@@ -27,9 +27,11 @@
 #include <optional>
 #include <utility>
 
-namespace zelt::cli {
+namespace zelt::cli
+{
 
-namespace {
+namespace
+{
 
 const QString usageText = QStringLiteral("bank verify [--bank DIR] [--set N]");
 
@@ -45,8 +47,9 @@ struct Row {
     QString detail;
 };
 
-class Report {
-public:
+class Report
+{
+  public:
     void add(int set, const QString &check, bool ok, const QString &detail) { m_rows.append({set, check, ok, detail}); }
     bool failed() const
     {
@@ -72,7 +75,7 @@ public:
         return out;
     }
 
-private:
+  private:
     QList<Row> m_rows;
 };
 
@@ -143,8 +146,9 @@ struct Program {
 };
 
 // Compiles C sources with the system compiler, each distinct source text once per run.
-class Compiler {
-public:
+class Compiler
+{
+  public:
     explicit Compiler(QString cc) : m_cc(std::move(cc)) {}
     bool available() const { return !m_cc.isEmpty() && m_dir.isValid(); }
 
@@ -178,14 +182,15 @@ public:
         return result;
     }
 
-private:
+  private:
     QString m_cc;
     QTemporaryDir m_dir;
     QHash<QByteArray, std::pair<QString, QString>> m_built;
 };
 
-class SetCheck {
-public:
+class SetCheck
+{
+  public:
     SetCheck(int set, const QString &bankDir, Compiler &compiler, Report &report)
         : m_set(set), m_bank(bankDir), m_cc(compiler), m_report(report)
     {
@@ -217,7 +222,7 @@ public:
         progQuestion(G().ProgSet);
     }
 
-private:
+  private:
     void add(const QString &check, bool ok, const QString &detail) { m_report.add(m_set, check, ok, detail); }
 
     QString freshFolder(const QString &name)

@@ -6,9 +6,11 @@
 #include <cstdio>
 #include <map>
 
-namespace zelt::cli {
+namespace zelt::cli
+{
 
-namespace {
+namespace
+{
 struct Command {
     QString usage;
     Handler handler;

@@ -4,7 +4,8 @@
 #include <QInputDialog>
 #include <QMessageBox>
 
-namespace zelt {
+namespace zelt
+{
 
 Dialogs::Answer QtDialogs::message(const QString &text, const QString &caption, Buttons buttons, Icon icon)
 {

@@ -2,11 +2,13 @@
 
 #include "platform/Dialogs.h"
 
-namespace zelt {
+namespace zelt
+{
 
 /// Real modal Qt message boxes and input boxes.
-class QtDialogs : public Dialogs {
-public:
+class QtDialogs : public Dialogs
+{
+  public:
     Answer message(const QString &text, const QString &caption, Buttons buttons, Icon icon) override;
     std::optional<QString> input(const QString &prompt, const QString &caption, const QString &defaultText) override;
 };
