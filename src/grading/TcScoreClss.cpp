@@ -2,6 +2,7 @@
 
 #include "grading/Integer16.h"
 #include "paper/QuestionSet.h"
+#include "platform/Convert.h"
 #include "platform/Failure.h"
 
 namespace zelt
@@ -9,27 +10,6 @@ namespace zelt
 
 namespace
 {
-
-// A list of texts: a QStringList, or a QVariantList whose every entry is a text.
-QStringList textList(const QVariant &v)
-{
-    if (v.typeId() == QMetaType::QStringList) {
-        return v.toStringList();
-    }
-    if (v.typeId() == QMetaType::QVariantList) {
-        QStringList out;
-        const QVariantList items = v.toList();
-        out.reserve(items.size());
-        for (const QVariant &item : items) {
-            if (item.typeId() != QMetaType::QString) {
-                throw Failure(errors::typeMismatch());
-            }
-            out.append(item.toString());
-        }
-        return out;
-    }
-    throw Failure(errors::typeMismatch());
-}
 
 // A text as it is; numbers and booleans in their text form.
 QString text(const QVariant &v)

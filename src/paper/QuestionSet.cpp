@@ -1,5 +1,6 @@
 #include "paper/QuestionSet.h"
 
+#include "platform/Convert.h"
 #include "platform/Failure.h"
 
 namespace zelt
@@ -26,25 +27,6 @@ qint16 lastIndex(const std::optional<QStringList> &l)
         throw Failure(errors::overflow());
     }
     return static_cast<qint16>(last);
-}
-
-QStringList textList(const QVariant &v)
-{
-    if (v.typeId() == QMetaType::QStringList) {
-        return v.toStringList();
-    }
-    if (v.typeId() == QMetaType::QVariantList) {
-        QStringList out;
-        const QVariantList items = v.toList();
-        for (const QVariant &item : items) {
-            if (item.typeId() != QMetaType::QString) {
-                throw Failure(errors::typeMismatch());
-            }
-            out.append(item.toString());
-        }
-        return out;
-    }
-    throw Failure(errors::typeMismatch());
 }
 
 } // namespace
