@@ -4,6 +4,7 @@
 #include "grading/TcScoreClss.h"
 #include "paper/QuestionSet.h"
 #include "platform/Failure.h"
+#include "startup/Questions.h"
 
 #include <memory>
 
@@ -54,8 +55,9 @@ void ClearScores()
 void FillScore(TcScoreClss &record, const QString &n)
 {
     record.setErrorStr(TcGrade::gPointErrors);
-    record.setFullScore(100);
-    record.setPrsFullScore(n == QLatin1String("3") ? 40 : 30);
+    const QuestionInfo *q = questionByNumber(n);
+    record.setFullScore(paperFullMarks);
+    record.setPrsFullScore(q ? q->fullMarks : 30);
     record.setPrsScore(TcGrade::gGradeTotal);
     record.setPrgNumber(n);
     record.setOriError(TcGrade::gPointAnswers);

@@ -7,6 +7,7 @@
 #include "startup/FileServices.h"
 #include "startup/Globals.h"
 #include "startup/IniFile.h"
+#include "startup/Questions.h"
 
 #include <QDir>
 
@@ -87,16 +88,12 @@ void BuildAllSets()
 {
     ClearSets();
     GlobalState &g = G();
-    const struct {
-        const char *section;
-        std::shared_ptr<ClsSet> GlobalState::*slot;
-    } kinds[] = {{"blank", &GlobalState::BlankSet}, {"modi", &GlobalState::ModiSet}, {"prog", &GlobalState::ProgSet}};
-    for (const auto &k : kinds) {
+    for (const QuestionInfo &q : questions()) {
         auto builder = std::make_shared<BuildSet>();
-        FillBuildSet(*builder, QString::fromLatin1(k.section));
+        FillBuildSet(*builder, q.Section());
         auto set = std::make_shared<ClsSet>();
         set->BuildSets(builder);
-        g.*(k.slot) = set;
+        g.*(q.set) = set;
     }
 }
 

@@ -1,6 +1,6 @@
 #include "paper/PaperDraw.h"
 
-#include "desk/ExamClock.h"
+#include "startup/ExamClock.h"
 #include "paper/BankSettings.h"
 #include "paper/Paper.h"
 #include "paper/QuestionSet.h"

@@ -1,12 +1,13 @@
 #include "startup/Public.h"
 
-#include "desk/ExamClock.h"
 #include "platform/Paths.h"
 #include "platform/Platform.h"
+#include "startup/ExamClock.h"
 #include "startup/FileServices.h"
 #include "startup/Globals.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <cmath>
@@ -164,6 +165,46 @@ void RestoreExamState()
         }
     } catch (const Failure &) {
     }
+}
+
+bool SavedCopyHoldsExamineeFolder()
+{
+    const QString examinee = paths::hostPath(fixed::examineeFolder());
+    const QString saved = paths::hostPath(appPath(kReload));
+    if (!QFileInfo(examinee).isDir()) {
+        return true;
+    }
+    if (!QFileInfo(saved).isDir()) {
+        return false;
+    }
+    const QDir examineeDir(examinee);
+    QDirIterator it(examinee, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        QFile mine(file);
+        QFile copy(QDir(saved).filePath(examineeDir.relativeFilePath(file)));
+        if (!mine.open(QIODevice::ReadOnly) || !copy.open(QIODevice::ReadOnly) || mine.size() != copy.size() ||
+            mine.readAll() != copy.readAll()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool LeaveExam()
+{
+    if (!G().StateSaved) {
+        SaveExamState();
+    }
+    if (!NameExists(fixed::examineeFolder())) {
+        return true;
+    }
+    if (!SavedCopyHoldsExamineeFolder()) {
+        return false;
+    }
+    DeleteFolderTree(fixed::examineeFolder());
+    return !NameExists(fixed::examineeFolder());
 }
 
 void DeleteFolderTree(const QString &path)

@@ -14,6 +14,15 @@ void SaveExamState();
 /// pair from the saved text and takes PaperNO from the saved number when it is readable.
 void RestoreExamState();
 
+/// Leaving an exam without grading (login cancel, hand-in without score): saves unless StateSaved, then removes
+/// the examinee folder only when the saved copy holds every file of it with the same content; otherwise the folder
+/// stays, so the candidate's work is never lost and the next start offers the keyword. Returns true when the
+/// examinee folder no longer exists afterwards.
+bool LeaveExam();
+
+/// True when the saved copy (app folder\Reload) holds every file of the examinee folder with the same bytes.
+bool SavedCopyHoldsExamineeFolder();
+
 /// Removes a folder with everything in it (forced first, then once more unforced), with the fixed waits.
 /// Never fails.
 void DeleteFolderTree(const QString &path);

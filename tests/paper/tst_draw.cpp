@@ -1,6 +1,6 @@
 #include "TestEnv.h"
 
-#include "desk/ExamClock.h"
+#include "startup/ExamClock.h"
 #include "paper/BankPacker.h"
 #include "paper/PaperDraw.h"
 #include "paper/QuestionSet.h"

@@ -1,9 +1,9 @@
 #include "TestEnv.h"
 
-#include "desk/ExamClock.h"
 #include "platform/Dialogs.h"
 #include "platform/Gbk.h"
 #include "platform/Platform.h"
+#include "startup/ExamClock.h"
 #include "startup/FileServices.h"
 #include "startup/Globals.h"
 #include "startup/IniFile.h"
@@ -238,6 +238,30 @@ class StateTest : public QObject
         QCOMPARE(TestEnv::readFile(app("MyTestTime")), QByteArray("\"00:30:00\"\r\n"));
         QVERIFY(!QFile::exists(app("Reload.new")));
         QVERIFY(!QFile::exists(app("MyNumberT.new")));
+    }
+
+    void leaveExamRemovesTheFolderOnlyWhenSaved()
+    {
+        TestEnv env;
+        const QString examinee = QStringLiteral("C:\\WEXAM\\24010001");
+        TestEnv::writeFile(examinee + QStringLiteral("\\a.c"), "first");
+        setClock(QStringLiteral("00:30:00"));
+        QVERIFY(LeaveExam());
+        QVERIFY(G().StateSaved);
+        QVERIFY(!QFile::exists(TestEnv::host(examinee)));
+        QCOMPARE(TestEnv::readFile(app("Reload/a.c")), QByteArray("first"));
+
+        // Already saved in this run, then new work: no second save, and the work is not thrown away.
+        TestEnv::writeFile(examinee + QStringLiteral("\\a.c"), "second");
+        QVERIFY(!LeaveExam());
+        QCOMPARE(TestEnv::readFile(examinee + QStringLiteral("\\a.c")), QByteArray("second"));
+
+        // A save that cannot complete keeps the examinee folder.
+        G().StateSaved = false;
+        QDir().mkpath(app("Reload.ready/blocker"));
+        QVERIFY(!LeaveExam());
+        QCOMPARE(TestEnv::readFile(examinee + QStringLiteral("\\a.c")), QByteArray("second"));
+        QCOMPARE(TestEnv::readFile(app("Reload/a.c")), QByteArray("first"));
     }
 
     void interruptedSaveRecovers()

@@ -6,6 +6,7 @@
 #include "paper/Paper.h"
 #include "platform/Paths.h"
 #include "startup/Globals.h"
+#include "startup/Questions.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -143,11 +144,9 @@ Graded grade(const QString &folder, const QString &emptyFolder)
         examinee = emptyFolder;
     }
     GradePaper(examinee);
-    g.questions = {
-        {QStringLiteral("1"), QStringLiteral("程序填空"), 30, G().gScoreBlank},
-        {QStringLiteral("2"), QStringLiteral("程序修改"), 30, G().gScoreModi},
-        {QStringLiteral("3"), QStringLiteral("程序设计"), 40, G().gScoreProg},
-    };
+    for (const QuestionInfo &q : questions()) {
+        g.questions.append({q.Number(), q.TypeName(), q.fullMarks, G().*(q.score)});
+    }
     qint16 total = 0;
     for (const Question &q : std::as_const(g.questions)) {
         if (q.record) {

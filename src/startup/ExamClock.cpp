@@ -1,4 +1,4 @@
-#include "desk/ExamClock.h"
+#include "startup/ExamClock.h"
 
 #include "platform/Failure.h"
 

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "startup/Globals.h"
+
+#include <QString>
+#include <array>
+#include <memory>
+
+namespace zelt
+{
+
+/// The facts of the three questions of a paper, in paper order. Every part of the program that needs a question's
+/// section, number, type name, full marks or state slots reads them from here.
+struct QuestionInfo {
+    const char *section;  ///< section of the index file and folder of the set: "blank", "modi", "prog"
+    const char *number;   ///< question number as the score record keeps it: "1", "2", "3"
+    const char *typeName; ///< "程序填空", "程序修改", "程序设计" (UTF-8)
+    qint16 fullMarks;     ///< 30, 30, 40
+    bool gradedByLines;   ///< graded from the candidate's marked lines (fill-in, correction), else from a result file
+    std::shared_ptr<ClsSet> GlobalState::*set;        ///< the question set in G()
+    std::shared_ptr<TcScoreClss> GlobalState::*score; ///< the score record in G()
+
+    QString Section() const { return QString::fromLatin1(section); }
+    QString Number() const { return QString::fromLatin1(number); }
+    QString TypeName() const { return QString::fromUtf8(typeName); }
+};
+
+/// Full marks of a whole paper.
+inline constexpr qint16 paperFullMarks = 100;
+
+inline const std::array<QuestionInfo, 3> &questions()
+{
+    static const std::array<QuestionInfo, 3> table{{
+        {"blank", "1", "程序填空", 30, true, &GlobalState::BlankSet, &GlobalState::gScoreBlank},
+        {"modi", "2", "程序修改", 30, true, &GlobalState::ModiSet, &GlobalState::gScoreModi},
+        {"prog", "3", "程序设计", 40, false, &GlobalState::ProgSet, &GlobalState::gScoreProg},
+    }};
+    return table;
+}
+
+/// The question with number "1", "2" or "3"; nullptr for any other text.
+inline const QuestionInfo *questionByNumber(const QString &number)
+{
+    for (const QuestionInfo &q : questions()) {
+        if (number == QLatin1String(q.number)) {
+            return &q;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace zelt
