@@ -3,6 +3,9 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
+
+class QCommandLineParser;
 
 namespace zelt::cli
 {
@@ -12,7 +15,7 @@ enum Exit { Ok = 0, Failed = 1, Usage = 2, SetUnavailable = 3 };
 
 using Handler = std::function<int(const QStringList &args)>;
 
-/// Registers a command ("grade", "bank pack", ...) at program start; see ZELT_CLI_COMMAND.
+/// Registers a command ("grade", "bank pack", ...) at program start.
 struct Registration {
     Registration(const QString &name, const QString &usage, Handler handler);
 };
@@ -20,5 +23,32 @@ struct Registration {
 /// Text written to standard output / standard error, as UTF-8.
 void out(const QString &text);
 void err(const QString &text);
+
+/// What every command's argument parsing shares. The caller adds its options and positional arguments to parser
+/// (long options only, "--name VALUE" or "--name=VALUE"; "--" ends the options), then calls parse().
+class CommandLine
+{
+  public:
+    /// command: "grade", "bank pack", ...; usage: the synopsis after "zelt-cli "; description: one paragraph for
+    /// --help.
+    CommandLine(QCommandLineParser &parser, QString command, QString usage, const QString &description);
+
+    /// Parses args (the words after the command name). Returns an exit status when the command is done already:
+    /// Ok after printing the help for --help/-h, Usage after a complaint about the arguments. Returns nothing when
+    /// the command goes on.
+    std::optional<int> parse(const QStringList &args);
+
+    /// Prints "zelt-cli COMMAND: why", then the usage line, to standard error; returns Usage.
+    int usageError(const QString &why) const;
+
+  private:
+    QCommandLineParser &m_parser;
+    QString m_command;
+    QString m_usage;
+};
+
+/// A set number as typed on the command line: one or two decimal digits (no sign, blanks or fraction), from 1 to
+/// setCount.
+std::optional<int> setNumber(const QString &text, int setCount);
 
 } // namespace zelt::cli

@@ -3,21 +3,41 @@
 
 #include "paper/BankPacker.h"
 
+#include <QCommandLineParser>
+
+namespace zelt::cli
+{
+
 namespace
 {
 
-const zelt::cli::Registration
-    bankPack(QStringLiteral("bank pack"), QStringLiteral("bank pack SOURCE_DIR OUT.zip"), [](const QStringList &args) {
-        if (args.size() != 2) {
-            zelt::cli::err(QStringLiteral("usage: zelt-cli bank pack SOURCE_DIR OUT.zip\n"));
-            return int(zelt::cli::Usage);
-        }
-        const QString error = zelt::bank::packBank(args[0], args[1]);
-        if (!error.isEmpty()) {
-            zelt::cli::err(QStringLiteral("bank pack: ") + error + QLatin1Char('\n'));
-            return int(zelt::cli::Failed);
-        }
-        return int(zelt::cli::Ok);
-    });
+const QString usageText = QStringLiteral("bank pack SOURCE_DIR OUT.zip");
+
+int run(const QStringList &args)
+{
+    QCommandLineParser parser;
+    CommandLine line(parser, QStringLiteral("bank pack"), usageText,
+                     QStringLiteral("Packs one question-set source folder into the encrypted archive a draw "
+                                    "unpacks."));
+    parser.addPositionalArgument(QStringLiteral("SOURCE_DIR"), QStringLiteral("The set's source folder."));
+    parser.addPositionalArgument(QStringLiteral("OUT.zip"), QStringLiteral("The archive to write."));
+    if (const std::optional<int> done = line.parse(args)) {
+        return *done;
+    }
+    const QStringList words = parser.positionalArguments();
+    if (words.size() != 2) {
+        return line.usageError(QStringLiteral("needs a source folder and an archive name"));
+    }
+    const QString error = bank::packBank(words[0], words[1]);
+    if (!error.isEmpty()) {
+        err(QStringLiteral("bank pack: ") + error + QLatin1Char('\n'));
+        return Failed;
+    }
+    return Ok;
+}
+
+const Registration bankPack(QStringLiteral("bank pack"), usageText, run);
 
 } // namespace
+
+} // namespace zelt::cli

@@ -13,6 +13,7 @@
 #include "startup/Globals.h"
 #include "startup/IniFile.h"
 
+#include <QCommandLineParser>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
@@ -463,33 +464,37 @@ class SetCheck
     int m_folders = 0;
 };
 
-int usageError(const QString &why)
-{
-    err(QStringLiteral("zelt-cli bank verify: ") + why + QStringLiteral("\nusage: zelt-cli ") + usageText +
-        QLatin1Char('\n'));
-    return Usage;
-}
-
 int run(const QStringList &args)
 {
+    QCommandLineParser parser;
+    CommandLine line(parser, QStringLiteral("bank verify"), usageText,
+                     QStringLiteral("Opens each question set the way a draw does and checks that it is complete and "
+                                    "that its answers, hand-outs and scoring points agree with the grader."));
+    const QCommandLineOption bankOption(QStringLiteral("bank"),
+                                        QStringLiteral("Folder holding the set archives (default: the application "
+                                                       "folder's Resource folder)."),
+                                        QStringLiteral("DIR"));
+    const QCommandLineOption setOption(QStringLiteral("set"), QStringLiteral("Check only this set, 1 to 10."),
+                                       QStringLiteral("N"));
+    parser.addOptions({bankOption, setOption});
+    if (const std::optional<int> done = line.parse(args)) {
+        return *done;
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        return line.usageError(QStringLiteral("unknown argument ") + parser.positionalArguments().constFirst());
+    }
     QString bankDir = paths::appDir() + QStringLiteral("/Resource");
-    std::optional<int> only;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString &a = args[i];
-        if ((a == QLatin1String("--bank") || a == QLatin1String("--set")) && i + 1 >= args.size()) {
-            return usageError(a + QStringLiteral(" needs a value"));
+    if (parser.isSet(bankOption)) {
+        bankDir = parser.value(bankOption);
+        if (bankDir.isEmpty()) {
+            return line.usageError(QStringLiteral("option --bank needs a folder"));
         }
-        if (a == QLatin1String("--bank")) {
-            bankDir = args[++i];
-        } else if (a == QLatin1String("--set")) {
-            bool ok = false;
-            const int n = args[++i].toInt(&ok);
-            if (!ok || n < 1 || n > bank::setCount) {
-                return usageError(QStringLiteral("--set takes a number from 1 to %1").arg(bank::setCount));
-            }
-            only = n;
-        } else {
-            return usageError(QStringLiteral("unknown argument ") + a);
+    }
+    std::optional<int> only;
+    if (parser.isSet(setOption)) {
+        only = setNumber(parser.value(setOption), bank::setCount);
+        if (!only) {
+            return line.usageError(QStringLiteral("--set takes a number from 1 to %1").arg(bank::setCount));
         }
     }
     bankDir = QDir(bankDir).absolutePath();

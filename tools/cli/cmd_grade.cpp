@@ -3,11 +3,13 @@
 
 #include "grading/HandIn.h"
 #include "grading/TcScoreClss.h"
+#include "paper/BankSettings.h"
 #include "paper/Paper.h"
 #include "platform/Paths.h"
 #include "startup/Globals.h"
 #include "startup/Questions.h"
 
+#include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -47,88 +49,56 @@ struct Graded {
     bool complete = true;
 };
 
-int usageError(const QString &why)
+// Parses the arguments into o; returns an exit status when the command is done (help shown, bad arguments).
+std::optional<int> parse(const QStringList &args, Options &o)
 {
-    err(QStringLiteral("zelt-cli grade: ") + why + QStringLiteral("\nusage: zelt-cli ") + usageText +
-        QLatin1Char('\n'));
-    return Usage;
-}
-
-std::optional<int> setNumber(const QString &text)
-{
-    if (text.isEmpty() || text.size() > 2) {
-        return std::nullopt;
+    QCommandLineParser parser;
+    CommandLine line(parser, QStringLiteral("grade"), usageText,
+                     QStringLiteral("Grades each candidate FOLDER against question set N of the bank, the way the "
+                                    "hand-in grades an examinee folder, without changing the folder."));
+    const QCommandLineOption set(QStringLiteral("set"), QStringLiteral("Question set to grade against, 1 to 10."),
+                                 QStringLiteral("N"));
+    const QCommandLineOption bank(QStringLiteral("bank"),
+                                  QStringLiteral("Folder holding the set archives (default: the application "
+                                                 "folder's Resource folder)."),
+                                  QStringLiteral("DIR"));
+    const QCommandLineOption format(QStringLiteral("format"), QStringLiteral("Output: text (default), json or csv."),
+                                    QStringLiteral("text|json|csv"), QStringLiteral("text"));
+    parser.addOptions({set, bank, format});
+    parser.addPositionalArgument(QStringLiteral("FOLDER"), QStringLiteral("Candidate folders to grade."),
+                                 QStringLiteral("FOLDER..."));
+    if (const std::optional<int> done = line.parse(args)) {
+        return done;
     }
-    for (const QChar c : text) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9')) {
-            return std::nullopt;
-        }
+    if (!parser.isSet(set)) {
+        return line.usageError(QStringLiteral("--set is required"));
     }
-    const int n = text.toInt();
-    if (n < 1 || n > 10) {
-        return std::nullopt;
+    const QString setText = parser.value(set);
+    const std::optional<int> n = setNumber(setText, bank::setCount);
+    if (!n) {
+        return line.usageError(QStringLiteral("the set number must be 1 to %1, not \"").arg(bank::setCount) + setText +
+                               QLatin1Char('"'));
     }
-    return n;
-}
-
-// Parses the arguments; returns the usage complaint, or nothing when they are fine.
-std::optional<QString> parse(const QStringList &args, Options &o)
-{
-    bool haveSet = false;
-    bool optionsEnded = false;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString &arg = args[i];
-        if (optionsEnded || !arg.startsWith(QLatin1Char('-')) || arg == QLatin1String("-")) {
-            o.folders.append(arg);
-            continue;
-        }
-        if (arg == QLatin1String("--")) {
-            optionsEnded = true;
-            continue;
-        }
-        QString name = arg;
-        std::optional<QString> value;
-        const qsizetype eq = arg.indexOf(QLatin1Char('='));
-        if (arg.startsWith(QLatin1String("--")) && eq > 0) {
-            name = arg.left(eq);
-            value = arg.mid(eq + 1);
-        }
-        if (name != QLatin1String("--set") && name != QLatin1String("--bank") && name != QLatin1String("--format")) {
-            return QStringLiteral("unknown option ") + arg;
-        }
-        if (!value) {
-            if (i + 1 >= args.size()) {
-                return QStringLiteral("option ") + name + QStringLiteral(" needs a value");
-            }
-            value = args[++i];
-        }
-        if (name == QLatin1String("--set")) {
-            const std::optional<int> n = setNumber(*value);
-            if (!n) {
-                return QStringLiteral("the set number must be 1 to 10, not \"") + *value + QLatin1Char('"');
-            }
-            o.set = *n;
-            haveSet = true;
-        } else if (name == QLatin1String("--bank")) {
-            if (value->isEmpty()) {
-                return QStringLiteral("option --bank needs a folder");
-            }
-            o.bank = *value;
-        } else if (*value == QLatin1String("text")) {
-            o.format = Format::Text;
-        } else if (*value == QLatin1String("json")) {
-            o.format = Format::Json;
-        } else if (*value == QLatin1String("csv")) {
-            o.format = Format::Csv;
-        } else {
-            return QStringLiteral("unknown format \"") + *value + QLatin1Char('"');
+    o.set = *n;
+    if (parser.isSet(bank)) {
+        o.bank = parser.value(bank);
+        if (o.bank.isEmpty()) {
+            return line.usageError(QStringLiteral("option --bank needs a folder"));
         }
     }
-    if (!haveSet) {
-        return QStringLiteral("--set is required");
+    const QString formatText = parser.value(format);
+    if (formatText == QLatin1String("text")) {
+        o.format = Format::Text;
+    } else if (formatText == QLatin1String("json")) {
+        o.format = Format::Json;
+    } else if (formatText == QLatin1String("csv")) {
+        o.format = Format::Csv;
+    } else {
+        return line.usageError(QStringLiteral("unknown format \"") + formatText + QLatin1Char('"'));
     }
+    o.folders = parser.positionalArguments();
     if (o.folders.isEmpty()) {
-        return QStringLiteral("no candidate folder given");
+        return line.usageError(QStringLiteral("no candidate folder given"));
     }
     return std::nullopt;
 }
@@ -250,8 +220,8 @@ QString asCsvRow(const Graded &g, int set)
 int run(const QStringList &args)
 {
     Options o;
-    if (const std::optional<QString> complaint = parse(args, o)) {
-        return usageError(*complaint);
+    if (const std::optional<int> done = parse(args, o)) {
+        return *done;
     }
     const QString bankFolder =
         o.bank.isEmpty() ? paths::appDir() + QStringLiteral("/Resource") : QFileInfo(o.bank).absoluteFilePath();

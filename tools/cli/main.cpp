@@ -1,8 +1,8 @@
 // zelt-cli: command-line tools of the simulator (question-bank packing and checking, batch grading).
 #include "Commands.h"
 
+#include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QTextStream>
 #include <cstdio>
 #include <map>
 
@@ -21,13 +21,19 @@ std::map<QString, Command> &commands()
     return c;
 }
 
-void usage()
+QString overview()
 {
     QString text = QStringLiteral("usage:\n");
     for (const auto &[name, cmd] : commands()) {
         text += QStringLiteral("  zelt-cli ") + cmd.usage + QLatin1Char('\n');
     }
-    err(text);
+    text += QStringLiteral("\"zelt-cli COMMAND --help\" describes one command.\n");
+    return text;
+}
+
+bool isHelp(const QString &arg)
+{
+    return arg == QLatin1String("--help") || arg == QLatin1String("-h");
 }
 } // namespace
 
@@ -48,13 +54,66 @@ void err(const QString &text)
     std::fwrite(b.constData(), 1, static_cast<size_t>(b.size()), stderr);
 }
 
+CommandLine::CommandLine(QCommandLineParser &parser, QString command, QString usage, const QString &description)
+    : m_parser(parser), m_command(std::move(command)), m_usage(std::move(usage))
+{
+    // Options may follow the folders; a single dash starts short options, of which only -h exists.
+    m_parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsOptions);
+    m_parser.setApplicationDescription(description);
+    m_parser.addHelpOption();
+}
+
+std::optional<int> CommandLine::parse(const QStringList &args)
+{
+    // The parser skips its first word as the program's name.
+    if (!m_parser.parse(QStringList{QStringLiteral("zelt-cli ") + m_command} + args)) {
+        return usageError(m_parser.errorText());
+    }
+    if (m_parser.isSet(QStringLiteral("help")) || m_parser.isSet(QStringLiteral("help-all"))) {
+        // The parser's own first line names the program only; ours names the command and its synopsis.
+        QString help = m_parser.helpText();
+        help = help.mid(help.indexOf(QLatin1Char('\n')) + 1);
+        out(QStringLiteral("usage: zelt-cli ") + m_usage + QLatin1Char('\n') + help);
+        return Ok;
+    }
+    return std::nullopt;
+}
+
+int CommandLine::usageError(const QString &why) const
+{
+    err(QStringLiteral("zelt-cli ") + m_command + QStringLiteral(": ") + why + QStringLiteral("\nusage: zelt-cli ") +
+        m_usage + QStringLiteral("\n\"zelt-cli ") + m_command + QStringLiteral(" --help\" describes the options.\n"));
+    return Usage;
+}
+
+std::optional<int> setNumber(const QString &text, int setCount)
+{
+    if (text.isEmpty() || text.size() > 2) {
+        return std::nullopt;
+    }
+    for (const QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) {
+            return std::nullopt;
+        }
+    }
+    const int n = text.toInt();
+    if (n < 1 || n > setCount) {
+        return std::nullopt;
+    }
+    return n;
+}
+
 } // namespace zelt::cli
 
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     using namespace zelt::cli;
-    QStringList args = QCoreApplication::arguments().mid(1);
+    const QStringList args = QCoreApplication::arguments().mid(1);
+    if (args.size() == 1 && isHelp(args[0])) {
+        out(overview());
+        return Ok;
+    }
     // Longest command name first: "bank pack" before "bank".
     for (int words = 2; words >= 1; --words) {
         if (args.size() < words) {
@@ -68,6 +127,6 @@ int main(int argc, char *argv[])
             return rc;
         }
     }
-    usage();
+    err(overview());
     return Usage;
 }
