@@ -22,12 +22,23 @@ namespace
 {
 
 // Every check the tool makes for one set.
-const QStringList allChecks{
-    QStringLiteral("open"),           QStringLiteral("index"),          QStringLiteral("paths"),
-    QStringLiteral("text"),           QStringLiteral("placeholders"),   QStringLiteral("blank marks"),
-    QStringLiteral("blank answer"),   QStringLiteral("blank hand-out"), QStringLiteral("modi marks"),
-    QStringLiteral("modi answer"),    QStringLiteral("modi hand-out"),  QStringLiteral("prog marks"),
-    QStringLiteral("prog reference"), QStringLiteral("prog hand-out")};
+const QStringList allChecks{QStringLiteral("open"),
+                            QStringLiteral("index"),
+                            QStringLiteral("paths"),
+                            QStringLiteral("text"),
+                            QStringLiteral("placeholders"),
+                            QStringLiteral("blank marks"),
+                            QStringLiteral("blank answer"),
+                            QStringLiteral("blank hand-out"),
+                            QStringLiteral("modi marks"),
+                            QStringLiteral("modi answer"),
+                            QStringLiteral("modi hand-out"),
+                            QStringLiteral("prog marks"),
+                            QStringLiteral("prog reference"),
+                            QStringLiteral("prog hand-out"),
+                            QStringLiteral("blank alternatives"),
+                            QStringLiteral("modi alternatives"),
+                            QStringLiteral("prog alternatives")};
 
 struct Run {
     int exitCode = -1;
@@ -53,6 +64,15 @@ QString resultOf(const QString &table, int set, const QString &check)
 {
     const QRegularExpression row(
         QStringLiteral("^\\s*%1\\s+%2\\s+(ok|FAIL)\\b").arg(set).arg(QRegularExpression::escape(check)),
+        QRegularExpression::MultilineOption);
+    return row.match(table).captured(1);
+}
+
+// The detail column of the row of one set and check.
+QString detailOf(const QString &table, int set, const QString &check)
+{
+    const QRegularExpression row(
+        QStringLiteral("^\\s*%1\\s+%2\\s+(?:ok|FAIL)\\s+(.*)$").arg(set).arg(QRegularExpression::escape(check)),
         QRegularExpression::MultilineOption);
     return row.match(table).captured(1);
 }
@@ -138,6 +158,19 @@ class BankVerifyTest : public QObject
             {QStringLiteral("gbkUser"),
              [](const QString &s) { writeAll(s + "/prog/extra.txt", "user-defined \xfe\xfe character"); }},
             {QStringLiteral("password"), [](const QString &) {}},
+            {QStringLiteral("narrowedKey"),
+             [](const QString &s) { replaceIn(s + "/blank/dfd.txt", "s+=i;$s=s+i;$s=i+s;", "s+=i;"); }},
+            {QStringLiteral("wrongAccepted"),
+             [](const QString &s) { replaceIn(s + "/modi/alt.txt", "- p = p + i;", "- p = p * i; i++;"); }},
+            {QStringLiteral("noAlternatives"), [](const QString &s) { QVERIFY(QFile::remove(s + "/modi/alt.txt")); }},
+            {QStringLiteral("pointWithoutWrongLines"),
+             [](const QString &s) { writeAll(s + "/blank/alt.txt", "point 1\n+ s += i;\n"); }},
+            {QStringLiteral("altNotUnderstood"),
+             [](const QString &s) { writeAll(s + "/blank/alt.txt", readAll(s + "/blank/alt.txt") + "+s += i;\n"); }},
+            {QStringLiteral("wrongProgramFull"),
+             [](const QString &s) { writeAll(s + "/prog/alt/WRONG1.C", readAll(s + "/prog/da/PROG1.C")); }},
+            {QStringLiteral("rightProgramShort"),
+             [](const QString &s) { replaceIn(s + "/prog/alt/RIGHT1.C", "n * (n + 1) / 2", "n * (n - 1) / 2"); }},
         };
     }
 
@@ -229,6 +262,18 @@ class BankVerifyTest : public QObject
         QTest::newRow("text not GBK") << QStringLiteral("gbk") << QStringLiteral("text");
         QTest::newRow("text in GBK's user-defined area") << QStringLiteral("gbkUser") << QStringLiteral("text");
         QTest::newRow("packed with another password") << QStringLiteral("password") << QStringLiteral("open");
+        QTest::newRow("key narrowed") << QStringLiteral("narrowedKey") << QStringLiteral("blank alternatives");
+        QTest::newRow("wrong line accepted") << QStringLiteral("wrongAccepted") << QStringLiteral("modi alternatives");
+        QTest::newRow("no alternatives file")
+            << QStringLiteral("noAlternatives") << QStringLiteral("modi alternatives");
+        QTest::newRow("point without wrong lines")
+            << QStringLiteral("pointWithoutWrongLines") << QStringLiteral("blank alternatives");
+        QTest::newRow("alternatives line not understood")
+            << QStringLiteral("altNotUnderstood") << QStringLiteral("blank alternatives");
+        QTest::newRow("wrong program earns full marks")
+            << QStringLiteral("wrongProgramFull") << QStringLiteral("prog alternatives");
+        QTest::newRow("correct program marked down")
+            << QStringLiteral("rightProgramShort") << QStringLiteral("prog alternatives");
     }
     // Every breakage of the table, each packed as one set of a shared bank (ten sets per bank) and verified in
     // one run per bank, so the identical programs of the unbroken questions are compiled once.
@@ -251,6 +296,40 @@ class BankVerifyTest : public QObject
         QVERIFY2(resultOf(r.out, set, QStringLiteral("blank marks")) == QLatin1String("ok") ||
                      failingCheck == QLatin1String("open"),
                  qPrintable(r.out));
+    }
+
+    // A failing alternative names the set (its row), the scoring point and the line itself.
+    void alternativeFailuresNamePointAndLine_data()
+    {
+        QTest::addColumn<QString>("breakage");
+        QTest::addColumn<QString>("check");
+        QTest::addColumn<QStringList>("named");
+        QTest::newRow("key narrowed") << QStringLiteral("narrowedKey") << QStringLiteral("blank alternatives")
+                                      << QStringList{QStringLiteral("point 1 (alt.txt line 4)"),
+                                                     QStringLiteral("correct line not earned: s = s + i;"),
+                                                     QStringLiteral("line 5"), QStringLiteral("s = i + s;")};
+        QTest::newRow("wrong line accepted") << QStringLiteral("wrongAccepted") << QStringLiteral("modi alternatives")
+                                             << QStringList{QStringLiteral("point 1 (alt.txt line 5)"),
+                                                            QStringLiteral("wrong line earned: p = p * i; i++;")};
+        QTest::newRow("wrong program") << QStringLiteral("wrongProgramFull") << QStringLiteral("prog alternatives")
+                                       << QStringList{QStringLiteral("WRONG1.C 40 of 40")};
+    }
+    void alternativeFailuresNamePointAndLine()
+    {
+        QFETCH(QString, breakage);
+        QFETCH(QString, check);
+        QFETCH(QStringList, named);
+        if (QStandardPaths::findExecutable(QStringLiteral("cc")).isEmpty()) {
+            QSKIP("no C compiler (cc) in PATH");
+        }
+        if (m_broken.isEmpty()) {
+            verifyAllBreakages();
+        }
+        const auto [bankIndex, set] = m_broken.value(breakage);
+        const QString detail = detailOf(m_brokenRuns.at(bankIndex).out, set, check);
+        for (const QString &n : named) {
+            QVERIFY2(detail.contains(n), qPrintable(n + QStringLiteral("\n") + detail));
+        }
     }
 
     void handoutThatDoesNotCompileCountsAsZero()

@@ -17,6 +17,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QProcess>
@@ -85,6 +86,13 @@ QString fileNameOf(const QString &path)
     QString p = path;
     p.replace(QLatin1Char('\\'), QLatin1Char('/'));
     return p.section(QLatin1Char('/'), -1);
+}
+
+QString folderOf(const QString &path)
+{
+    QString p = path;
+    p.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return p.section(QLatin1Char('/'), 0, -2);
 }
 
 QString firstLines(const QString &text, int count)
@@ -189,6 +197,154 @@ class Compiler
     QHash<QByteArray, std::pair<QString, QString>> m_built;
 };
 
+// ---- Alternative lines and programs --------------------------------------------------------------------------
+// Beside its scoring-point file a blank or modi question keeps "alt.txt": for each scoring point, lines a good
+// candidate might write there. "point N" starts the lines of point N (counting from 1); "+ text" is a correct line
+// that must earn the point, "- text" a wrong one that must not ("text" is the rest of the line, spaces kept); "#"
+// starts a comment. Each line is put into the answer program in place of the point's answer line (after the same
+// indentation) and graded. A prog question keeps whole programs in "alt/": RIGHT*.C must earn the full marks,
+// WRONG*.C must earn less.
+
+struct AltLine {
+    int point = 0; // counting from 1
+    bool correct = false;
+    QString text;
+    int lineNo = 0;
+};
+
+struct AltFile {
+    QList<AltLine> lines;
+    QStringList problems;
+};
+
+AltFile readAlternatives(const QString &path)
+{
+    AltFile f;
+    const QStringList lines = SplitLines(ReadWholeFile(path));
+    int point = 0;
+    static const QRegularExpression pointLine(QStringLiteral("^point\\s+(\\d+)\\s*$"));
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString &l = lines[i];
+        const int lineNo = int(i) + 1;
+        if (l.trimmed().isEmpty() || l.startsWith(QLatin1Char('#'))) {
+            continue;
+        }
+        const QRegularExpressionMatch m = pointLine.match(l);
+        if (m.hasMatch()) {
+            point = m.captured(1).toInt();
+            continue;
+        }
+        if ((l.startsWith(QStringLiteral("+ ")) || l.startsWith(QStringLiteral("- "))) && point > 0) {
+            f.lines.append({point, l.startsWith(QLatin1Char('+')), l.mid(2), lineNo});
+            continue;
+        }
+        f.problems.append(QStringLiteral("line %1 not understood: \"%2\"").arg(lineNo).arg(l));
+    }
+    return f;
+}
+
+/// Index of the source line that the grading takes as answer number `answer` (from 0), or -1.
+qsizetype answerLineIndex(const QStringList &lines, const QString &marker, int answer)
+{
+    bool pending = false;
+    int taken = 0;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (pending && !lines[i].isEmpty()) {
+            if (taken == answer) {
+                return i;
+            }
+            ++taken;
+            pending = false;
+        }
+        if (lines[i].contains(marker)) {
+            pending = true;
+        }
+    }
+    return -1;
+}
+
+QString leadingSpace(const QString &line)
+{
+    qsizetype n = 0;
+    while (n < line.size() && (line[n] == QLatin1Char(' ') || line[n] == QLatin1Char('\t'))) {
+        ++n;
+    }
+    return line.left(n);
+}
+
+/// Checks every line of a question's alternatives file against its scoring points; the failures name the point
+/// and the line. Returns the row's detail and whether all held.
+std::pair<bool, QString> checkAlternatives(const QString &altFile, const QString &dfd, const QString &answer,
+                                           const QString &workFolder)
+{
+    if (!FileExists(altFile)) {
+        return {false, QStringLiteral("no alternatives file %1").arg(fileNameOf(altFile))};
+    }
+    const AltFile alt = readAlternatives(altFile);
+    QStringList failures = alt.problems;
+
+    const QStringList records = ReadWholeFile(dfd).split(QStringLiteral("###"));
+    const QStringList first = records.value(0).split(QStringLiteral("@@@"));
+    const QString sourceName = first.value(1);
+    const QString marker = first.value(3);
+    const QStringList reference = SplitLines(ReadWholeFile(answer));
+
+    QList<int> rightCount(records.size(), 0), wrongCount(records.size(), 0);
+    int checked = 0;
+    for (const AltLine &a : alt.lines) {
+        const QString where = QStringLiteral("point %1 (alt.txt line %2)").arg(a.point).arg(a.lineNo);
+        if (a.point > records.size()) {
+            failures.append(where + QStringLiteral(": the question has %1 points").arg(records.size()));
+            continue;
+        }
+        const qsizetype at = answerLineIndex(reference, marker, a.point - 1);
+        if (at < 0) {
+            failures.append(where + QStringLiteral(": the answer program has no line for it"));
+            continue;
+        }
+        QStringList candidate = reference;
+        candidate[at] = leadingSpace(reference[at]) + a.text;
+        const QString folder = workFolder + QStringLiteral("/alt%1").arg(++checked);
+        QDir().mkpath(folder);
+        QFile out(folder + QLatin1Char('/') + sourceName);
+        if (!out.open(QIODevice::WriteOnly) ||
+            out.write(gbk::encode(candidate.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"))) < 0) {
+            failures.append(where + QStringLiteral(": cannot write %1").arg(out.fileName()));
+            continue;
+        }
+        out.close();
+        TcGrade::GradeLineQuestion(dfd, answer, folder);
+        const int marks = records[a.point - 1].split(QStringLiteral("@@@")).value(2).toInt();
+        const int earned = TcGrade::gPointScores.value(a.point - 1);
+        (a.correct ? rightCount : wrongCount)[a.point - 1] += 1;
+        if (a.correct && earned != marks) {
+            failures.append(where + QStringLiteral(": correct line not earned: ") + a.text.trimmed());
+        } else if (!a.correct && earned != 0) {
+            failures.append(where + QStringLiteral(": wrong line earned: ") + a.text.trimmed());
+        }
+    }
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        if (rightCount[i] == 0 || wrongCount[i] == 0) {
+            failures.append(QStringLiteral("point %1: needs correct and wrong lines (%2 correct, %3 wrong)")
+                                .arg(i + 1)
+                                .arg(rightCount[i])
+                                .arg(wrongCount[i]));
+        }
+    }
+    if (!failures.isEmpty()) {
+        return {false, failures.join(QStringLiteral("; "))};
+    }
+    int right = 0, wrong = 0;
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        right += rightCount[i];
+        wrong += wrongCount[i];
+    }
+    return {true, QStringLiteral("%1 correct lines earned, %2 wrong lines refused over %3 points")
+                      .arg(right)
+                      .arg(wrong)
+                      .arg(records.size())};
+}
+
 class SetCheck
 {
   public:
@@ -221,6 +377,9 @@ class SetCheck
         lineQuestion(QStringLiteral("blank"), G().BlankSet);
         lineQuestion(QStringLiteral("modi"), G().ModiSet);
         progQuestion(G().ProgSet);
+        lineAlternatives(QStringLiteral("blank"), G().BlankSet);
+        lineAlternatives(QStringLiteral("modi"), G().ModiSet);
+        progAlternatives(G().ProgSet);
     }
 
   private:
@@ -452,6 +611,81 @@ class SetCheck
                     .arg(out.timedOut ? QStringLiteral(" (stopped after 10 s)") : QString()));
         } catch (const Failure &f) {
             add(QStringLiteral("prog"), false, f.description());
+        }
+    }
+
+    // ---- Alternatives: correct and wrong candidate lines and programs (see checkAlternatives) ----
+
+    void lineAlternatives(const QString &name, const std::shared_ptr<ClsSet> &set)
+    {
+        const QString check = name + QStringLiteral(" alternatives");
+        try {
+            if (!set) {
+                throw Failure(QStringLiteral("question set not built"));
+            }
+            const QString dfd = set->TestDFD();
+            const auto [ok, detail] = checkAlternatives(folderOf(dfd) + QStringLiteral("/alt.txt"), dfd,
+                                                        set->TestDA().value(0), freshFolder(check));
+            add(check, ok, detail);
+        } catch (const Failure &f) {
+            add(check, false, f.description());
+        }
+    }
+
+    void progAlternatives(const std::shared_ptr<ClsSet> &set)
+    {
+        const QString check = QStringLiteral("prog alternatives");
+        try {
+            if (!set) {
+                throw Failure(QStringLiteral("question set not built"));
+            }
+            if (!m_cc.available()) {
+                add(check, false, QStringLiteral("no C compiler (cc) in PATH"));
+                return;
+            }
+            const QString dfd = set->TestDFD();
+            const QStringList handouts = set->TestTWJ();
+            const QDir altDir(paths::hostPath(folderOf(dfd) + QStringLiteral("/alt")));
+            const QStringList programs = altDir.entryList({QStringLiteral("*.C"), QStringLiteral("*.c")}, QDir::Files,
+                                                          QDir::Name | QDir::IgnoreCase);
+            QStringList failures, results;
+            int right = 0, wrong = 0;
+            for (const QString &program : programs) {
+                const bool correct = program.startsWith(QStringLiteral("RIGHT"), Qt::CaseInsensitive);
+                if (!correct && !program.startsWith(QStringLiteral("WRONG"), Qt::CaseInsensitive)) {
+                    failures.append(program + QStringLiteral(": name starts with neither RIGHT nor WRONG"));
+                    continue;
+                }
+                (correct ? right : wrong) += 1;
+                const QString folder = freshFolder(QStringLiteral("prog-alt"));
+                copyHandouts(handouts, folder);
+                const Program p = compileAndRun(altDir.filePath(program), folder);
+                int earned = 0;
+                if (p.compiled) {
+                    TcGrade::GradeProgQuestion(dfd, folder);
+                    earned = TcGrade::gGradeTotal;
+                }
+                const QString what = QStringLiteral("%1 %2 of %3%4")
+                                         .arg(program)
+                                         .arg(earned)
+                                         .arg(progQuestionMarks)
+                                         .arg(!p.compiled  ? QStringLiteral(" (does not compile)")
+                                              : p.timedOut ? QStringLiteral(" (stopped after 10 s)")
+                                                           : QString());
+                if (correct ? earned != progQuestionMarks : earned >= progQuestionMarks) {
+                    failures.append(what + (correct ? QStringLiteral(": correct program not given full marks")
+                                                    : QStringLiteral(": wrong program given full marks")));
+                } else {
+                    results.append(what);
+                }
+            }
+            if (right == 0 || wrong == 0) {
+                failures.append(
+                    QStringLiteral("needs RIGHT and WRONG programs in alt (%1 right, %2 wrong)").arg(right).arg(wrong));
+            }
+            add(check, failures.isEmpty(), (failures.isEmpty() ? results : failures).join(QStringLiteral("; ")));
+        } catch (const Failure &f) {
+            add(check, false, f.description());
         }
     }
 

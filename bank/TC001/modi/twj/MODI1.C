@@ -7,7 +7,7 @@ void fun(int a[], int n)
     int i, j, t;
     for (i = 0; i < n - 1; i++)
 /**********found**********/
-        for (j = 0; j < n - i; j++)
+        for (j = 1; j < n - 1 - i; j++)
 /**********found**********/
             if (a[j] > a[j + 1])
             {

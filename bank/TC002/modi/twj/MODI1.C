@@ -4,11 +4,11 @@
 long fib(int n)
 {
 /**********found**********/
-    if (n == 1 && n == 2)
+    if (n < 2)
         return 1;
     else
 /**********found**********/
-        return fib(n - 1) + fib(n - 1);
+        return fib(n - 1) * fib(n - 2);
 }
 
 int main(void)

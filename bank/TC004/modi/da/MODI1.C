@@ -9,9 +9,9 @@ int fun(int m, int n, int *lcm)
 /**********found**********/
     while (b != 0)
     {
+/**********found**********/
         r = a % b;
         a = b;
-/**********found**********/
         b = r;
     }
 /**********found**********/

@@ -7,15 +7,15 @@ int fun(int m, int n, int *lcm)
     a = m;
     b = n;
 /**********found**********/
-    while (a != 0)
+    while (b = 0)
     {
-        r = a % b;
-        a = b;
 /**********found**********/
-        r = b;
+        r = a / b;
+        a = b;
+        b = r;
     }
 /**********found**********/
-    lcm = m / a * n;
+    *lcm = m / a * n
     return a;
 }
 

@@ -34,7 +34,7 @@ void NONO(void)
     {
         s = 0;
         fun(n[k], &s);
-        fprintf(wf, "n=%d:s=%.6f;\n", n[k], s);
+        fprintf(wf, "n=%d:s=%.3f;\n", n[k], s);
     }
     fclose(wf);
 }

@@ -7,7 +7,7 @@ void fun(char *s)
     p = s;
     q = s;
 /**********found**********/
-    while (q != '\0')
+    while (*q != '0')
         q++;
     q--;
     while (p < q)
@@ -18,7 +18,7 @@ void fun(char *s)
         *q = c;
         p++;
 /**********found**********/
-        q++;
+        q--
     }
 }
 

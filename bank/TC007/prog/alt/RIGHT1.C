@@ -1,0 +1,61 @@
+#include <stdio.h>
+#include <string.h>
+
+void NONO(void);
+
+void fun(char *s)
+{
+    char t[81];
+    int i, j = 0;
+    strcpy(t, s);
+    for (i = 0; t[i]; i++)
+        if (!(t[i] >= '0' && t[i] <= '9'))
+            s[j++] = t[i];
+    for (i = 0; t[i]; i++)
+        if (t[i] >= '0' && t[i] <= '9')
+            s[j++] = t[i];
+    s[j] = 0;
+}
+
+int main(void)
+{
+    char s[81] = "ab12cd3e45f";
+    printf("Before: %s\n", s);
+    fun(s);
+    printf("After : %s\n", s);
+    NONO();
+    return 0;
+}
+
+/* 本函数从IN.DAT中逐行读入字符串，调用fun处理后把结果写入OUT.DAT，请勿改动 */
+void NONO(void)
+{
+    FILE *in, *out;
+    char line[128];
+    int n;
+    in = fopen("IN.DAT", "r");
+    if (in == NULL)
+    {
+        printf("Cannot open IN.DAT\n");
+        return;
+    }
+    out = fopen("OUT.DAT", "w");
+    if (out == NULL)
+    {
+        printf("Cannot create OUT.DAT\n");
+        fclose(in);
+        return;
+    }
+    while (fgets(line, 81, in) != NULL)
+    {
+        n = strlen(line);
+        while (n > 0 && (line[n - 1] == '\n' || line[n - 1] == '\r'))
+            line[--n] = '\0';
+        if (n == 0)
+            continue;
+        fun(line);
+        fprintf(out, "[%s]\n", line);
+    }
+    fclose(in);
+    fclose(out);
+}
