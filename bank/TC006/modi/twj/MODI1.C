@@ -1,26 +1,35 @@
 #include <stdio.h>
 
-/* 计算 s = 1 + 1/(1+2) + 1/(1+2+3) + ... + 1/(1+2+...+n) */
-double fun(int n)
+/* 把数字串s转换成长整数，s的开头可以有一个正负号，遇到第一个非数字字符就停止 */
+long fun(char *s)
 {
-    int i, t;
-    double s;
-    t = 0;
-    s = 0;
+    long n;
+    int sign;
+    n = 0;
+    sign = 1;
+    if (*s == '-')
+    {
+        sign = -1;
+        s++;
+    }
+    else if (*s == '+')
+        s++;
 /**********found**********/
-    for (i = 1; i < n; i++)
+    while (*s > '0' && *s <= '9')
     {
 /**********found**********/
-        t = t * i;
-/**********found**********/
-        s = s + 1 / t;
+        n = n * 10 + *s;
+        s++;
     }
-    return s;
+/**********found**********/
+    retrun sign * n;
 }
 
 int main(void)
 {
-    int n = 5;
-    printf("n = %d, s = %f\n", n, fun(n));
+    char *str[4] = {"1234", "-5609", "+70", "85x3"};
+    int i;
+    for (i = 0; i < 4; i++)
+        printf("%-6s -> %ld\n", str[i], fun(str[i]));
     return 0;
 }

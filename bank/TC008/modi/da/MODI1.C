@@ -1,41 +1,33 @@
 #include <stdio.h>
-#define N 4
 
-typedef struct
+/* 把无符号整数x的16位二进制形式存入s，函数返回其中1的个数 */
+/**********found**********/
+int fun(unsigned int x, char *s)
 {
-    char name[12];
-    int score[3];
-    double ave;
-} STU;
-
-/* 求每名学生三门课程的平均分存入成员ave，函数返回平均分最高的学生的下标 */
-int fun(STU *p, int n)
-{
-    int i, j, k = 0;
-    double sum;
-    for (i = 0; i < n; i++)
+    int i, n;
+    n = 0;
+    for (i = 15; i >= 0; i--)
     {
-        sum = 0;
-        for (j = 0; j < 3; j++)
 /**********found**********/
-            sum += p[i].score[j];
+        if (x & 1)
+            n++;
+        s[i] = (char)('0' + (x & 1));
 /**********found**********/
-        p[i].ave = sum / 3;
-        if (p[i].ave > p[k].ave)
-/**********found**********/
-            k = i;
+        x = x >> 1;
     }
-    return k;
+    s[16] = '\0';
+    return n;
 }
 
 int main(void)
 {
-    STU s[N] = {{"Zhao", {78, 85, 90}, 0}, {"Qian", {92, 88, 79}, 0},
-                {"Sun", {66, 95, 84}, 0}, {"Li", {81, 77, 93}, 0}};
-    int i, k;
-    k = fun(s, N);
-    for (i = 0; i < N; i++)
-        printf("%-6s%4d%4d%4d%8.2f\n", s[i].name, s[i].score[0], s[i].score[1], s[i].score[2], s[i].ave);
-    printf("The best student: %s\n", s[k].name);
+    unsigned int x[4] = {5, 255, 4096, 65535u};
+    char s[17];
+    int i, n;
+    for (i = 0; i < 4; i++)
+    {
+        n = fun(x[i], s);
+        printf("%5u  %s  %d\n", x[i], s, n);
+    }
     return 0;
 }

@@ -1,35 +1,25 @@
 #include <stdio.h>
 
-/* 把1～n的平方写入文本文件fname，再从该文件读回全部数据并求和 */
-long fun(char *fname, int n)
+/* 用递归方法统计字符c在字符串s中出现的次数 */
+int count(char *s, char c)
 {
-    FILE *fp;
-    int i, x;
-    long sum = 0;
+    if (*s == '\0')
 /**********found**********/
-    fp = fopen(fname, "w");
-    if (fp == NULL)
-        return -1;
-    for (i = 1; i <= n; i++)
+        return 0;
 /**********found**********/
-        fprintf(fp, "%d\n", i * i);
-    fclose(fp);
-    if ((fp = fopen(fname, "r")) == NULL)
-        return -1;
+    if (*s == c)
+        return 1 + count(s + 1, c);
+    else
 /**********found**********/
-    while (fscanf(fp, "%d", &x) == 1)
-        sum += x;
-    fclose(fp);
-    return sum;
+        return count(s + 1, c);
 }
 
 int main(void)
 {
-    long s;
-    s = fun("SQUARE.TXT", 10);
-    if (s < 0)
-        printf("File error!\n");
-    else
-        printf("sum = %ld\n", s);
+    char str[] = "programming in C";
+    printf("r: %d\n", count(str, 'r'));
+    printf("m: %d\n", count(str, 'm'));
+    printf("g: %d\n", count(str, 'g'));
+    printf("z: %d\n", count(str, 'z'));
     return 0;
 }
