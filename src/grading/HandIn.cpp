@@ -3,7 +3,10 @@
 #include "grading/TcGrade.h"
 #include "grading/TcScoreClss.h"
 #include "paper/QuestionSet.h"
+#include "platform/Dialogs.h"
 #include "platform/Failure.h"
+#include "startup/FileServices.h"
+#include "startup/Public.h"
 #include "startup/Questions.h"
 
 #include <memory>
@@ -43,6 +46,24 @@ std::shared_ptr<TcScoreClss> gradeLineQuestion(const std::shared_ptr<ClsSet> &se
     return record;
 }
 
+// Grades the three questions; throws at the first failure, keeping the records already filled.
+void gradeAll(const QString &examineeFolder)
+{
+    ClearScores();
+
+    G().gScoreBlank = gradeLineQuestion(G().BlankSet, examineeFolder);
+    FillScore(*G().gScoreBlank, QStringLiteral("1"));
+
+    G().gScoreModi = gradeLineQuestion(G().ModiSet, examineeFolder);
+    FillScore(*G().gScoreModi, QStringLiteral("2"));
+
+    const std::shared_ptr<ClsSet> progSet = G().ProgSet;
+    TcGrade::GradeProgQuestion(requireSet(progSet).TestDFD(), examineeFolder);
+    G().gScoreProg = std::make_shared<TcScoreClss>();
+    G().gScoreProg->BuildSets(progSet);
+    FillScore(*G().gScoreProg, QStringLiteral("3"));
+}
+
 } // namespace
 
 void ClearScores()
@@ -64,25 +85,51 @@ void FillScore(TcScoreClss &record, const QString &n)
     record.setPrgDa(TcGrade::gPointKeys);
 }
 
-void GradePaper(const QString &examineeFolder)
+bool GradePaper(const QString &examineeFolder)
 {
     try {
-        ClearScores();
-
-        G().gScoreBlank = gradeLineQuestion(G().BlankSet, examineeFolder);
-        FillScore(*G().gScoreBlank, QStringLiteral("1"));
-
-        G().gScoreModi = gradeLineQuestion(G().ModiSet, examineeFolder);
-        FillScore(*G().gScoreModi, QStringLiteral("2"));
-
-        const std::shared_ptr<ClsSet> progSet = G().ProgSet;
-        TcGrade::GradeProgQuestion(requireSet(progSet).TestDFD(), examineeFolder);
-        G().gScoreProg = std::make_shared<TcScoreClss>();
-        G().gScoreProg->BuildSets(progSet);
-        FillScore(*G().gScoreProg, QStringLiteral("3"));
-    } catch (...) {
-        // The hand-in stops here silently; records filled so far stay.
+        gradeAll(examineeFolder);
+        return true;
+    } catch (const Failure &) {
+        return false;
     }
+}
+
+QString statusFilePath()
+{
+    return G().ResFolder + QStringLiteral("\\ZELT_2TC.ini");
+}
+
+void WriteStatusFile(const QString &shownTime, qint16 drawNo)
+{
+    // Without ResFolder the path would be "\ZELT_2TC.ini", a file in the root of a drive.
+    if (G().ResFolder.trimmed().isEmpty()) {
+        throw Failure(QStringLiteral("资源文件夹未设置，无法写入状态文件ZELT_2TC.ini"));
+    }
+    WriteLines(statusFilePath(), {
+                                     QStringLiteral("[status]"),
+                                     QStringLiteral("time=") + shownTime + QLatin1Char('/'),
+                                     QStringLiteral("TestNO=") + QString::number(drawNo) + QLatin1Char('/'),
+                                 });
+}
+
+HandInResult HandIn(const QString &shownTime)
+{
+    const Dialogs::Answer wantsScore =
+        dialogs().message(QStringLiteral("您是否想知道考试成绩？(真实考试过程中没有此选项)"),
+                          QStringLiteral("信息提示"), Dialogs::Buttons::YesNo, Dialogs::Icon::None);
+    if (wantsScore == Dialogs::Answer::Yes) {
+        try {
+            WriteStatusFile(shownTime, G().DrawNO);
+            gradeAll(fixed::examineeFolder());
+        } catch (const Failure &e) {
+            return {HandInOutcome::Stopped, e.description(), false};
+        }
+        return {HandInOutcome::Graded, QString(), false};
+    }
+    HandInResult result{HandInOutcome::Left, QString(), false};
+    result.examineeFolderRemoved = LeaveExam();
+    return result;
 }
 
 } // namespace zelt

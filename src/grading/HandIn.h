@@ -4,7 +4,8 @@
 
 #include "startup/Globals.h"
 
-// The grading part of a graded hand-in: grading the three questions into the score records of G().
+// The hand-in of a paper: the status file, grading the three questions into the score records of G(), and
+// leaving without a score.
 namespace zelt
 {
 
@@ -18,8 +19,36 @@ void ClearScores();
 void FillScore(TcScoreClss &record, const QString &n);
 
 /// ClearScores(), then grades BlankSet, ModiSet and ProgSet against the candidate's files in examineeFolder into
-/// new records gScoreBlank, gScoreModi and gScoreProg. Stops silently at the first failure (for example an unset
-/// question set), keeping the records already filled. Writes nothing to disk.
-void GradePaper(const QString &examineeFolder = fixed::examineeFolder());
+/// new records gScoreBlank, gScoreModi and gScoreProg. Stops at the first failure (for example an unset question
+/// set), keeping the records already filled. Writes nothing to disk. Returns true when all three records were
+/// filled.
+bool GradePaper(const QString &examineeFolder = fixed::examineeFolder());
+
+/// Path of the status file written at a graded hand-in: ResFolder + "\ZELT_2TC.ini".
+QString statusFilePath();
+
+/// Replaces the status file with three lines ended by CR LF: "[status]", "time=" + shownTime + "/" and
+/// "TestNO=" + drawNo + "/". Throws Failure when ResFolder is empty (nothing is written then) or the file cannot
+/// be written.
+void WriteStatusFile(const QString &shownTime, qint16 drawNo);
+
+/// How a hand-in ended.
+enum class HandInOutcome {
+    Graded,  ///< status file written and all three questions graded: show the results
+    Left,    ///< the candidate left without a score: progress saved, the bar closes and the program may end
+    Stopped, ///< a step failed; nothing after it ran (failure says which); the bar stays and can hand in again
+};
+
+struct HandInResult {
+    HandInOutcome outcome = HandInOutcome::Stopped;
+    QString failure;                    ///< description of the failed step (Stopped only)
+    bool examineeFolderRemoved = false; ///< Left: the examinee folder is gone (it stays when the save missed a file)
+};
+
+/// The hand-in after the exam bar has stopped its clock and closed the desk: asks "您是否想知道考试成绩？…"
+/// (Yes/No). Yes: writes the status file with shownTime and DrawNO, then grades the paper into the score
+/// records. No: leaves the exam (saves unless saved already; removes the examinee folder only when the saved copy
+/// holds all of it).
+HandInResult HandIn(const QString &shownTime);
 
 } // namespace zelt

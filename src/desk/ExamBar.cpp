@@ -1,0 +1,78 @@
+#include "desk/ExamBar.h"
+
+#include "platform/Dialogs.h"
+#include "startup/ExamClock.h"
+#include "startup/Globals.h"
+
+namespace zelt
+{
+
+namespace
+{
+const QString kCaption = QStringLiteral("信息提示");
+} // namespace
+
+QString ExamBar::candidateText()
+{
+    return G().TestNumber + QLatin1Char(' ') + G().TestName;
+}
+
+std::optional<QString> ExamBar::loadTime()
+{
+    if (!G().ClockReader) {
+        return std::nullopt;
+    }
+    return G().ClockReader->TimeStr();
+}
+
+TickResult ExamBar::tick()
+{
+    if (m_handingIn || m_timeUp) {
+        return {};
+    }
+    // Each step runs on its own: a missing clock leaves the display as it is and the exam goes on.
+    if (G().ExamClock) {
+        G().ExamClock->RefreshTime();
+    }
+    if (!G().ClockReader) {
+        return {TickOutcome::Counting, std::nullopt};
+    }
+    TickResult result{TickOutcome::Counting, G().ClockReader->TimeStr()};
+    const qint32 left = G().ClockReader->TimeLong();
+    if (left == warningSeconds) {
+        result.outcome = TickOutcome::Warning;
+    } else if (left <= 0) {
+        m_timeUp = true;
+        result.outcome = TickOutcome::TimeUp;
+    }
+    return result;
+}
+
+void ExamBar::announceTimeUp()
+{
+    dialogs().message(QStringLiteral("考试时间已到!"), kCaption, Dialogs::Buttons::Ok, Dialogs::Icon::None);
+}
+
+PanelAction ExamBar::panelClick(const QString &panelText)
+{
+    if (panelText == hidePanelText()) {
+        return m_handingIn ? PanelAction::None : PanelAction::HideMain;
+    }
+    if (panelText == showPanelText()) {
+        return m_handingIn ? PanelAction::None : PanelAction::ShowMain;
+    }
+    if (panelText == handInPanelText()) {
+        if (dialogs().message(QStringLiteral("交卷前请保存相关文件，否则没有成绩！"), kCaption,
+                              Dialogs::Buttons::OkCancel, Dialogs::Icon::Question) != Dialogs::Answer::Ok) {
+            return PanelAction::None;
+        }
+        if (dialogs().message(QStringLiteral("确认要交卷吗？若要交卷，则考生不能再次进入！"), kCaption,
+                              Dialogs::Buttons::OkCancel, Dialogs::Icon::Question) != Dialogs::Answer::Ok) {
+            return PanelAction::None;
+        }
+        return PanelAction::HandIn;
+    }
+    return PanelAction::None;
+}
+
+} // namespace zelt

@@ -1,0 +1,199 @@
+#include "TestEnv.h"
+
+#include "desk/ExamBar.h"
+#include "platform/Dialogs.h"
+#include "startup/ExamClock.h"
+#include "startup/Globals.h"
+
+#include <QtTest>
+
+using namespace zelt;
+
+Q_DECLARE_METATYPE(zelt::PanelAction)
+
+namespace
+{
+void setClock(const QString &time)
+{
+    G().ExamClock = std::make_shared<SetTime>();
+    if (!time.isEmpty()) {
+        G().ExamClock->SetReloadTime(time);
+    }
+    G().ClockReader = std::make_shared<GetTime>();
+    G().ClockReader->WriteTime(G().ExamClock);
+}
+} // namespace
+
+class ExamBarTest : public QObject
+{
+    Q_OBJECT
+
+  private:
+    std::unique_ptr<TestEnv> env;
+
+  private Q_SLOTS:
+    void init() { env = std::make_unique<TestEnv>(); }
+    void cleanup()
+    {
+        // Every queued answer was used: no box was left out.
+        QVERIFY(env->dialogs().answers.empty());
+        env.reset();
+    }
+
+    void loadShowsClockAndCandidate()
+    {
+        QCOMPARE(ExamBar::loadTime(), std::nullopt);
+        setClock(QString());
+        QCOMPARE(ExamBar::loadTime(), std::optional<QString>(QStringLiteral("01:00:00")));
+        G().TestNumber = QStringLiteral("2401000123");
+        G().TestName = QStringLiteral("李四");
+        QCOMPARE(ExamBar::candidateText(), QStringLiteral("2401000123 李四"));
+    }
+
+    void freshClockCountsDown()
+    {
+        setClock(QString());
+        ExamBar bar;
+        const TickResult r = bar.tick();
+        QCOMPARE(r.outcome, TickOutcome::Counting);
+        QCOMPARE(r.timeText, std::optional<QString>(QStringLiteral("00:59:59")));
+        QCOMPARE(G().ExamClock->TimeLong(), 3599);
+    }
+
+    void warningAtExactly300()
+    {
+        setClock(QStringLiteral("00:05:01"));
+        ExamBar bar;
+        TickResult r = bar.tick();
+        QCOMPARE(r.outcome, TickOutcome::Warning);
+        QCOMPARE(r.timeText, std::optional<QString>(QStringLiteral("00:05:00")));
+        r = bar.tick();
+        QCOMPARE(r.outcome, TickOutcome::Counting);
+        QCOMPARE(r.timeText, std::optional<QString>(QStringLiteral("00:04:59")));
+        QVERIFY(env->dialogs().shown.isEmpty());
+    }
+
+    void resumedBelowWarningNeverWarnsAndTimesUpOnce()
+    {
+        setClock(QStringLiteral("00:04:00"));
+        ExamBar bar;
+        int warnings = 0;
+        int timeUps = 0;
+        for (int i = 0; i < 245; ++i) {
+            const TickResult r = bar.tick();
+            warnings += r.outcome == TickOutcome::Warning;
+            if (r.outcome == TickOutcome::TimeUp) {
+                ++timeUps;
+                QCOMPARE(i, 239);
+                QCOMPARE(r.timeText, std::optional<QString>(QStringLiteral("00:00:00")));
+            }
+            if (i > 239) {
+                QCOMPARE(r.outcome, TickOutcome::Idle);
+            }
+        }
+        QCOMPARE(warnings, 0);
+        QCOMPARE(timeUps, 1);
+        // Ticks after time-up do not count the clock below zero.
+        QCOMPARE(G().ExamClock->TimeLong(), 0);
+    }
+
+    void timeUpFromOneSecond()
+    {
+        setClock(QStringLiteral("00:00:01"));
+        ExamBar bar;
+        const TickResult r = bar.tick();
+        QCOMPARE(r.outcome, TickOutcome::TimeUp);
+        QCOMPARE(r.timeText, std::optional<QString>(QStringLiteral("00:00:00")));
+        QCOMPARE(bar.tick().outcome, TickOutcome::Idle);
+        ExamBar::announceTimeUp();
+        QCOMPARE(env->dialogs().shown.size(), 1);
+        QCOMPARE(env->dialogs().shown[0].text, QStringLiteral("考试时间已到!"));
+        QCOMPARE(env->dialogs().shown[0].caption, QStringLiteral("信息提示"));
+        QCOMPARE(env->dialogs().shown[0].buttons, Dialogs::Buttons::Ok);
+    }
+
+    void tickWithoutClockKeepsTheDisplay()
+    {
+        ExamBar bar;
+        const TickResult r = bar.tick();
+        QCOMPARE(r.outcome, TickOutcome::Counting);
+        QCOMPARE(r.timeText, std::nullopt);
+    }
+
+    void noTicksDuringHandIn()
+    {
+        setClock(QStringLiteral("00:05:01"));
+        ExamBar bar;
+        bar.beginHandIn();
+        QCOMPARE(bar.tick().outcome, TickOutcome::Idle);
+        QCOMPARE(G().ExamClock->TimeLong(), 301);
+    }
+
+    void panels_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("handingIn");
+        QTest::addColumn<PanelAction>("action");
+        QTest::newRow("hide") << "隐藏窗口" << false << PanelAction::HideMain;
+        QTest::newRow("show") << "显示窗口" << false << PanelAction::ShowMain;
+        QTest::newRow("hide while handing in") << "隐藏窗口" << true << PanelAction::None;
+        QTest::newRow("show while handing in") << "显示窗口" << true << PanelAction::None;
+        QTest::newRow("candidate panel") << "2401000123 张三" << false << PanelAction::None;
+        QTest::newRow("time panel") << "" << false << PanelAction::None;
+    }
+
+    void panels()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, handingIn);
+        QFETCH(PanelAction, action);
+        ExamBar bar;
+        if (handingIn) {
+            bar.beginHandIn();
+        }
+        QCOMPARE(bar.panelClick(text), action);
+        QVERIFY(env->dialogs().shown.isEmpty());
+    }
+
+    void handInConfirmations_data()
+    {
+        QTest::addColumn<QList<int>>("answers");
+        QTest::addColumn<bool>("handingIn");
+        QTest::addColumn<PanelAction>("action");
+        const int ok = int(Dialogs::Answer::Ok);
+        const int cancel = int(Dialogs::Answer::Cancel);
+        QTest::newRow("both confirmed") << QList<int>{ok, ok} << false << PanelAction::HandIn;
+        QTest::newRow("first cancelled") << QList<int>{cancel} << false << PanelAction::None;
+        QTest::newRow("second cancelled") << QList<int>{ok, cancel} << false << PanelAction::None;
+        // After a hand-in that stopped, the panel starts it again.
+        QTest::newRow("again after a stopped hand-in") << QList<int>{ok, ok} << true << PanelAction::HandIn;
+    }
+
+    void handInConfirmations()
+    {
+        QFETCH(QList<int>, answers);
+        QFETCH(bool, handingIn);
+        QFETCH(PanelAction, action);
+        for (const int a : answers) {
+            env->dialogs().queueAnswer(Dialogs::Answer(a));
+        }
+        ExamBar bar;
+        if (handingIn) {
+            bar.beginHandIn();
+        }
+        QCOMPARE(bar.panelClick(QStringLiteral("交卷")), action);
+        const QStringList texts{QStringLiteral("交卷前请保存相关文件，否则没有成绩！"),
+                                QStringLiteral("确认要交卷吗？若要交卷，则考生不能再次进入！")};
+        const auto &shown = env->dialogs().shown;
+        QCOMPARE(shown.size(), answers.size());
+        for (int i = 0; i < shown.size(); ++i) {
+            QCOMPARE(shown[i].text, texts[i]);
+            QCOMPARE(shown[i].caption, QStringLiteral("信息提示"));
+            QCOMPARE(shown[i].buttons, Dialogs::Buttons::OkCancel);
+            QCOMPARE(shown[i].icon, Dialogs::Icon::Question);
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(ExamBarTest)
+#include "tst_exambar.moc"

@@ -1,0 +1,216 @@
+#include "TestEnv.h"
+
+#include "../desk/DeskFixture.h"
+
+#include "grading/HandIn.h"
+#include "grading/TcScoreClss.h"
+#include "platform/Dialogs.h"
+#include "platform/Gbk.h"
+#include "startup/FileServices.h"
+#include "startup/Globals.h"
+#include "startup/Public.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QtTest>
+
+using namespace zelt;
+
+namespace
+{
+const QString kScoreQuestion = QStringLiteral("您是否想知道考试成绩？(真实考试过程中没有此选项)");
+} // namespace
+
+class HandInTest : public QObject
+{
+    Q_OBJECT
+
+  private:
+    std::unique_ptr<TestEnv> env;
+
+    QString statusHost() const { return TestEnv::host(G().ResFolder + QStringLiteral("\\ZELT_2TC.ini")); }
+
+    // The score question was the one box shown, with its caption and buttons; no answer is left over.
+    void checkOnlyScoreQuestion()
+    {
+        const auto &shown = env->dialogs().shown;
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].text, kScoreQuestion);
+        QCOMPARE(shown[0].caption, QStringLiteral("信息提示"));
+        QCOMPARE(shown[0].buttons, Dialogs::Buttons::YesNo);
+        QVERIFY(env->dialogs().answers.empty());
+    }
+
+  private Q_SLOTS:
+    void init()
+    {
+        env = std::make_unique<TestEnv>();
+        deskfixture::writePaper(env->root() + QStringLiteral("/set"));
+    }
+    void cleanup() { env.reset(); }
+
+    void statusFileBytes_data()
+    {
+        QTest::addColumn<QString>("time");
+        QTest::addColumn<int>("drawNo");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("set 3") << "00:41:07" << 3 << QByteArray("[status]\r\ntime=00:41:07/\r\nTestNO=3/\r\n");
+        QTest::newRow("set 10, time up") << "00:00:00" << 10
+                                         << QByteArray("[status]\r\ntime=00:00:00/\r\nTestNO=10/\r\n");
+        // The displayed text is written as it is, also when it is not in the written form.
+        QTest::newRow("kept text") << "1:30:00" << 1 << QByteArray("[status]\r\ntime=1:30:00/\r\nTestNO=1/\r\n");
+    }
+
+    void statusFileBytes()
+    {
+        QFETCH(QString, time);
+        QFETCH(int, drawNo);
+        QFETCH(QByteArray, bytes);
+        // An earlier, longer file is replaced completely.
+        TestEnv::writeFile(statusHost(), QByteArray(200, 'x'));
+        WriteStatusFile(time, qint16(drawNo));
+        QCOMPARE(TestEnv::readFile(statusHost()), bytes);
+    }
+
+    void statusFileRefusesEmptyResFolder()
+    {
+        G().ResFolder.clear();
+        try {
+            WriteStatusFile(QStringLiteral("00:10:00"), 3);
+            QFAIL("an empty ResFolder was accepted");
+        } catch (const Failure &e) {
+            QVERIFY(e.description().contains(QStringLiteral("ZELT_2TC.ini")));
+        }
+        // Nothing landed in the root of a drive.
+        QVERIFY(!QFileInfo::exists(env->drives() + QStringLiteral("/drive_c/ZELT_2TC.ini")));
+        QVERIFY(!QFileInfo::exists(env->drives() + QStringLiteral("/ZELT_2TC.ini")));
+    }
+
+    void gradedHandIn()
+    {
+        env->dialogs().queueAnswer(Dialogs::Answer::Yes);
+        const auto old = std::make_shared<TcScoreClss>();
+        G().gScoreBlank = old;
+        const HandInResult r = HandIn(QStringLiteral("00:41:07"));
+        QCOMPARE(r.outcome, HandInOutcome::Graded);
+        QVERIFY(r.failure.isEmpty());
+        checkOnlyScoreQuestion();
+        QCOMPARE(TestEnv::readFile(statusHost()), QByteArray("[status]\r\ntime=00:41:07/\r\nTestNO=3/\r\n"));
+
+        const GlobalState &g = G();
+        QVERIFY(g.gScoreBlank && g.gScoreModi && g.gScoreProg);
+        QVERIFY(g.gScoreBlank != old);
+        const QList<std::shared_ptr<TcScoreClss>> records{g.gScoreBlank, g.gScoreModi, g.gScoreProg};
+        const QList<qint16> full{30, 30, 40};
+        const QList<qint16> earned{10, 30, 40};
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(records[i]->FullScore(), qint16(100));
+            QCOMPARE(records[i]->PrsFullScore(), full[i]);
+            QCOMPARE(records[i]->PrsScore(), earned[i]);
+            QCOMPARE(records[i]->PrgNumber(), QString::number(i + 1));
+        }
+        QCOMPARE(g.gScoreBlank->ErrorStr(),
+                 (QStringList{"", QStringLiteral("第2处填空错误"), QStringLiteral("第3处填空错误")}));
+        QCOMPARE(g.gScoreBlank->PrgTm(), g.BlankSet->TestTM());
+        // A graded hand-in keeps the examinee folder and saves nothing.
+        QVERIFY(FolderExists(fixed::examineeFolder()));
+        QVERIFY(!g.StateSaved);
+        QVERIFY(!QFileInfo::exists(env->appDir() + QStringLiteral("/Reload")));
+    }
+
+    void gradedHandInStopsAtUnwritableStatusFile()
+    {
+        // A folder in the status file's place: no user, root included, can write the file.
+        QDir().mkpath(statusHost());
+        env->dialogs().queueAnswer(Dialogs::Answer::Yes);
+        const auto old = std::make_shared<TcScoreClss>();
+        G().gScoreBlank = old;
+        const HandInResult r = HandIn(QStringLiteral("00:41:07"));
+        QCOMPARE(r.outcome, HandInOutcome::Stopped);
+        QVERIFY(r.failure.contains(QStringLiteral("ZELT_2TC.ini")));
+        checkOnlyScoreQuestion();
+        // Nothing after the failed step ran: the records were not cleared, nothing was graded.
+        QCOMPARE(G().gScoreBlank, old);
+        QVERIFY(!G().gScoreModi && !G().gScoreProg);
+        QVERIFY(FolderExists(fixed::examineeFolder()));
+    }
+
+    void gradedHandInStopsWithoutResFolder()
+    {
+        G().ResFolder.clear();
+        env->dialogs().queueAnswer(Dialogs::Answer::Yes);
+        const HandInResult r = HandIn(QStringLiteral("00:41:07"));
+        QCOMPARE(r.outcome, HandInOutcome::Stopped);
+        QVERIFY(!r.failure.isEmpty());
+        QVERIFY(!G().gScoreBlank);
+    }
+
+    void gradedHandInStopsAtGradingFailure()
+    {
+        G().ProgSet.reset();
+        env->dialogs().queueAnswer(Dialogs::Answer::Yes);
+        const HandInResult r = HandIn(QStringLiteral("00:20:00"));
+        QCOMPARE(r.outcome, HandInOutcome::Stopped);
+        QCOMPARE(r.failure, errors::objectNotSet());
+        QCOMPARE(TestEnv::readFile(statusHost()), QByteArray("[status]\r\ntime=00:20:00/\r\nTestNO=3/\r\n"));
+        QVERIFY(G().gScoreBlank && G().gScoreModi);
+        QVERIFY(!G().gScoreProg);
+    }
+
+    void gradePaperReportsCompletion()
+    {
+        QVERIFY(GradePaper());
+        G().ModiSet.reset();
+        QVERIFY(!GradePaper());
+        QVERIFY(G().gScoreBlank && !G().gScoreModi && !G().gScoreProg);
+    }
+
+    void leaveWithoutScore()
+    {
+        G().ExamClock->SetReloadTime(QStringLiteral("00:45:10"));
+        env->dialogs().queueAnswer(Dialogs::Answer::No);
+        const HandInResult r = HandIn(QStringLiteral("00:45:10"));
+        QCOMPARE(r.outcome, HandInOutcome::Left);
+        QVERIFY(r.examineeFolderRemoved);
+        checkOnlyScoreQuestion();
+        QVERIFY(!NameExists(fixed::examineeFolder()));
+        QVERIFY(G().StateSaved);
+        const QString app = env->appDir();
+        QCOMPARE(TestEnv::readFile(app + QStringLiteral("/Reload/MODI1.C")),
+                 gbk::encode(QStringLiteral("/**********found**********/\r\nx=0;\r\n")));
+        QVERIFY(QFileInfo::exists(app + QStringLiteral("/Reload/BLANK1.C")));
+        QCOMPARE(TestEnv::readFile(app + QStringLiteral("/MyTestTime")), QByteArray("\"00:45:10\"\r\n"));
+        QCOMPARE(TestEnv::readFile(app + QStringLiteral("/MyNumberT")), QByteArray("3\r\n"));
+        // Nothing graded, no status file.
+        QVERIFY(!QFileInfo::exists(statusHost()));
+        QVERIFY(!G().gScoreBlank);
+    }
+
+    void leaveWhenAlreadySaved()
+    {
+        // Saved earlier in this run, and the saved copy still matches the folder: no second save, folder removed.
+        SaveExamState();
+        TestEnv::writeFile(env->appDir() + QStringLiteral("/MyNumberT"), QByteArray("7\r\n"));
+        env->dialogs().queueAnswer(Dialogs::Answer::No);
+        const HandInResult r = HandIn(QStringLiteral("00:30:00"));
+        QCOMPARE(r.outcome, HandInOutcome::Left);
+        QVERIFY(r.examineeFolderRemoved);
+        QVERIFY(!NameExists(fixed::examineeFolder()));
+        QCOMPARE(TestEnv::readFile(env->appDir() + QStringLiteral("/MyNumberT")), QByteArray("7\r\n"));
+    }
+
+    void leaveKeepsWorkTheSaveDoesNotHold()
+    {
+        // Saved earlier in this run; the candidate worked on since. The folder holds work no saved copy has.
+        SaveExamState();
+        deskfixture::writeGbk(fixed::examineeFolder() + QStringLiteral("\\PROG1.C"), QStringLiteral("int main;"));
+        env->dialogs().queueAnswer(Dialogs::Answer::No);
+        const HandInResult r = HandIn(QStringLiteral("00:30:00"));
+        QCOMPARE(r.outcome, HandInOutcome::Left);
+        QVERIFY(!r.examineeFolderRemoved);
+        QVERIFY(FileExists(fixed::examineeFolder() + QStringLiteral("\\PROG1.C")));
+    }
+};
+
+QTEST_GUILESS_MAIN(HandInTest)
+#include "tst_handin.moc"
