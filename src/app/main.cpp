@@ -1,23 +1,42 @@
 #include "startup/Main.h"
+#include "paper/Login.h"
+#include "paper/widgets/PaperWindows.h"
 #include "platform/Platform.h"
+#include "platform/widgets/Look.h"
 #include "platform/widgets/QtDialogs.h"
+#include "platform/widgets/Windows.h"
 
 #include <QApplication>
-#include <QTextStream>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("zelt"));
+    zelt::ui::applyLook(app);
     zelt::setDialogs(std::make_shared<zelt::QtDialogs>());
 
+    // A second copy shows its message box and ends here, before any window opens.
     zelt::platform::SingleInstance instance;
     if (!zelt::Main(instance)) {
         return 0;
     }
-    // The splash, login and exam windows are not part of this build yet: the start ends after preparing the
-    // folders and the state.
-    QTextStream(stderr) << "zelt: the program state is prepared (examinee root C:\\WEXAM exists); "
-                           "the exam windows are not available in this build yet.\n";
-    return 0;
+#ifdef ZELT_TEST_EDITION
+    zelt::useTestEdition();
+#endif
+
+    zelt::ui::registerPaperWindows();
+
+    switch (zelt::firstWindow()) {
+    case zelt::FirstWindow::Splash:
+        zelt::ui::open(zelt::ui::Screen::Splash);
+        break;
+    case zelt::FirstWindow::Login:
+        zelt::ui::open(zelt::ui::Screen::Login);
+        break;
+    case zelt::FirstWindow::None:
+        return 0;
+    }
+    // The program ends when its last window closes, or at once when a window ends it.
+    QApplication::setQuitOnLastWindowClosed(true);
+    return app.exec();
 }

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+// The decisions of the splash, login and notice windows. A window reads its controls, calls one of these and
+// shows what it returns.
+namespace zelt
+{
+
+/// The keyword that draws a new paper although an earlier one exists.
+inline QString newDrawKeyword()
+{
+    return QStringLiteral("yuf");
+}
+
+/// The keyword that resumes the earlier paper with its remaining time.
+inline QString resumeKeyword()
+{
+    return QStringLiteral("qoj");
+}
+
+/// Sets ResFolder (application folder\Resource) and MarkerFolder (application folder\Resource\Temp\Resource).
+void setResourcePaths();
+
+/// The splash window's login: prepares the DOS-box folder by calling prepareDosFolder, then sets the resource
+/// paths. Each step runs even when the one before failed; nothing is reported.
+void splashLogin(const std::function<void()> &prepareDosFolder);
+
+/// Makes this run the test edition ("测试版"): there is no splash window, so the resource paths are set here.
+/// The DOS-box folder is not prepared.
+void useTestEdition();
+
+/// What the login window shows when it opens.
+struct LoginView {
+    bool showVersion = false; ///< LabVersion is shown (test edition)
+    QString versionText;      ///< its text: "测试版" in the test edition
+    bool showKeyword = false; ///< the keyword box with its caption and both hints (an earlier paper exists)
+};
+LoginView loginView();
+
+/// What the login window's OK came to.
+struct LoginOutcome {
+    enum Kind {
+        Opened,       ///< TestName, TestNumber and LoginKey are set: open the notice window, close the login
+        WrongKeyword, ///< "密码错误,请重输!" was shown: the window stays as it is
+        Failed        ///< a step failed: show cmdOKErrText("frmLogin", description); the window stays usable
+    };
+    Kind kind = Failed;
+    bool restored = false; ///< the saved exam was restored ("qoj")
+    QString description;   ///< for Failed: what went wrong
+};
+
+/// Login OK: stores the name and ticket number (neither is checked), then accepts the keyword only when it is
+/// exactly empty, "yuf" or "qoj" (case sensitive, no trimming). "qoj" restores the saved exam. On success
+/// LoginKey becomes the keyword.
+LoginOutcome loginOK(const QString &ticketNumber, const QString &name, const QString &keyword);
+
+/// What the login window's Cancel did before the program ends.
+enum class LoginCancelOutcome {
+    Kept,           ///< test edition: nothing saved, nothing removed
+    Left,           ///< release edition: the exam is saved and the examinee folder is gone
+    FolderKeptSafe, ///< release edition: the saved copy is incomplete, so the examinee folder was kept
+};
+
+/// Login Cancel: in the release edition saves the exam unless this run saved it already, then removes the
+/// examinee folder, but only when the saved copy holds all of it (so no work is ever lost). The test edition
+/// touches nothing. The caller then ends the program.
+LoginCancelOutcome loginCancel();
+
+/// What the notice window shows when it opens.
+struct NoticeView {
+    QString ticketNumber;       ///< for LabNum
+    QString name;               ///< for LabName
+    bool showDrawChoice = true; ///< both options (random, fixed); hidden when the earlier paper is resumed
+};
+NoticeView noticeView();
+
+/// Shows the message of a failed OK: windowName + " - cmdOKErr - " + description, the application title as
+/// caption, an OK button.
+void showCmdOKErr(const QString &windowName, const QString &description);
+
+} // namespace zelt

@@ -1,0 +1,29 @@
+#include "paper/widgets/PaperWindows.h"
+
+#include "paper/widgets/frmLogin.h"
+#include "paper/widgets/frmSplash.h"
+#include "paper/widgets/frmSplashNote.h"
+#include "platform/widgets/Windows.h"
+
+namespace zelt::ui
+{
+
+namespace
+{
+template <typename Window> void showNew()
+{
+    auto *w = new Window;
+    w->show();
+    w->raise();
+    w->activateWindow();
+}
+} // namespace
+
+void registerPaperWindows()
+{
+    setOpener(Screen::Splash, showNew<frmSplash>);
+    setOpener(Screen::Login, showNew<frmLogin>);
+    setOpener(Screen::Notice, showNew<frmSplashNote>);
+}
+
+} // namespace zelt::ui

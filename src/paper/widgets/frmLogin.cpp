@@ -1,0 +1,147 @@
+#include "paper/widgets/frmLogin.h"
+
+#include "paper/Login.h"
+#include "platform/widgets/PictureButton.h"
+#include "platform/widgets/Program.h"
+#include "platform/widgets/Windows.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace zelt::ui
+{
+
+namespace
+{
+
+QLineEdit *textBox(QWidget *parent, const char *name, const QString &text, const QRect &where)
+{
+    auto *box = new QLineEdit(text, parent);
+    box->setObjectName(QLatin1String(name));
+    box->setGeometry(where);
+    return box;
+}
+
+QLabel *label(QWidget *parent, const char *name, const QString &text, const QRect &where)
+{
+    auto *l = new QLabel(text, parent);
+    l->setObjectName(QLatin1String(name));
+    l->setGeometry(where);
+    return l;
+}
+
+} // namespace
+
+frmLogin::frmLogin(QWidget *parent) : PictureForm(QStringLiteral(":/login/login.svg"), QSize(460, 440), parent)
+{
+    setObjectName(QStringLiteral("frmLogin"));
+    setWindowTitle(QStringLiteral("考生登录"));
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    // The captions beside the first three boxes are part of the picture.
+    txtTestNumber = textBox(this, "txtTestNumber", QStringLiteral("240199990001"), QRect(140, 96, 272, 32));
+    txtTestName = textBox(this, "txtTestName", QStringLiteral("ZELT学员"), QRect(140, 144, 272, 32));
+    txtIDNumber = textBox(this, "txtIDNumber", QStringLiteral("000000000000000001"), QRect(140, 192, 272, 32));
+
+    cmdOK = new PictureButton(QStringLiteral(":/login/button-primary.svg"), QStringLiteral("确 定"), this);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdOK->setCaptionColor(Qt::white);
+    cmdOK->setGeometry(140, 248, 128, 40);
+    cmdCancel = new PictureButton(QStringLiteral(":/login/button-secondary.svg"), QStringLiteral("取 消"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    cmdCancel->setGeometry(284, 248, 128, 40);
+
+    Label1 = label(this, "Label1", QStringLiteral("密码"), QRect(48, 332, 80, 32));
+    txtPassword = textBox(this, "txtPassword", QString(), QRect(140, 332, 272, 32));
+    Label2 = label(this, "Label2", QStringLiteral("输入“yuf”重新抽题"), QRect(48, 374, 380, 22));
+    Label3 = label(this, "Label3", QStringLiteral("输入“qoj”使用上次考题及考试剩余时间"), QRect(48, 398, 380, 22));
+    for (QLabel *hint : {Label2, Label3}) {
+        QPalette p = hint->palette();
+        p.setColor(QPalette::WindowText, QColor(0x52, 0x60, 0x6d));
+        hint->setPalette(p);
+    }
+
+    LabVersion = label(this, "LabVersion", QString(), QRect(330, 24, 100, 24));
+    LabVersion->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QPalette p = LabVersion->palette();
+    p.setColor(QPalette::WindowText, Qt::white);
+    LabVersion->setPalette(p);
+
+    connect(cmdOK, &QAbstractButton::clicked, this, &frmLogin::cmdOK_Click);
+    connect(cmdCancel, &QAbstractButton::clicked, this, &frmLogin::cmdCancel_Click);
+
+    setTabOrder(txtTestNumber, txtTestName);
+    setTabOrder(txtTestName, txtIDNumber);
+    setTabOrder(txtIDNumber, txtPassword);
+    setTabOrder(txtPassword, cmdOK);
+    setTabOrder(cmdOK, cmdCancel);
+
+    Form_Load();
+
+    txtTestNumber->setFocus();
+    txtTestNumber->selectAll();
+}
+
+void frmLogin::Form_Load()
+{
+    const LoginView view = loginView();
+    LabVersion->setText(view.versionText);
+    LabVersion->setVisible(view.showVersion);
+    for (QWidget *w : std::initializer_list<QWidget *>{Label1, txtPassword, Label2, Label3}) {
+        w->setVisible(view.showKeyword);
+    }
+}
+
+void frmLogin::cmdOK_Click()
+{
+    const LoginOutcome out = loginOK(txtTestNumber->text(), txtTestName->text(), txtPassword->text());
+    switch (out.kind) {
+    case LoginOutcome::Opened:
+        open(Screen::Notice);
+        close();
+        break;
+    case LoginOutcome::WrongKeyword:
+        break;
+    case LoginOutcome::Failed:
+        showCmdOKErr(QStringLiteral("frmLogin"), out.description);
+        break;
+    }
+}
+
+void frmLogin::cmdCancel_Click()
+{
+    close();
+    loginCancel();
+    endProgram();
+}
+
+void frmLogin::keyPressEvent(QKeyEvent *event)
+{
+    // Text boxes pass Enter and Esc on: Enter is OK and Esc is Cancel wherever the focus is.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        cmdCancel->click();
+        return;
+    }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        cmdOK->click();
+        return;
+    }
+    PictureForm::keyPressEvent(event);
+}
+
+void frmLogin::closeEvent(QCloseEvent *event)
+{
+    // Closed from outside (the window manager's close command): the same as Cancel, so the exam is kept.
+    if (event->spontaneous()) {
+        event->ignore();
+        cmdCancel->click();
+        return;
+    }
+    PictureForm::closeEvent(event);
+}
+
+} // namespace zelt::ui

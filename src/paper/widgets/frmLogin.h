@@ -1,0 +1,44 @@
+#pragma once
+
+#include "platform/widgets/PictureForm.h"
+
+class QLabel;
+class QLineEdit;
+
+namespace zelt::ui
+{
+
+class PictureButton;
+
+/// The login window: ticket number, name, identity card number and, while an earlier paper exists, the keyword
+/// that resumes it or draws a new one. Every opening starts from the designer contents.
+class frmLogin : public PictureForm
+{
+    Q_OBJECT
+  public:
+    explicit frmLogin(QWidget *parent = nullptr);
+
+    QLineEdit *txtTestNumber;
+    QLineEdit *txtTestName;
+    QLineEdit *txtIDNumber;
+    PictureButton *cmdOK;
+    PictureButton *cmdCancel;
+    QLabel *Label1;
+    QLineEdit *txtPassword;
+    QLabel *Label2;
+    QLabel *Label3;
+    QLabel *LabVersion;
+
+  private Q_SLOTS:
+    void cmdOK_Click();
+    void cmdCancel_Click();
+
+  protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+  private:
+    void Form_Load();
+};
+
+} // namespace zelt::ui

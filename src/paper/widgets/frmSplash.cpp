@@ -1,0 +1,76 @@
+#include "paper/widgets/frmSplash.h"
+
+#include "desk/ClsPdos.h"
+#include "paper/Login.h"
+#include "platform/widgets/PictureButton.h"
+#include "platform/widgets/Program.h"
+#include "platform/widgets/Windows.h"
+#include "startup/Globals.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+
+namespace zelt::ui
+{
+
+frmSplash::frmSplash(QWidget *parent) : PictureForm(QStringLiteral(":/login/splash.svg"), QSize(560, 340), parent)
+{
+    setObjectName(QStringLiteral("frmSplash"));
+    setWindowTitle(fixed::appTitle());
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    cmdLogin = new PictureButton(QStringLiteral(":/login/button-primary.svg"), QStringLiteral("登 录"), this);
+    cmdLogin->setObjectName(QStringLiteral("cmdLogin"));
+    cmdLogin->setCaptionColor(Qt::white);
+    cmdLogin->setGeometry(296, 276, 116, 40);
+
+    cmdCancel = new PictureButton(QStringLiteral(":/login/button-secondary.svg"), QStringLiteral("退 出"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    cmdCancel->setGeometry(424, 276, 116, 40);
+
+    connect(cmdLogin, &QAbstractButton::clicked, this, &frmSplash::cmdLogin_Click);
+    connect(cmdCancel, &QAbstractButton::clicked, this, &frmSplash::cmdCancel_Click);
+    setTabOrder(cmdLogin, cmdCancel);
+    cmdLogin->setFocus();
+}
+
+void frmSplash::cmdLogin_Click()
+{
+    splashLogin(prepareDosFolderAtLogin);
+    open(Screen::Login);
+    close();
+}
+
+void frmSplash::cmdCancel_Click()
+{
+    close();
+    endProgram();
+}
+
+void frmSplash::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        cmdCancel->click();
+        return;
+    }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        cmdLogin->click();
+        return;
+    }
+    PictureForm::keyPressEvent(event);
+}
+
+void frmSplash::closeEvent(QCloseEvent *event)
+{
+    // Closed from outside (the window manager's close command): the same as the cancel button.
+    if (event->spontaneous()) {
+        event->ignore();
+        cmdCancel->click();
+        return;
+    }
+    PictureForm::closeEvent(event);
+}
+
+} // namespace zelt::ui

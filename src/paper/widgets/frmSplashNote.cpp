@@ -1,0 +1,118 @@
+#include "paper/widgets/frmSplashNote.h"
+
+#include "paper/Login.h"
+#include "paper/PaperDraw.h"
+#include "platform/widgets/PictureButton.h"
+#include "platform/widgets/Windows.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QRadioButton>
+
+namespace zelt::ui
+{
+
+namespace
+{
+
+QLabel *label(QWidget *parent, const char *name, const QString &text, const QRect &where, Qt::Alignment align)
+{
+    auto *l = new QLabel(text, parent);
+    l->setObjectName(QLatin1String(name));
+    l->setGeometry(where);
+    l->setAlignment(align | Qt::AlignVCenter);
+    QFont f = l->font();
+    f.setBold(true);
+    l->setFont(f);
+    return l;
+}
+
+} // namespace
+
+frmSplashNote::frmSplashNote(QWidget *parent)
+    : PictureForm(QStringLiteral(":/login/notice.svg"), QSize(680, 440), parent)
+{
+    setObjectName(QStringLiteral("frmSplashNote"));
+    setWindowTitle(QStringLiteral("考试须知"));
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    // Placed after the captions of the picture: 准考证号 … 姓名 … 考试剩余时间 … 分 … 秒.
+    LabNum = label(this, "LabNum", QString(), QRect(104, 118, 156, 28), Qt::AlignLeft);
+    LabName = label(this, "LabName", QString(), QRect(304, 118, 136, 28), Qt::AlignLeft);
+    LabTimeMM = label(this, "LabTimeMM", QStringLiteral("60"), QRect(538, 118, 34, 28), Qt::AlignRight);
+    LabTimeSS = label(this, "LabTimeSS", QStringLiteral("0"), QRect(594, 118, 34, 28), Qt::AlignRight);
+
+    Opt[0] = new QRadioButton(QStringLiteral("随机抽题"), this);
+    Opt[0]->setObjectName(QStringLiteral("Opt_0"));
+    Opt[0]->setGeometry(40, 350, 200, 28);
+    Opt[0]->setChecked(true);
+    Opt[1] = new QRadioButton(QStringLiteral("固定抽题"), this);
+    Opt[1]->setObjectName(QStringLiteral("Opt_1"));
+    Opt[1]->setGeometry(40, 384, 200, 28);
+
+    cmdOK = new PictureButton(QStringLiteral(":/login/button-primary.svg"), QStringLiteral("开始考试"), this);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdOK->setCaptionColor(Qt::white);
+    cmdOK->setGeometry(500, 362, 140, 42);
+
+    connect(cmdOK, &QAbstractButton::clicked, this, &frmSplashNote::cmdOK_Click);
+    setTabOrder(Opt[0], Opt[1]);
+    setTabOrder(Opt[1], cmdOK);
+
+    Form_Load();
+    cmdOK->setFocus();
+}
+
+void frmSplashNote::Form_Load()
+{
+    const NoticeView view = noticeView();
+    for (QRadioButton *o : Opt) {
+        o->setVisible(view.showDrawChoice);
+    }
+    LabName->setText(view.name);
+    LabNum->setText(view.ticketNumber);
+    LabName->setToolTip(view.name);
+    LabNum->setToolTip(view.ticketNumber);
+}
+
+void frmSplashNote::cmdOK_Click()
+{
+    // Hidden at once, so the button cannot be pressed twice while the paper is prepared.
+    cmdOK->hide();
+    const DrawMode mode = Opt[1]->isChecked() ? DrawMode::Fixed : DrawMode::Random;
+    const DrawOutcome out = drawPaper(mode, [this](const QString &mm, const QString &ss) {
+        LabTimeMM->setText(mm);
+        LabTimeSS->setText(ss);
+        LabTimeMM->repaint();
+        LabTimeSS->repaint();
+    });
+    switch (out.kind) {
+    case DrawOutcome::Opened:
+        open(Screen::Desk);
+        close();
+        break;
+    case DrawOutcome::Cancelled:
+    case DrawOutcome::OutOfRange:
+    case DrawOutcome::FaultySet:
+        cmdOK->show();
+        cmdOK->setFocus();
+        break;
+    case DrawOutcome::Failed:
+        showCmdOKErr(QStringLiteral("frmSplashNote"), out.description);
+        // The button stays hidden; the close box lets the candidate leave this window instead of being stuck.
+        setCloseBox(true);
+        break;
+    }
+}
+
+void frmSplashNote::keyPressEvent(QKeyEvent *event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && cmdOK->isVisible()) {
+        event->accept();
+        cmdOK->click();
+        return;
+    }
+    PictureForm::keyPressEvent(event);
+}
+
+} // namespace zelt::ui

@@ -1,0 +1,87 @@
+#include "platform/widgets/Look.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QLocale>
+#include <QPalette>
+#include <QStyle>
+#include <QStyleFactory>
+
+// The resources of a static library are registered explicitly; the function must be called outside any namespace.
+static void initLoginResources()
+{
+    Q_INIT_RESOURCE(login);
+}
+
+namespace zelt::ui
+{
+
+QString interfaceFontFamily()
+{
+    return QStringLiteral("Noto Sans CJK SC");
+}
+
+QString serifFontFamily()
+{
+    return QStringLiteral("Noto Serif CJK SC");
+}
+
+QColor accentColor()
+{
+    return QColor(0x1d, 0x6f, 0xa5);
+}
+
+QFont simSun(qreal pointSize)
+{
+    QFont f(QStringLiteral("SimSun"));
+    f.setPointSizeF(pointSize);
+    return f;
+}
+
+void applyLook(QApplication &app)
+{
+    initLoginResources();
+
+    // Without these, SimSun resolves to a Latin serif and Han characters fall back to the first CJK face
+    // installed, often the Japanese one, whose glyph forms are wrong for Chinese readers.
+    for (const QString &name : {QStringLiteral("SimSun"), QStringLiteral("宋体"), QStringLiteral("NSimSun")}) {
+        QFont::removeSubstitutions(name);
+        QFont::insertSubstitutions(name, {serifFontFamily(), QStringLiteral("Noto Serif CJK")});
+    }
+    QFont::removeSubstitutions(interfaceFontFamily());
+    QFont::insertSubstitution(interfaceFontFamily(), QStringLiteral("Noto Sans CJK"));
+
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::SimplifiedHanScript, QLocale::China));
+
+    QFont font(interfaceFontFamily());
+    font.setPointSizeF(10);
+    font.setStyleHint(QFont::SansSerif);
+    app.setFont(font);
+
+    // A light, flat palette with one accent colour, the same on every desktop.
+    if (QStyle *fusion = QStyleFactory::create(QStringLiteral("Fusion"))) {
+        app.setStyle(fusion);
+    }
+    QPalette p = app.style()->standardPalette();
+    const QColor text(0x1f, 0x29, 0x33);
+    p.setColor(QPalette::Window, QColor(0xf5, 0xf7, 0xfa));
+    p.setColor(QPalette::Base, Qt::white);
+    p.setColor(QPalette::AlternateBase, QColor(0xee, 0xf2, 0xf6));
+    p.setColor(QPalette::WindowText, text);
+    p.setColor(QPalette::Text, text);
+    p.setColor(QPalette::ButtonText, text);
+    p.setColor(QPalette::Button, QColor(0xfb, 0xfc, 0xfd));
+    p.setColor(QPalette::Highlight, accentColor());
+    p.setColor(QPalette::HighlightedText, Qt::white);
+    p.setColor(QPalette::Link, accentColor());
+    p.setColor(QPalette::ToolTipBase, Qt::white);
+    p.setColor(QPalette::ToolTipText, text);
+    p.setColor(QPalette::Disabled, QPalette::Text, QColor(0x9a, 0xa5, 0xb1));
+    p.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0x9a, 0xa5, 0xb1));
+    p.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(0x9a, 0xa5, 0xb1));
+    app.setPalette(p);
+
+    app.setWindowIcon(QIcon(QStringLiteral(":/login/zelt-icon.svg")));
+}
+
+} // namespace zelt::ui

@@ -1,0 +1,331 @@
+#include "TestEnv.h"
+
+#include "paper/Login.h"
+#include "platform/Dialogs.h"
+#include "platform/Failure.h"
+#include "startup/ExamClock.h"
+#include "startup/FileServices.h"
+#include "startup/Globals.h"
+#include "startup/Public.h"
+
+#include <QDir>
+#include <QtTest>
+
+using namespace zelt;
+
+namespace
+{
+
+const QString kExaminee = QStringLiteral("C:\\WEXAM\\24010001");
+
+QString appItem(const TestEnv &env, const QString &name)
+{
+    return env.appDir() + QLatin1Char('/') + name;
+}
+
+void setClock(const QString &text)
+{
+    G().ExamClock = std::make_shared<SetTime>();
+    G().ExamClock->SetReloadTime(text);
+    G().ClockReader = std::make_shared<GetTime>();
+    G().ClockReader->WriteTime(G().ExamClock);
+}
+
+void expectNoMessage(TestEnv &env)
+{
+    QCOMPARE(env.dialogs().shown.size(), 0);
+}
+
+// Every queued answer was used: no box was expected that did not come.
+void expectQueuesUsed(TestEnv &env)
+{
+    QVERIFY(env.dialogs().answers.empty());
+    QVERIFY(env.dialogs().inputs.empty());
+}
+
+} // namespace
+
+class LoginFlowTest : public QObject
+{
+    Q_OBJECT
+  private Q_SLOTS:
+    void splashLoginPreparesThenSetsPaths()
+    {
+        TestEnv env;
+        QStringList order;
+        splashLogin([&] {
+            QVERIFY(G().ResFolder.isEmpty()); // the paths come after the preparation
+            order << QStringLiteral("prepare");
+        });
+        QCOMPARE(order, QStringList{QStringLiteral("prepare")});
+        QCOMPARE(G().ResFolder, env.appDir() + QStringLiteral("\\Resource"));
+        QCOMPARE(G().MarkerFolder, env.appDir() + QStringLiteral("\\Resource\\Temp\\Resource"));
+        QCOMPARE(TestEnv::host(G().ResFolder), env.appDir() + QStringLiteral("/Resource"));
+        expectNoMessage(env);
+    }
+
+    void splashLoginGoesOnAfterAFailedPreparation()
+    {
+        TestEnv env;
+        splashLogin([] { throw Failure(QStringLiteral("路径未找到")); });
+        QCOMPARE(G().ResFolder, env.appDir() + QStringLiteral("\\Resource"));
+        QCOMPARE(G().MarkerFolder, env.appDir() + QStringLiteral("\\Resource\\Temp\\Resource"));
+        expectNoMessage(env);
+    }
+
+    void testEditionSetsItsOwnPaths()
+    {
+        TestEnv env;
+        G().Edition = fixed::releaseEdition();
+        useTestEdition();
+        QCOMPARE(G().Edition, QStringLiteral("测试版"));
+        QCOMPARE(G().ResFolder, env.appDir() + QStringLiteral("\\Resource"));
+        QCOMPARE(G().MarkerFolder, env.appDir() + QStringLiteral("\\Resource\\Temp\\Resource"));
+        QVERIFY(!NameExists(fixed::vomp())); // no DOS-box folder in this edition
+    }
+
+    void loginView_data()
+    {
+        QTest::addColumn<QString>("edition");
+        QTest::addColumn<bool>("oldPaper");
+        QTest::addColumn<bool>("showVersion");
+        QTest::addColumn<QString>("versionText");
+        QTest::newRow("release, no earlier paper") << QStringLiteral("发行版") << false << false << QString();
+        QTest::newRow("release, earlier paper") << QStringLiteral("发行版") << true << false << QString();
+        QTest::newRow("test edition") << QStringLiteral("测试版") << false << true << QStringLiteral("测试版");
+        QTest::newRow("test edition, earlier paper")
+            << QStringLiteral("测试版") << true << true << QStringLiteral("测试版");
+    }
+    void loginView()
+    {
+        QFETCH(QString, edition);
+        QFETCH(bool, oldPaper);
+        QFETCH(bool, showVersion);
+        QFETCH(QString, versionText);
+        TestEnv env;
+        G().Edition = edition;
+        G().HasOldPaper = oldPaper;
+        const LoginView v = zelt::loginView();
+        QCOMPARE(v.showVersion, showVersion);
+        QCOMPARE(v.versionText, versionText);
+        QCOMPARE(v.showKeyword, oldPaper);
+    }
+
+    void keyword_data()
+    {
+        QTest::addColumn<QString>("keyword");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("empty") << QString() << true;
+        QTest::newRow("new draw") << QStringLiteral("yuf") << true;
+        QTest::newRow("resume") << QStringLiteral("qoj") << true;
+        QTest::newRow("resume in capitals") << QStringLiteral("QOJ") << false;
+        QTest::newRow("new draw capitalised") << QStringLiteral("Yuf") << false;
+        QTest::newRow("leading blank") << QStringLiteral(" qoj") << false;
+        QTest::newRow("trailing blank") << QStringLiteral("qoj ") << false;
+        QTest::newRow("only a blank") << QStringLiteral(" ") << false;
+        QTest::newRow("other word") << QStringLiteral("abc") << false;
+        QTest::newRow("full-width letters") << QStringLiteral("ｑｏｊ") << false;
+    }
+    void keyword()
+    {
+        QFETCH(QString, keyword);
+        QFETCH(bool, accepted);
+        TestEnv env;
+        G().HasOldPaper = true;
+        G().LoginKey = QStringLiteral("before");
+        env.dialogs().queueAnswer(Dialogs::Answer::Ok);
+        const LoginOutcome out = loginOK(QStringLiteral("2401"), QStringLiteral("张三"), keyword);
+        // Name and number are stored in every case, also before a wrong keyword is refused.
+        QCOMPARE(G().TestNumber, QStringLiteral("2401"));
+        QCOMPARE(G().TestName, QStringLiteral("张三"));
+        if (accepted) {
+            QCOMPARE(out.kind, LoginOutcome::Opened);
+            QCOMPARE(G().LoginKey, keyword);
+            QCOMPARE(out.restored, keyword == QStringLiteral("qoj"));
+            QCOMPARE(env.dialogs().shown.size(), 0);
+            env.dialogs().answers.clear();
+        } else {
+            QCOMPARE(out.kind, LoginOutcome::WrongKeyword);
+            QCOMPARE(G().LoginKey, QStringLiteral("before"));
+            QCOMPARE(env.dialogs().shown.size(), 1);
+            const auto &box = env.dialogs().shown.at(0);
+            QCOMPARE(box.kind, QStringLiteral("message"));
+            QCOMPARE(box.text, QStringLiteral("密码错误,请重输!"));
+            QCOMPARE(box.caption, QStringLiteral("系统提示"));
+            QCOMPARE(box.buttons, Dialogs::Buttons::Ok);
+            expectQueuesUsed(env);
+        }
+    }
+
+    void namesAreNotChecked()
+    {
+        TestEnv env;
+        const LoginOutcome out = loginOK(QString(), QString(), QString());
+        QCOMPARE(out.kind, LoginOutcome::Opened);
+        QCOMPARE(G().TestNumber, QString());
+        QCOMPARE(G().TestName, QString());
+        QVERIFY(!out.restored);
+        expectNoMessage(env);
+    }
+
+    void resumeRestoresTheSavedExam()
+    {
+        TestEnv env;
+        TestEnv::writeFile(kExaminee + QStringLiteral("\\BLANK1.C"), "mine");
+        TestEnv::writeFile(kExaminee + QStringLiteral("\\sub\\notes.txt"), "deep");
+        setClock(QStringLiteral("00:45:10"));
+        G().PaperNO = 7;
+        SaveExamState();
+        QDir(TestEnv::host(kExaminee)).removeRecursively();
+        resetGlobals();
+        G().HasOldPaper = true;
+        TestEnv::writeFile(kExaminee + QStringLiteral("\\only-here.txt"), "stays");
+
+        const LoginOutcome out = loginOK(QStringLiteral("1"), QStringLiteral("李四"), QStringLiteral("qoj"));
+        QCOMPARE(out.kind, LoginOutcome::Opened);
+        QVERIFY(out.restored);
+        QCOMPARE(G().LoginKey, QStringLiteral("qoj"));
+        QCOMPARE(TestEnv::readFile(kExaminee + QStringLiteral("\\BLANK1.C")), QByteArray("mine"));
+        QCOMPARE(TestEnv::readFile(kExaminee + QStringLiteral("\\sub\\notes.txt")), QByteArray("deep"));
+        QCOMPARE(TestEnv::readFile(kExaminee + QStringLiteral("\\only-here.txt")), QByteArray("stays"));
+        QVERIFY(G().ClockReader);
+        QCOMPARE(G().ClockReader->TimeLong(), 45 * 60 + 10);
+        QCOMPARE(G().ClockReader->TimeStr(), QStringLiteral("00:45:10"));
+        QCOMPARE(G().PaperNO, qint16(7));
+        expectNoMessage(env);
+    }
+
+    void resumeWithoutSavedStateStillOpens()
+    {
+        TestEnv env;
+        CreateFolder(fixed::wexam()); // as at program start
+        G().HasOldPaper = true;
+        G().PaperNO = 4;
+        const LoginOutcome out = loginOK(QStringLiteral("1"), QStringLiteral("x"), QStringLiteral("qoj"));
+        QCOMPARE(out.kind, LoginOutcome::Opened);
+        QVERIFY(out.restored);
+        QVERIFY(FolderExists(kExaminee));
+        QCOMPARE(G().ClockReader->TimeLong(), 0); // the notice window starts a fresh hour
+        QCOMPARE(G().PaperNO, qint16(4));
+        expectNoMessage(env);
+    }
+
+    void newDrawKeywordRestoresNothing()
+    {
+        TestEnv env;
+        TestEnv::writeFile(kExaminee + QStringLiteral("\\a.c"), "old");
+        setClock(QStringLiteral("00:10:00"));
+        G().PaperNO = 2;
+        SaveExamState();
+        resetGlobals();
+        G().HasOldPaper = true;
+        const LoginOutcome out = loginOK(QStringLiteral("1"), QStringLiteral("x"), QStringLiteral("yuf"));
+        QCOMPARE(out.kind, LoginOutcome::Opened);
+        QVERIFY(!out.restored);
+        QVERIFY(!G().ClockReader);
+        QCOMPARE(G().PaperNO, qint16(0));
+    }
+
+    void cancelInReleaseSavesAndRemoves()
+    {
+        TestEnv env;
+        G().Edition = fixed::releaseEdition();
+        G().PaperNO = 5;
+        setClock(QStringLiteral("00:30:00"));
+        TestEnv::writeFile(kExaminee + QStringLiteral("\\PROG1.C"), "work");
+        QCOMPARE(loginCancel(), LoginCancelOutcome::Left);
+        QVERIFY(!NameExists(kExaminee));
+        QVERIFY(G().StateSaved);
+        QCOMPARE(TestEnv::readFile(appItem(env, QStringLiteral("Reload/PROG1.C"))), QByteArray("work"));
+        QCOMPARE(TestEnv::readFile(appItem(env, QStringLiteral("MyTestTime"))), QByteArray("\"00:30:00\"\r\n"));
+        QCOMPARE(TestEnv::readFile(appItem(env, QStringLiteral("MyNumberT"))), QByteArray("5\r\n"));
+        expectNoMessage(env);
+    }
+
+    void cancelAtTheVeryStartSavesWithoutClock()
+    {
+        TestEnv env;
+        G().Edition = fixed::releaseEdition();
+        TestEnv::writeFile(kExaminee + QStringLiteral("\\MODI1.C"), "earlier run");
+        QCOMPARE(loginCancel(), LoginCancelOutcome::Left);
+        QVERIFY(!NameExists(kExaminee));
+        QCOMPARE(TestEnv::readFile(appItem(env, QStringLiteral("Reload/MODI1.C"))), QByteArray("earlier run"));
+        QCOMPARE(TestEnv::readFile(appItem(env, QStringLiteral("MyTestTime"))), QByteArray());
+        QCOMPARE(TestEnv::readFile(appItem(env, QStringLiteral("MyNumberT"))), QByteArray("0\r\n"));
+    }
+
+    void cancelAfterASaveDoesNotSaveAgain()
+    {
+        TestEnv env;
+        G().Edition = fixed::releaseEdition();
+        TestEnv::writeFile(kExaminee + QStringLiteral("\\a.c"), "v1");
+        G().PaperNO = 3;
+        SaveExamState(); // as when leaving the results window
+        QVERIFY(G().StateSaved);
+        G().PaperNO = 9;
+        QCOMPARE(loginCancel(), LoginCancelOutcome::Left);
+        QCOMPARE(TestEnv::readFile(appItem(env, QStringLiteral("MyNumberT"))), QByteArray("3\r\n"));
+        QVERIFY(!NameExists(kExaminee));
+    }
+
+    void cancelKeepsWorkTheSaveDoesNotHold()
+    {
+        TestEnv env;
+        G().Edition = fixed::releaseEdition();
+        TestEnv::writeFile(kExaminee + QStringLiteral("\\a.c"), "v1");
+        SaveExamState();
+        // Work done after that save is not in the saved copy: removing the folder would lose it.
+        TestEnv::writeFile(kExaminee + QStringLiteral("\\a.c"), "v2 after the save");
+        QCOMPARE(loginCancel(), LoginCancelOutcome::FolderKeptSafe);
+        QCOMPARE(TestEnv::readFile(kExaminee + QStringLiteral("\\a.c")), QByteArray("v2 after the save"));
+    }
+
+    void cancelInTestEditionTouchesNothing()
+    {
+        TestEnv env;
+        G().Edition = fixed::testEdition();
+        TestEnv::writeFile(kExaminee + QStringLiteral("\\a.c"), "work");
+        QCOMPARE(loginCancel(), LoginCancelOutcome::Kept);
+        QCOMPARE(TestEnv::readFile(kExaminee + QStringLiteral("\\a.c")), QByteArray("work"));
+        QVERIFY(!QFileInfo::exists(appItem(env, QStringLiteral("Reload"))));
+        QVERIFY(!QFileInfo::exists(appItem(env, QStringLiteral("MyNumberT"))));
+        QVERIFY(!G().StateSaved);
+    }
+
+    void noticeView_data()
+    {
+        QTest::addColumn<QString>("keyword");
+        QTest::addColumn<bool>("choice");
+        QTest::newRow("no keyword") << QString() << true;
+        QTest::newRow("new draw") << QStringLiteral("yuf") << true;
+        QTest::newRow("resume") << QStringLiteral("qoj") << false;
+    }
+    void noticeView()
+    {
+        QFETCH(QString, keyword);
+        QFETCH(bool, choice);
+        TestEnv env;
+        G().LoginKey = keyword;
+        G().TestName = QStringLiteral("王五");
+        G().TestNumber = QStringLiteral("240199990001");
+        const NoticeView v = zelt::noticeView();
+        QCOMPARE(v.showDrawChoice, choice);
+        QCOMPARE(v.name, QStringLiteral("王五"));
+        QCOMPARE(v.ticketNumber, QStringLiteral("240199990001"));
+    }
+
+    void failureMessage()
+    {
+        TestEnv env;
+        env.dialogs().queueAnswer(Dialogs::Answer::Ok);
+        showCmdOKErr(QStringLiteral("frmLogin"), QStringLiteral("文件未找到"));
+        QCOMPARE(env.dialogs().shown.size(), 1);
+        QCOMPARE(env.dialogs().shown[0].text, QStringLiteral("frmLogin - cmdOKErr - 文件未找到"));
+        QCOMPARE(env.dialogs().shown[0].caption, QStringLiteral("ZELT二级C公益版"));
+        QCOMPARE(env.dialogs().shown[0].buttons, Dialogs::Buttons::Ok);
+        expectQueuesUsed(env);
+    }
+};
+
+QTEST_GUILESS_MAIN(LoginFlowTest)
+#include "tst_login.moc"
