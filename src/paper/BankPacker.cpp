@@ -1,7 +1,7 @@
 #include "paper/BankPacker.h"
 
 #include "paper/BankSettings.h"
-#include "paper/ZipSupport.h"
+#include "platform/CtypeLocale.h"
 #include "platform/Gbk.h"
 
 #include <QDir>
@@ -66,7 +66,7 @@ QString writeZip(const QString &outZip, const QList<ZipItem> &items, const QByte
     }
 
     // In the "C" character locale libarchive copies names as bytes and sets no UTF-8 flag.
-    const zipsupport::ScopedCtypeLocale plain("C");
+    const platform::ScopedCtypeLocale plain("C");
     std::unique_ptr<struct archive, WriterCloser> writer(archive_write_new());
     struct archive *w = writer.get();
     if (archive_write_set_format_zip(w) != ARCHIVE_OK) {

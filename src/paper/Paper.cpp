@@ -11,6 +11,8 @@
 
 #include <QDir>
 
+#include <optional>
+
 namespace zelt
 {
 
@@ -134,16 +136,21 @@ SetOpenError openSetForTool(int n, const QString &bankFolder, const QString &unp
         return SetOpenError::MissingArchive;
     }
     VBUnzBas::prepareForDraw(zip, g.ResTempFolder);
-    VBUnzBas::UnzipArchive();
+    std::optional<VBUnzBas::UnzFault> fault;
+    try {
+        VBUnzBas::UnzipArchive();
+    } catch (const VBUnzBas::UnzipFailure &f) {
+        fault = f.fault();
+    }
     const bool marker = MarkerFound();
-    switch (VBUnzBas::UnzLastResult) {
-    case VBUnzBas::UnzResult::WrongPassword:
+    if (fault == VBUnzBas::UnzFault::NoArchive) {
+        return SetOpenError::MissingArchive;
+    }
+    if (fault == VBUnzBas::UnzFault::WrongPassword) {
         return SetOpenError::WrongPassword;
-    case VBUnzBas::UnzResult::NotAnArchive:
-    case VBUnzBas::UnzResult::Damaged:
+    }
+    if (fault) {
         return SetOpenError::DamagedArchive;
-    default:
-        break;
     }
     if (!marker) {
         return SetOpenError::MarkerFailed;

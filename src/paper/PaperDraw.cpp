@@ -1,6 +1,5 @@
 #include "paper/PaperDraw.h"
 
-#include "startup/ExamClock.h"
 #include "paper/BankSettings.h"
 #include "paper/Paper.h"
 #include "paper/QuestionSet.h"
@@ -8,6 +7,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
 #include "platform/Platform.h"
+#include "startup/ExamClock.h"
 #include "startup/FileServices.h"
 #include "startup/Globals.h"
 
@@ -141,7 +141,11 @@ DrawOutcome drawPaper(DrawMode mode, const std::function<void(const QString &, c
 
         const QString zip = g.ResFolder + QStringLiteral("\\") + bank::archiveName(g.DrawNO);
         VBUnzBas::prepareForDraw(FileExists(zip) ? zip : QString(), g.ResFolder + QStringLiteral("\\TEMP\\"));
-        VBUnzBas::UnzipArchive();
+        try {
+            VBUnzBas::UnzipArchive();
+        } catch (const VBUnzBas::UnzipFailure &) {
+            // The marker log test below judges the unpacked files.
+        }
 
         if (!MarkerFound()) {
             dialogs().message(QStringLiteral("第%1套题的文件有误,请重试").arg(g.PaperNO), kCaption,

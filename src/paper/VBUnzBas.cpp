@@ -2,6 +2,7 @@
 
 #include "paper/BankSettings.h"
 #include "paper/ZipSupport.h"
+#include "platform/CtypeLocale.h"
 #include "platform/Dialogs.h"
 #include "platform/Gbk.h"
 #include "platform/Paths.h"
@@ -10,13 +11,19 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QHash>
+#include <QSet>
+#include <QTemporaryFile>
 
 #include <archive.h>
 #include <archive_entry.h>
 
+#include <array>
+#include <filesystem>
 #include <memory>
 #include <optional>
+#include <unordered_map>
+#include <vector>
 
 namespace zelt::VBUnzBas
 {
@@ -34,7 +41,7 @@ qint32 UnzIncludeCount = 0;
 QStringList UnzExcludeNames;
 qint32 UnzExcludeCount = 0;
 QString UnzMessages;
-UnzResult UnzLastResult = UnzResult::Ok;
+Limits UnzLimits;
 
 namespace
 {
@@ -51,28 +58,40 @@ void addMessage(const QString &text)
     }
 }
 
-// Keeps the most serious outcome of one extraction.
+QString quoted(const QString &name)
+{
+    return QLatin1Char('"') + name + QLatin1Char('"');
+}
+
+// Keeps the first description of each fault an extraction met; the most serious one is reported.
 class Outcome
 {
   public:
-    void wrongPassword() { m_wrongPassword = true; }
-    void damaged() { m_damaged = true; }
-    void cancelled() { m_cancelled = true; }
-    UnzResult result() const
+    void note(UnzFault fault, const QString &description)
     {
-        if (m_wrongPassword) {
-            return UnzResult::WrongPassword;
+        std::optional<QString> &first = m_first[static_cast<std::size_t>(fault)];
+        if (!first) {
+            first = description;
         }
-        if (m_damaged) {
-            return UnzResult::Damaged;
+        ++m_count;
+    }
+    /// Throws the most serious fault noted, if any.
+    void raise() const
+    {
+        for (const UnzFault f : {UnzFault::WrongPassword, UnzFault::Damaged, UnzFault::Refused}) {
+            if (const std::optional<QString> &first = m_first[static_cast<std::size_t>(f)]) {
+                QString text = *first;
+                if (m_count > 1) {
+                    text += QStringLiteral(" (%1 entries failed or were refused in all)").arg(m_count);
+                }
+                throw UnzipFailure(f, text);
+            }
         }
-        return m_cancelled ? UnzResult::Cancelled : UnzResult::Ok;
     }
 
   private:
-    bool m_wrongPassword = false;
-    bool m_damaged = false;
-    bool m_cancelled = false;
+    std::array<std::optional<QString>, static_cast<std::size_t>(UnzFault::OverLimit) + 1> m_first;
+    int m_count = 0;
 };
 
 // Wildcard match of the stored name: "*" any run of characters (separators included), "?" one character.
@@ -155,32 +174,6 @@ std::optional<QStringList> safeComponents(const QString &name)
     return parts;
 }
 
-// The existing or new folder for components below root, created as needed. Existing names are matched
-// without regard to case; a symbolic link on the way is refused so nothing lands outside root.
-std::optional<QString> makeFolders(const QString &root, const QStringList &components, QString &why)
-{
-    QString current = root;
-    for (const QString &component : components) {
-        const QString next = paths::hostPath(current + QLatin1Char('/') + component);
-        const QFileInfo fi(next);
-        if (fi.isSymLink()) {
-            why = QStringLiteral("a link is in the way");
-            return std::nullopt;
-        }
-        if (!fi.exists()) {
-            if (!QDir().mkdir(next)) {
-                why = QStringLiteral("cannot create folder");
-                return std::nullopt;
-            }
-        } else if (!fi.isDir()) {
-            why = QStringLiteral("a file is in the way");
-            return std::nullopt;
-        }
-        current = next;
-    }
-    return current;
-}
-
 QString decodeName(const QByteArray &raw, const QSet<QByteArray> &utf8Names)
 {
     return utf8Names.contains(raw) ? QString::fromUtf8(raw) : gbk::decode(raw);
@@ -192,29 +185,15 @@ QString displayPath(const QStringList &components)
     return paths::join(UnzTargetDir, components.join(QLatin1Char('\\')));
 }
 
+// Names on disk are matched without regard to letter case, as Windows does.
+QString folded(const QString &name)
+{
+    return name.toCaseFolded();
+}
+
 struct ArchiveCloser {
     void operator()(struct archive *a) const { archive_read_free(a); }
 };
-
-// Copies the data of the current entry into out. Returns an empty text, or libarchive's error.
-QString copyData(struct archive *a, QSaveFile &out)
-{
-    static constexpr qsizetype chunk = 64 * 1024;
-    QByteArray buffer(chunk, Qt::Uninitialized);
-    for (;;) {
-        const la_ssize_t n = archive_read_data(a, buffer.data(), static_cast<size_t>(buffer.size()));
-        if (n == 0) {
-            return QString();
-        }
-        if (n < 0) {
-            const char *e = archive_error_string(a);
-            return e ? QString::fromLocal8Bit(e) : QStringLiteral("read error");
-        }
-        if (out.write(buffer.constData(), n) != n) {
-            return QStringLiteral("write error: ") + out.errorString();
-        }
-    }
-}
 
 bool isPasswordError(struct archive *a)
 {
@@ -222,38 +201,172 @@ bool isPasswordError(struct archive *a)
     return e && QByteArray(e).toLower().contains("passphrase");
 }
 
-void setModificationTime(const QString &file, struct archive_entry *entry)
+QString archiveError(struct archive *a, const char *fallback)
 {
-    if (!archive_entry_mtime_is_set(entry)) {
-        return;
-    }
-    QFile f(file);
-    if (f.open(QIODevice::Append)) {
-        f.setFileTime(QDateTime::fromSecsSinceEpoch(archive_entry_mtime(entry)), QFileDevice::FileModificationTime);
-    }
+    const char *e = archive_error_string(a);
+    return e ? QString::fromLocal8Bit(e) : QString::fromLatin1(fallback);
 }
+
+// One folder below (or at) the target folder as this extraction knows it. Its names are listed from disk once,
+// at the first visit, and kept up to date by the extraction, so no entry rescans a folder.
+struct Folder {
+    QString host;
+    bool listed = false;
+    bool created = false; // made by this extraction
+    bool stored = false;  // named by a folder entry of the archive
+    QSet<QString> exact;
+    QHash<QString, QString> names; // folded name -> name on disk
+    std::unordered_map<QString, std::unique_ptr<Folder>> sub;
+
+    void list()
+    {
+        if (listed) {
+            return;
+        }
+        listed = true;
+        const QStringList entries =
+            QDir(host).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        for (const QString &entry : entries) {
+            add(entry);
+        }
+    }
+    void add(const QString &name)
+    {
+        exact.insert(name);
+        names.insert(folded(name), name);
+    }
+    /// The name on disk for name (the exact one preferred), or an empty text when nothing of that name exists.
+    QString lookup(const QString &name)
+    {
+        list();
+        return exact.contains(name) ? name : names.value(folded(name));
+    }
+};
+
+// Why writing an entry's data stopped.
+enum class Copy { Done, ReadError, WriteError, OverTotal, OverStated };
 
 struct Extraction {
     struct archive *a = nullptr;
-    QString targetRoot; // host path of the target folder
+    std::unique_ptr<Folder> root;
     QSet<QByteArray> utf8Names;
     bool replaceNoMore = false;
     Outcome outcome;
+    qint64 written = 0;
+    std::vector<Folder *> createdFolders; // in creation order
+    QStringList createdFiles;             // host paths
+    std::optional<QString> overLimit;     // set once the archive crossed a limit
 
     void entry(struct archive_entry *e);
     void writeFile(struct archive_entry *e, const QString &name, const QStringList &components);
+    Folder *folderFor(const QStringList &components, QString &why);
+    Copy copyData(QFile &out, qint64 stated, QString &error);
+    void refuseArchive(const QString &description);
+    void removeCreated();
+    void removeEmptyFolders();
+    void fail(UnzFault fault, const QString &message, const QString &description)
+    {
+        addMessage(message);
+        outcome.note(fault, description);
+    }
 };
+
+void Extraction::refuseArchive(const QString &description)
+{
+    addMessage(QStringLiteral("refused: %1\n").arg(description));
+    overLimit = description;
+}
+
+// The existing or new folder for components below the target folder, created as needed. A symbolic link on the
+// way is refused so nothing lands outside the target.
+Folder *Extraction::folderFor(const QStringList &components, QString &why)
+{
+    Folder *current = root.get();
+    for (const QString &component : components) {
+        const QString key = folded(component);
+        const auto known = current->sub.find(key);
+        if (known != current->sub.end()) {
+            current = known->second.get();
+            continue;
+        }
+        auto child = std::make_unique<Folder>();
+        const QString onDisk = current->lookup(component);
+        if (!onDisk.isEmpty()) {
+            child->host = current->host + QLatin1Char('/') + onDisk;
+            const QFileInfo fi(child->host);
+            if (fi.isSymLink()) {
+                why = QStringLiteral("a link is in the way");
+                return nullptr;
+            }
+            if (!fi.isDir()) {
+                why = QStringLiteral("a file is in the way");
+                return nullptr;
+            }
+        } else {
+            child->host = current->host + QLatin1Char('/') + component;
+            if (!QDir().mkdir(child->host)) {
+                why = QStringLiteral("cannot create folder");
+                return nullptr;
+            }
+            child->created = true;
+            child->listed = true;
+            current->add(component);
+            createdFolders.push_back(child.get());
+        }
+        Folder *next = child.get();
+        current->sub.emplace(key, std::move(child));
+        current = next;
+    }
+    return current;
+}
+
+// Copies the data of the current entry into out, never past the archive's byte limit nor past the size the
+// entry's header states (when it states one).
+Copy Extraction::copyData(QFile &out, qint64 stated, QString &error)
+{
+    static constexpr qsizetype chunk = 64 * 1024;
+    QByteArray buffer(chunk, Qt::Uninitialized);
+    qint64 entryBytes = 0;
+    for (;;) {
+        const la_ssize_t n = archive_read_data(a, buffer.data(), static_cast<size_t>(buffer.size()));
+        if (n == 0) {
+            return Copy::Done;
+        }
+        if (n < 0) {
+            error = archiveError(a, "read error");
+            return Copy::ReadError;
+        }
+        if (stated >= 0 && entryBytes + n > stated) {
+            return Copy::OverStated;
+        }
+        if (written + n > UnzLimits.totalBytes) {
+            return Copy::OverTotal;
+        }
+        if (out.write(buffer.constData(), n) != n) {
+            error = QStringLiteral("write error: ") + out.errorString();
+            return Copy::WriteError;
+        }
+        entryBytes += n;
+        written += n;
+    }
+}
 
 void Extraction::entry(struct archive_entry *e)
 {
     const char *rawName = archive_entry_pathname(e);
     if (!rawName) {
-        addMessage(QStringLiteral("skipped: entry name cannot be read\n"));
-        outcome.damaged();
+        fail(UnzFault::Damaged, QStringLiteral("skipped: entry name cannot be read\n"),
+             QStringLiteral("an entry name cannot be read"));
         archive_read_data_skip(a);
         return;
     }
     const QString name = decodeName(QByteArray(rawName), utf8Names);
+    if (name.size() > UnzLimits.nameLength) {
+        refuseArchive(QStringLiteral("the name of entry %1 is longer than %2 characters")
+                          .arg(quoted(name.left(UnzLimits.nameLength) + QStringLiteral("...")))
+                          .arg(UnzLimits.nameLength));
+        return;
+    }
     const QString stored = slashed(name);
     if (!selected(stored)) {
         archive_read_data_skip(a);
@@ -267,22 +380,28 @@ void Extraction::entry(struct archive_entry *e)
     const auto type = archive_entry_filetype(e);
     const bool folder = type == AE_IFDIR || stored.endsWith(QLatin1Char('/'));
     if (type == AE_IFLNK || archive_entry_symlink(e) || archive_entry_hardlink(e)) {
-        addMessage(QStringLiteral("refused (link): %1\n").arg(name));
-        outcome.damaged();
+        fail(UnzFault::Refused, QStringLiteral("refused (link): %1\n").arg(name),
+             QStringLiteral("entry %1 refused: it is a link").arg(quoted(name)));
         archive_read_data_skip(a);
         return;
     }
     if (!folder && type != AE_IFREG && type != 0) {
-        addMessage(QStringLiteral("refused (not a file): %1\n").arg(name));
-        outcome.damaged();
+        fail(UnzFault::Refused, QStringLiteral("refused (not a file): %1\n").arg(name),
+             QStringLiteral("entry %1 refused: it is not a file").arg(quoted(name)));
         archive_read_data_skip(a);
         return;
     }
     const std::optional<QStringList> components = safeComponents(name);
     if (!components) {
-        addMessage(QStringLiteral("refused (path leaves the target folder): %1\n").arg(name));
-        outcome.damaged();
+        fail(UnzFault::Refused, QStringLiteral("refused (path leaves the target folder): %1\n").arg(name),
+             QStringLiteral("entry %1 refused: its path leaves the target folder").arg(quoted(name)));
         archive_read_data_skip(a);
+        return;
+    }
+    if (components->size() > UnzLimits.depth) {
+        refuseArchive(QStringLiteral("entry %1 is more than %2 levels deep")
+                          .arg(quoted(components->mid(0, 3).join(QLatin1Char('/')) + QStringLiteral("/...")))
+                          .arg(UnzLimits.depth));
         return;
     }
     if (folder) {
@@ -291,17 +410,18 @@ void Extraction::entry(struct archive_entry *e)
             return;
         }
         QString why;
-        if (makeFolders(targetRoot, *components, why)) {
+        if (Folder *f = folderFor(*components, why)) {
+            f->stored = true;
             addMessage(QStringLiteral("   creating: %1\n").arg(name));
         } else {
-            addMessage(QStringLiteral("failed (%1): %2\n").arg(why, name));
-            outcome.damaged();
+            fail(UnzFault::Damaged, QStringLiteral("failed (%1): %2\n").arg(why, name),
+                 QStringLiteral("entry %1 cannot be written: %2").arg(quoted(name), why));
         }
         return;
     }
     if (components->isEmpty()) {
-        addMessage(QStringLiteral("refused (no file name): %1\n").arg(name));
-        outcome.damaged();
+        fail(UnzFault::Refused, QStringLiteral("refused (no file name): %1\n").arg(name),
+             QStringLiteral("entry %1 refused: it has no file name").arg(quoted(name)));
         archive_read_data_skip(a);
         return;
     }
@@ -310,23 +430,27 @@ void Extraction::entry(struct archive_entry *e)
 
 void Extraction::writeFile(struct archive_entry *e, const QString &name, const QStringList &components)
 {
+    const auto cannot = [&](const QString &why) {
+        fail(UnzFault::Damaged, QStringLiteral("failed (%1): %2\n").arg(why, name),
+             QStringLiteral("entry %1 cannot be written: %2").arg(quoted(name), why));
+    };
     QString why;
-    const std::optional<QString> folder = makeFolders(targetRoot, components.mid(0, components.size() - 1), why);
+    Folder *folder = folderFor(components.mid(0, components.size() - 1), why);
     if (!folder) {
-        addMessage(QStringLiteral("failed (%1): %2\n").arg(why, name));
-        outcome.damaged();
+        cannot(why);
         archive_read_data_skip(a);
         return;
     }
-    const QString dest = paths::hostPath(*folder + QLatin1Char('/') + components.last());
-    const QFileInfo existing(dest);
-    if (existing.isDir() && !existing.isSymLink()) {
-        addMessage(QStringLiteral("failed (a folder is in the way): %1\n").arg(name));
-        outcome.damaged();
-        archive_read_data_skip(a);
-        return;
-    }
-    if (existing.exists() || existing.isSymLink()) {
+    const QString fileName = components.last();
+    const QString onDisk = folder->lookup(fileName);
+    const QString dest = folder->host + QLatin1Char('/') + (onDisk.isEmpty() ? fileName : onDisk);
+    if (!onDisk.isEmpty()) {
+        const QFileInfo existing(dest);
+        if (existing.isDir() && !existing.isSymLink()) {
+            cannot(QStringLiteral("a folder is in the way"));
+            archive_read_data_skip(a);
+            return;
+        }
         bool replace = UnzOverwrite != 0;
         if (!replace && UnzPromptOverwrite != 0 && !replaceNoMore) {
             const Dialogs::Answer answer =
@@ -336,7 +460,7 @@ void Extraction::writeFile(struct archive_entry *e, const QString &name, const Q
             replace = answer == Dialogs::Answer::Yes;
             if (answer == Dialogs::Answer::Cancel) {
                 replaceNoMore = true;
-                outcome.cancelled();
+                addMessage(QStringLiteral("replacing cancelled\n"));
             }
         }
         if (!replace) {
@@ -344,39 +468,83 @@ void Extraction::writeFile(struct archive_entry *e, const QString &name, const Q
             archive_read_data_skip(a);
             return;
         }
-        // A link is replaced itself, never written through.
-        if (existing.isSymLink()) {
-            QFile::remove(dest);
-        }
     }
     // The entry goes to a temporary file beside its destination and replaces it only when it read completely,
-    // so a wrong password or damaged data never leaves a partial file.
-    QSaveFile out(dest);
-    if (!out.open(QIODevice::WriteOnly)) {
-        addMessage(QStringLiteral("failed (cannot write): %1\n").arg(name));
-        outcome.damaged();
+    // so a wrong password or damaged data never leaves a partial file. A link in the way is replaced itself,
+    // never written through. The file is not forced to disk: the unpack folder is made afresh by every draw.
+    QTemporaryFile out(folder->host + QStringLiteral("/.unz-XXXXXX"));
+    if (!out.open()) {
+        cannot(QStringLiteral("cannot write"));
         archive_read_data_skip(a);
         return;
     }
-    const QString error = copyData(a, out);
-    if (!error.isEmpty()) {
-        out.cancelWriting();
+    const qint64 stated = archive_entry_size_is_set(e) ? archive_entry_size(e) : -1;
+    QString error;
+    switch (copyData(out, stated, error)) {
+    case Copy::Done:
+        break;
+    case Copy::OverStated:
+        refuseArchive(QStringLiteral("entry %1 holds more data than the %2 bytes its header states")
+                          .arg(quoted(name))
+                          .arg(stated));
+        return;
+    case Copy::OverTotal:
+        refuseArchive(QStringLiteral("entry %1 takes the archive over %2 bytes in total")
+                          .arg(quoted(name))
+                          .arg(UnzLimits.totalBytes));
+        return;
+    case Copy::ReadError:
         if (isPasswordError(a)) {
-            addMessage(QStringLiteral("failed (wrong password): %1\n").arg(name));
-            outcome.wrongPassword();
+            fail(UnzFault::WrongPassword, QStringLiteral("failed (wrong password): %1\n").arg(name),
+                 QStringLiteral("entry %1 cannot be decrypted (wrong password)").arg(quoted(name)));
         } else {
-            addMessage(QStringLiteral("failed (%1): %2\n").arg(error, name));
-            outcome.damaged();
+            fail(UnzFault::Damaged, QStringLiteral("failed (%1): %2\n").arg(error, name),
+                 QStringLiteral("entry %1 cannot be read: %2").arg(quoted(name), error));
         }
         return;
-    }
-    if (!out.commit()) {
-        addMessage(QStringLiteral("failed (cannot write): %1\n").arg(name));
-        outcome.damaged();
+    case Copy::WriteError:
+        cannot(error);
         return;
     }
-    setModificationTime(dest, e);
+    out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
+                       QFileDevice::WriteUser | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    if (archive_entry_mtime_is_set(e)) {
+        out.setFileTime(QDateTime::fromSecsSinceEpoch(archive_entry_mtime(e)), QFileDevice::FileModificationTime);
+    }
+    out.close();
+    std::error_code ec;
+    std::filesystem::rename(QFile::encodeName(out.fileName()).toStdString(), QFile::encodeName(dest).toStdString(), ec);
+    if (ec) {
+        cannot(QStringLiteral("cannot write"));
+        return;
+    }
+    out.setAutoRemove(false);
+    if (onDisk.isEmpty()) {
+        folder->add(fileName);
+        createdFiles.append(dest);
+    }
     addMessage(QStringLiteral(" extracting: %1\n").arg(name));
+}
+
+// Undoes a refused archive: the files and folders this extraction created go again (files it replaced stay).
+void Extraction::removeCreated()
+{
+    for (const QString &file : std::as_const(createdFiles)) {
+        QFile::remove(file);
+    }
+    for (auto it = createdFolders.rbegin(); it != createdFolders.rend(); ++it) {
+        QDir().rmdir((*it)->host);
+    }
+}
+
+// Folders that were made only to hold files that then could not be written (wrong password, damaged data).
+void Extraction::removeEmptyFolders()
+{
+    for (auto it = createdFolders.rbegin(); it != createdFolders.rend(); ++it) {
+        if (!(*it)->stored) {
+            QDir().rmdir((*it)->host); // fails, as it should, when the folder holds anything
+        }
+    }
 }
 
 } // namespace
@@ -396,7 +564,7 @@ void resetSettings()
     UnzExcludeNames.clear();
     UnzExcludeCount = 0;
     UnzMessages.clear();
-    UnzLastResult = UnzResult::Ok;
+    UnzLimits = Limits{};
 }
 
 void prepareForDraw(const QString &zipFile, const QString &targetDir)
@@ -418,28 +586,30 @@ void prepareForDraw(const QString &zipFile, const QString &targetDir)
 
 void UnzipArchive()
 {
-    UnzLastResult = UnzResult::NoArchive;
     if (UnzZipFile.isEmpty()) {
-        return;
+        throw UnzipFailure(UnzFault::NoArchive, QStringLiteral("no archive to unpack"));
     }
     const QString zipHost = paths::hostPath(UnzZipFile);
-    if (!QFileInfo(zipHost).isFile()) {
-        addMessage(QStringLiteral("archive not found: %1\n").arg(UnzZipFile));
-        return;
+    const QFileInfo zipInfo(zipHost);
+    if (!zipInfo.isFile()) {
+        const QString why = zipInfo.exists() ? QStringLiteral("archive is not a regular file: %1")
+                                             : QStringLiteral("archive not found: %1");
+        addMessage(why.arg(UnzZipFile) + QLatin1Char('\n'));
+        throw UnzipFailure(UnzFault::NoArchive, why.arg(UnzZipFile));
     }
 
     Extraction x;
-    x.targetRoot = paths::hostPath(UnzTargetDir);
-    if (UnzListOnly == 0 && !QDir().mkpath(x.targetRoot)) {
+    x.root = std::make_unique<Folder>();
+    x.root->host = paths::hostPath(UnzTargetDir);
+    if (UnzListOnly == 0 && !QDir().mkpath(x.root->host)) {
         addMessage(QStringLiteral("cannot create the target folder\n"));
-        UnzLastResult = UnzResult::Damaged;
-        return;
+        throw UnzipFailure(UnzFault::Damaged, QStringLiteral("cannot create the target folder %1").arg(UnzTargetDir));
     }
     x.utf8Names = zipsupport::utf8NamedEntries(zipHost);
 
     // Names without the UTF-8 flag come through as raw bytes (decoded from GBK here); flagged names stay
     // UTF-8 because the conversion target is pinned to UTF-8.
-    const zipsupport::ScopedCtypeLocale utf8(("C.UTF-8"));
+    const platform::ScopedCtypeLocale utf8(("C.UTF-8"));
     std::unique_ptr<struct archive, ArchiveCloser> reader(archive_read_new());
     x.a = reader.get();
     archive_read_support_format_zip(x.a);
@@ -452,32 +622,34 @@ void UnzipArchive()
     }
     if (archive_read_open_filename(x.a, QFile::encodeName(zipHost).constData(), 64 * 1024) != ARCHIVE_OK) {
         addMessage(QStringLiteral("not a ZIP archive: %1\n").arg(UnzZipFile));
-        UnzLastResult = UnzResult::NotAnArchive;
-        return;
+        throw UnzipFailure(UnzFault::NotAnArchive, QStringLiteral("not a ZIP archive: %1").arg(UnzZipFile));
     }
 
     bool anyEntry = false;
     int failuresInRow = 0;
-    for (;;) {
+    qint64 entries = 0;
+    while (!x.overLimit) {
         struct archive_entry *e = nullptr;
         const int r = archive_read_next_header(x.a, &e);
         if (r == ARCHIVE_EOF) {
             break;
         }
+        if (++entries > UnzLimits.entries) {
+            x.refuseArchive(QStringLiteral("the archive holds more than %1 entries").arg(UnzLimits.entries));
+            break;
+        }
         if (r == ARCHIVE_FATAL) {
-            const char *why = archive_error_string(x.a);
-            addMessage(QStringLiteral("archive cannot be read further: %1\n")
-                           .arg(why ? QString::fromLocal8Bit(why) : QString()));
+            const QString why = archiveError(x.a, "");
+            addMessage(QStringLiteral("archive cannot be read further: %1\n").arg(why));
             if (!anyEntry) {
-                UnzLastResult = UnzResult::NotAnArchive;
-                return;
+                throw UnzipFailure(UnzFault::NotAnArchive, QStringLiteral("not a ZIP archive: %1").arg(UnzZipFile));
             }
-            x.outcome.damaged();
+            x.outcome.note(UnzFault::Damaged, QStringLiteral("the archive cannot be read further: %1").arg(why));
             break;
         }
         if (r < ARCHIVE_WARN) {
-            addMessage(QStringLiteral("entry header cannot be read\n"));
-            x.outcome.damaged();
+            x.fail(UnzFault::Damaged, QStringLiteral("entry header cannot be read\n"),
+                   QStringLiteral("an entry header cannot be read"));
             if (++failuresInRow >= maxConsecutiveHeaderFailures) {
                 break;
             }
@@ -487,7 +659,12 @@ void UnzipArchive()
         anyEntry = true;
         x.entry(e);
     }
-    UnzLastResult = x.outcome.result();
+    if (x.overLimit) {
+        x.removeCreated();
+        throw UnzipFailure(UnzFault::OverLimit, QStringLiteral("archive %1 refused: %2").arg(UnzZipFile, *x.overLimit));
+    }
+    x.removeEmptyFolders();
+    x.outcome.raise();
 }
 
 } // namespace zelt::VBUnzBas

@@ -2,28 +2,8 @@
 
 #include <QFile>
 
-#include <clocale>
-#include <locale.h>
-
 namespace zelt::zipsupport
 {
-
-ScopedCtypeLocale::ScopedCtypeLocale(const char *name)
-{
-    locale_t loc = newlocale(LC_CTYPE_MASK, name, static_cast<locale_t>(nullptr));
-    if (loc != static_cast<locale_t>(nullptr)) {
-        m_locale = loc;
-        m_previous = uselocale(loc);
-    }
-}
-
-ScopedCtypeLocale::~ScopedCtypeLocale()
-{
-    if (m_locale) {
-        uselocale(static_cast<locale_t>(m_previous));
-        freelocale(static_cast<locale_t>(m_locale));
-    }
-}
 
 namespace
 {
@@ -46,7 +26,7 @@ constexpr quint32 utf8NameFlag = 0x0800;
 
 } // namespace
 
-QSet<QByteArray> utf8NamedEntries(const QString &hostZip)
+QSet<QByteArray> utf8NamedEntries(const QString &hostZip, qint64 maxDirectoryBytes)
 {
     QSet<QByteArray> names;
     QFile f(hostZip);
@@ -69,7 +49,8 @@ QSet<QByteArray> utf8NamedEntries(const QString &hostZip)
     const quint32 cdSize = le32(end, at + 12);
     const quint32 cdOffset = le32(end, at + 16);
     // Archives over 4 GB (zip64) never hold a question set; their names are decoded without the flag.
-    if (cdOffset == 0xFFFFFFFFu || static_cast<qint64>(cdOffset) + cdSize > size || !f.seek(cdOffset)) {
+    if (cdOffset == 0xFFFFFFFFu || static_cast<qint64>(cdOffset) + cdSize > size || cdSize > maxDirectoryBytes ||
+        !f.seek(cdOffset)) {
         return names;
     }
     const QByteArray cd = f.read(cdSize);

@@ -8,24 +8,9 @@
 namespace zelt::zipsupport
 {
 
-/// Switches the calling thread's character-type locale for the lifetime of the object. libarchive decides
-/// from it whether names are converted and whether the writer sets the UTF-8 name flag; pinning it makes both
-/// independent of the user's locale. Does nothing when the locale is not available.
-class ScopedCtypeLocale
-{
-  public:
-    explicit ScopedCtypeLocale(const char *name);
-    ~ScopedCtypeLocale();
-    ScopedCtypeLocale(const ScopedCtypeLocale &) = delete;
-    ScopedCtypeLocale &operator=(const ScopedCtypeLocale &) = delete;
-
-  private:
-    void *m_locale = nullptr;
-    void *m_previous = nullptr;
-};
-
 /// Raw names of the entries whose central-directory record carries the UTF-8 name flag (bit 11).
-/// Empty when the file has no readable central directory.
-QSet<QByteArray> utf8NamedEntries(const QString &hostZip);
+/// Empty when the file has no readable central directory, or one larger than maxDirectoryBytes (such an
+/// archive is refused by the extraction's limits anyway).
+QSet<QByteArray> utf8NamedEntries(const QString &hostZip, qint64 maxDirectoryBytes = 16 * 1024 * 1024);
 
 } // namespace zelt::zipsupport

@@ -3,6 +3,7 @@
 #include "paper/BankPacker.h"
 #include "paper/BankSettings.h"
 #include "paper/ZipSupport.h"
+#include "platform/CtypeLocale.h"
 #include "platform/Gbk.h"
 
 #include <QDir>
@@ -28,7 +29,7 @@ struct Entry {
 // Reads every entry of a ZIP file with libarchive directly, names as raw bytes. Empty list on any error.
 QList<Entry> readArchive(const QString &zip, const QByteArray &password)
 {
-    const zipsupport::ScopedCtypeLocale plain("C");
+    const platform::ScopedCtypeLocale plain("C");
     QList<Entry> out;
     struct archive *a = archive_read_new();
     archive_read_support_format_zip(a);

@@ -8,9 +8,12 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 using namespace zelt;
 using namespace zelt::VBUnzBas;
@@ -30,6 +33,32 @@ QStringList treeOf(const QString &folder)
     }
     out.sort();
     return out;
+}
+
+// Every file, folder and link below folder, as sorted relative paths (folders end in "/").
+QStringList everythingIn(const QString &folder)
+{
+    QStringList out;
+    QDirIterator it(folder, QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QFileInfo fi(path);
+        out.append(QDir(folder).relativeFilePath(path) +
+                   (fi.isDir() && !fi.isSymLink() ? QStringLiteral("/") : QString()));
+    }
+    out.sort();
+    return out;
+}
+
+// Overwrites every 32-bit little-endian field at offset within each record that starts with signature.
+void patchRecords(QByteArray &zip, const QByteArray &signature, qsizetype offset, quint32 value)
+{
+    for (qsizetype at = zip.indexOf(signature); at >= 0; at = zip.indexOf(signature, at + 4)) {
+        for (int i = 0; i < 4; ++i) {
+            zip[at + offset + i] = static_cast<char>((value >> (8 * i)) & 0xff);
+        }
+    }
 }
 
 QByteArray readHost(const QString &path)
@@ -86,6 +115,34 @@ class UnzipTest : public QObject
 
     std::unique_ptr<TestEnv> env;
     QString src, zip, target;
+    QString lastDescription;
+
+    // Runs one extraction: "ok", or the name of the fault it failed with (its description in lastDescription).
+    QString unzip()
+    {
+        lastDescription.clear();
+        try {
+            UnzipArchive();
+            return QStringLiteral("ok");
+        } catch (const UnzipFailure &f) {
+            lastDescription = f.description();
+            switch (f.fault()) {
+            case UnzFault::NoArchive:
+                return QStringLiteral("NoArchive");
+            case UnzFault::NotAnArchive:
+                return QStringLiteral("NotAnArchive");
+            case UnzFault::WrongPassword:
+                return QStringLiteral("WrongPassword");
+            case UnzFault::Damaged:
+                return QStringLiteral("Damaged");
+            case UnzFault::Refused:
+                return QStringLiteral("Refused");
+            case UnzFault::OverLimit:
+                return QStringLiteral("OverLimit");
+            }
+        }
+        return QStringLiteral("?");
+    }
 
     // A small set tree with Chinese names and contents, nested folders and a binary file.
     void writeSource()
@@ -129,9 +186,7 @@ class UnzipTest : public QObject
         QCOMPARE(bank::packBank(src, zip), QString());
 
         prepareForDraw(zip, targetDir);
-        UnzipArchive();
-
-        QCOMPARE(UnzLastResult, UnzResult::Ok);
+        QCOMPARE(unzip(), QStringLiteral("ok"));
         QCOMPARE(treeOf(hostTarget),
                  (QStringList{QStringLiteral("Resource/ZELT_FREE.log"), QStringLiteral("Resource/download.ini"),
                               QStringLiteral("bin.dat"), QStringLiteral("prog/deep/IN.DAT"),
@@ -153,8 +208,7 @@ class UnzipTest : public QObject
         QCOMPARE(bank::packBank(src, zip), QString());
         prepareForDraw(zip, target);
         UnzKeepDirs = 0;
-        UnzipArchive();
-        QCOMPARE(UnzLastResult, UnzResult::Ok);
+        QCOMPARE(unzip(), QStringLiteral("ok"));
         QCOMPARE(treeOf(target),
                  (QStringList{QStringLiteral("IN.DAT"), QStringLiteral("ZELT_FREE.log"), QStringLiteral("bin.dat"),
                               QStringLiteral("download.ini"), QStringLiteral("说明.txt")}));
@@ -180,8 +234,7 @@ class UnzipTest : public QObject
             setUtf8Flag(zip);
         }
         prepareForDraw(zip, target);
-        UnzipArchive();
-        QCOMPARE(UnzLastResult, UnzResult::Ok);
+        QCOMPARE(unzip(), QStringLiteral("ok"));
         QCOMPARE(treeOf(target), QStringList{expected});
     }
 
@@ -208,11 +261,10 @@ class UnzipTest : public QObject
         PasswordOverride pw(unzipPassword);
         prepareForDraw(zip, target);
         UnzPasswordSkip = skipPassword ? 1 : 0;
-        UnzipArchive();
-
-        QCOMPARE(UnzLastResult, UnzResult::WrongPassword);
-        // No entry, no partial or temporary file anywhere in the target.
-        QCOMPARE(treeOf(target), QStringList());
+        QCOMPARE(unzip(), QStringLiteral("WrongPassword"));
+        // No entry, no folder made for one, no partial or temporary file anywhere in the target.
+        QCOMPARE(everythingIn(target), QStringList());
+        QVERIFY(lastDescription.contains(QStringLiteral("wrong password")));
         QVERIFY(env->dialogs().shown.isEmpty());
         QVERIFY(!UnzMessages.isEmpty());
         QVERIFY(!UnzMessages.contains(QString::fromLatin1(bank::archivePassword())));
@@ -223,8 +275,7 @@ class UnzipTest : public QObject
     {
         QCOMPARE(bank::writeZip(zip, {file("a.txt", "plain")}, QByteArray(), false), QString());
         prepareForDraw(zip, target);
-        UnzipArchive();
-        QCOMPARE(UnzLastResult, UnzResult::Ok);
+        QCOMPARE(unzip(), QStringLiteral("ok"));
         QCOMPARE(readHost(target + QStringLiteral("/a.txt")), QByteArray("plain"));
     }
 
@@ -250,8 +301,7 @@ class UnzipTest : public QObject
         f.close();
 
         prepareForDraw(zip, target);
-        UnzipArchive();
-        QCOMPARE(UnzLastResult, UnzResult::Damaged);
+        QCOMPARE(unzip(), QStringLiteral("Damaged"));
         QCOMPARE(treeOf(target), QStringList{QStringLiteral("good.txt")});
         QVERIFY(UnzMessages.contains(QStringLiteral("big.txt")));
     }
@@ -264,22 +314,22 @@ class UnzipTest : public QObject
         QTest::addColumn<int>("questions");
         QTest::addColumn<QByteArray>("a");
         QTest::addColumn<QByteArray>("b");
-        QTest::addColumn<UnzResult>("result");
+        QTest::addColumn<QString>("result");
         using A = Dialogs::Answer;
         QTest::newRow("yes yes") << 0 << 1 << QList<A>{A::Yes, A::Yes} << 2 << QByteArray("a2") << QByteArray("b2")
-                                 << UnzResult::Ok;
+                                 << QStringLiteral("ok");
         QTest::newRow("no no") << 0 << 1 << QList<A>{A::No, A::No} << 2 << QByteArray("a1") << QByteArray("b1")
-                               << UnzResult::Ok;
+                               << QStringLiteral("ok");
         QTest::newRow("no yes") << 0 << 1 << QList<A>{A::No, A::Yes} << 2 << QByteArray("a1") << QByteArray("b2")
-                                << UnzResult::Ok;
+                                << QStringLiteral("ok");
         QTest::newRow("cancel stops all replacing")
-            << 0 << 1 << QList<A>{A::Cancel} << 1 << QByteArray("a1") << QByteArray("b1") << UnzResult::Cancelled;
+            << 0 << 1 << QList<A>{A::Cancel} << 1 << QByteArray("a1") << QByteArray("b1") << QStringLiteral("ok");
         QTest::newRow("yes then cancel") << 0 << 1 << QList<A>{A::Yes, A::Cancel} << 2 << QByteArray("a2")
-                                         << QByteArray("b1") << UnzResult::Cancelled;
+                                         << QByteArray("b1") << QStringLiteral("ok");
         QTest::newRow("overwrite without asking")
-            << 1 << 1 << QList<A>{} << 0 << QByteArray("a2") << QByteArray("b2") << UnzResult::Ok;
+            << 1 << 1 << QList<A>{} << 0 << QByteArray("a2") << QByteArray("b2") << QStringLiteral("ok");
         QTest::newRow("neither flag keeps the first")
-            << 0 << 0 << QList<A>{} << 0 << QByteArray("a1") << QByteArray("b1") << UnzResult::Ok;
+            << 0 << 0 << QList<A>{} << 0 << QByteArray("a1") << QByteArray("b1") << QStringLiteral("ok");
     }
     void duplicateEntryAsksBeforeReplacing()
     {
@@ -289,7 +339,7 @@ class UnzipTest : public QObject
         QFETCH(int, questions);
         QFETCH(QByteArray, a);
         QFETCH(QByteArray, b);
-        QFETCH(UnzResult, result);
+        QFETCH(QString, result);
         const QList<ZipItem> items{file("sub/a.txt", "a1"), file("b.txt", "b1"), file("c.txt", "c"),
                                    file("sub/a.txt", "a2"), file("b.txt", "b2")};
         QCOMPARE(bank::writeZip(zip, items, bank::archivePassword(), true), QString());
@@ -299,10 +349,9 @@ class UnzipTest : public QObject
         prepareForDraw(zip, QStringLiteral("C:\\UNZ\\"));
         UnzOverwrite = static_cast<qint16>(overwrite);
         UnzPromptOverwrite = static_cast<qint16>(prompt);
-        UnzipArchive();
+        QCOMPARE(unzip(), result);
 
         const QString host = TestEnv::host(QStringLiteral("C:\\UNZ"));
-        QCOMPARE(UnzLastResult, result);
         QCOMPARE(readHost(host + QStringLiteral("/sub/a.txt")), a);
         QCOMPARE(readHost(host + QStringLiteral("/b.txt")), b);
         QCOMPARE(readHost(host + QStringLiteral("/c.txt")), QByteArray("c"));
@@ -326,7 +375,7 @@ class UnzipTest : public QObject
         QCOMPARE(bank::writeZip(zip, {file("resource/download.ini", "new")}, bank::archivePassword(), true), QString());
         env->dialogs().queueAnswer(Dialogs::Answer::Yes);
         prepareForDraw(zip, target);
-        UnzipArchive();
+        QCOMPARE(unzip(), QStringLiteral("ok"));
         QCOMPARE(env->dialogs().shown.size(), 1);
         QCOMPARE(treeOf(target), QStringList{QStringLiteral("Resource/Download.INI")});
         QCOMPARE(readHost(target + QStringLiteral("/Resource/Download.INI")), QByteArray("new"));
@@ -359,9 +408,8 @@ class UnzipTest : public QObject
                                 true),
                  QString());
         prepareForDraw(zip, deepTarget);
-        UnzipArchive();
-
-        QCOMPARE(UnzLastResult, UnzResult::Damaged);
+        QCOMPARE(unzip(), QStringLiteral("Refused"));
+        QVERIFY(lastDescription.contains(QStringLiteral("refused")));
         QVERIFY(UnzMessages.contains(QStringLiteral("refused")));
         QVERIFY(env->dialogs().shown.isEmpty());
         // Nothing but the archive, the safe entries and the drive folder the path mapping makes.
@@ -380,8 +428,7 @@ class UnzipTest : public QObject
         QCOMPARE(bank::writeZip(zip, {file("sub/x.txt", "x"), file("y.txt", "y")}, bank::archivePassword(), true),
                  QString());
         prepareForDraw(zip, target);
-        UnzipArchive();
-        QCOMPARE(UnzLastResult, UnzResult::Damaged);
+        QCOMPARE(unzip(), QStringLiteral("Damaged"));
         QCOMPARE(treeOf(outside), QStringList());
         QCOMPARE(readHost(target + QStringLiteral("/y.txt")), QByteArray("y"));
     }
@@ -390,28 +437,231 @@ class UnzipTest : public QObject
     {
         QTest::addColumn<QString>("zipFile");
         QTest::addColumn<QByteArray>("content");
-        QTest::addColumn<UnzResult>("result");
-        QTest::newRow("empty path") << QString() << QByteArray() << UnzResult::NoArchive;
+        QTest::addColumn<QString>("result");
+        QTest::newRow("empty path") << QString() << QByteArray() << QStringLiteral("NoArchive");
         QTest::newRow("missing file") << QStringLiteral("C:\\nothing\\TC009.zip") << QByteArray()
-                                      << UnzResult::NoArchive;
+                                      << QStringLiteral("NoArchive");
         QTest::newRow("not a zip") << QStringLiteral("C:\\bank\\TC002.zip") << QByteArray("just some text\n")
-                                   << UnzResult::NotAnArchive;
+                                   << QStringLiteral("NotAnArchive");
         QTest::newRow("empty file") << QStringLiteral("C:\\bank\\TC003.zip") << QByteArray("")
-                                    << UnzResult::NotAnArchive;
+                                    << QStringLiteral("NotAnArchive");
+        QTest::newRow("folder") << QStringLiteral("C:\\bank\\TC004.zip") << QByteArray("FOLDER")
+                                << QStringLiteral("NoArchive");
+        QTest::newRow("fifo never blocks")
+            << QStringLiteral("C:\\bank\\TC005.zip") << QByteArray("FIFO") << QStringLiteral("NoArchive");
+        QTest::newRow("link to a device")
+            << QStringLiteral("C:\\bank\\TC006.zip") << QByteArray("LINK /dev/zero") << QStringLiteral("NoArchive");
     }
     void missingOrForeignArchive()
     {
         QFETCH(QString, zipFile);
         QFETCH(QByteArray, content);
-        QFETCH(UnzResult, result);
-        if (!content.isNull()) {
+        QFETCH(QString, result);
+        const QString host = TestEnv::host(zipFile);
+        if (content == "FOLDER") {
+            QVERIFY(QDir().mkpath(host));
+        } else if (content == "FIFO") {
+            QVERIFY(QDir().mkpath(QFileInfo(host).path()));
+            QCOMPARE(::mkfifo(QFile::encodeName(host).constData(), 0600), 0);
+        } else if (content.startsWith("LINK ")) {
+            QVERIFY(QDir().mkpath(QFileInfo(host).path()));
+            QVERIFY(QFile::link(QString::fromLatin1(content.mid(5)), host));
+        } else if (!content.isNull()) {
             TestEnv::writeFile(zipFile, content);
         }
         prepareForDraw(zipFile, target);
-        UnzipArchive();
-        QCOMPARE(UnzLastResult, result);
+        QCOMPARE(unzip(), result);
         QCOMPARE(treeOf(target), QStringList());
         QVERIFY(env->dialogs().shown.isEmpty());
+    }
+
+    void limitRefusesTheWholeArchive_data()
+    {
+        QTest::addColumn<QString>("limit");
+        QTest::addColumn<QList<ZipItem>>("items");
+        QTest::addColumn<QString>("described");
+        const QList<ZipItem> base{file("Resource/a.txt", "aaaa"), file("sub/deeper/b.txt", "bbbb"),
+                                  ZipItem{"empty/", {}, ZipItem::Kind::Folder, std::nullopt}};
+        QTest::newRow("entries") << QStringLiteral("entries=4")
+                                 << (base + QList<ZipItem>{file("c.txt", "c"), file("sub/d.txt", "d")})
+                                 << QStringLiteral("more than 4 entries");
+        QTest::newRow("depth") << QStringLiteral("depth=3") << (base + QList<ZipItem>{file("x/y/z/w.txt", "w")})
+                               << QStringLiteral("\"x/y/z/...\" is more than 3 levels deep");
+        QTest::newRow("name length") << QStringLiteral("nameLength=16")
+                                     << (base + QList<ZipItem>{file("sub/long-name.txt", "n")})
+                                     << QStringLiteral("longer than 16 characters");
+        QTest::newRow("total bytes") << QStringLiteral("totalBytes=1000")
+                                     << (base + QList<ZipItem>{file("sub/big1.txt", QByteArray(600, 'x')),
+                                                               file("sub/new/big2.txt", QByteArray(600, 'y'))})
+                                     << QStringLiteral("entry \"sub/new/big2.txt\" takes the archive over 1000 bytes");
+    }
+    void limitRefusesTheWholeArchive()
+    {
+        QFETCH(QString, limit);
+        QFETCH(QList<ZipItem>, items);
+        QFETCH(QString, described);
+        // Something that was there before the extraction stays, also in a folder the archive writes into.
+        TestEnv::writeFile(target + QStringLiteral("/sub/mine.txt"), "mine");
+        QCOMPARE(bank::writeZip(zip, items, bank::archivePassword(), true), QString());
+        prepareForDraw(zip, target);
+        const QStringList setting = limit.split(QLatin1Char('='));
+        const qint64 value = setting[1].toLongLong();
+        if (setting[0] == QLatin1String("entries")) {
+            UnzLimits.entries = static_cast<qint32>(value);
+        } else if (setting[0] == QLatin1String("depth")) {
+            UnzLimits.depth = static_cast<qint32>(value);
+        } else if (setting[0] == QLatin1String("nameLength")) {
+            UnzLimits.nameLength = static_cast<qint32>(value);
+        } else {
+            UnzLimits.totalBytes = value;
+        }
+        QCOMPARE(unzip(), QStringLiteral("OverLimit"));
+        QVERIFY2(lastDescription.contains(described), qPrintable(lastDescription));
+        QVERIFY(lastDescription.contains(zip));
+        QCOMPARE(everythingIn(target), (QStringList{QStringLiteral("sub/"), QStringLiteral("sub/mine.txt")}));
+        QCOMPARE(readHost(target + QStringLiteral("/sub/mine.txt")), QByteArray("mine"));
+
+        // The same archive within its limits unpacks completely.
+        resetSettings();
+        prepareForDraw(zip, target);
+        QCOMPARE(unzip(), QStringLiteral("ok"));
+        QVERIFY(everythingIn(target).contains(QStringLiteral("empty/")));
+        QVERIFY(everythingIn(target).contains(QStringLiteral("Resource/a.txt")));
+    }
+
+    void lyingSizeStopsAtTheStatedSize()
+    {
+        // 32 MB of zeros whose headers claim 1,000 bytes: the writing must stop at the claim, not at the data.
+        QCOMPARE(bank::writeZip(zip, {file("ok.txt", "fine"), file("bomb.dat", QByteArray(32 << 20, '\0'))},
+                                QByteArray(), false),
+                 QString());
+        QFile f(zip);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QByteArray b = f.readAll();
+        const qsizetype bomb = b.indexOf("bomb.dat");
+        QVERIFY(bomb > 0);
+        QByteArray local = b.mid(bomb - 30);
+        patchRecords(local, "PK\x03\x04", 22, 1000);
+        patchRecords(local, "PK\x07\x08", 12, 1000);
+        patchRecords(local, "PK\x01\x02", 24, 1000);
+        b = b.left(bomb - 30) + local;
+        QVERIFY(f.seek(0));
+        QCOMPARE(f.write(b), b.size());
+        f.close();
+
+        prepareForDraw(zip, target);
+        QCOMPARE(unzip(), QStringLiteral("OverLimit"));
+        QVERIFY2(lastDescription.contains(QStringLiteral("\"bomb.dat\" holds more data than the 1000 bytes")),
+                 qPrintable(lastDescription));
+        QCOMPARE(everythingIn(target), QStringList());
+    }
+
+    void defaultByteLimitStopsAnHonestGiant()
+    {
+        const qint64 limit = Limits{}.totalBytes;
+        QCOMPARE(bank::writeZip(zip, {file("a/giant.dat", QByteArray(limit + 1, '\0'))}, QByteArray(), false),
+                 QString());
+        prepareForDraw(zip, target);
+        QCOMPARE(unzip(), QStringLiteral("OverLimit"));
+        QVERIFY2(lastDescription.contains(QStringLiteral("over %1 bytes").arg(limit)), qPrintable(lastDescription));
+        QCOMPARE(everythingIn(target), QStringList());
+    }
+
+    void manyEntriesTakeLinearTime()
+    {
+        const int limit = Limits{}.entries;
+        QList<ZipItem> items;
+        for (int i = 0; i < limit; ++i) {
+            items.append(file(QStringLiteral("many/f%1.txt").arg(i, 5, 10, QLatin1Char('0')).toLatin1(), "x"));
+        }
+        QCOMPARE(bank::writeZip(zip, items, bank::archivePassword(), true), QString());
+        prepareForDraw(zip, target);
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(unzip(), QStringLiteral("ok"));
+        const qint64 ms = clock.elapsed();
+        qInfo("%d entries unpacked in %lld ms", limit, ms);
+        QVERIFY2(ms < 20000, qPrintable(QStringLiteral("%1 ms").arg(ms)));
+        QCOMPARE(QDir(target + QStringLiteral("/many")).entryList(QDir::Files).size(), limit);
+
+        // One entry more is refused, and what was unpacked before it goes again.
+        items.append(file("last.txt", "x"));
+        QCOMPARE(bank::writeZip(zip, items, bank::archivePassword(), true), QString());
+        QDir(target).removeRecursively();
+        prepareForDraw(zip, target);
+        clock.restart();
+        QCOMPARE(unzip(), QStringLiteral("OverLimit"));
+        QVERIFY2(clock.elapsed() < 20000, qPrintable(QStringLiteral("%1 ms").arg(clock.elapsed())));
+        QVERIFY(lastDescription.contains(QStringLiteral("more than %1 entries").arg(limit)));
+        QCOMPARE(everythingIn(target), QStringList());
+    }
+
+    void deepPathsTakeLinearTime_data()
+    {
+        QTest::addColumn<int>("depth");
+        QTest::addColumn<int>("depthLimit");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("3000 deep, refused at once") << 3000 << Limits{}.depth << QStringLiteral("OverLimit");
+        QTest::newRow("1000 deep under a raised limit") << 1000 << 1000 << QStringLiteral("ok");
+    }
+    void deepPathsTakeLinearTime()
+    {
+        QFETCH(int, depth);
+        QFETCH(int, depthLimit);
+        QFETCH(QString, result);
+        QByteArray name;
+        for (int i = 1; i < depth; ++i) {
+            name += "d/";
+        }
+        name += "x.txt";
+        QCOMPARE(bank::writeZip(zip, {file("top.txt", "t"), file(name, "deep"), file(name + "2", "deeper")},
+                                bank::archivePassword(), true),
+                 QString());
+        prepareForDraw(zip, target);
+        UnzLimits.depth = depthLimit;
+        UnzLimits.nameLength = static_cast<qint32>(name.size()) + 1;
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(unzip(), result);
+        const qint64 ms = clock.elapsed();
+        qInfo("%d levels in %lld ms", depth, ms);
+        QVERIFY2(ms < 20000, qPrintable(QStringLiteral("%1 ms").arg(ms)));
+        if (result == QLatin1String("ok")) {
+            QCOMPARE(readHost(target + QLatin1Char('/') + QString::fromLatin1(name)), QByteArray("deep"));
+            QCOMPARE(treeOf(target).size(), 3);
+        } else {
+            QVERIFY(lastDescription.contains(QStringLiteral("more than %1 levels deep").arg(depthLimit)));
+            QCOMPARE(everythingIn(target), QStringList());
+        }
+    }
+
+    void foldersOfUnwritableEntriesGo()
+    {
+        // A folder made only for an entry that then failed goes again; one the archive names itself stays.
+        QByteArray big(64 * 1024, Qt::Uninitialized);
+        QRandomGenerator random(7);
+        random.fillRange(reinterpret_cast<quint32 *>(big.data()), big.size() / 4);
+        QCOMPARE(bank::writeZip(zip,
+                                {ZipItem{"kept/", {}, ZipItem::Kind::Folder, std::nullopt},
+                                 file("kept/inner/big.txt", big), file("gone/deep/big.txt", big)},
+                                bank::archivePassword(), true),
+                 QString());
+        QFile f(zip);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QByteArray b = f.readAll();
+        for (const char *name : {"kept/inner/big.txt", "gone/deep/big.txt"}) {
+            const qsizetype at = b.indexOf(name);
+            QVERIFY(at > 0);
+            for (qsizetype i = at + 300; i < at + 360; ++i) {
+                b[i] = static_cast<char>(b[i] ^ 0x5a);
+            }
+        }
+        QVERIFY(f.seek(0));
+        f.write(b);
+        f.close();
+        prepareForDraw(zip, target);
+        QCOMPARE(unzip(), QStringLiteral("Damaged"));
+        QCOMPARE(everythingIn(target), QStringList{QStringLiteral("kept/")});
     }
 
     void messagesStartEmptyForEachDraw()
@@ -419,19 +669,19 @@ class UnzipTest : public QObject
         writeSource();
         QCOMPARE(bank::packBank(src, zip), QString());
         prepareForDraw(zip, target);
-        UnzipArchive();
+        QCOMPARE(unzip(), QStringLiteral("ok"));
         const QString first = UnzMessages;
         QVERIFY(!first.isEmpty());
 
         QDir(target).removeRecursively();
         prepareForDraw(zip, target);
         QCOMPARE(UnzMessages, QString());
-        UnzipArchive();
+        QCOMPARE(unzip(), QStringLiteral("ok"));
         QCOMPARE(UnzMessages, first);
 
         // Without the caller clearing them, the messages of both calls stay together.
         QDir(target).removeRecursively();
-        UnzipArchive();
+        QCOMPARE(unzip(), QStringLiteral("ok"));
         QCOMPARE(UnzMessages, first + first);
     }
 
@@ -440,10 +690,9 @@ class UnzipTest : public QObject
         UnzKeepDirs = 1;
         UnzTargetDir = QStringLiteral("C:\\X\\");
         UnzZipFile = QString();
-        UnzipArchive();
+        QCOMPARE(unzip(), QStringLiteral("NoArchive"));
         QCOMPARE(UnzKeepDirs, qint16(1));
         QCOMPARE(UnzTargetDir, QStringLiteral("C:\\X\\"));
-        QCOMPARE(UnzLastResult, UnzResult::NoArchive);
     }
 
     void nameListsSelectEntries_data()
@@ -489,8 +738,7 @@ class UnzipTest : public QObject
         UnzIncludeCount = includeCount;
         UnzExcludeNames = exclude;
         UnzExcludeCount = excludeCount;
-        UnzipArchive();
-        QCOMPARE(UnzLastResult, UnzResult::Ok);
+        QCOMPARE(unzip(), QStringLiteral("ok"));
         QCOMPARE(treeOf(target), expected);
     }
 
@@ -500,7 +748,7 @@ class UnzipTest : public QObject
         QCOMPARE(bank::packBank(src, zip), QString());
         prepareForDraw(zip, target);
         UnzListOnly = 1;
-        UnzipArchive();
+        QCOMPARE(unzip(), QStringLiteral("ok"));
         QCOMPARE(treeOf(target), QStringList());
         QVERIFY(UnzMessages.contains(QStringLiteral("题目/说明.txt")));
         QVERIFY(UnzMessages.contains(QStringLiteral("Resource/download.ini")));

@@ -58,7 +58,6 @@ class BankPackCliTest : public QObject
         QCOMPARE(r.err, QString());
         VBUnzBas::prepareForDraw(zip, env.root() + QStringLiteral("/unpacked"));
         VBUnzBas::UnzipArchive();
-        QCOMPARE(VBUnzBas::UnzLastResult, VBUnzBas::UnzResult::Ok);
         QVERIFY(TestEnv::readFile(env.root() + QStringLiteral("/unpacked/Resource/ZELT_FREE.log"))
                     .contains(bank::markerText().toLatin1()));
 
