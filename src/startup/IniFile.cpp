@@ -25,10 +25,61 @@ QByteArray trimBlanks(const QByteArray &b)
     return b.mid(start, end - start);
 }
 
-// ASCII letters compare without case, as the INI reader does for section and key names.
+// Length in bytes of the GBK character that starts at i: a lead byte followed by a trail byte is one character.
+qsizetype charLength(const QByteArray &b, qsizetype i)
+{
+    const auto lead = static_cast<quint8>(b[i]);
+    if (lead < 0x81 || lead == 0xFF || i + 1 >= b.size()) {
+        return 1;
+    }
+    const auto trail = static_cast<quint8>(b[i + 1]);
+    return trail >= 0x40 && trail != 0x7F && trail != 0xFF ? 2 : 1;
+}
+
+char asciiLower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// Names compare character by character without regard to case, as the INI reader does: ASCII letters fold, and
+// so do letters among the two-byte characters (full-width Latin, Greek, Cyrillic); the bytes of a two-byte
+// character are never folded on their own.
 bool sameName(const QByteArray &a, const QByteArray &b)
 {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
+    qsizetype i = 0;
+    qsizetype j = 0;
+    while (i < a.size() && j < b.size()) {
+        const qsizetype la = charLength(a, i);
+        const qsizetype lb = charLength(b, j);
+        if (la != lb) {
+            return false;
+        }
+        if (la == 1) {
+            if (asciiLower(a[i]) != asciiLower(b[j])) {
+                return false;
+            }
+        } else if (a[i] != b[j] || a[i + 1] != b[j + 1]) {
+            const QString ca = gbk::decode(a.mid(i, 2));
+            const QString cb = gbk::decode(b.mid(j, 2));
+            if (ca.contains(QChar::ReplacementCharacter) || ca.toCaseFolded() != cb.toCaseFolded()) {
+                return false;
+            }
+        }
+        i += la;
+        j += lb;
+    }
+    return i == a.size() && j == b.size();
+}
+
+// Position of the first "]" that is a character of its own (not the second byte of a two-byte character).
+qsizetype closingBracket(const QByteArray &line)
+{
+    for (qsizetype i = 0; i < line.size(); i += charLength(line, i)) {
+        if (line[i] == ']') {
+            return i;
+        }
+    }
+    return -1;
 }
 
 QList<QByteArray> splitLines(const QByteArray &bytes)
@@ -53,25 +104,19 @@ QList<QByteArray> splitLines(const QByteArray &bytes)
 
 } // namespace
 
-bool readIniRaw(const QString &section, const QString &key, const QString &file, QByteArray *value)
+std::optional<QByteArray> iniValue(const QByteArray &fileBytes, const QByteArray &section, const QByteArray &key)
 {
-    QByteArray bytes;
-    try {
-        bytes = ReadBytes(file);
-    } catch (...) {
-        return false;
-    }
-    const QByteArray wantSection = trimBlanks(gbk::encode(section));
-    const QByteArray wantKey = trimBlanks(gbk::encode(key));
+    const QByteArray wantSection = trimBlanks(section);
+    const QByteArray wantKey = trimBlanks(key);
     bool inSection = false;
-    const QList<QByteArray> lines = splitLines(bytes);
+    const QList<QByteArray> lines = splitLines(fileBytes);
     for (const QByteArray &raw : lines) {
         const QByteArray line = trimBlanks(raw);
         if (line.startsWith('[')) {
-            const qsizetype close = line.indexOf(']');
+            const qsizetype close = closingBracket(line);
             const QByteArray name = trimBlanks(close < 0 ? line.mid(1) : line.mid(1, close - 1));
             if (inSection) {
-                return false; // the key was not in the first section of that name
+                return std::nullopt; // the key was not in the first section of that name
             }
             inSection = sameName(name, wantSection);
             continue;
@@ -88,21 +133,31 @@ bool readIniRaw(const QString &section, const QString &key, const QString &file,
             if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) {
                 v = v.mid(1, v.size() - 2);
             }
-            *value = v;
-            return true;
+            return v;
         }
     }
-    return false;
+    return std::nullopt;
+}
+
+std::optional<QByteArray> readIniRaw(const QString &section, const QString &key, const QString &file)
+{
+    QByteArray bytes;
+    try {
+        bytes = ReadBytes(file);
+    } catch (const Failure &) {
+        return std::nullopt;
+    }
+    return iniValue(bytes, gbk::encode(section), gbk::encode(key));
 }
 
 QString ReadIni(const QString &section, const QString &key, const QString &file)
 {
-    QByteArray value;
-    if (!readIniRaw(section, key.toLower(), file, &value)) {
+    const std::optional<QByteArray> value = readIniRaw(section, key.toLower(), file);
+    if (!value) {
         return QString();
     }
     // The reader copies at most 749 characters of the system code page: cut on a character boundary.
-    QString text = gbk::decode(value);
+    QString text = gbk::decode(*value);
     if (gbk::encode(text).size() > 749) {
         QString cut;
         qsizetype bytes = 0;

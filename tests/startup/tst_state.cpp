@@ -76,6 +76,21 @@ class StateTest : public QObject
                                  << "2";
         QTest::newRow("gbk value") << (QByteArray("[s]\nk=") + gbk::encode(QStringLiteral("题目\\说明.txt/"))) << "s"
                                    << "k" << QStringLiteral("题目\\说明.txt");
+        // 乚 is 0x81 0x5D in GBK: its second byte is "]" but does not close the section name.
+        QTest::newRow("bracket byte inside a section name")
+            << gbk::encode(QStringLiteral("[乚题]\nk=v/\n")) << QStringLiteral("乚题") << "k"
+            << "v";
+        QTest::newRow("bracket byte inside a key")
+            << gbk::encode(QStringLiteral("[s]\n乚=v/\n")) << "s" << QStringLiteral("乚") << "v";
+        // 癆 (0xB0 0x41) and 癮 (0xB0 0x61) differ only in an ASCII-valued second byte: different names.
+        QTest::newRow("second bytes keep their case in sections")
+            << gbk::encode(QStringLiteral("[癆]\nk=v/\n")) << QStringLiteral("癮") << "k"
+            << "";
+        QTest::newRow("second bytes keep their case in keys")
+            << gbk::encode(QStringLiteral("[s]\n癆=v/\n")) << "s" << QStringLiteral("癮") << "";
+        QTest::newRow("full-width letters fold")
+            << gbk::encode(QStringLiteral("[ＡＢ]\nk=v/\n")) << QStringLiteral("ａｂ") << "k"
+            << "v";
     }
     void readIni()
     {
