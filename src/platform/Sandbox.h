@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// Runs a program that must not be trusted (a compiler on a candidate's source, the candidate's program) inside
+// limits: wall and CPU time, memory, size of each file and of the whole working folder, captured output, number
+// of processes; nothing may be written outside the working folder and nothing reaches the network.
+//
+// Two kinds of protection exist. With namespaces (bubblewrap), the program sees a private file system holding
+// only the system's programs and libraries (read-only) and its working folder, has no network and its own
+// process numbers; everything it started dies with it. Without them, resource limits, a process group that is
+// killed at the end, Landlock (where the kernel has it: writing only in the working folder, no TCP) and, when
+// this process runs as root, a user id of its own (so that the process limit binds and every process of the
+// run can be found and killed) and a network namespace do what they can. Each result says what it had.
+namespace zelt::sandbox
+{
+
+/// The protection a run had.
+enum class Isolation {
+    Namespaces, ///< bubblewrap: private file system view, no network, own process numbers, plus the limits
+    Limits,     ///< resource limits and process-group cleanup only (plus an own user id when root)
+};
+
+struct Limits {
+    int wallMs = 5000;                        ///< real time from start to end
+    int cpuSeconds = 2;                       ///< processor time
+    qint64 memoryBytes = 512ll * 1024 * 1024; ///< address space of each process
+    qint64 fileBytes = 8ll * 1024 * 1024;     ///< largest file, and everything in the working folder together
+    int files = 64;                           ///< files and folders the program may create
+    qint64 outputBytes = 256ll * 1024;        ///< standard output and standard error, each
+    int processes = 16;                       ///< processes (and threads) at the same time
+};
+
+struct Request {
+    QString program;          ///< host path of the program, or a name looked up in the system's program folders
+    QStringList arguments;    ///< without the program itself
+    QString folder;           ///< working folder: the program's current folder and the only writable place
+    QStringList environment;  ///< "NAME=value" entries; nothing else of this process's environment is passed
+    QByteArray standardInput; ///< given on standard input, then end of file
+    Limits limits;
+};
+
+/// How a run ended.
+enum class Ending {
+    Exited,     ///< the program ended by itself (any exit status)
+    Signalled,  ///< killed by a signal it raised or received (a crash)
+    WallTime,   ///< still running at the wall-time limit
+    CpuTime,    ///< used up its processor time
+    FileSize,   ///< wrote a file larger than allowed, or too much into its folder
+    Output,     ///< printed more than allowed
+    Processes,  ///< tried to start more processes than allowed
+    NotStarted, ///< could not be started at all
+};
+
+struct Result {
+    Ending ending = Ending::NotStarted;
+    int exitCode = -1; ///< for Exited
+    int signal = 0;    ///< for Signalled
+    qint64 wallMs = 0;
+    qint64 cpuMs = 0;
+    QByteArray standardOutput; ///< at most Limits::outputBytes
+    QByteArray standardError;  ///< at most Limits::outputBytes
+    Isolation isolation = Isolation::Limits;
+    bool ownUser = false;       ///< ran under a user id of its own
+    bool noNetwork = false;     ///< had no network at all
+    bool tcpBlocked = false;    ///< could neither open nor accept TCP connections
+    bool writeConfined = false; ///< could write only in its working folder
+    QString failure;            ///< why it could not be started (NotStarted)
+
+    /// True when the program ended by itself.
+    bool exited() const { return ending == Ending::Exited; }
+    /// Why the run did not end by itself, for people (Chinese); empty for Ending::Exited.
+    QString reason(const Limits &limits) const;
+    /// The protection it had, for people (Chinese).
+    QString protection() const;
+};
+
+/// Runs one program as described and waits for its end. Thread-safe; never throws.
+Result run(const Request &request);
+
+/// The protection runs get on this machine (probed once: can bubblewrap create its namespaces here?).
+Isolation available();
+
+/// Tests: force the fallback even where namespaces work (Isolation::Limits), or back to probing (nullopt).
+/// Requesting namespaces where they are unavailable still gives the fallback.
+void forceIsolation(std::optional<Isolation> isolation);
+
+/// Short machine-readable name of an ending ("exited", "timeout", ...).
+QString endingName(Ending ending);
+
+} // namespace zelt::sandbox

@@ -1,0 +1,305 @@
+#include "platform/Sandbox.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <arpa/inet.h>
+#include <csignal>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+using namespace zelt;
+using sandbox::Ending;
+using sandbox::Isolation;
+
+namespace
+{
+
+// Programs that misbehave in one way each; every one is compiled once per test into the run's folder.
+const char *const programs[][2] = {
+    {"echo", "#include <stdio.h>\n#include <stdlib.h>\nint main(void){ char b[64]; const char *e = getenv(\"HOME\");\n"
+             "if (fgets(b, sizeof b, stdin)) fputs(b, stdout); fputs(\"to stderr\", stderr);\n"
+             "printf(\"[%s]\", e ? e : \"-\"); return 7; }\n"},
+    {"spin", "int main(void){ volatile unsigned long n = 0; for (;;) ++n; return 0; }\n"},
+    {"sleeper", "#include <unistd.h>\nint main(void){ for (;;) sleep(1); return 0; }\n"},
+    {"forker", "#include <unistd.h>\nint main(void){ for (;;) { fork(); } return 0; }\n"},
+    {"hider", "#include <unistd.h>\nint main(void){ if (fork() == 0) { setsid(); for (;;) sleep(1); }\n"
+              "return 0; }\n"},
+    {"bigfile", "#include <stdio.h>\nint main(void){ static char b[65536]; FILE *f = fopen(\"BIG.DAT\", \"wb\");\n"
+                "for (;;) fwrite(b, 1, sizeof b, f); return 0; }\n"},
+    {"manyfiles", "#include <stdio.h>\nint main(void){ static char b[65536]; int i, k; char n[32];\n"
+                  "for (i = 0;; ++i) { FILE *f; sprintf(n, \"F%d.DAT\", i); f = fopen(n, \"wb\");\n"
+                  "for (k = 0; k < 16; ++k) fwrite(b, 1, sizeof b, f); fclose(f); } return 0; }\n"},
+    {"chatter", "#include <stdio.h>\nint main(void){ for (;;) puts(\"0123456789abcdef\"); return 0; }\n"},
+    {"crash", "int main(void){ volatile int *p = 0; *p = 1; return 0; }\n"},
+    {"escape",
+     "#include <stdio.h>\nint main(int argc, char **argv){ int i;\n"
+     "for (i = 1; i < argc; ++i) { FILE *f = fopen(argv[i], \"w\"); if (f) { fputs(\"x\", f); fclose(f); } }\n"
+     "return 0; }\n"},
+    {"connect", "#include <arpa/inet.h>\n#include <netinet/in.h>\n#include <stdlib.h>\n#include <sys/socket.h>\n"
+                "int main(int argc, char **argv){ struct sockaddr_in a; int s = socket(AF_INET, SOCK_STREAM, 0);\n"
+                "a.sin_family = AF_INET; a.sin_port = htons(atoi(argv[1]));\n"
+                "a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);\n"
+                "return connect(s, (struct sockaddr *)&a, sizeof a) == 0 ? 0 : 3; }\n"},
+};
+
+// Processes whose command line mentions text (the run folder of a test): none may survive a run.
+QStringList processesMentioning(const QString &text)
+{
+    QStringList found;
+    const QStringList pids = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &pid : pids) {
+        QFile f(QStringLiteral("/proc/") + pid + QStringLiteral("/cmdline"));
+        if (pid.toInt() > 0 && f.open(QIODevice::ReadOnly) && f.readAll().contains(text.toUtf8())) {
+            found.append(pid);
+        }
+    }
+    return found;
+}
+
+} // namespace
+
+class SandboxTest : public QObject
+{
+    Q_OBJECT
+
+  private:
+    QTemporaryDir built; // the compiled helper programs
+    QTemporaryDir dir;   // per test: run folder and a place outside it
+    QString folder;
+
+    QString program(const char *name) const { return built.path() + QLatin1Char('/') + QLatin1String(name); }
+
+    void addIsolations()
+    {
+        QTest::addColumn<bool>("namespaces");
+        QTest::newRow("limits") << false;
+        QTest::newRow("namespaces") << true;
+    }
+
+    // Applies the row's isolation; false (and the test skips) when the machine lacks it.
+    bool useIsolation()
+    {
+        QFETCH(bool, namespaces);
+        sandbox::forceIsolation(namespaces ? std::nullopt : std::optional(Isolation::Limits));
+        return !namespaces || sandbox::available() == Isolation::Namespaces;
+    }
+
+    sandbox::Result runIn(const char *name, const QStringList &args = {}, sandbox::Limits limits = {})
+    {
+        // The program is copied into the folder, as the runner does with what it compiled.
+        const QString target = folder + QLatin1Char('/') + QLatin1String(name);
+        QFile::copy(program(name), target);
+        sandbox::Request r;
+        r.program = target;
+        r.arguments = args;
+        r.folder = folder;
+        r.limits = limits;
+        return sandbox::run(r);
+    }
+
+  private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(built.isValid());
+        // The helpers live where a user of their own can run them too.
+        QFile::setPermissions(built.path(), QFile::permissions(built.path()) | QFile::ExeOther | QFile::ExeGroup);
+        for (const auto &p : programs) {
+            QProcess gcc;
+            gcc.start(QStringLiteral("gcc"), {QStringLiteral("-x"), QStringLiteral("c"), QStringLiteral("-"),
+                                              QStringLiteral("-o"), program(p[0])});
+            QVERIFY(gcc.waitForStarted());
+            gcc.write(p[1]);
+            gcc.closeWriteChannel();
+            QVERIFY(gcc.waitForFinished());
+            QVERIFY2(gcc.exitCode() == 0, gcc.readAllStandardError().constData());
+        }
+    }
+
+    void init()
+    {
+        QVERIFY(dir.isValid());
+        folder = dir.path() + QStringLiteral("/run");
+        QVERIFY(QDir().mkpath(folder));
+        QFile::setPermissions(dir.path(), QFile::permissions(dir.path()) | QFile::ExeOther);
+    }
+
+    void cleanup()
+    {
+        sandbox::forceIsolation(std::nullopt);
+        QDir(folder).removeRecursively();
+        QDir(dir.path() + QStringLiteral("/outside")).removeRecursively();
+    }
+
+    void normalRun_data() { addIsolations(); }
+    void normalRun()
+    {
+        if (!useIsolation()) {
+            QSKIP("bubblewrap cannot create its namespaces here");
+        }
+        sandbox::Request r;
+        QFile::copy(program("echo"), folder + QStringLiteral("/echo"));
+        r.program = folder + QStringLiteral("/echo");
+        r.folder = folder;
+        r.standardInput = "line from stdin\n";
+        r.environment = {QStringLiteral("LC_ALL=C")};
+        const sandbox::Result res = sandbox::run(r);
+        QCOMPARE(sandbox::endingName(res.ending), QStringLiteral("exited"));
+        QCOMPARE(res.exitCode, 7);
+        // Only the environment given reaches the program: not this process's HOME.
+        QCOMPARE(res.standardOutput, QByteArray("line from stdin\n[-]"));
+        QCOMPARE(res.standardError, QByteArray("to stderr"));
+        QCOMPARE(res.reason(r.limits), QString());
+        QCOMPARE(res.isolation, sandbox::available());
+        QVERIFY(!res.protection().isEmpty());
+    }
+
+    // Every misbehaviour ends the run with its own reason and leaves no process behind.
+    void stopped_data()
+    {
+        QTest::addColumn<bool>("namespaces");
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<int>("ending");
+        QTest::addColumn<int>("orEnding");
+        QTest::addColumn<QString>("reasonPart");
+        for (const bool ns : {false, true}) {
+            const char *kind = ns ? "namespaces" : "limits";
+            const auto row = [&](const char *name, Ending e, Ending orE, const char *part) {
+                QTest::addRow("%s %s", kind, name) << ns << QString::fromLatin1(name) << static_cast<int>(e)
+                                                   << static_cast<int>(orE) << QString::fromUtf8(part);
+            };
+            // A busy machine may reach the wall limit before the processor time is used up.
+            row("spin", Ending::CpuTime, Ending::WallTime, "已被终止");
+            row("sleeper", Ending::WallTime, Ending::WallTime, "运行超时");
+            row("forker", Ending::Processes, Ending::Processes, "进程");
+            row("bigfile", Ending::FileSize, Ending::FileSize, "写入的文件");
+            row("manyfiles", Ending::FileSize, Ending::FileSize, "写入的文件");
+            row("chatter", Ending::Output, Ending::Output, "输出");
+            row("crash", Ending::Signalled, Ending::Signalled, "异常终止");
+        }
+    }
+    void stopped()
+    {
+        if (!useIsolation()) {
+            QSKIP("bubblewrap cannot create its namespaces here");
+        }
+        QFETCH(QString, program);
+        QFETCH(int, ending);
+        QFETCH(int, orEnding);
+        QFETCH(QString, reasonPart);
+        sandbox::Limits limits;
+        limits.cpuSeconds = 1;
+        limits.wallMs = 2500;
+        limits.fileBytes = 2 * 1024 * 1024;
+        limits.outputBytes = 64 * 1024;
+        limits.processes = 8;
+        QElapsedTimer t;
+        t.start();
+        const sandbox::Result res = runIn(program.toLatin1().constData(), {}, limits);
+        if (res.ending != static_cast<Ending>(orEnding)) {
+            QCOMPARE(sandbox::endingName(res.ending), sandbox::endingName(static_cast<Ending>(ending)));
+        }
+        QVERIFY2(res.reason(limits).contains(reasonPart), qPrintable(res.reason(limits)));
+        QVERIFY(t.elapsed() < limits.wallMs + 3000);
+        QVERIFY(res.standardOutput.size() <= limits.outputBytes);
+        // Nothing of the run keeps going, and nothing larger than allowed stays in its folder.
+        QCOMPARE(processesMentioning(folder), QStringList());
+        qint64 total = 0;
+        QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            it.next();
+            total += it.fileInfo().size();
+        }
+        // The folder is measured after every change, so the overshoot is what the program writes before this
+        // process gets to look: a few megabytes, more on a busy machine; a single file never exceeds the limit.
+        QVERIFY2(total <= limits.fileBytes * 16, qPrintable(QString::number(total)));
+    }
+
+    void processesStartedOffAreKilled_data() { addIsolations(); }
+    void processesStartedOffAreKilled()
+    {
+        if (!useIsolation()) {
+            QSKIP("bubblewrap cannot create its namespaces here");
+        }
+        const sandbox::Result res = runIn("hider");
+        QCOMPARE(sandbox::endingName(res.ending), QStringLiteral("exited"));
+        if (res.ownUser || res.isolation == Isolation::Namespaces) {
+            QCOMPARE(processesMentioning(folder), QStringList());
+        } else {
+            // Without namespaces or a user of its own a process in a new session cannot be told apart from the
+            // user's other processes; that is the weakest protection, and the result says so.
+            QVERIFY(!res.protection().isEmpty());
+            for (const QString &pid : processesMentioning(folder)) {
+                kill(pid.toInt(), SIGKILL);
+            }
+        }
+    }
+
+    void writesOutsideAreRefused_data() { addIsolations(); }
+    void writesOutsideAreRefused()
+    {
+        if (!useIsolation()) {
+            QSKIP("bubblewrap cannot create its namespaces here");
+        }
+        const QString outside = dir.path() + QStringLiteral("/outside");
+        QVERIFY(QDir().mkpath(outside));
+        QFile::setPermissions(outside, QFile::Permissions(0x7777));
+        const QString tmpTarget =
+            QDir::tempPath() + QStringLiteral("/zelt-sandbox-escape-%1").arg(QCoreApplication::applicationPid());
+        const QStringList targets{outside + QStringLiteral("/X.DAT"), folder + QStringLiteral("/../X.DAT"), tmpTarget,
+                                  QStringLiteral("X.DAT")};
+        const sandbox::Result res = runIn("escape", targets);
+        if (!res.writeConfined) {
+            QFile::remove(tmpTarget);
+            QSKIP("the kernel cannot confine writing here (no namespaces, no Landlock)");
+        }
+        // The one write inside the folder worked, so the program ran; every other one was refused.
+        QCOMPARE(sandbox::endingName(res.ending), QStringLiteral("exited"));
+        QVERIFY(QFile::exists(folder + QStringLiteral("/X.DAT")));
+        QVERIFY(!QFile::exists(outside + QStringLiteral("/X.DAT")));
+        QVERIFY(!QFile::exists(dir.path() + QStringLiteral("/X.DAT")));
+        QVERIFY(!QFile::exists(tmpTarget));
+    }
+
+    void noNetwork_data() { addIsolations(); }
+    void noNetwork()
+    {
+        if (!useIsolation()) {
+            QSKIP("bubblewrap cannot create its namespaces here");
+        }
+        const int server = socket(AF_INET, SOCK_STREAM, 0);
+        QVERIFY(server >= 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        QCOMPARE(bind(server, reinterpret_cast<sockaddr *>(&a), sizeof a), 0);
+        QCOMPARE(listen(server, 4), 0);
+        socklen_t len = sizeof a;
+        getsockname(server, reinterpret_cast<sockaddr *>(&a), &len);
+        const sandbox::Result res = runIn("connect", {QString::number(ntohs(a.sin_port))});
+        close(server);
+        QCOMPARE(sandbox::endingName(res.ending), QStringLiteral("exited"));
+        if (!res.tcpBlocked) {
+            QSKIP("no way to cut the network here; the result says so");
+        }
+        QCOMPARE(res.exitCode, 3);
+    }
+
+    void missingProgram()
+    {
+        sandbox::Request r;
+        r.program = folder + QStringLiteral("/nothing");
+        r.folder = folder;
+        const sandbox::Result res = sandbox::run(r);
+        QCOMPARE(res.ending, Ending::NotStarted);
+        QVERIFY(res.reason(r.limits).contains(QStringLiteral("未能启动")));
+    }
+};
+
+QTEST_GUILESS_MAIN(SandboxTest)
+#include "tst_sandbox.moc"
