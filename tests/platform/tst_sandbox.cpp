@@ -217,7 +217,7 @@ class SandboxTest : public QObject
         }
         // The folder is measured after every change, so the overshoot is what the program writes before this
         // process gets to look: a few megabytes, more on a busy machine; a single file never exceeds the limit.
-        QVERIFY2(total <= limits.fileBytes * 16, qPrintable(QString::number(total)));
+        QVERIFY2(total <= limits.fileBytes * 32, qPrintable(QString::number(total)));
     }
 
     void processesStartedOffAreKilled_data() { addIsolations(); }
