@@ -1,0 +1,479 @@
+#include "grading/ProgramRunner.h"
+
+#include "grading/TcGrade.h"
+#include "paper/QuestionSet.h"
+#include "platform/Gbk.h"
+#include "platform/Paths.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
+namespace zelt::runner
+{
+
+namespace
+{
+
+const QString programName = QStringLiteral(".program");
+const QString includeFolder = QStringLiteral(".include");
+
+// Turbo C's console header, so that exam programs that wait for a key or clear the screen build and run here:
+// a key read gives the end of standard input, the screen functions do nothing.
+const QByteArray conioHeader = QByteArrayLiteral("#ifndef ZELT_CONIO_H\n"
+                                                 "#define ZELT_CONIO_H\n"
+                                                 "#include <stdio.h>\n"
+                                                 "static int getch(void) { return getchar(); }\n"
+                                                 "static int getche(void) { return getchar(); }\n"
+                                                 "static int kbhit(void) { return 0; }\n"
+                                                 "static void clrscr(void) { }\n"
+                                                 "static void gotoxy(int x, int y) { (void)x; (void)y; }\n"
+                                                 "#endif\n");
+
+// Linked into every program in place of the C library's file functions that create, change or remove files
+// (through the linker's --wrap): a call that would reach outside the program's folder is refused with EACCES
+// and noted in the file .refused there, so that the result can say what was refused. The sandbox keeps such
+// writes out anyway; this makes them visible, and refuses them even where the sandbox could not confine writing.
+const QByteArray guardSource = QByteArrayLiteral(
+    "#include <errno.h>\n#include <fcntl.h>\n#include <stdarg.h>\n#include <stdio.h>\n#include <string.h>\n"
+    "#include <sys/stat.h>\n#include <sys/types.h>\n#include <unistd.h>\n"
+    "FILE *__real_fopen(const char *, const char *);\n"
+    "FILE *__real_freopen(const char *, const char *, FILE *);\n"
+    "int __real_open(const char *, int, ...);\n"
+    "int __real_creat(const char *, mode_t);\n"
+    "int __real_remove(const char *);\n"
+    "int __real_rename(const char *, const char *);\n"
+    "int __real_unlink(const char *);\n"
+    "int __real_mkdir(const char *, mode_t);\n"
+    "int __real_rmdir(const char *);\n"
+    "int __real_chdir(const char *);\n"
+    "static char zelt_home[4096];\n"
+    "static void zelt_start(void) __attribute__((constructor));\n"
+    "static void zelt_start(void) { if (getcwd(zelt_home, sizeof zelt_home) == NULL) zelt_home[0] = 0; }\n"
+    "static int zelt_inside(const char *path)\n"
+    "{\n"
+    "    const char *p = path, *e;\n"
+    "    int depth = 0;\n"
+    "    size_t n = strlen(zelt_home);\n"
+    "    if (path == NULL) return 1;\n"
+    "    if (path[0] == '/') {\n"
+    "        if (n == 0 || strncmp(path, zelt_home, n) != 0 || (path[n] != '/' && path[n] != 0)) return 0;\n"
+    "        p = path + n;\n"
+    "    }\n"
+    "    while (*p) {\n"
+    "        while (*p == '/') p++;\n"
+    "        if (*p == 0) break;\n"
+    "        for (e = p; *e && *e != '/'; e++) ;\n"
+    "        if (e - p == 2 && p[0] == '.' && p[1] == '.') { if (--depth < 0) return 0; }\n"
+    "        else if (!(e - p == 1 && p[0] == '.')) depth++;\n"
+    "        p = e;\n"
+    "    }\n"
+    "    return 1;\n"
+    "}\n"
+    "static void zelt_refuse(const char *path)\n"
+    "{\n"
+    "    char note[4200];\n"
+    "    int fd;\n"
+    "    strcpy(note, zelt_home);\n"
+    "    strcat(note, \"/.refused\");\n"
+    "    fd = __real_open(note, O_WRONLY | O_CREAT | O_APPEND, 0600);\n"
+    "    if (fd >= 0) {\n"
+    "        if (write(fd, path, strlen(path)) < 0 || write(fd, \"\\n\", 1) < 0) { }\n"
+    "        close(fd);\n"
+    "    }\n"
+    "    errno = EACCES;\n"
+    "}\n"
+    "#define ZELT_CHECK(path, fail) if (!zelt_inside(path)) { zelt_refuse(path); return fail; }\n"
+    "FILE *__wrap_fopen(const char *path, const char *mode)\n"
+    "{ if (mode != NULL && strpbrk(mode, \"wa+\") != NULL) { ZELT_CHECK(path, NULL) } return __real_fopen(path, mode); "
+    "}\n"
+    "FILE *__wrap_freopen(const char *path, const char *mode, FILE *f)\n"
+    "{ if (mode != NULL && strpbrk(mode, \"wa+\") != NULL) { ZELT_CHECK(path, NULL) }\n"
+    "  return __real_freopen(path, mode, f); }\n"
+    "int __wrap_open(const char *path, int flags, ...)\n"
+    "{\n"
+    "    va_list ap;\n"
+    "    int mode;\n"
+    "    va_start(ap, flags);\n"
+    "    mode = (flags & O_CREAT) ? va_arg(ap, int) : 0;\n"
+    "    va_end(ap);\n"
+    "    if (flags & (O_WRONLY | O_RDWR | O_CREAT | O_TRUNC | O_APPEND)) { ZELT_CHECK(path, -1) }\n"
+    "    return __real_open(path, flags, mode);\n"
+    "}\n"
+    "int __wrap_creat(const char *path, mode_t mode) { ZELT_CHECK(path, -1) return __real_creat(path, mode); }\n"
+    "int __wrap_remove(const char *path) { ZELT_CHECK(path, -1) return __real_remove(path); }\n"
+    "int __wrap_unlink(const char *path) { ZELT_CHECK(path, -1) return __real_unlink(path); }\n"
+    "int __wrap_rmdir(const char *path) { ZELT_CHECK(path, -1) return __real_rmdir(path); }\n"
+    "int __wrap_mkdir(const char *path, mode_t mode) { ZELT_CHECK(path, -1) return __real_mkdir(path, mode); }\n"
+    "int __wrap_chdir(const char *path) { ZELT_CHECK(path, -1) return __real_chdir(path); }\n"
+    "int __wrap_rename(const char *from, const char *to)\n"
+    "{ ZELT_CHECK(from, -1) ZELT_CHECK(to, -1) return __real_rename(from, to); }\n");
+const QString guardName = QStringLiteral(".guard.c");
+const QString refusedNotes = QStringLiteral(".refused");
+const QString wrapped = QStringLiteral("-Wl,--wrap=fopen,--wrap=freopen,--wrap=open,--wrap=creat,--wrap=remove,"
+                                       "--wrap=unlink,--wrap=rmdir,--wrap=mkdir,--wrap=chdir,--wrap=rename");
+
+// The name a path ends with; bank paths may separate with "\".
+QString baseName(const QString &path)
+{
+    const qsizetype at = qMax(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+    return path.mid(at + 1);
+}
+
+bool isCSource(const QString &name)
+{
+    return name.endsWith(QLatin1String(".c"), Qt::CaseInsensitive);
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Every file below folder by relative name, with its bytes.
+QMap<QString, QByteArray> contents(const QString &folder)
+{
+    QMap<QString, QByteArray> files;
+    const QDir base(folder);
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        files.insert(base.relativeFilePath(path), readFile(path));
+    }
+    return files;
+}
+
+// Diagnostics that mark code Turbo C's C89 would not take: what -pedantic says about ISO C90.
+bool isC89Diagnostic(const QString &line)
+{
+    return line.contains(QLatin1String("ISO C")) || line.contains(QLatin1String("C++ style comments"));
+}
+
+QByteArray withUnixLineEnds(QByteArray bytes)
+{
+    bytes.replace("\r\n", "\n");
+    return bytes;
+}
+
+} // namespace
+
+sandbox::Limits Settings::compileLimits()
+{
+    sandbox::Limits l;
+    l.wallMs = 30000;
+    l.cpuSeconds = 20;
+    l.memoryBytes = 1024ll * 1024 * 1024;
+    l.fileBytes = 64ll * 1024 * 1024;
+    l.processes = 16;
+    return l;
+}
+
+sandbox::Limits Settings::runLimits()
+{
+    sandbox::Limits l;
+    l.wallMs = 5000;
+    l.cpuSeconds = 2;
+    l.memoryBytes = 256ll * 1024 * 1024;
+    l.fileBytes = 8ll * 1024 * 1024;
+    l.processes = 8;
+    return l;
+}
+
+QString ProgramRun::notes() const
+{
+    QStringList notes;
+    if (!refusedWrites.isEmpty()) {
+        notes.append(QStringLiteral("程序试图在自己的文件夹以外写文件（") + refusedWrites.join(QStringLiteral("、")) +
+                     QStringLiteral("），已被拒绝"));
+    }
+    if (!compiled.c89Warnings.isEmpty()) {
+        notes.append(QStringLiteral("警告：程序不符合 C89，Turbo C 不会接受：") + compiled.c89Warnings.first());
+    }
+    return notes.join(QStringLiteral("；"));
+}
+
+QString ProgramRun::reason() const
+{
+    if (!found) {
+        return QStringLiteral("找不到程序文件 ") + sourceName;
+    }
+    if (!compiled.ok) {
+        if (compiled.process.ending != sandbox::Ending::Exited) {
+            return QStringLiteral("编译未完成：") + compiled.process.reason(Settings::compileLimits());
+        }
+        return QStringLiteral("编译失败");
+    }
+    if (!run) {
+        return QStringLiteral("程序未运行");
+    }
+    return run->reason(runLimits);
+}
+
+ProgramRun compileAndRun(const QString &sourceFile, const QStringList &inputFiles, const Settings &settings)
+{
+    ProgramRun r;
+    r.sourceName = baseName(sourceFile);
+    r.runLimits = settings.run;
+    r.found = !sourceFile.isEmpty() && QFileInfo(sourceFile).isFile();
+    if (!r.found) {
+        return r;
+    }
+    r.folder = std::make_shared<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/zelt-run-XXXXXX"));
+    if (!r.folder->isValid()) {
+        r.compiled.process.failure = QStringLiteral("无法创建临时文件夹");
+        return r;
+    }
+    const QString folder = r.folder->path();
+    for (const QString &input : inputFiles) {
+        QFile::copy(input, folder + QLatin1Char('/') + baseName(input));
+    }
+    const QByteArray source = readFile(sourceFile);
+    QDir().mkpath(folder + QLatin1Char('/') + includeFolder);
+    if (!writeFile(folder + QLatin1Char('/') + r.sourceName, source) ||
+        !writeFile(folder + QLatin1Char('/') + guardName, guardSource) ||
+        !writeFile(folder + QLatin1Char('/') + includeFolder + QStringLiteral("/conio.h"), conioHeader)) {
+        r.compiled.process.failure = QStringLiteral("无法写入临时文件夹");
+        return r;
+    }
+
+    // gnu89 rather than c89: strict C89 mode refuses "//" comments outright, while Turbo C users should see
+    // such code run and be told that it is not C89; -pedantic reports every such departure as a warning.
+    sandbox::Request compile;
+    compile.program = QStringLiteral("gcc");
+    compile.arguments = {QStringLiteral("-x"),
+                         QStringLiteral("c"),
+                         QStringLiteral("-std=gnu89"),
+                         QStringLiteral("-pedantic"),
+                         QStringLiteral("-O0"),
+                         QStringLiteral("-pipe"),
+                         QStringLiteral("-fdiagnostics-color=never"),
+                         QStringLiteral("-fno-diagnostics-show-caret"),
+                         QStringLiteral("-idirafter"),
+                         includeFolder,
+                         QStringLiteral("-o"),
+                         programName,
+                         r.sourceName,
+                         guardName,
+                         wrapped,
+                         QStringLiteral("-lm")};
+    compile.folder = folder;
+    compile.environment = {QStringLiteral("LC_ALL=C"), QStringLiteral("TMPDIR=") + folder};
+    compile.limits = settings.compile;
+    r.compiled.process = sandbox::run(compile);
+    r.compiled.messages = QString::fromUtf8(r.compiled.process.standardError);
+    const QStringList lines = r.compiled.messages.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (const QString &line : lines) {
+        if (line.startsWith(r.sourceName + QLatin1Char(':')) && isC89Diagnostic(line)) {
+            r.compiled.c89Warnings.append(line);
+        }
+    }
+    r.compiled.ok = r.compiled.process.exited() && r.compiled.process.exitCode == 0 &&
+                    QFileInfo(folder + QLatin1Char('/') + programName).isFile();
+    if (!r.compiled.ok) {
+        return r;
+    }
+
+    const QMap<QString, QByteArray> before = contents(folder);
+    sandbox::Request run;
+    run.program = folder + QLatin1Char('/') + programName;
+    run.folder = folder;
+    run.environment = {QStringLiteral("LC_ALL=C")};
+    run.limits = settings.run;
+    r.run = sandbox::run(run);
+    QMap<QString, QByteArray> after = contents(folder);
+    const QByteArray refused = after.take(refusedNotes);
+    QFile::remove(folder + QLatin1Char('/') + refusedNotes);
+    for (const QByteArray &path : refused.split('\n')) {
+        if (!path.isEmpty()) {
+            r.refusedWrites.append(QString::fromLocal8Bit(path));
+        }
+    }
+    for (auto it = after.cbegin(); it != after.cend(); ++it) {
+        const auto old = before.constFind(it.key());
+        if (old == before.cend() || old.value() != it.value()) {
+            r.written.insert(it.key(), it.value());
+        }
+    }
+    QFile::remove(folder + QLatin1Char('/') + programName);
+    return r;
+}
+
+bool sameBehaviour(const ProgramRun &a, const ProgramRun &b)
+{
+    return a.ranToEnd() && b.ranToEnd() && a.run->standardOutput == b.run->standardOutput && a.written == b.written;
+}
+
+std::optional<QuestionFiles> questionFiles(const ClsSet &set)
+{
+    QuestionFiles q;
+    QStringList handOut;
+    QStringList answers;
+    try {
+        handOut = set.TestTWJ();
+        answers = set.TestDA();
+        q.scoringFile = paths::hostPath(set.TestDFD());
+    } catch (const Failure &) {
+        return std::nullopt;
+    }
+    for (const QString &file : handOut) {
+        if (q.sourceName.isEmpty() && isCSource(baseName(file))) {
+            q.sourceName = baseName(file);
+        } else {
+            q.inputs.append(paths::hostPath(file));
+        }
+    }
+    if (q.sourceName.isEmpty()) {
+        return std::nullopt;
+    }
+    for (const QString &file : answers) {
+        if (isCSource(baseName(file))) {
+            q.reference = paths::hostPath(file);
+            break;
+        }
+    }
+    return q;
+}
+
+QString fileIn(const QString &folder, const QString &name)
+{
+    if (!paths::isContainedRelative(name)) {
+        return {};
+    }
+    const QDir dir(folder);
+    const QString exact = dir.filePath(name);
+    if (QFileInfo(exact).isFile()) {
+        return exact;
+    }
+    const QStringList entries = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &entry : entries) {
+        if (entry.compare(name, Qt::CaseInsensitive) == 0) {
+            return dir.filePath(entry);
+        }
+    }
+    return {};
+}
+
+QString resultFileName(const QString &scoringFile)
+{
+    const QString text = gbk::decode(readFile(scoringFile));
+    return text.section(QStringLiteral("###"), 0, 0).section(QStringLiteral("@@@"), 0, 0);
+}
+
+ProgramRun runDesignProgram(const QuestionFiles &question, const QString &candidateFolder, const Settings &settings)
+{
+    const QString source = fileIn(candidateFolder, question.sourceName);
+    if (source.isEmpty()) {
+        ProgramRun r;
+        r.sourceName = question.sourceName;
+        return r;
+    }
+    return compileAndRun(source, question.inputs, settings);
+}
+
+DesignRerun gradeDesignRerun(ProgramRun run, const QuestionFiles &question, const QString &candidateFolder)
+{
+    DesignRerun d;
+    d.program = std::move(run);
+    d.resultFile = resultFileName(question.scoringFile);
+    if (d.program.ranToEnd() && d.program.folder) {
+        TcGrade::GradeProgQuestion(question.scoringFile, d.program.folder->path());
+        d.score = TcGrade::gGradeTotal;
+        d.errors = TcGrade::gPointErrors;
+    }
+
+    const QString handedIn = fileIn(candidateFolder, d.resultFile);
+    d.handedInMissing = handedIn.isEmpty();
+    if (!d.handedInMissing) {
+        const QString rerunFile = d.program.folder ? fileIn(d.program.folder->path(), d.resultFile) : QString();
+        const QByteArray rerun = rerunFile.isEmpty() ? QByteArray() : readFile(rerunFile);
+        // A program built by Turbo C writes DOS line ends, one built here Unix ones: only the text counts.
+        d.handedInDiffers = d.program.ranToEnd() && withUnixLineEnds(readFile(handedIn)) != withUnixLineEnds(rerun);
+        const QString source = fileIn(candidateFolder, question.sourceName);
+        d.handedInOlder = !source.isEmpty() && QFileInfo(handedIn).lastModified() < QFileInfo(source).lastModified();
+    }
+    return d;
+}
+
+QString DesignRerun::flagText() const
+{
+    QStringList flags;
+    if (handedInMissing) {
+        flags.append(QStringLiteral("考生文件夹中没有结果文件") + resultFile);
+    }
+    if (handedInDiffers) {
+        flags.append(QStringLiteral("交上的") + resultFile + QStringLiteral("与重新运行的结果不同"));
+    }
+    if (handedInOlder) {
+        flags.append(QStringLiteral("交上的") + resultFile + QStringLiteral("比程序文件旧"));
+    }
+    return flags.join(QStringLiteral("；"));
+}
+
+BehaviourCheck checkBehaviour(const QuestionFiles &question, const ProgramRun &reference,
+                              const QString &candidateFolder, const Settings &settings)
+{
+    BehaviourCheck c;
+    const QString source = fileIn(candidateFolder, question.sourceName);
+    if (source.isEmpty()) {
+        c.candidate.sourceName = question.sourceName;
+        c.verdict = BehaviourCheck::Verdict::NoProgram;
+        return c;
+    }
+    if (!reference.ranToEnd()) {
+        c.verdict = BehaviourCheck::Verdict::ReferenceFailed;
+        return c;
+    }
+    c.candidate = compileAndRun(source, question.inputs, settings);
+    if (!c.candidate.ranToEnd()) {
+        c.verdict = BehaviourCheck::Verdict::Failed;
+    } else {
+        c.verdict =
+            sameBehaviour(c.candidate, reference) ? BehaviourCheck::Verdict::Same : BehaviourCheck::Verdict::Different;
+    }
+    return c;
+}
+
+QString BehaviourCheck::text() const
+{
+    switch (verdict) {
+    case Verdict::Same:
+        return QStringLiteral("程序运行结果与参考答案一致");
+    case Verdict::Different:
+        return QStringLiteral("程序运行结果与参考答案不一致");
+    case Verdict::Failed:
+        return QStringLiteral("程序未能正常运行：") + candidate.reason();
+    case Verdict::NoProgram:
+        return QStringLiteral("考生文件夹中没有程序文件 ") + candidate.sourceName;
+    case Verdict::ReferenceFailed:
+        return QStringLiteral("参考答案程序未能运行，无法比较");
+    }
+    return {};
+}
+
+QString verdictName(BehaviourCheck::Verdict verdict)
+{
+    switch (verdict) {
+    case BehaviourCheck::Verdict::Same:
+        return QStringLiteral("same");
+    case BehaviourCheck::Verdict::Different:
+        return QStringLiteral("different");
+    case BehaviourCheck::Verdict::Failed:
+        return QStringLiteral("failed");
+    case BehaviourCheck::Verdict::NoProgram:
+        return QStringLiteral("no-program");
+    case BehaviourCheck::Verdict::ReferenceFailed:
+        return QStringLiteral("reference-failed");
+    }
+    return {};
+}
+
+} // namespace zelt::runner

@@ -1,0 +1,138 @@
+#pragma once
+
+#include "platform/Sandbox.h"
+
+#include <QByteArray>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <memory>
+#include <optional>
+
+// Compiling and running the candidate's programs like a judge, beside the exam's own grading (which never runs
+// anything): a rerun of the design program that grades the result file it really writes, and a behaviour check
+// that compares a fill-in or correction program with the reference answer when the key rejects a line.
+// Nothing here changes an exam score.
+//
+// The functions marked thread-safe touch no global state and may run in parallel; the others use the grading
+// engine's module variables and belong to the thread that grades.
+namespace zelt
+{
+class ClsSet;
+}
+
+namespace zelt::runner
+{
+
+/// Limits of the two steps.
+struct Settings {
+    sandbox::Limits compile = compileLimits();
+    sandbox::Limits run = runLimits();
+
+    static sandbox::Limits compileLimits();
+    static sandbox::Limits runLimits();
+};
+
+/// The system C compiler's verdict on one source.
+struct Compiled {
+    bool ok = false;
+    QString messages;        ///< everything the compiler said, one diagnostic per line
+    QStringList c89Warnings; ///< what is not C89 (Turbo C would reject it) although this compiler took it
+    sandbox::Result process;
+};
+
+/// One program compiled and run in a folder of its own.
+struct ProgramRun {
+    QString sourceName; ///< file name of the program ("PROG1.C")
+    bool found = false; ///< the source file exists
+    Compiled compiled;
+    std::optional<sandbox::Result> run;    ///< set when it compiled
+    QMap<QString, QByteArray> written;     ///< files the run created or changed in its folder, by relative name
+    QStringList refusedWrites;             ///< paths outside its folder the program tried to change (refused)
+    std::shared_ptr<QTemporaryDir> folder; ///< the run's folder with everything in it; removed with the last copy
+    sandbox::Limits runLimits;             ///< the limits it ran under
+
+    /// True when it compiled and ran to its own end (any exit status).
+    bool ranToEnd() const { return run && run->exited(); }
+    /// Why it did not run to its end, for people; empty when it did.
+    QString reason() const;
+    /// What else people should know (refused writes, code that is not C89); empty when nothing.
+    QString notes() const;
+};
+
+/// Compiles sourceFile (host path) with the system C compiler as C89 (GNU extensions allowed, every departure
+/// from C89 reported as a warning, math library linked) inside the sandbox, and runs the program there in a
+/// fresh folder holding copies of inputFiles (host paths). The source keeps its file name in that folder; a
+/// missing source gives found == false. Standard input is empty. Thread-safe.
+ProgramRun compileAndRun(const QString &sourceFile, const QStringList &inputFiles, const Settings &settings = {});
+
+/// True when both ran to their end with the same standard output and the same files written (names and bytes).
+bool sameBehaviour(const ProgramRun &a, const ProgramRun &b);
+
+/// What the runner needs of one question of a set.
+struct QuestionFiles {
+    QString sourceName;  ///< the program file the candidate works on ("BLANK1.C")
+    QString reference;   ///< host path of the reference answer's program
+    QStringList inputs;  ///< host paths of the other hand-out files (IN.DAT and the like)
+    QString scoringFile; ///< host path of the scoring-point file
+};
+
+/// Reads them from a question set; nullopt when the set hands out no C source. Not thread-safe.
+std::optional<QuestionFiles> questionFiles(const ClsSet &set);
+
+/// Host path of name in folder, with letter case ignored as on Windows; empty when there is no such file.
+QString fileIn(const QString &folder, const QString &name);
+
+/// The result file of a design question: field 0 of the first scoring point ("OUT.DAT").
+QString resultFileName(const QString &scoringFile);
+
+/// The candidate's design program rerun against fresh copies of the set's input files.
+struct DesignRerun {
+    ProgramRun program;
+    qint16 score = 0;             ///< the exam's rule applied to the result file the rerun wrote; 0 when it did not run
+    QStringList errors;           ///< error texts of the scoring points as that rule gives them
+    QString resultFile;           ///< its name
+    bool handedInMissing = false; ///< the candidate folder holds no result file
+    bool handedInDiffers = false; ///< the handed-in one differs from the rerun's (line ends aside)
+    bool handedInOlder = false;   ///< the handed-in one is older than the program
+    /// Why the rerun scores 0 without grading (no program, not compiled, crashed, out of time); else empty.
+    QString reason() const { return program.reason(); }
+    /// True when the handed-in result file deserves a second look.
+    bool flagged() const { return handedInMissing || handedInDiffers || handedInOlder; }
+    /// The flags for people, joined; empty when there is none.
+    QString flagText() const;
+};
+
+/// Compiles and runs the candidate's design program. Thread-safe.
+ProgramRun runDesignProgram(const QuestionFiles &question, const QString &candidateFolder,
+                            const Settings &settings = {});
+
+/// Grades what the run wrote with the exam's own rule for the design question and compares it with the
+/// handed-in result file. Uses the grading engine: not thread-safe.
+DesignRerun gradeDesignRerun(ProgramRun run, const QuestionFiles &question, const QString &candidateFolder);
+
+/// Second opinion on a fill-in or correction question whose key rejected a line.
+struct BehaviourCheck {
+    enum class Verdict {
+        Same,            ///< behaves like the reference answer
+        Different,       ///< runs, but its output or files differ
+        Failed,          ///< does not compile or does not run to its end
+        NoProgram,       ///< the candidate folder has no such program
+        ReferenceFailed, ///< the reference answer did not run here: no comparison
+    };
+    Verdict verdict = Verdict::NoProgram;
+    ProgramRun candidate;
+    /// The result for people: "程序运行结果与参考答案一致" and its counterparts.
+    QString text() const;
+};
+
+/// Runs the candidate's program of the question and compares it with reference (the reference answer's run,
+/// made once with compileAndRun(question.reference, question.inputs)). Thread-safe.
+BehaviourCheck checkBehaviour(const QuestionFiles &question, const ProgramRun &reference,
+                              const QString &candidateFolder, const Settings &settings = {});
+
+/// Short machine-readable name of a verdict ("same", "different", ...).
+QString verdictName(BehaviourCheck::Verdict verdict);
+
+} // namespace zelt::runner

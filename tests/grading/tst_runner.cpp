@@ -1,0 +1,396 @@
+#include "TestEnv.h"
+
+#include "grading/ProgramRunner.h"
+#include "paper/QuestionSet.h"
+#include "platform/Gbk.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QtTest>
+
+using namespace zelt;
+using runner::BehaviourCheck;
+
+namespace
+{
+
+// A design question: fun() must put the sum and the largest of n numbers into *sum and *max; NONO() reads IN.DAT
+// and writes OUT.DAT. BODY and HEADERS are replaced per program.
+const char *const designProgram = "#include <stdio.h>\n"
+                                  "HEADERS\n"
+                                  "void fun(int a[], int n, int *sum, int *max)\n"
+                                  "{\n"
+                                  "BODY\n"
+                                  "}\n"
+                                  "void NONO(void)\n"
+                                  "{\n"
+                                  "    FILE *rf = fopen(\"IN.DAT\", \"r\"), *wf = fopen(\"OUT.DAT\", \"w\");\n"
+                                  "    int a[10], n = 0, s = 0, m = 0;\n"
+                                  "    while (n < 10 && fscanf(rf, \"%d\", &a[n]) == 1) n++;\n"
+                                  "    fun(a, n, &s, &m);\n"
+                                  "    fprintf(wf, \"sum=%d\\nmax=%d\\n\", s, m);\n"
+                                  "    fclose(rf);\n"
+                                  "    fclose(wf);\n"
+                                  "}\n"
+                                  "int main(void)\n"
+                                  "{\n"
+                                  "    NONO();\n"
+                                  "    printf(\"done\\n\");\n"
+                                  "    return 0;\n"
+                                  "}\n";
+
+const char *const correctBody = "    int i;\n    *sum = 0;\n    *max = a[0];\n"
+                                "    for (i = 0; i < n; i++) {\n        *sum += a[i];\n"
+                                "        if (a[i] > *max) *max = a[i];\n    }\n";
+
+QByteArray design(const char *body, const char *headers = "")
+{
+    QByteArray p(designProgram);
+    p.replace("HEADERS", headers);
+    p.replace("BODY", body);
+    p.replace("\n", "\r\n"); // as Turbo C saves it
+    return p;
+}
+
+// A fill-in question: the digit sum of 3908172. The key wants "while(n>0)" on the first marked line.
+QByteArray digits(const char *loopLine)
+{
+    QByteArray p("#include <stdio.h>\r\n"
+                 "int fun(long n)\r\n"
+                 "{\r\n"
+                 "    int s = 0;\r\n"
+                 "/**********found**********/\r\n"
+                 "LOOP\r\n"
+                 "    {\r\n"
+                 "        s = s + n % 10;\r\n"
+                 "        n = n / 10;\r\n"
+                 "    }\r\n"
+                 "    return s;\r\n"
+                 "}\r\n"
+                 "int main(void)\r\n"
+                 "{\r\n"
+                 "    printf(\"Sum of digits: %d\\n\", fun(3908172L));\r\n"
+                 "    return 0;\r\n"
+                 "}\r\n");
+    p.replace("LOOP", loopLine);
+    return p;
+}
+
+QStringList leftRunFolders()
+{
+    return QDir(QDir::tempPath()).entryList({QStringLiteral("zelt-run-*")}, QDir::Dirs);
+}
+
+} // namespace
+
+class RunnerTest : public QObject
+{
+    Q_OBJECT
+
+  private:
+    std::unique_ptr<TestEnv> env;
+    QString setDir;
+    QString candidate;
+    runner::QuestionFiles prog;
+    runner::QuestionFiles blank;
+
+    std::shared_ptr<ClsSet> makeSet(const QString &section, const QStringList &handOut, const QString &answer,
+                                    const QString &scoring)
+    {
+        auto b = std::make_shared<BuildSet>();
+        QStringList twj;
+        for (const QString &f : handOut) {
+            twj.append(setDir + QLatin1Char('/') + section + QStringLiteral("/twj/") + f);
+        }
+        b->setTestTWJ(twj);
+        b->setTestDA(QStringList{setDir + QLatin1Char('/') + section + QStringLiteral("/da/") + answer});
+        b->setTestDFD(setDir + QLatin1Char('/') + section + QStringLiteral("/dfd.txt"));
+        TestEnv::writeFile(b->TestDFD(), gbk::encode(scoring));
+        auto set = std::make_shared<ClsSet>();
+        set->BuildSets(b);
+        return set;
+    }
+
+    void writeCandidate(const QString &name, const QByteArray &bytes)
+    {
+        TestEnv::writeFile(candidate + QLatin1Char('/') + name, bytes);
+    }
+
+  private Q_SLOTS:
+    void init()
+    {
+        env = std::make_unique<TestEnv>();
+        setDir = env->root() + QStringLiteral("/set");
+        candidate = env->root() + QStringLiteral("/candidate");
+        QDir().mkpath(candidate);
+
+        TestEnv::writeFile(setDir + QStringLiteral("/prog/twj/PROG1.C"), design(""));
+        TestEnv::writeFile(setDir + QStringLiteral("/prog/twj/IN.DAT"), "3 9 4 1 5\r\n");
+        TestEnv::writeFile(setDir + QStringLiteral("/prog/da/PROG1.C"), design(correctBody));
+        const auto progSet = makeSet(
+            QStringLiteral("prog"), {QStringLiteral("PROG1.C"), QStringLiteral("IN.DAT")}, QStringLiteral("PROG1.C"),
+            QStringLiteral("OUT.DAT@@@20@@@sum=22@@@和错误###OUT.DAT@@@20@@@max=9@@@最大值错误"));
+        prog = *runner::questionFiles(*progSet);
+
+        TestEnv::writeFile(setDir + QStringLiteral("/blank/twj/BLANK1.C"), digits("___1___"));
+        TestEnv::writeFile(setDir + QStringLiteral("/blank/da/BLANK1.C"), digits("    while (n > 0)"));
+        const auto blankSet = makeSet(QStringLiteral("blank"), {QStringLiteral("BLANK1.C")}, QStringLiteral("BLANK1.C"),
+                                      QStringLiteral("2@@@BLANK1.C@@@30@@@found@@@while(n>0)@@@第1处填空错误"));
+        blank = *runner::questionFiles(*blankSet);
+    }
+
+    void cleanup() { env.reset(); }
+
+    void questionFilesOfASet()
+    {
+        QCOMPARE(prog.sourceName, QStringLiteral("PROG1.C"));
+        QCOMPARE(prog.inputs, QStringList{setDir + QStringLiteral("/prog/twj/IN.DAT")});
+        QCOMPARE(prog.reference, setDir + QStringLiteral("/prog/da/PROG1.C"));
+        QCOMPARE(runner::resultFileName(prog.scoringFile), QStringLiteral("OUT.DAT"));
+        QCOMPARE(blank.inputs, QStringList());
+        // A set without hand-outs gives nothing to run.
+        QVERIFY(!runner::questionFiles(ClsSet()));
+    }
+
+    void correctProgramWithoutResultFileScoresFullMarks()
+    {
+        writeCandidate(QStringLiteral("prog1.c"), design(correctBody)); // letter case as a DOS editor may save it
+        const runner::DesignRerun d =
+            runner::gradeDesignRerun(runner::runDesignProgram(prog, candidate), prog, candidate);
+        QVERIFY2(d.reason().isEmpty(), qPrintable(d.reason() + d.program.compiled.messages));
+        QCOMPARE(d.score, qint16(40));
+        QCOMPARE(d.errors, QStringList({QString(), QString()}));
+        QCOMPARE(d.program.written.value(QStringLiteral("OUT.DAT")), QByteArray("sum=22\nmax=9\n"));
+        QCOMPARE(d.program.run->standardOutput, QByteArray("done\n"));
+        QVERIFY(d.handedInMissing);
+        QVERIFY(d.flagged());
+        QVERIFY(d.flagText().contains(QStringLiteral("没有结果文件OUT.DAT")));
+        // The candidate's folder is left as it was: the rerun wrote into its own folder.
+        QVERIFY(!QFile::exists(candidate + QStringLiteral("/OUT.DAT")));
+    }
+
+    void handedInResultFile_data()
+    {
+        QTest::addColumn<QByteArray>("handedIn");
+        QTest::addColumn<int>("ageSeconds"); // result file's age relative to the program
+        QTest::addColumn<bool>("differs");
+        QTest::addColumn<bool>("older");
+        QTest::newRow("as written under DOS") << QByteArray("sum=22\r\nmax=9\r\n") << 10 << false << false;
+        QTest::newRow("hand-edited") << QByteArray("sum=22\r\nmax=99\r\n") << 10 << true << false;
+        QTest::newRow("stale") << QByteArray("sum=22\r\nmax=9\r\n") << -3600 << false << true;
+    }
+    void handedInResultFile()
+    {
+        QFETCH(QByteArray, handedIn);
+        QFETCH(int, ageSeconds);
+        QFETCH(bool, differs);
+        QFETCH(bool, older);
+        writeCandidate(QStringLiteral("PROG1.C"), design(correctBody));
+        writeCandidate(QStringLiteral("OUT.DAT"), handedIn);
+        QFile out(candidate + QStringLiteral("/OUT.DAT"));
+        QVERIFY(out.open(QIODevice::ReadWrite));
+        const QDateTime programTime = QFileInfo(candidate + QStringLiteral("/PROG1.C")).lastModified();
+        QVERIFY(out.setFileTime(programTime.addSecs(ageSeconds), QFileDevice::FileModificationTime));
+        out.close();
+        const runner::DesignRerun d =
+            runner::gradeDesignRerun(runner::runDesignProgram(prog, candidate), prog, candidate);
+        QCOMPARE(d.score, qint16(40));
+        QVERIFY(!d.handedInMissing);
+        QCOMPARE(d.handedInDiffers, differs);
+        QCOMPARE(d.handedInOlder, older);
+        QCOMPARE(d.flagged(), differs || older);
+        if (differs) {
+            QVERIFY(d.flagText().contains(QStringLiteral("与重新运行的结果不同")));
+        }
+        if (older) {
+            QVERIFY(d.flagText().contains(QStringLiteral("比程序文件旧")));
+        }
+    }
+
+    void wrongProgramScoresByItsOwnOutput()
+    {
+        writeCandidate(QStringLiteral("PROG1.C"),
+                       design("    int i;\n    *sum = 0;\n    *max = 0;\n    for (i = 0; i < n; i++) *sum += a[i];\n"));
+        const runner::DesignRerun d =
+            runner::gradeDesignRerun(runner::runDesignProgram(prog, candidate), prog, candidate);
+        QCOMPARE(d.score, qint16(20));
+        QCOMPARE(d.errors, QStringList({QString(), QStringLiteral("最大值错误")}));
+    }
+
+    // Programs that misbehave score 0 on the rerun with the reason, and leave nothing behind: no process, no
+    // run folder, nothing written outside.
+    void misbehavingPrograms_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QByteArray>("headers");
+        QTest::addColumn<QString>("reasonPart");
+        QTest::addColumn<bool>("limitsOnly");
+        for (const bool limitsOnly : {false, true}) {
+            const char *kind = limitsOnly ? "limits" : "default";
+            QTest::addRow("%s endless loop", kind)
+                << QByteArray("    for (;;) ;\n") << QByteArray() << "已被终止" << limitsOnly;
+            QTest::addRow("%s fork loop", kind)
+                << QByteArray("    for (;;) fork();\n") << QByteArray("#include <unistd.h>") << "进程" << limitsOnly;
+            QTest::addRow("%s huge file", kind)
+                << QByteArray("    FILE *f = fopen(\"BIG.DAT\", \"w\");\n    for (;;) fputs(\"0123456789\", f);\n")
+                << QByteArray() << "写入的文件" << limitsOnly;
+            QTest::addRow("%s crash", kind)
+                << QByteArray("    *(volatile int *)0 = 1;\n") << QByteArray() << "异常终止" << limitsOnly;
+            QTest::addRow("%s not compiling", kind)
+                << QByteArray("    this is not C;\n") << QByteArray() << "编译失败" << limitsOnly;
+        }
+    }
+    void misbehavingPrograms()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(QByteArray, headers);
+        QFETCH(QString, reasonPart);
+        QFETCH(bool, limitsOnly);
+        sandbox::forceIsolation(limitsOnly ? std::optional(sandbox::Isolation::Limits) : std::nullopt);
+        const QStringList before = leftRunFolders();
+        writeCandidate(QStringLiteral("PROG1.C"), design(body.constData(), headers.constData()));
+        writeCandidate(QStringLiteral("OUT.DAT"), "sum=22\r\nmax=9\r\n");
+        runner::Settings s;
+        s.run.cpuSeconds = 1;
+        s.run.wallMs = 3000;
+        s.run.fileBytes = 1024 * 1024;
+        {
+            const runner::DesignRerun d =
+                runner::gradeDesignRerun(runner::runDesignProgram(prog, candidate, s), prog, candidate);
+            sandbox::forceIsolation(std::nullopt);
+            QVERIFY2(d.reason().contains(reasonPart), qPrintable(d.reason()));
+            QCOMPARE(d.score, qint16(0));
+            // The handed-in file is not compared with a run that never finished.
+            QVERIFY(!d.handedInDiffers);
+            QVERIFY(!d.handedInMissing);
+        }
+        QCOMPARE(leftRunFolders(), before);
+        QCOMPARE(QDir(candidate).entryList(QDir::Files),
+                 QStringList({QStringLiteral("OUT.DAT"), QStringLiteral("PROG1.C")}));
+    }
+
+    void writingOutsideIsRefused_data()
+    {
+        QTest::addColumn<bool>("limitsOnly");
+        QTest::newRow("default") << false;
+        QTest::newRow("limits") << true;
+    }
+    void writingOutsideIsRefused()
+    {
+        QFETCH(bool, limitsOnly);
+        sandbox::forceIsolation(limitsOnly ? std::optional(sandbox::Isolation::Limits) : std::nullopt);
+        const QString target = candidate + QStringLiteral("/ESCAPE.DAT");
+        const QByteArray body = "    FILE *f = fopen(\"" + target.toUtf8() +
+                                "\", \"w\");\n"
+                                "    FILE *g = fopen(\"../ESCAPE.DAT\", \"w\");\n"
+                                "    if (f) fclose(f);\n    if (g) fclose(g);\n" +
+                                QByteArray(correctBody);
+        writeCandidate(QStringLiteral("PROG1.C"), design(body.constData()));
+        const runner::DesignRerun d =
+            runner::gradeDesignRerun(runner::runDesignProgram(prog, candidate), prog, candidate);
+        sandbox::forceIsolation(std::nullopt);
+        // The program ran on without the refused files and still earned its marks.
+        QCOMPARE(d.score, qint16(40));
+        QCOMPARE(d.program.refusedWrites, QStringList({target, QStringLiteral("../ESCAPE.DAT")}));
+        QVERIFY2(d.program.notes().contains(QStringLiteral("已被拒绝")), qPrintable(d.program.notes()));
+        QVERIFY(!QFile::exists(target));
+        QVERIFY(!d.program.written.contains(QStringLiteral(".refused")));
+    }
+
+    void c89Warnings()
+    {
+        writeCandidate(QStringLiteral("PROG1.C"), design("    // sums up\n    int i; *sum = 0; *max = a[0];\n"
+                                                         "    for (i = 0; i < n; i++) { *sum += a[i]; if (a[i] > *max) "
+                                                         "*max = a[i]; }\n    long long unused = 0; (void)unused;\n"));
+        const runner::DesignRerun d =
+            runner::gradeDesignRerun(runner::runDesignProgram(prog, candidate), prog, candidate);
+        QCOMPARE(d.score, qint16(40));
+        const QStringList w = d.program.compiled.c89Warnings;
+        QVERIFY2(w.size() >= 2, qPrintable(w.join(QLatin1Char('\n'))));
+        QVERIFY(w[0].startsWith(QStringLiteral("PROG1.C:")));
+        QVERIFY(w.join(QLatin1Char('\n')).contains(QStringLiteral("C++ style comments")));
+        QVERIFY(d.program.notes().contains(QStringLiteral("C89")));
+        // The program as handed out, with its blanks, does not compile: the rerun says so.
+        writeCandidate(QStringLiteral("PROG1.C"), digits("___1___"));
+        const runner::ProgramRun bad = runner::runDesignProgram(prog, candidate);
+        QVERIFY(!bad.compiled.ok);
+        QVERIFY(bad.compiled.messages.contains(QStringLiteral("error")));
+        QCOMPARE(bad.reason(), QStringLiteral("编译失败"));
+    }
+
+    void behaviour_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<int>("verdict");
+        QTest::newRow("rejected by the key, same behaviour")
+            << QByteArray("    while (n != 0)") << static_cast<int>(BehaviourCheck::Verdict::Same);
+        QTest::newRow("other spelling, same behaviour")
+            << QByteArray("    while (0 < n)") << static_cast<int>(BehaviourCheck::Verdict::Same);
+        QTest::newRow("wrong") << QByteArray("    while (n > 10)")
+                               << static_cast<int>(BehaviourCheck::Verdict::Different);
+        QTest::newRow("endless") << QByteArray("    while (n >= 0)")
+                                 << static_cast<int>(BehaviourCheck::Verdict::Failed);
+        QTest::newRow("blank left") << QByteArray("___1___") << static_cast<int>(BehaviourCheck::Verdict::Failed);
+    }
+    void behaviour()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(int, verdict);
+        const runner::ProgramRun reference = runner::compileAndRun(blank.reference, blank.inputs);
+        QVERIFY(reference.ranToEnd());
+        QCOMPARE(reference.run->standardOutput, QByteArray("Sum of digits: 30\n"));
+        writeCandidate(QStringLiteral("BLANK1.C"), digits(line.constData()));
+        runner::Settings s;
+        s.run.cpuSeconds = 1;
+        s.run.wallMs = 3000;
+        const BehaviourCheck c = runner::checkBehaviour(blank, reference, candidate, s);
+        QCOMPARE(runner::verdictName(c.verdict), runner::verdictName(static_cast<BehaviourCheck::Verdict>(verdict)));
+        if (c.verdict == BehaviourCheck::Verdict::Same) {
+            QCOMPARE(c.text(), QStringLiteral("程序运行结果与参考答案一致"));
+        } else {
+            QVERIFY(c.text() != QStringLiteral("程序运行结果与参考答案一致"));
+        }
+    }
+
+    void behaviourComparesWrittenFiles()
+    {
+        // Same standard output, different file: not the same behaviour.
+        const QByteArray writer = "#include <stdio.h>\nint main(void) { FILE *f = fopen(\"R.TXT\", \"w\");\n"
+                                  "fprintf(f, \"%d\\n\", VALUE); fclose(f); puts(\"ok\"); return 0; }\n";
+        TestEnv::writeFile(env->root() + QStringLiteral("/a/W.C"), QByteArray(writer).replace("VALUE", "1"));
+        TestEnv::writeFile(env->root() + QStringLiteral("/b/W.C"), QByteArray(writer).replace("VALUE", "2"));
+        TestEnv::writeFile(env->root() + QStringLiteral("/c/W.C"), QByteArray(writer).replace("VALUE", "1"));
+        const runner::ProgramRun a = runner::compileAndRun(env->root() + QStringLiteral("/a/W.C"), {});
+        const runner::ProgramRun b = runner::compileAndRun(env->root() + QStringLiteral("/b/W.C"), {});
+        const runner::ProgramRun c = runner::compileAndRun(env->root() + QStringLiteral("/c/W.C"), {});
+        QCOMPARE(a.written.value(QStringLiteral("R.TXT")), QByteArray("1\n"));
+        QVERIFY(!runner::sameBehaviour(a, b));
+        QVERIFY(runner::sameBehaviour(a, c));
+    }
+
+    void missingPrograms()
+    {
+        const runner::DesignRerun d =
+            runner::gradeDesignRerun(runner::runDesignProgram(prog, candidate), prog, candidate);
+        QCOMPARE(d.score, qint16(0));
+        QVERIFY(d.reason().contains(QStringLiteral("找不到程序文件 PROG1.C")));
+        const runner::ProgramRun reference = runner::compileAndRun(blank.reference, blank.inputs);
+        const BehaviourCheck c = runner::checkBehaviour(blank, reference, candidate);
+        QCOMPARE(c.verdict, BehaviourCheck::Verdict::NoProgram);
+        QVERIFY(c.text().contains(QStringLiteral("BLANK1.C")));
+    }
+
+    void conioProgramsRun()
+    {
+        writeCandidate(QStringLiteral("BLANK1.C"),
+                       "#include <stdio.h>\n#include <conio.h>\nint main(void) { clrscr(); printf(\"Sum of digits: "
+                       "30\\n\"); getch(); return 0; }\n");
+        const runner::ProgramRun reference = runner::compileAndRun(blank.reference, blank.inputs);
+        const BehaviourCheck c = runner::checkBehaviour(blank, reference, candidate);
+        QCOMPARE(runner::verdictName(c.verdict), QStringLiteral("same"));
+    }
+};
+
+QTEST_GUILESS_MAIN(RunnerTest)
+#include "tst_runner.moc"
