@@ -9,6 +9,7 @@ PACKAGES=(
   libarchive-dev nasm
   dosbox xvfb xauth xdotool imagemagick x11-utils
   fonts-noto-cjk
+  bubblewrap chromium
 )
 
 missing=()
