@@ -36,15 +36,6 @@ bool hasDriveLetter(const QString &p)
     return p.size() >= 2 && p[1] == QLatin1Char(':') && p[0].isLetter() && p[0].unicode() < 128;
 }
 
-// Runs one preparation step; a failing step is skipped so that the next one still runs.
-template <typename Step> void step(Step &&s)
-{
-    try {
-        s();
-    } catch (const Failure &) {
-    }
-}
-
 void runSetPath()
 {
     ClsPdos pdos;
@@ -70,11 +61,7 @@ bool ClsPdos::holdsTurboC(const QString &folder)
     if (!hasDriveLetter(dosPath)) {
         dosPath = QStringLiteral("C:\\") + dosPath;
     }
-    try {
-        return FileExists(dosPath);
-    } catch (const Failure &) {
-        return false;
-    }
+    return FileExists(dosPath);
 }
 
 void ClsPdos::SetPath()
@@ -116,7 +103,7 @@ void ClsPdos::SetPath()
         QStringLiteral("exit"),
         QStringLiteral("echo on"),
     };
-    step([this] { WriteLines(batchPath(), m_batchLines); });
+    continueOnError([this] { WriteLines(batchPath(), m_batchLines); });
 }
 
 QString ClsPdos::batchText() const
@@ -132,10 +119,10 @@ void prepareDosFolderAtLogin()
 {
     const QString pdosRes = paths::appDir() + QStringLiteral("\\Resource\\pdos");
     if (!FolderExists(fixed::vomp())) {
-        step([] { CreateFolder(fixed::vomp()); });
+        continueOnError([] { CreateFolder(fixed::vomp()); });
         platform::waitMs(1000);
-        step([&] { CopyFile(pdosRes + QStringLiteral("\\CONSX.EXE"), kConsx); });
-        step([&] { CopyFile(pdosRes + QStringLiteral("\\PDUMMY.COM"), kPdummy); });
+        continueOnError([&] { CopyFile(pdosRes + QStringLiteral("\\CONSX.EXE"), kConsx); });
+        continueOnError([&] { CopyFile(pdosRes + QStringLiteral("\\PDUMMY.COM"), kPdummy); });
         runSetPath();
         return;
     }
@@ -143,10 +130,10 @@ void prepareDosFolderAtLogin()
         runSetPath();
     }
     if (!FileExists(kConsx)) {
-        step([&] { CopyFile(pdosRes + QStringLiteral("\\CONSX.EXe"), kConsx); });
+        continueOnError([&] { CopyFile(pdosRes + QStringLiteral("\\CONSX.EXe"), kConsx); });
     }
     if (!FileExists(kPdummy)) {
-        step([&] { CopyFile(pdosRes + QStringLiteral("\\RePDUMMY.COM"), kPdummy); });
+        continueOnError([&] { CopyFile(pdosRes + QStringLiteral("\\RePDUMMY.COM"), kPdummy); });
     }
 }
 
@@ -155,10 +142,10 @@ void prepareDosFolderFromMenu()
     const QString app = paths::appDir();
     DeleteFolderTree(QStringLiteral("c:\\vomp"));
     if (!FolderExists(fixed::vomp())) {
-        step([] { CreateFolder(fixed::vomp()); });
+        continueOnError([] { CreateFolder(fixed::vomp()); });
         platform::waitMs(1000);
-        step([&] { CopyFile(app + QStringLiteral("\\CONSX.EXe"), kConsx); });
-        step([&] { CopyFile(app + QStringLiteral("\\PDUMMY.COM"), kPdummy); });
+        continueOnError([&] { CopyFile(app + QStringLiteral("\\CONSX.EXe"), kConsx); });
+        continueOnError([&] { CopyFile(app + QStringLiteral("\\PDUMMY.COM"), kPdummy); });
         runSetPath();
         return;
     }
@@ -166,10 +153,10 @@ void prepareDosFolderFromMenu()
         runSetPath();
     }
     if (!FileExists(kConsx)) {
-        step([&] { CopyFile(app + QStringLiteral("\\CONSX.EXe"), kConsx); });
+        continueOnError([&] { CopyFile(app + QStringLiteral("\\CONSX.EXe"), kConsx); });
     }
     if (!FileExists(kPdummy)) {
-        step([&] { CopyFile(app + QStringLiteral("\\PDUMMY.COM"), kPdummy); });
+        continueOnError([&] { CopyFile(app + QStringLiteral("\\PDUMMY.COM"), kPdummy); });
     }
 }
 

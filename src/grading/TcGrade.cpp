@@ -1,6 +1,7 @@
 #include "grading/TcGrade.h"
 
 #include "grading/Integer16.h"
+#include "platform/Failure.h"
 #include "platform/Paths.h"
 #include "startup/FileServices.h"
 
@@ -43,15 +44,6 @@ const QString foundMarker = QStringLiteral("***found***");
 constexpr qsizetype lineFieldCount = 6;
 constexpr qsizetype progFieldCount = 4;
 
-// Runs one grading step; whatever it throws ends that step only.
-template <typename Step> void guarded(Step &&step) noexcept
-{
-    try {
-        step();
-    } catch (...) {
-    }
-}
-
 // Cuts text at every separator. An empty text gives no pieces at all; otherwise empty pieces are kept.
 QStringList cut(const QString &text, const QString &separator)
 {
@@ -81,11 +73,9 @@ void removeFirst(QString &text, const QString &part)
 // The marks of an earned point; a field that is not a 16-bit number gives 0.
 qint16 marksOf(const QString &field)
 {
-    try {
-        return integer16::fromText(field);
-    } catch (...) {
-        return 0;
-    }
+    qint16 marks = 0;
+    continueOnError([&] { marks = integer16::fromText(field); });
+    return marks;
 }
 
 qint16 sum16(const QList<qint16> &values)
@@ -104,9 +94,7 @@ qint16 sum16(const QList<qint16> &values)
 void collectFrom(const QString &path, const QString &marker)
 {
     QStringList lines;
-    try {
-        lines = ReadLines(path);
-    } catch (...) {
+    if (!continueOnError([&] { lines = ReadLines(path); })) {
         return;
     }
     bool answerPending = false;
@@ -197,7 +185,7 @@ bool allOccur(const QString &text, const QString &expected)
 void readRecords(const QString &scoringFile)
 {
     gPointRecords.clear();
-    guarded([&] { gPointRecords = cut(ReadWholeFile(scoringFile), recordSeparator); });
+    continueOnError([&] { gPointRecords = cut(ReadWholeFile(scoringFile), recordSeparator); });
 }
 
 void allocateResults()
@@ -238,7 +226,7 @@ void RemoveSpaces(QString &text)
 
 void CollectMarkedLines(const QString &fileName, const QString &marker, const QString &examineeFolder)
 {
-    guarded([&] {
+    continueOnError([&] {
         if (!paths::isContainedRelative(fileName)) {
             return;
         }
@@ -248,7 +236,7 @@ void CollectMarkedLines(const QString &fileName, const QString &marker, const QS
 
 void CollectFoundLines(const QString &answerFile)
 {
-    guarded([&] { collectFrom(answerFile, foundMarker); });
+    continueOnError([&] { collectFrom(answerFile, foundMarker); });
 }
 
 void GradeLineQuestion(const QString &scoringFile, const QString &answerFile, const QString &examineeFolder)
@@ -256,13 +244,13 @@ void GradeLineQuestion(const QString &scoringFile, const QString &answerFile, co
     gGradeTotal = 0;
     gGradeBuffer.clear();
     readRecords(scoringFile);
-    guarded([] {
+    continueOnError([] {
         allocateResults();
         gPointKeys = QStringList();
         gPointKeys.resize(gPointRecords.size());
     });
     for (qsizetype i = 0; i < gPointRecords.size(); ++i) {
-        guarded([&] {
+        continueOnError([&] {
             gPointFields = cut(gPointRecords[i], fieldSeparator);
             if (gGradeBuffer.isEmpty() && gPointFields.size() > 3) {
                 CollectMarkedLines(gPointFields[1], gPointFields[3], examineeFolder);
@@ -272,13 +260,13 @@ void GradeLineQuestion(const QString &scoringFile, const QString &answerFile, co
             gradeLinePoint(i, answers);
         });
     }
-    guarded([&] {
+    continueOnError([&] {
         gGradeBuffer.clear();
         CollectFoundLines(answerFile);
         gPointKeys = cut(gGradeBuffer, fieldSeparator);
     });
     gGradeBuffer.clear();
-    guarded([] { gGradeTotal = sum16(gPointScores); });
+    continueOnError([] { gGradeTotal = sum16(gPointScores); });
 }
 
 void GradeProgQuestion(const QString &scoringFile, const QString &examineeFolder)
@@ -286,14 +274,14 @@ void GradeProgQuestion(const QString &scoringFile, const QString &examineeFolder
     gGradeBuffer.clear();
     gGradeTotal = 0;
     readRecords(scoringFile);
-    guarded([] {
+    continueOnError([] {
         gPointFields = gPointRecords.isEmpty() ? QStringList() : cut(gPointRecords[0], fieldSeparator);
         allocateResults();
     });
     const QString resultName = gPointFields.value(0);
 
     ResultFile state = ResultFile::Unreadable;
-    guarded([&] {
+    continueOnError([&] {
         if (!paths::isContainedRelative(resultName)) {
             return;
         }
@@ -310,7 +298,7 @@ void GradeProgQuestion(const QString &scoringFile, const QString &examineeFolder
     switch (state) {
     case ResultFile::Read:
         for (qsizetype i = 0; i < gPointRecords.size(); ++i) {
-            guarded([&] {
+            continueOnError([&] {
                 gPointFields = cut(gPointRecords[i], fieldSeparator);
                 if (gPointFields.size() < progFieldCount) {
                     return;
@@ -324,7 +312,7 @@ void GradeProgQuestion(const QString &scoringFile, const QString &examineeFolder
         }
         break;
     case ResultFile::Missing:
-        guarded([&] {
+        continueOnError([&] {
             if (!gPointErrors.isEmpty()) {
                 gPointErrors[0] = QStringLiteral("结果文件") + resultName + QStringLiteral("不存在");
             }
@@ -332,7 +320,7 @@ void GradeProgQuestion(const QString &scoringFile, const QString &examineeFolder
         break;
     case ResultFile::Unreadable:
         for (qsizetype i = 0; i < gPointRecords.size(); ++i) {
-            guarded([&] {
+            continueOnError([&] {
                 gPointFields = cut(gPointRecords[i], fieldSeparator);
                 gPointErrors[i] = gPointFields.value(3);
             });
@@ -340,7 +328,7 @@ void GradeProgQuestion(const QString &scoringFile, const QString &examineeFolder
         break;
     }
 
-    guarded([] { gGradeTotal = sum16(gPointScores); });
+    continueOnError([] { gGradeTotal = sum16(gPointScores); });
     gGradeBuffer.clear();
 }
 

@@ -2,6 +2,7 @@
 
 #include "paper/BankSettings.h"
 #include "platform/CtypeLocale.h"
+#include "platform/Failure.h"
 #include "platform/Gbk.h"
 
 #include <QDir>
@@ -38,10 +39,10 @@ la_ssize_t writeToSaveFile(struct archive *, void *client, const void *buffer, s
     return n == static_cast<qint64>(length) ? static_cast<la_ssize_t>(n) : -1;
 }
 
-QString writerError(struct archive *w, const QString &what)
+[[noreturn]] void writerError(struct archive *w, const QString &what)
 {
     const char *e = archive_error_string(w);
-    return what + (e ? QStringLiteral(": ") + QString::fromLocal8Bit(e) : QString());
+    throw Failure(what + (e ? QStringLiteral(": ") + QString::fromLocal8Bit(e) : QString()));
 }
 
 QString markerLogPath()
@@ -51,18 +52,18 @@ QString markerLogPath()
 
 } // namespace
 
-QString writeZip(const QString &outZip, const QList<ZipItem> &items, const QByteArray &password, bool encrypt)
+void writeZip(const QString &outZip, const QList<ZipItem> &items, const QByteArray &password, bool encrypt)
 {
     if (encrypt && password.isEmpty()) {
-        return QStringLiteral("no password for an encrypted archive");
+        throw Failure(QStringLiteral("no password for an encrypted archive"));
     }
     const QFileInfo outInfo(outZip);
     if (!QDir().mkpath(outInfo.absolutePath())) {
-        return QStringLiteral("cannot create folder %1").arg(outInfo.absolutePath());
+        throw Failure(QStringLiteral("cannot create folder %1").arg(outInfo.absolutePath()));
     }
     QSaveFile out(outInfo.absoluteFilePath());
     if (!out.open(QIODevice::WriteOnly)) {
-        return QStringLiteral("cannot write %1: %2").arg(outZip, out.errorString());
+        throw Failure(QStringLiteral("cannot write %1: %2").arg(outZip, out.errorString()));
     }
 
     // In the "C" character locale libarchive copies names as bytes and sets no UTF-8 flag.
@@ -70,20 +71,20 @@ QString writeZip(const QString &outZip, const QList<ZipItem> &items, const QByte
     std::unique_ptr<struct archive, WriterCloser> writer(archive_write_new());
     struct archive *w = writer.get();
     if (archive_write_set_format_zip(w) != ARCHIVE_OK) {
-        return writerError(w, QStringLiteral("ZIP format unavailable"));
+        writerError(w, QStringLiteral("ZIP format unavailable"));
     }
     if (encrypt) {
         if (archive_write_set_options(w, "zip:encryption=zipcrypt") != ARCHIVE_OK) {
-            return writerError(w, QStringLiteral("ZipCrypto encryption unavailable"));
+            writerError(w, QStringLiteral("ZipCrypto encryption unavailable"));
         }
         if (archive_write_set_passphrase(w, password.constData()) != ARCHIVE_OK) {
-            return writerError(w, QStringLiteral("cannot set the password"));
+            writerError(w, QStringLiteral("cannot set the password"));
         }
     }
     archive_write_set_bytes_in_last_block(w, 1);
     if (archive_write_open(w, &out, nullptr, writeToSaveFile, nullptr) != ARCHIVE_OK) {
         out.cancelWriting();
-        return writerError(w, QStringLiteral("cannot start %1").arg(outZip));
+        writerError(w, QStringLiteral("cannot start %1").arg(outZip));
     }
     const QDateTime now = QDateTime::currentDateTime();
     for (const ZipItem &item : items) {
@@ -110,32 +111,31 @@ QString writeZip(const QString &outZip, const QList<ZipItem> &items, const QByte
         }
         if (archive_write_header(w, e) < ARCHIVE_WARN) {
             out.cancelWriting();
-            return writerError(w, QStringLiteral("cannot add %1").arg(QString::fromLatin1(item.name)));
+            writerError(w, QStringLiteral("cannot add %1").arg(QString::fromLatin1(item.name)));
         }
         if (item.kind == ZipItem::Kind::File && !item.content.isEmpty()) {
             const la_ssize_t n =
                 archive_write_data(w, item.content.constData(), static_cast<size_t>(item.content.size()));
             if (n != item.content.size()) {
                 out.cancelWriting();
-                return writerError(w, QStringLiteral("cannot write %1").arg(QString::fromLatin1(item.name)));
+                writerError(w, QStringLiteral("cannot write %1").arg(QString::fromLatin1(item.name)));
             }
         }
         if (archive_write_finish_entry(w) < ARCHIVE_WARN) {
             out.cancelWriting();
-            return writerError(w, QStringLiteral("cannot finish %1").arg(QString::fromLatin1(item.name)));
+            writerError(w, QStringLiteral("cannot finish %1").arg(QString::fromLatin1(item.name)));
         }
     }
     if (archive_write_close(w) != ARCHIVE_OK) {
         out.cancelWriting();
-        return writerError(w, QStringLiteral("cannot finish %1").arg(outZip));
+        writerError(w, QStringLiteral("cannot finish %1").arg(outZip));
     }
     if (!out.commit()) {
-        return QStringLiteral("cannot write %1: %2").arg(outZip, out.errorString());
+        throw Failure(QStringLiteral("cannot write %1: %2").arg(outZip, out.errorString()));
     }
-    return QString();
 }
 
-std::optional<QByteArray> bankBytes(const QByteArray &data, QString &error)
+QByteArray bankBytes(const QByteArray &data)
 {
     if (data.contains('\0')) {
         return data;
@@ -145,10 +145,8 @@ std::optional<QByteArray> bankBytes(const QByteArray &data, QString &error)
     if (utf8.hasError()) {
         return data;
     }
-    bool ok = false;
-    const QByteArray encoded = gbk::encode(text, &ok);
-    if (ok) {
-        return encoded;
+    if (const std::optional<QByteArray> encoded = gbk::encodeExact(text)) {
+        return *encoded;
     }
     int line = 1;
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -158,24 +156,22 @@ std::optional<QByteArray> bankBytes(const QByteArray &data, QString &error)
             ++line;
         } else if (!gbk::canEncode(one)) {
             const char32_t code = pair ? QChar::surrogateToUcs4(text[i], text[i + 1]) : text[i].unicode();
-            error = QStringLiteral("line %1: character U+%2 (%3) has no GBK form")
-                        .arg(line)
-                        .arg(QString::number(code, 16).toUpper().rightJustified(4, QLatin1Char('0')), one);
-            return std::nullopt;
+            throw Failure(QStringLiteral("line %1: character U+%2 (%3) has no GBK form")
+                              .arg(line)
+                              .arg(QString::number(code, 16).toUpper().rightJustified(4, QLatin1Char('0')), one));
         }
         if (pair) {
             ++i;
         }
     }
-    error = QStringLiteral("text has no GBK form");
-    return std::nullopt;
+    throw Failure(QStringLiteral("text has no GBK form"));
 }
 
-QString packBank(const QString &sourceDir, const QString &outZip)
+void packBank(const QString &sourceDir, const QString &outZip)
 {
     const QFileInfo source(sourceDir);
     if (!source.isDir()) {
-        return QStringLiteral("source folder not found: %1").arg(sourceDir);
+        throw Failure(QStringLiteral("source folder not found: %1").arg(sourceDir));
     }
     const QDir root(source.absoluteFilePath());
 
@@ -191,7 +187,7 @@ QString packBank(const QString &sourceDir, const QString &outZip)
         }
         const QFileInfo fi(path);
         if (fi.isSymLink()) {
-            return QStringLiteral("%1: symbolic links are not packed").arg(rel);
+            throw Failure(QStringLiteral("%1: symbolic links are not packed").arg(rel));
         }
         if (fi.isFile()) {
             files.append(rel);
@@ -207,39 +203,42 @@ QString packBank(const QString &sourceDir, const QString &outZip)
         }
         const QString key = rel.toLower();
         if (seen.contains(key)) {
-            return QStringLiteral("%1 and %2 differ only in letter case").arg(seen.value(key), rel);
+            throw Failure(QStringLiteral("%1 and %2 differ only in letter case").arg(seen.value(key), rel));
         }
         seen.insert(key, rel);
-        bool nameOk = false;
-        const QByteArray name = gbk::encode(rel, &nameOk);
-        if (!nameOk) {
-            return QStringLiteral("%1: the file name has no GBK form").arg(rel);
+        const std::optional<QByteArray> name = gbk::encodeExact(rel);
+        if (!name) {
+            throw Failure(QStringLiteral("%1: the file name has no GBK form").arg(rel));
         }
         QFile f(root.filePath(rel));
         if (!f.open(QIODevice::ReadOnly)) {
-            return QStringLiteral("%1: cannot read: %2").arg(rel, f.errorString());
+            throw Failure(QStringLiteral("%1: cannot read: %2").arg(rel, f.errorString()));
         }
-        QString error;
-        const std::optional<QByteArray> bytes = bankBytes(f.readAll(), error);
-        if (!bytes) {
-            return QStringLiteral("%1: %2").arg(rel, error);
+        QByteArray stored;
+        try {
+            stored = bankBytes(f.readAll());
+        } catch (const Failure &e) {
+            throw Failure(QStringLiteral("%1: %2").arg(rel, e.description()));
         }
-        QByteArray stored = *bytes;
         // C sources are edited in Turbo C inside the DOS box: give them DOS line ends.
         if ((rel.endsWith(QLatin1String(".c"), Qt::CaseInsensitive) ||
              rel.endsWith(QLatin1String(".h"), Qt::CaseInsensitive)) &&
             !stored.contains('\0')) {
             stored.replace("\r\n", "\n").replace("\n", "\r\n");
         }
-        items.append(ZipItem{name, stored, ZipItem::Kind::File, QFileInfo(f).lastModified()});
+        items.append(ZipItem{*name, stored, ZipItem::Kind::File, QFileInfo(f).lastModified()});
     }
     const QByteArray marker = QByteArrayLiteral("ZELT question bank ") + markerText().toLatin1() + "\r\n";
     items.append(ZipItem{markerLogPath().toLatin1(), marker, ZipItem::Kind::File, std::nullopt});
 
     QByteArray password = archivePassword();
-    const QString result = writeZip(outZip, items, password, true);
+    try {
+        writeZip(outZip, items, password, true);
+    } catch (const Failure &) {
+        password.fill('\0');
+        throw;
+    }
     password.fill('\0');
-    return result;
 }
 
 } // namespace zelt::bank

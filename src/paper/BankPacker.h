@@ -23,8 +23,8 @@ struct ZipItem {
 /// Writes items in the given order (duplicates and any names allowed) into a new ZIP archive at outZip (host
 /// path), replacing an existing file only when the whole archive was written. Names are stored without the
 /// UTF-8 flag. With encrypt, every entry with data is protected by ZipCrypto with password.
-/// Returns an empty text on success, else a description of what failed.
-QString writeZip(const QString &outZip, const QList<ZipItem> &items, const QByteArray &password, bool encrypt);
+/// Fails with a description of what went wrong.
+void writeZip(const QString &outZip, const QList<ZipItem> &items, const QByteArray &password, bool encrypt);
 
 /// Packs the set source folder sourceDir (host path) into outZip (host path):
 /// - every file below sourceDir, in sorted order of its relative path ("/"-separated; names beginning with "."
@@ -37,11 +37,10 @@ QString writeZip(const QString &outZip, const QList<ZipItem> &items, const QByte
 ///   unencrypted); the archive replaces outZip atomically.
 /// Fails, writing nothing, on a character without a GBK form (naming the file, line and character), on two
 /// paths that differ only in letter case, on a symbolic link, or on a read or write error.
-/// Returns an empty text on success, else the message.
-QString packBank(const QString &sourceDir, const QString &outZip);
+void packBank(const QString &sourceDir, const QString &outZip);
 
 /// The bytes a bank source file is stored as: GBK for UTF-8 text, the data itself otherwise.
-/// On a character without a GBK form returns nothing and sets error to "line N: character U+XXXX (c) ...".
-std::optional<QByteArray> bankBytes(const QByteArray &data, QString &error);
+/// Fails on a character without a GBK form, naming it: "line N: character U+XXXX (c) has no GBK form".
+QByteArray bankBytes(const QByteArray &data);
 
 } // namespace zelt::bank

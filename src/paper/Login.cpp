@@ -10,20 +10,6 @@
 namespace zelt
 {
 
-namespace
-{
-
-// Runs one step whose failure must not stop the steps after it.
-template <typename Step> void continueOnError(Step &&step)
-{
-    try {
-        step();
-    } catch (const std::exception &) {
-    }
-}
-
-} // namespace
-
 void setResourcePaths()
 {
     GlobalState &g = G();

@@ -79,10 +79,7 @@ bool MarkerFound()
         return false;
     }
     const QString content = ReadWholeFile(log);
-    try {
-        DeleteFile(log);
-    } catch (const Failure &) {
-    }
+    continueOnError([&] { DeleteFile(log); });
     return content.contains(bank::markerText());
 }
 

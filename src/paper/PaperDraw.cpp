@@ -12,6 +12,7 @@
 #include "startup/Globals.h"
 
 #include <cmath>
+#include <optional>
 
 namespace zelt
 {
@@ -22,11 +23,14 @@ namespace
 const QString kCaption = QStringLiteral("系统提示");
 
 // The answer of the set-number box as a number, the way a numeric test of typed text reads it.
-bool parseNumber(const QString &text, double *value)
+std::optional<double> parseNumber(const QString &text)
 {
     bool ok = false;
-    *value = text.trimmed().toDouble(&ok);
-    return ok && std::isfinite(*value);
+    const double value = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(value)) {
+        return std::nullopt;
+    }
+    return value;
 }
 
 void handOut()
@@ -86,14 +90,14 @@ DrawOutcome drawPaper(DrawMode mode, const std::function<void(const QString &, c
                 outcome.kind = DrawOutcome::Cancelled;
                 return outcome;
             }
-            double value = 0;
-            if (!parseNumber(text, &value) || value < 1 || value > bank::setCount) {
+            const std::optional<double> value = parseNumber(text);
+            if (!value || *value < 1 || *value > bank::setCount) {
                 dialogs().message(QStringLiteral("超出套号范围，无法抽题！"), kCaption, Dialogs::Buttons::Ok,
                                   Dialogs::Icon::None);
                 outcome.kind = DrawOutcome::OutOfRange;
                 return outcome;
             }
-            g.DrawNO = static_cast<qint16>(std::nearbyint(value));
+            g.DrawNO = static_cast<qint16>(std::nearbyint(*value));
         } else if (g.HasOldPaper && g.LoginKey == QLatin1String("qoj")) {
             if (!g.ClockReader) {
                 throw Failure(errors::objectNotSet());

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+#include <exception>
+#include <optional>
 #include <stdexcept>
 
 namespace zelt
@@ -19,6 +21,32 @@ class Failure : public std::runtime_error
   private:
     QString m_description;
 };
+
+/// Runs one step of a continue-on-error sequence: a step that fails (throws) ends there and the sequence goes
+/// on with the next step. Returns true when the step ran to its end, false when it failed.
+template <typename Step> bool continueOnError(Step &&step) noexcept
+{
+    try {
+        step();
+        return true;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+/// Runs step and gives the description of its failure, or nothing when it succeeded. For callers that report a
+/// failure rather than stop on it.
+template <typename Step> std::optional<QString> failureOf(Step &&step)
+{
+    try {
+        step();
+        return std::nullopt;
+    } catch (const Failure &f) {
+        return f.description();
+    } catch (const std::exception &e) {
+        return QString::fromLocal8Bit(e.what());
+    }
+}
 
 /// Descriptions of the failures that the classic run-time reported by number.
 namespace errors

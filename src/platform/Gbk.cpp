@@ -15,27 +15,32 @@ QString decode(const QByteArray &bytes)
     return decoder.decode(bytes);
 }
 
-QByteArray encode(const QString &text, bool *ok)
+QByteArray encode(const QString &text)
 {
     QStringEncoder encoder("GBK");
     if (!encoder.isValid()) {
-        if (ok) {
-            *ok = false;
-        }
         return text.toLatin1();
     }
+    return encoder.encode(text);
+}
+
+std::optional<QByteArray> encodeExact(const QString &text)
+{
+    QStringEncoder encoder("GBK");
+    if (!encoder.isValid()) {
+        return std::nullopt;
+    }
     QByteArray out = encoder.encode(text);
-    if (ok) {
-        *ok = !encoder.hasError() && decode(out) == text;
+    // The encoder writes '?' for some characters without a GBK form and does not count them all as errors.
+    if (encoder.hasError() || decode(out) != text) {
+        return std::nullopt;
     }
     return out;
 }
 
 bool canEncode(const QString &text)
 {
-    bool ok = false;
-    encode(text, &ok);
-    return ok;
+    return encodeExact(text).has_value();
 }
 
 } // namespace zelt::gbk

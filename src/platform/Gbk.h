@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <optional>
 
 namespace zelt::gbk
 {
@@ -9,8 +10,11 @@ namespace zelt::gbk
 /// Decodes GBK (code page 936) bytes; bytes that are not valid GBK become U+FFFD.
 QString decode(const QByteArray &bytes);
 
-/// Encodes to GBK. Characters without a GBK form become '?' and set *ok to false when ok is given.
-QByteArray encode(const QString &text, bool *ok = nullptr);
+/// Encodes to GBK. Characters without a GBK form become '?'.
+QByteArray encode(const QString &text);
+
+/// The GBK form of text, or nothing when some character has none.
+std::optional<QByteArray> encodeExact(const QString &text);
 
 /// True when every character of text has a GBK form.
 bool canEncode(const QString &text);

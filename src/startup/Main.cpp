@@ -1,6 +1,7 @@
 #include "startup/Main.h"
 
 #include "platform/Dialogs.h"
+#include "platform/Failure.h"
 #include "platform/Paths.h"
 #include "platform/Platform.h"
 #include "startup/FileServices.h"
@@ -21,19 +22,15 @@ bool Main(platform::SingleInstance &instance)
     g.DownloadIni = app + QStringLiteral("\\Resource\\TEMP\\Resource\\download.ini");
     g.ResTempFolder = app + QStringLiteral("\\Resource\\TEMP\\");
     g.Edition = fixed::releaseEdition();
-    try {
-        g.HasOldPaper = FolderExists(fixed::examineeFolder());
-    } catch (...) {
-        g.HasOldPaper = false;
-    }
+    g.HasOldPaper = false;
+    continueOnError([&] { g.HasOldPaper = FolderExists(fixed::examineeFolder()); });
     g.StateSaved = false;
-    try {
+    // When this fails the drawing tries again.
+    continueOnError([] {
         if (!NameExists(fixed::wexam())) {
             CreateFolder(fixed::wexam());
         }
-    } catch (...) {
-        // The drawing tries again when the folder is still missing.
-    }
+    });
     return true;
 }
 

@@ -40,14 +40,13 @@ bool renameHost(const QString &from, const QString &to)
 
 void removeQuietly(const QString &path)
 {
-    try {
+    continueOnError([&] {
         if (FolderExists(path)) {
             DeleteFolder(path, true);
         } else if (NameExists(path)) {
             DeleteFile(path);
         }
-    } catch (const Failure &) {
-    }
+    });
 }
 
 void dropIncompleteSave()
@@ -95,18 +94,15 @@ void SaveExamState()
 {
     GlobalState &g = G();
     recoverInterruptedSave();
-    bool complete = true;
-    try {
+    bool complete = continueOnError([] {
         CreateFolder(appPath(kReload + kNew));
         if (NameExists(fixed::examineeFolder())) {
             CopyFolder(fixed::examineeFolder(), appPath(kReload + kNew));
         }
-    } catch (const Failure &) {
-        complete = false;
-    }
+    });
     platform::waitMs(500);
     if (complete) {
-        try {
+        complete = continueOnError([&] {
             if (g.ClockReader) {
                 WriteFields(appPath(kTime + kNew), {QVariant(g.ClockReader->TimeStr())});
             } else {
@@ -114,9 +110,7 @@ void SaveExamState()
             }
             WriteFields(appPath(kNumber + kNew), {QVariant(static_cast<int>(g.PaperNO))});
             WriteLines(appPath(kReady), {});
-        } catch (const Failure &) {
-            complete = false;
-        }
+        });
     }
     if (complete) {
         commitSave();
@@ -130,21 +124,15 @@ void RestoreExamState()
 {
     GlobalState &g = G();
     recoverInterruptedSave();
-    try {
+    continueOnError([] {
         if (!NameExists(fixed::examineeFolder())) {
             CreateFolder(fixed::examineeFolder());
         }
-    } catch (const Failure &) {
-    }
-    try {
-        CopyFolder(appPath(kReload), fixed::examineeFolder());
-    } catch (const Failure &) {
-    }
+    });
+    continueOnError([] { CopyFolder(appPath(kReload), fixed::examineeFolder()); });
     platform::waitMs(500);
     QString time;
-    try {
-        time = ReadFirstField(appPath(kTime));
-    } catch (const Failure &) {
+    if (!continueOnError([&] { time = ReadFirstField(appPath(kTime)); })) {
         time.clear();
     }
     g.ExamClock.reset();
@@ -153,7 +141,7 @@ void RestoreExamState()
     g.ClockReader = std::make_shared<GetTime>();
     g.ExamClock->SetReloadTime(time);
     g.ClockReader->WriteTime(g.ExamClock);
-    try {
+    continueOnError([&] {
         const QString field = ReadFirstField(appPath(kNumber));
         bool ok = false;
         const double value = field.trimmed().toDouble(&ok);
@@ -163,8 +151,7 @@ void RestoreExamState()
                 g.PaperNO = static_cast<qint16>(rounded);
             }
         }
-    } catch (const Failure &) {
-    }
+    });
 }
 
 bool SavedCopyHoldsExamineeFolder()
@@ -209,19 +196,17 @@ bool LeaveExam()
 
 void DeleteFolderTree(const QString &path)
 {
-    try {
+    continueOnError([&] {
         if (NameExists(path)) {
             DeleteFolder(path, true);
         }
-    } catch (const Failure &) {
-    }
+    });
     platform::waitMs(300);
-    try {
+    continueOnError([&] {
         if (NameExists(path)) {
             DeleteFolder(path, false);
         }
-    } catch (const Failure &) {
-    }
+    });
     platform::waitMs(300);
 }
 

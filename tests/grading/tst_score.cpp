@@ -1,3 +1,4 @@
+#include "Checks.h"
 #include "TestEnv.h"
 
 #include "grading/HandIn.h"
@@ -19,17 +20,6 @@ namespace
 {
 
 using Setter = std::function<void(TcScoreClss &, const QVariant &)>;
-
-// The description of the failure f throws, or "" when it does not throw.
-QString failureOf(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const Failure &e) {
-        return e.description();
-    }
-    return QString();
-}
 
 void writeGbk(const QString &path, const QString &text)
 {
@@ -158,16 +148,16 @@ class ScoreTest : public QObject
         QCOMPARE(r.PrgNumber(), QString());
         QCOMPARE(r.PrgDa(), QStringList{});
         QCOMPARE(r.OriError(), QStringList{});
-        QCOMPARE(failureOf([&] { r.PrgTm(); }), errors::objectNotSet());
-        QCOMPARE(failureOf([&] { r.PrgPx(); }), errors::objectNotSet());
+        QCOMPARE(FAILURE_OF(r.PrgTm()), errors::objectNotSet());
+        QCOMPARE(FAILURE_OF(r.PrgPx()), errors::objectNotSet());
     }
 
     void setWithoutBuilderFails()
     {
         TcScoreClss r;
         r.BuildSets(std::make_shared<ClsSet>());
-        QCOMPARE(failureOf([&] { r.PrgTm(); }), errors::objectNotSet());
-        QCOMPARE(failureOf([&] { r.PrgPx(); }), errors::objectNotSet());
+        QCOMPARE(FAILURE_OF(r.PrgTm()), errors::objectNotSet());
+        QCOMPARE(FAILURE_OF(r.PrgPx()), errors::objectNotSet());
     }
 
     void questionFilesAskTheSetEachTime()
@@ -240,7 +230,7 @@ class ScoreTest : public QObject
         for (const auto &[set, get] : properties) {
             TcScoreClss r;
             set(r, 11);
-            QCOMPARE(failureOf([&] { set(r, value); }), failure);
+            QCOMPARE(FAILURE_OF(set(r, value)), failure);
             // A rejected value leaves the property unchanged.
             QCOMPARE(get(r), qint16(failure.isEmpty() ? result : 11));
         }
@@ -276,7 +266,7 @@ class ScoreTest : public QObject
         for (const auto &[set, get] : properties) {
             TcScoreClss r;
             set(r, before);
-            QCOMPARE(failureOf([&] { set(r, value); }), rejected ? errors::typeMismatch() : QString());
+            QCOMPARE(FAILURE_OF(set(r, value)), rejected ? errors::typeMismatch() : QString());
             QCOMPARE(get(r), rejected ? before : result);
         }
     }
@@ -298,7 +288,7 @@ class ScoreTest : public QObject
         QFETCH(QString, result);
         QFETCH(bool, rejected);
         TcScoreClss r;
-        QCOMPARE(failureOf([&] { r.setPrgNumber(value); }), rejected ? errors::typeMismatch() : QString());
+        QCOMPARE(FAILURE_OF(r.setPrgNumber(value)), rejected ? errors::typeMismatch() : QString());
         QCOMPARE(r.PrgNumber(), result);
     }
 

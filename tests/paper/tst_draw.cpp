@@ -1,12 +1,13 @@
+#include "Checks.h"
 #include "TestEnv.h"
 
-#include "startup/ExamClock.h"
 #include "paper/BankPacker.h"
 #include "paper/PaperDraw.h"
 #include "paper/QuestionSet.h"
 #include "platform/Dialogs.h"
 #include "platform/Gbk.h"
 #include "platform/Platform.h"
+#include "startup/ExamClock.h"
 #include "startup/FileServices.h"
 #include "startup/Globals.h"
 #include "startup/Public.h"
@@ -63,7 +64,7 @@ class Fixture
     {
         const QString src = writeSet(m_env.root() + QStringLiteral("/src%1").arg(n), index);
         const QString zip = m_env.appDir() + QStringLiteral("/Resource/TC%1.zip").arg(n, 3, 10, QLatin1Char('0'));
-        QCOMPARE(bank::packBank(src, zip), QString());
+        VERIFY_SUCCEEDS(bank::packBank(src, zip));
     }
 
   private:
@@ -258,11 +259,10 @@ class DrawTest : public QObject
         QVERIFY(!FileExists(G().DownloadIni));
         // Marker log without the marker text.
         const QString zip = env.appDir() + QStringLiteral("/Resource/TC004.zip");
-        QCOMPARE(bank::writeZip(zip,
-                                {{"Resource/download.ini", kIndex.toUtf8(), bank::ZipItem::Kind::File, {}},
-                                 {"Resource/ZELT_FREE.log", "not the marker", bank::ZipItem::Kind::File, {}}},
-                                "zelt261213", true),
-                 QString());
+        VERIFY_SUCCEEDS(bank::writeZip(zip,
+                                       {{"Resource/download.ini", kIndex.toUtf8(), bank::ZipItem::Kind::File, {}},
+                                        {"Resource/ZELT_FREE.log", "not the marker", bank::ZipItem::Kind::File, {}}},
+                                       "zelt261213", true));
         env.dialogs().queueInput(QStringLiteral("4"));
         QCOMPARE(drawPaper(DrawMode::Fixed).kind, DrawOutcome::FaultySet);
         QVERIFY(!NameExists(G().MarkerFolder + QStringLiteral("\\ZELT_FREE.log"))); // deleted all the same

@@ -1,3 +1,4 @@
+#include "Checks.h"
 #include "TestEnv.h"
 
 #include "paper/BankPacker.h"
@@ -99,7 +100,7 @@ class PackerTest : public QObject
         put(QStringLiteral("blank/BLANK1.C"), QStringLiteral("/* 注释 */\r\nint a;\n\nint b;").toUtf8());
         put(QStringLiteral("IN.DAT"), "1\n2\n");
 
-        QCOMPARE(bank::packBank(src, zip), QString());
+        VERIFY_SUCCEEDS(bank::packBank(src, zip));
 
         const QList<Entry> expected{
             {"IN.DAT", "1\n2\n", true},
@@ -127,7 +128,7 @@ class PackerTest : public QObject
         put(QStringLiteral("a.txt"), "a");
         const QByteArray old = qgetenv("ZELT_BANK_PASSWORD");
         qputenv("ZELT_BANK_PASSWORD", "qwer246810");
-        const QString result = bank::packBank(src, zip);
+        const QString result = FAILURE_OF(bank::packBank(src, zip));
         qunsetenv("ZELT_BANK_PASSWORD");
         if (!old.isEmpty()) {
             qputenv("ZELT_BANK_PASSWORD", old);
@@ -165,7 +166,7 @@ class PackerTest : public QObject
         // An earlier archive stays as it was.
         TestEnv::writeFile(zip, "previous");
 
-        const QString message = bank::packBank(src, zip);
+        const QString message = FAILURE_OF(bank::packBank(src, zip));
         for (const QString &part : messageParts) {
             QVERIFY2(message.contains(part), qPrintable(message));
         }
@@ -175,10 +176,10 @@ class PackerTest : public QObject
 
     void packRefusesMissingSourceAndLinks()
     {
-        QVERIFY(bank::packBank(src + QStringLiteral("/none"), zip).contains(QStringLiteral("not found")));
+        QVERIFY(FAILURE_OF(bank::packBank(src + QStringLiteral("/none"), zip)).contains(QStringLiteral("not found")));
         put(QStringLiteral("a.txt"), "a");
         QVERIFY(QFile::link(src + QStringLiteral("/a.txt"), src + QStringLiteral("/b.txt")));
-        QVERIFY(bank::packBank(src, zip).contains(QStringLiteral("b.txt")));
+        QVERIFY(FAILURE_OF(bank::packBank(src, zip)).contains(QStringLiteral("b.txt")));
         QVERIFY(!QFileInfo::exists(zip));
     }
 
@@ -201,12 +202,11 @@ class PackerTest : public QObject
         QFETCH(QByteArray, data);
         QFETCH(QByteArray, expected);
         QFETCH(bool, ok);
-        QString error;
-        const std::optional<QByteArray> out = bank::bankBytes(data, error);
-        QCOMPARE(out.has_value(), ok);
+        QByteArray out;
+        const QString error = FAILURE_OF(out = bank::bankBytes(data));
+        QCOMPARE(error.isEmpty(), ok);
         if (ok) {
-            QCOMPARE(*out, expected);
-            QCOMPARE(error, QString());
+            QCOMPARE(out, expected);
         } else {
             QCOMPARE(error, QStringLiteral("line 1: character U+1F600 (😀) has no GBK form"));
         }
@@ -218,17 +218,18 @@ class PackerTest : public QObject
                                    {"a.txt", "1", ZipItem::Kind::File, std::nullopt},
                                    {"a.txt", "2", ZipItem::Kind::File, std::nullopt},
                                    {"\xb3\xcc.txt", "3", ZipItem::Kind::File, std::nullopt}};
-        QCOMPARE(bank::writeZip(zip, items, QByteArray(), false), QString());
+        VERIFY_SUCCEEDS(bank::writeZip(zip, items, QByteArray(), false));
         const QList<Entry> plain{
             {"../evil", "e", false}, {"a.txt", "1", false}, {"a.txt", "2", false}, {"\xb3\xcc.txt", "3", false}};
         QCOMPARE(readArchive(zip, QByteArray()), plain);
 
-        QCOMPARE(bank::writeZip(zip, items, "other12345", true), QString());
+        VERIFY_SUCCEEDS(bank::writeZip(zip, items, "other12345", true));
         QCOMPARE(readArchive(zip, QByteArray()), QList<Entry>());
         QCOMPARE(readArchive(zip, "other12345").size(), 4);
         QVERIFY(readArchive(zip, "other12345").first().encrypted);
 
-        QVERIFY(!bank::writeZip(zip, items, QByteArray(), true).isEmpty());
+        QCOMPARE(FAILURE_OF(bank::writeZip(zip, items, QByteArray(), true)),
+                 QStringLiteral("no password for an encrypted archive"));
     }
 };
 

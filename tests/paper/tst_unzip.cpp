@@ -1,3 +1,4 @@
+#include "Checks.h"
 #include "TestEnv.h"
 
 #include "paper/BankPacker.h"
@@ -183,7 +184,7 @@ class UnzipTest : public QObject
         targetDir.replace(QStringLiteral("APP"), env->appDir());
         hostTarget.replace(QStringLiteral("APP"), env->appDir()).replace(QStringLiteral("DRIVES"), env->drives());
         writeSource();
-        QCOMPARE(bank::packBank(src, zip), QString());
+        VERIFY_SUCCEEDS(bank::packBank(src, zip));
 
         prepareForDraw(zip, targetDir);
         QCOMPARE(unzip(), QStringLiteral("ok"));
@@ -205,7 +206,7 @@ class UnzipTest : public QObject
     void flatModeDropsFolders()
     {
         writeSource();
-        QCOMPARE(bank::packBank(src, zip), QString());
+        VERIFY_SUCCEEDS(bank::packBank(src, zip));
         prepareForDraw(zip, target);
         UnzKeepDirs = 0;
         QCOMPARE(unzip(), QStringLiteral("ok"));
@@ -229,7 +230,7 @@ class UnzipTest : public QObject
         QFETCH(QByteArray, stored);
         QFETCH(bool, utf8Flag);
         QFETCH(QString, expected);
-        QCOMPARE(bank::writeZip(zip, {file(stored, "x")}, bank::archivePassword(), true), QString());
+        VERIFY_SUCCEEDS(bank::writeZip(zip, {file(stored, "x")}, bank::archivePassword(), true));
         if (utf8Flag) {
             setUtf8Flag(zip);
         }
@@ -256,7 +257,7 @@ class UnzipTest : public QObject
         {
             PasswordOverride pw(packPassword);
             packedWith = bank::archivePassword();
-            QCOMPARE(bank::packBank(src, zip), QString());
+            VERIFY_SUCCEEDS(bank::packBank(src, zip));
         }
         PasswordOverride pw(unzipPassword);
         prepareForDraw(zip, target);
@@ -273,7 +274,7 @@ class UnzipTest : public QObject
 
     void unencryptedArchiveNeedsNoPassword()
     {
-        QCOMPARE(bank::writeZip(zip, {file("a.txt", "plain")}, QByteArray(), false), QString());
+        VERIFY_SUCCEEDS(bank::writeZip(zip, {file("a.txt", "plain")}, QByteArray(), false));
         prepareForDraw(zip, target);
         QCOMPARE(unzip(), QStringLiteral("ok"));
         QCOMPARE(readHost(target + QStringLiteral("/a.txt")), QByteArray("plain"));
@@ -285,8 +286,8 @@ class UnzipTest : public QObject
         QByteArray big(64 * 1024, Qt::Uninitialized);
         QRandomGenerator random(42);
         random.fillRange(reinterpret_cast<quint32 *>(big.data()), big.size() / 4);
-        QCOMPARE(bank::writeZip(zip, {file("good.txt", "fine"), file("big.txt", big)}, bank::archivePassword(), true),
-                 QString());
+        VERIFY_SUCCEEDS(
+            bank::writeZip(zip, {file("good.txt", "fine"), file("big.txt", big)}, bank::archivePassword(), true));
         QFile f(zip);
         QVERIFY(f.open(QIODevice::ReadWrite));
         QByteArray b = f.readAll();
@@ -342,7 +343,7 @@ class UnzipTest : public QObject
         QFETCH(QString, result);
         const QList<ZipItem> items{file("sub/a.txt", "a1"), file("b.txt", "b1"), file("c.txt", "c"),
                                    file("sub/a.txt", "a2"), file("b.txt", "b2")};
-        QCOMPARE(bank::writeZip(zip, items, bank::archivePassword(), true), QString());
+        VERIFY_SUCCEEDS(bank::writeZip(zip, items, bank::archivePassword(), true));
         for (const auto answer : answers) {
             env->dialogs().queueAnswer(answer);
         }
@@ -372,7 +373,7 @@ class UnzipTest : public QObject
     void existingFileMatchesWithoutCase()
     {
         TestEnv::writeFile(target + QStringLiteral("/Resource/Download.INI"), "old");
-        QCOMPARE(bank::writeZip(zip, {file("resource/download.ini", "new")}, bank::archivePassword(), true), QString());
+        VERIFY_SUCCEEDS(bank::writeZip(zip, {file("resource/download.ini", "new")}, bank::archivePassword(), true));
         env->dialogs().queueAnswer(Dialogs::Answer::Yes);
         prepareForDraw(zip, target);
         QCOMPARE(unzip(), QStringLiteral("ok"));
@@ -404,9 +405,8 @@ class UnzipTest : public QObject
         const QString deepTarget = env->root() + QStringLiteral("/t/u");
         const ZipItem unsafe{name, kind == int(ZipItem::Kind::Symlink) ? QByteArray("/etc/passwd") : "evil",
                              static_cast<ZipItem::Kind>(kind), std::nullopt};
-        QCOMPARE(bank::writeZip(zip, {file("good.txt", "ok"), unsafe, file("after.txt", "ok")}, bank::archivePassword(),
-                                true),
-                 QString());
+        VERIFY_SUCCEEDS(bank::writeZip(zip, {file("good.txt", "ok"), unsafe, file("after.txt", "ok")},
+                                       bank::archivePassword(), true));
         prepareForDraw(zip, deepTarget);
         QCOMPARE(unzip(), QStringLiteral("Refused"));
         QVERIFY(lastDescription.contains(QStringLiteral("refused")));
@@ -425,8 +425,8 @@ class UnzipTest : public QObject
         QDir().mkpath(outside);
         QDir().mkpath(target);
         QVERIFY(QFile::link(outside, target + QStringLiteral("/sub")));
-        QCOMPARE(bank::writeZip(zip, {file("sub/x.txt", "x"), file("y.txt", "y")}, bank::archivePassword(), true),
-                 QString());
+        VERIFY_SUCCEEDS(
+            bank::writeZip(zip, {file("sub/x.txt", "x"), file("y.txt", "y")}, bank::archivePassword(), true));
         prepareForDraw(zip, target);
         QCOMPARE(unzip(), QStringLiteral("Damaged"));
         QCOMPARE(treeOf(outside), QStringList());
@@ -667,7 +667,7 @@ class UnzipTest : public QObject
     void messagesStartEmptyForEachDraw()
     {
         writeSource();
-        QCOMPARE(bank::packBank(src, zip), QString());
+        VERIFY_SUCCEEDS(bank::packBank(src, zip));
         prepareForDraw(zip, target);
         QCOMPARE(unzip(), QStringLiteral("ok"));
         const QString first = UnzMessages;
@@ -732,7 +732,7 @@ class UnzipTest : public QObject
         QFETCH(int, excludeCount);
         QFETCH(QStringList, expected);
         writeSource();
-        QCOMPARE(bank::packBank(src, zip), QString());
+        VERIFY_SUCCEEDS(bank::packBank(src, zip));
         prepareForDraw(zip, target);
         UnzIncludeNames = include;
         UnzIncludeCount = includeCount;
@@ -745,7 +745,7 @@ class UnzipTest : public QObject
     void listOnlyWritesNothing()
     {
         writeSource();
-        QCOMPARE(bank::packBank(src, zip), QString());
+        VERIFY_SUCCEEDS(bank::packBank(src, zip));
         prepareForDraw(zip, target);
         UnzListOnly = 1;
         QCOMPARE(unzip(), QStringLiteral("ok"));

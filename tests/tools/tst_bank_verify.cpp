@@ -1,3 +1,4 @@
+#include "Checks.h"
 #include "TestEnv.h"
 
 #include "paper/BankPacker.h"
@@ -193,7 +194,8 @@ class BankVerifyTest : public QObject
             if (name == QLatin1String("password")) {
                 qputenv("ZELT_BANK_PASSWORD", "abcd000000");
             }
-            const QString packed = bank::packBank(setSource, bankFolder + QLatin1Char('/') + bank::archiveName(set));
+            const QString packed =
+                FAILURE_OF(bank::packBank(setSource, bankFolder + QLatin1Char('/') + bank::archiveName(set)));
             if (oldPassword.isEmpty()) {
                 qunsetenv("ZELT_BANK_PASSWORD");
             } else {
@@ -214,7 +216,7 @@ class BankVerifyTest : public QObject
         if (breakIt) {
             breakIt();
         }
-        QCOMPARE(bank::packBank(src, bankDir + QStringLiteral("/TC001.zip")), QString());
+        VERIFY_SUCCEEDS(bank::packBank(src, bankDir + QStringLiteral("/TC001.zip")));
     }
 
   private Q_SLOTS:

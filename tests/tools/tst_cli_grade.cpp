@@ -1,3 +1,4 @@
+#include "Checks.h"
 #include "TestEnv.h"
 
 #include "paper/BankPacker.h"
@@ -123,7 +124,7 @@ class CliGradeTest : public QObject
             writeUtf8(src + QLatin1Char('/') + name, text);
         }
         bankDir = env->root() + QStringLiteral("/bank");
-        QCOMPARE(bank::packBank(src, bankDir + QStringLiteral("/TC003.zip")), QString());
+        VERIFY_SUCCEEDS(bank::packBank(src, bankDir + QStringLiteral("/TC003.zip")));
 
         const QString c = env->root() + QStringLiteral("/candidates");
         perfect = c + QStringLiteral("/perfect");
@@ -333,11 +334,11 @@ class CliGradeTest : public QObject
             TestEnv::writeFile(zip, "this is not a zip archive");
         } else if (archive == "no-marker") {
             items.append(entry("Resource/ZELT_FREE.log", "no marker here"));
-            QCOMPARE(bank::writeZip(zip, items, bank::archivePassword(), true), QString());
+            VERIFY_SUCCEEDS(bank::writeZip(zip, items, bank::archivePassword(), true));
         } else if (archive == "no-index") {
             items.removeFirst();
             items.append(entry("Resource/ZELT_FREE.log", bank::markerText().toLatin1()));
-            QCOMPARE(bank::writeZip(zip, items, bank::archivePassword(), true), QString());
+            VERIFY_SUCCEEDS(bank::writeZip(zip, items, bank::archivePassword(), true));
         }
         QProcessEnvironment extra;
         if (!password.isEmpty()) {

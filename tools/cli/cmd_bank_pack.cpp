@@ -2,6 +2,7 @@
 #include "Commands.h"
 
 #include "paper/BankPacker.h"
+#include "platform/Failure.h"
 
 #include <QCommandLineParser>
 
@@ -28,9 +29,10 @@ int run(const QStringList &args)
     if (words.size() != 2) {
         return line.usageError(QStringLiteral("needs a source folder and an archive name"));
     }
-    const QString error = bank::packBank(words[0], words[1]);
-    if (!error.isEmpty()) {
-        err(QStringLiteral("bank pack: ") + error + QLatin1Char('\n'));
+    try {
+        bank::packBank(words[0], words[1]);
+    } catch (const Failure &f) {
+        err(QStringLiteral("bank pack: ") + f.description() + QLatin1Char('\n'));
         return Failed;
     }
     return Ok;
