@@ -502,7 +502,7 @@ class UnzipTest : public QObject
         QFETCH(QString, described);
         // Something that was there before the extraction stays, also in a folder the archive writes into.
         TestEnv::writeFile(target + QStringLiteral("/sub/mine.txt"), "mine");
-        QCOMPARE(bank::writeZip(zip, items, bank::archivePassword(), true), QString());
+        VERIFY_SUCCEEDS(bank::writeZip(zip, items, bank::archivePassword(), true));
         prepareForDraw(zip, target);
         const QStringList setting = limit.split(QLatin1Char('='));
         const qint64 value = setting[1].toLongLong();
@@ -532,9 +532,8 @@ class UnzipTest : public QObject
     void lyingSizeStopsAtTheStatedSize()
     {
         // 32 MB of zeros whose headers claim 1,000 bytes: the writing must stop at the claim, not at the data.
-        QCOMPARE(bank::writeZip(zip, {file("ok.txt", "fine"), file("bomb.dat", QByteArray(32 << 20, '\0'))},
-                                QByteArray(), false),
-                 QString());
+        VERIFY_SUCCEEDS(bank::writeZip(zip, {file("ok.txt", "fine"), file("bomb.dat", QByteArray(32 << 20, '\0'))},
+                                       QByteArray(), false));
         QFile f(zip);
         QVERIFY(f.open(QIODevice::ReadWrite));
         QByteArray b = f.readAll();
@@ -559,8 +558,7 @@ class UnzipTest : public QObject
     void defaultByteLimitStopsAnHonestGiant()
     {
         const qint64 limit = Limits{}.totalBytes;
-        QCOMPARE(bank::writeZip(zip, {file("a/giant.dat", QByteArray(limit + 1, '\0'))}, QByteArray(), false),
-                 QString());
+        VERIFY_SUCCEEDS(bank::writeZip(zip, {file("a/giant.dat", QByteArray(limit + 1, '\0'))}, QByteArray(), false));
         prepareForDraw(zip, target);
         QCOMPARE(unzip(), QStringLiteral("OverLimit"));
         QVERIFY2(lastDescription.contains(QStringLiteral("over %1 bytes").arg(limit)), qPrintable(lastDescription));
@@ -574,7 +572,7 @@ class UnzipTest : public QObject
         for (int i = 0; i < limit; ++i) {
             items.append(file(QStringLiteral("many/f%1.txt").arg(i, 5, 10, QLatin1Char('0')).toLatin1(), "x"));
         }
-        QCOMPARE(bank::writeZip(zip, items, bank::archivePassword(), true), QString());
+        VERIFY_SUCCEEDS(bank::writeZip(zip, items, bank::archivePassword(), true));
         prepareForDraw(zip, target);
         QElapsedTimer clock;
         clock.start();
@@ -586,7 +584,7 @@ class UnzipTest : public QObject
 
         // One entry more is refused, and what was unpacked before it goes again.
         items.append(file("last.txt", "x"));
-        QCOMPARE(bank::writeZip(zip, items, bank::archivePassword(), true), QString());
+        VERIFY_SUCCEEDS(bank::writeZip(zip, items, bank::archivePassword(), true));
         QDir(target).removeRecursively();
         prepareForDraw(zip, target);
         clock.restart();
@@ -614,9 +612,8 @@ class UnzipTest : public QObject
             name += "d/";
         }
         name += "x.txt";
-        QCOMPARE(bank::writeZip(zip, {file("top.txt", "t"), file(name, "deep"), file(name + "2", "deeper")},
-                                bank::archivePassword(), true),
-                 QString());
+        VERIFY_SUCCEEDS(bank::writeZip(zip, {file("top.txt", "t"), file(name, "deep"), file(name + "2", "deeper")},
+                                       bank::archivePassword(), true));
         prepareForDraw(zip, target);
         UnzLimits.depth = depthLimit;
         UnzLimits.nameLength = static_cast<qint32>(name.size()) + 1;
@@ -641,11 +638,10 @@ class UnzipTest : public QObject
         QByteArray big(64 * 1024, Qt::Uninitialized);
         QRandomGenerator random(7);
         random.fillRange(reinterpret_cast<quint32 *>(big.data()), big.size() / 4);
-        QCOMPARE(bank::writeZip(zip,
-                                {ZipItem{"kept/", {}, ZipItem::Kind::Folder, std::nullopt},
-                                 file("kept/inner/big.txt", big), file("gone/deep/big.txt", big)},
-                                bank::archivePassword(), true),
-                 QString());
+        VERIFY_SUCCEEDS(bank::writeZip(zip,
+                                       {ZipItem{"kept/", {}, ZipItem::Kind::Folder, std::nullopt},
+                                        file("kept/inner/big.txt", big), file("gone/deep/big.txt", big)},
+                                       bank::archivePassword(), true));
         QFile f(zip);
         QVERIFY(f.open(QIODevice::ReadWrite));
         QByteArray b = f.readAll();
