@@ -1,0 +1,250 @@
+#include "review/Results.h"
+
+#include "grading/HandIn.h"
+#include "grading/TcScoreClss.h"
+#include "paper/QuestionSet.h"
+#include "platform/Dialogs.h"
+#include "platform/Failure.h"
+#include "platform/Paths.h"
+#include "startup/ExamClock.h"
+#include "startup/FileServices.h"
+#include "startup/Public.h"
+#include "startup/Questions.h"
+
+#include <exception>
+
+namespace zelt::review
+{
+
+namespace
+{
+
+const QString crlf = QStringLiteral("\r\n");
+
+// The record of question index (0, 1, 2); may be unset.
+std::shared_ptr<TcScoreClss> recordOf(std::size_t index)
+{
+    return G().*(questions()[index].score);
+}
+
+// True when the record's page shows only its first error text and no answer lines.
+bool showsFirstErrorOnly(const TcScoreClss &record)
+{
+    const QuestionInfo *q = questionByNumber(record.PrgNumber());
+    return q && !q->gradedByLines;
+}
+
+QString pageIndicator(int page)
+{
+    return QString::number(page) + QStringLiteral("/") + QString::number(questions().size());
+}
+
+// The file name at the end of a Windows path, if it is a plain name that stays inside a folder.
+QString plainFileName(const QString &path)
+{
+    const QString name = path.mid(path.lastIndexOf(QLatin1Char('\\')) + 1);
+    if (!paths::isContainedRelative(name) || name.contains(QLatin1Char('/')) || name == QLatin1String(".")) {
+        throw Failure(errors::pathNotFound());
+    }
+    return name;
+}
+
+} // namespace
+
+ScoreGridTexts ScoreGrid()
+{
+    ScoreGridTexts grid;
+    grid[0] = {QString(), QStringLiteral("题号"), QStringLiteral("本题分值"), QStringLiteral("考生得分")};
+    for (std::size_t i = 0; i < questions().size(); ++i) {
+        const QuestionInfo &q = questions()[i];
+        auto &row = grid[i + 1];
+        row[0] = q.TypeName() + QStringLiteral("的分");
+        row[1] = q.Number();
+        if (const std::shared_ptr<TcScoreClss> r = recordOf(i)) {
+            row[2] = QString::number(r->PrsFullScore());
+            row[3] = QString::number(r->PrsScore());
+        }
+    }
+    return grid;
+}
+
+std::optional<qint16> ExamTotal()
+{
+    qint32 total = 0;
+    for (std::size_t i = 0; i < questions().size(); ++i) {
+        const std::shared_ptr<TcScoreClss> r = recordOf(i);
+        if (!r) {
+            return std::nullopt;
+        }
+        total += r->PrsScore();
+        if (total < -32768 || total > 32767) {
+            return std::nullopt;
+        }
+    }
+    return static_cast<qint16>(total);
+}
+
+QString ErrorInformation(const TcScoreClss &record)
+{
+    const QStringList errorTexts = record.ErrorStr();
+    const QStringList answers = record.OriError();
+    const QStringList keys = record.PrgDa();
+    const bool firstOnly = showsFirstErrorOnly(record);
+    QString text;
+    for (qsizetype i = 0; i < errorTexts.size(); ++i) {
+        const QString &error = errorTexts[i];
+        if (error.isEmpty()) {
+            continue;
+        }
+        if (firstOnly) {
+            if (text.isEmpty()) {
+                text += error + crlf;
+            }
+            continue;
+        }
+        text += error + crlf;
+        text += QStringLiteral("您做的答案是：  ") + answers.value(i) + crlf;
+        text += QStringLiteral("正确的答案是：  ") + keys.value(i) + crlf;
+    }
+    return text;
+}
+
+TcScoreClss &ViewRecord()
+{
+    if (!G().gScoreView) {
+        G().gScoreView = std::make_shared<TcScoreClss>();
+    }
+    return *G().gScoreView;
+}
+
+QString LoadPlainText(const QString &path)
+{
+    try {
+        return ReadWholeFile(path);
+    } catch (const std::exception &) {
+        return QString();
+    }
+}
+
+QuestionPage ResultsPages::Open()
+{
+    return show(1);
+}
+
+QuestionPage ResultsPages::Next()
+{
+    return show(qMin<int>(m_page + 1, static_cast<int>(questions().size())));
+}
+
+QuestionPage ResultsPages::Previous()
+{
+    return show(qMax(m_page - 1, 1));
+}
+
+QuestionPage ResultsPages::show(int page)
+{
+    m_page = page;
+    G().gScoreView = recordOf(static_cast<std::size_t>(page - 1));
+    const TcScoreClss &r = ViewRecord();
+
+    QuestionPage p;
+    p.page = page;
+    p.indicator = pageIndicator(page);
+    p.fullMarks = QString::number(r.PrsFullScore());
+    p.marks = QString::number(r.PrsScore());
+    try {
+        p.questionText = LoadPlainText(r.PrgTm());
+    } catch (const std::exception &) {
+        // A record without a question set has no question text.
+    }
+    p.errorText = ErrorInformation(r);
+    p.previousEnabled = page > 1;
+    p.nextEnabled = page < static_cast<int>(questions().size());
+    return p;
+}
+
+QString CaptionWithSet(const QString &caption)
+{
+    return caption + QStringLiteral(" - 套题编号：") + QString::number(G().PaperNO);
+}
+
+QString AnswerFolder(const QString &examineeFolder)
+{
+    return paths::join(examineeFolder, QStringLiteral("参考答案"));
+}
+
+QString AnswersMessage(const QString &folder)
+{
+    return QStringLiteral("试题答案存放在 ") + folder + QStringLiteral(" 目录下");
+}
+
+AnswersOutcome BuildAnswers(const QString &examineeFolder)
+{
+    if (examineeFolder.trimmed().isEmpty()) {
+        return AnswersOutcome::Refused;
+    }
+    const QString folder = AnswerFolder(examineeFolder);
+    try {
+        if (NameExists(folder)) {
+            DeleteFolderTree(folder);
+        }
+        CreateFolder(folder);
+        for (const QuestionInfo &q : questions()) {
+            const std::shared_ptr<ClsSet> set = G().*(q.set);
+            if (!set) {
+                throw Failure(errors::objectNotSet());
+            }
+            const qint16 last = set->TestDACnt();
+            const QStringList answerFiles = set->TestDA();
+            for (qint16 i = 0; i <= last; ++i) {
+                const QString &from = answerFiles.at(i);
+                CopyFile(from, paths::join(folder, plainFileName(from)));
+            }
+        }
+    } catch (const std::exception &) {
+        return AnswersOutcome::Stopped;
+    }
+    dialogs().message(AnswersMessage(folder), QStringLiteral("信息提示"), Dialogs::Buttons::Ok, Dialogs::Icon::None);
+    return AnswersOutcome::Copied;
+}
+
+GoBackOutcome GoBack()
+{
+    GlobalState &g = G();
+    bool timeLeft = false;
+    try {
+        timeLeft = g.ClockReader && g.ClockReader->TimeLong() >= 1;
+    } catch (const std::exception &) {
+        timeLeft = false; // a reader without a clock: the desk needs a clock, so it gets a fresh one
+    }
+    if (timeLeft) {
+        return GoBackOutcome::Continued;
+    }
+    g.ExamClock.reset();
+    g.ClockReader.reset();
+    g.ExamClock = std::make_shared<SetTime>();
+    g.ClockReader = std::make_shared<GetTime>();
+    g.ClockReader->WriteTime(g.ExamClock);
+    return GoBackOutcome::FreshClock;
+}
+
+void LeaveResults()
+{
+    SaveExamState();
+}
+
+void ReleaseScores()
+{
+    ClearScores();
+}
+
+std::optional<QString> ConstrueTypeLine(const QString &prgNumber)
+{
+    const QuestionInfo *q = questionByNumber(prgNumber);
+    if (!q) {
+        return std::nullopt;
+    }
+    return QStringLiteral("考试内容:  ") + q->TypeName();
+}
+
+} // namespace zelt::review

@@ -1,0 +1,110 @@
+#pragma once
+
+#include <QString>
+#include <array>
+#include <optional>
+
+#include "startup/Globals.h"
+
+// The rules of the results and explanation windows: the score grid, the exam total, the question pages, the
+// reference answers, going back to the exam and leaving it. The windows only show what these return.
+namespace zelt::review
+{
+
+/// Widths of the score grid's four columns and the height of each of its rows, in twips.
+inline constexpr std::array<int, 4> gridColumnTwips{1200, 500, 800, 800};
+inline constexpr int gridRowTwips = 230;
+
+/// The score grid's texts, [row][column]: titles in row 0 and column 0, then per question its number, full marks
+/// and marks earned. The marks of a question without a score record stay empty.
+using ScoreGridTexts = std::array<std::array<QString, 4>, 4>;
+ScoreGridTexts ScoreGrid();
+
+/// The exam total: the marks earned on the three questions added in 16-bit arithmetic. Nothing when a record is
+/// missing or the sum does not fit into 16 bits.
+std::optional<qint16> ExamTotal();
+
+/// The error information of one question as its page shows it, lines ended by CR LF. For every missed scoring
+/// point of a fill-in or correction question: its error text, "您做的答案是：" with the candidate's line and
+/// "正确的答案是：" with the correct line (a line that was not collected shows as empty). For the design question
+/// only the first non-empty error text, without answer lines. Empty when every point was earned.
+QString ErrorInformation(const TcScoreClss &record);
+
+/// The score record on display (G().gScoreView); an empty record is created when none is assigned.
+TcScoreClss &ViewRecord();
+
+/// A text file loaded for reading (GBK), or "" when it cannot be read.
+QString LoadPlainText(const QString &path);
+
+/// What the question page of the results window shows.
+struct QuestionPage {
+    int page = 1;         ///< 1, 2 or 3
+    QString indicator;    ///< "1/3", "2/3", "3/3"
+    QString fullMarks;    ///< full marks of the question
+    QString marks;        ///< marks earned on it
+    QString questionText; ///< the question text, "" when unreadable
+    QString errorText;    ///< ErrorInformation() of the record on display
+    bool previousEnabled = false;
+    bool nextEnabled = true;
+};
+
+/// The paging of the results window: page 1 shows question 1 (程序填空), page 2 question 2, page 3 question 3.
+/// Each page change points G().gScoreView at the question's record.
+class ResultsPages
+{
+  public:
+    /// Page 1, as the window opens.
+    QuestionPage Open();
+    /// One page on ("下一题"); on page 3 the page stays.
+    QuestionPage Next();
+    /// One page back ("上一题"); on page 1 the page stays.
+    QuestionPage Previous();
+    int page() const { return m_page; }
+
+  private:
+    QuestionPage show(int page);
+    int m_page = 1;
+};
+
+/// caption followed by " - 套题编号：" and PaperNO.
+QString CaptionWithSet(const QString &caption);
+
+/// The reference-answer folder of an examinee folder: examineeFolder & "\参考答案".
+QString AnswerFolder(const QString &examineeFolder = fixed::examineeFolder());
+
+/// The confirmation shown after the reference answers were copied into folder.
+QString AnswersMessage(const QString &folder);
+
+/// How "生成答案" ended.
+enum class AnswersOutcome {
+    Copied,  ///< every answer file copied; the confirmation was shown
+    Stopped, ///< a step failed; the files copied before it stay, nothing was shown
+    Refused, ///< no examinee folder to write under; nothing was touched
+};
+
+/// "生成答案": removes and recreates the reference-answer folder, copies every answer file (TestDA) of BlankSet,
+/// ModiSet and ProgSet into it under its own name, then shows the confirmation (caption "信息提示", OK). Stops
+/// silently at the first failure. An answer path whose file name is not a plain name stops it too.
+AnswersOutcome BuildAnswers(const QString &examineeFolder = fixed::examineeFolder());
+
+/// How "返  回" treated the clock.
+enum class GoBackOutcome {
+    Continued,  ///< time was left: the countdown goes on from it
+    FreshClock, ///< the time was out (or there was no clock): a fresh one-hour clock replaced it
+};
+
+/// The clock step of "返  回".
+GoBackOutcome GoBack();
+
+/// "退  出" or the close box of the results window: saves the exam state (whether saved before in this run or
+/// not).
+void LeaveResults();
+
+/// Releases the three score records, as closing the results window does.
+void ReleaseScores();
+
+/// The question type line of the explanation window for question number prgNumber ("考试内容:  程序填空");
+/// nothing for a number that is not "1", "2" or "3".
+std::optional<QString> ConstrueTypeLine(const QString &prgNumber);
+
+} // namespace zelt::review

@@ -1,0 +1,519 @@
+#include "TestEnv.h"
+
+#include "grading/TcScoreClss.h"
+#include "paper/QuestionSet.h"
+#include "platform/Dialogs.h"
+#include "platform/Gbk.h"
+#include "platform/Paths.h"
+#include "review/Results.h"
+#include "startup/ExamClock.h"
+#include "startup/Globals.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QtTest>
+
+using namespace zelt;
+using namespace zelt::review;
+
+namespace
+{
+
+void writeGbk(const QString &path, const QString &text)
+{
+    TestEnv::writeFile(path, gbk::encode(text));
+}
+
+std::shared_ptr<TcScoreClss> record(const QString &number, int full, int score, const QStringList &errors,
+                                    const QStringList &answers = {}, const QStringList &keys = {})
+{
+    auto r = std::make_shared<TcScoreClss>();
+    r->setErrorStr(errors);
+    r->setFullScore(100);
+    r->setPrsFullScore(full);
+    r->setPrsScore(score);
+    r->setPrgNumber(number);
+    r->setOriError(answers);
+    r->setPrgDa(keys);
+    return r;
+}
+
+// A question set whose files lie in folder (a Windows path); answers: names of its answer files.
+std::shared_ptr<ClsSet> questionSet(const QString &folder, const QStringList &answers)
+{
+    auto builder = std::make_shared<BuildSet>();
+    builder->setTestTM(folder + QStringLiteral("\\tm.txt"));
+    builder->setTestPX(folder + QStringLiteral("\\px.txt"));
+    builder->setTestDFD(folder + QStringLiteral("\\dfd.txt"));
+    QStringList paths;
+    for (const QString &a : answers) {
+        paths.append(folder + QStringLiteral("\\da\\") + a);
+    }
+    builder->setTestDA(paths);
+    auto set = std::make_shared<ClsSet>();
+    set->BuildSets(builder);
+    return set;
+}
+
+// Relative names and contents of every file below a host folder.
+QMap<QString, QByteArray> filesBelow(const QString &hostFolder)
+{
+    QMap<QString, QByteArray> out;
+    QDirIterator it(hostFolder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        out.insert(QDir(hostFolder).relativeFilePath(path), TestEnv::readFile(path));
+    }
+    return out;
+}
+
+} // namespace
+
+class ResultsTest : public QObject
+{
+    Q_OBJECT
+
+  private:
+    std::unique_ptr<TestEnv> env;
+    QString temp; // the unpack folder, as a Windows path
+
+    // Three question sets with question texts and answer files: blank has two answer files.
+    void writeSets()
+    {
+        temp = env->appDir() + QStringLiteral("\\Resource\\TEMP");
+        const QStringList sections{"blank", "modi", "prog"};
+        const QList<QStringList> answers{{"BLANK1.C", "BLANK1.H"}, {"MODI1.C"}, {"PROG1.C"}};
+        for (int i = 0; i < 3; ++i) {
+            const QString folder = temp + QLatin1Char('\\') + sections[i];
+            writeGbk(folder + "\\tm.txt", QStringLiteral("第%1题题面\r\n请阅读程序。").arg(i + 1));
+            writeGbk(folder + "\\px.txt", QStringLiteral("第%1题评析").arg(i + 1));
+            for (const QString &a : answers[i]) {
+                writeGbk(folder + "\\da\\" + a, QStringLiteral("/* 答案 %1 */\r\n").arg(a));
+            }
+        }
+        G().BlankSet = questionSet(temp + "\\blank", answers[0]);
+        G().ModiSet = questionSet(temp + "\\modi", answers[1]);
+        G().ProgSet = questionSet(temp + "\\prog", answers[2]);
+    }
+
+    // Records of a graded paper: blank 20/30 with one miss, modi 30/30, prog 10/40 with two misses.
+    void writeRecords()
+    {
+        G().gScoreBlank = record("1", 30, 20, {QStringLiteral("第1处填空错误"), "", ""},
+                                 {"    while (n >= 0)", "s += n % 10;", "return s;"},
+                                 {"    while (n > 0)", "s = s + n % 10;", "return s;"});
+        G().gScoreBlank->BuildSets(G().BlankSet);
+        G().gScoreModi = record("2", 30, 30, {"", ""}, {"a", "b"}, {"a", "b"});
+        G().gScoreModi->BuildSets(G().ModiSet);
+        G().gScoreProg = record("3", 40, 10, {"", QStringLiteral("平均值不正确"), QStringLiteral("最大值不正确")},
+                                {"a", "b"}, {"a", "b"});
+        G().gScoreProg->BuildSets(G().ProgSet);
+    }
+
+  private Q_SLOTS:
+    void init()
+    {
+        env = std::make_unique<TestEnv>();
+        writeSets();
+        writeRecords();
+    }
+
+    void cleanup()
+    {
+        QVERIFY(env->dialogs().answers.empty());
+        env.reset();
+    }
+
+    void grid()
+    {
+        const ScoreGridTexts g = ScoreGrid();
+        const ScoreGridTexts expected{{
+            {"", "题号", "本题分值", "考生得分"},
+            {"程序填空的分", "1", "30", "20"},
+            {"程序修改的分", "2", "30", "30"},
+            {"程序设计的分", "3", "40", "10"},
+        }};
+        for (int row = 0; row < 4; ++row) {
+            for (int col = 0; col < 4; ++col) {
+                QCOMPARE(g[row][col], expected[row][col]);
+            }
+        }
+        QCOMPARE(ExamTotal().value_or(-1), qint16(60));
+        QCOMPARE(gridColumnTwips, (std::array<int, 4>{1200, 500, 800, 800}));
+        QCOMPARE(gridRowTwips, 230);
+    }
+
+    void gridWithoutRecord()
+    {
+        G().gScoreModi.reset();
+        const ScoreGridTexts g = ScoreGrid();
+        QCOMPARE(g[2][0], QStringLiteral("程序修改的分"));
+        QCOMPARE(g[2][1], QStringLiteral("2"));
+        QCOMPARE(g[2][2], QString());
+        QCOMPARE(g[2][3], QString());
+        QCOMPARE(g[3][3], QStringLiteral("10"));
+        QVERIFY(!ExamTotal().has_value());
+    }
+
+    void total_data()
+    {
+        QTest::addColumn<int>("a");
+        QTest::addColumn<int>("b");
+        QTest::addColumn<int>("c");
+        QTest::addColumn<int>("total"); // -99999: no total
+        QTest::newRow("full marks") << 30 << 30 << 40 << 100;
+        QTest::newRow("nothing") << 0 << 0 << 0 << 0;
+        QTest::newRow("negative marks") << -5 << 10 << 0 << 5;
+        QTest::newRow("top of 16 bits") << 32000 << 767 << 0 << 32767;
+        QTest::newRow("past 16 bits") << 32000 << 768 << 0 << -99999;
+        QTest::newRow("past 16 bits on the way") << 20000 << 20000 << -30000 << -99999;
+        QTest::newRow("bottom of 16 bits") << -32768 << 0 << 0 << -32768;
+    }
+
+    void total()
+    {
+        QFETCH(int, a);
+        QFETCH(int, b);
+        QFETCH(int, c);
+        QFETCH(int, total);
+        G().gScoreBlank->setPrsScore(a);
+        G().gScoreModi->setPrsScore(b);
+        G().gScoreProg->setPrsScore(c);
+        const std::optional<qint16> t = ExamTotal();
+        QCOMPARE(t.has_value(), total != -99999);
+        if (t) {
+            QCOMPARE(int(*t), total);
+        }
+    }
+
+    void errorInformation_data()
+    {
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QStringList>("errors");
+        QTest::addColumn<QStringList>("answers");
+        QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<QString>("text");
+        const QString a = QStringLiteral("您做的答案是：  ");
+        const QString k = QStringLiteral("正确的答案是：  ");
+        QTest::newRow("all earned") << "1" << QStringList{"", "", ""} << QStringList{"x", "y", "z"}
+                                    << QStringList{"x", "y", "z"} << "";
+        QTest::newRow("no scoring points") << "2" << QStringList{} << QStringList{} << QStringList{} << "";
+        QTest::newRow("two misses") << "1" << QStringList{"E1", "", "E3"} << QStringList{"  x = 0;", "y", "\tz"}
+                                    << QStringList{"x = 1;", "y", "z = 2;"}
+                                    << "E1\r\n" + a + "  x = 0;\r\n" + k + "x = 1;\r\nE3\r\n" + a + "\tz\r\n" + k +
+                                           "z = 2;\r\n";
+        QTest::newRow("correction question")
+            << "2" << QStringList{"", QStringLiteral("第2处错误")} << QStringList{"a", "return 1;"}
+            << QStringList{"a", "return 0;"}
+            << QStringLiteral("第2处错误\r\n") + a + "return 1;\r\n" + k + "return 0;\r\n";
+        QTest::newRow("marker line removed")
+            << "2" << QStringList{"E1", "E2"} << QStringList{"only"} << QStringList{"k1", "k2"}
+            << "E1\r\n" + a + "only\r\n" + k + "k1\r\nE2\r\n" + a + "\r\n" + k + "k2\r\n";
+        QTest::newRow("no file") << "1" << QStringList{"E1"} << QStringList{} << QStringList{"k1"}
+                                 << "E1\r\n" + a + "\r\n" + k + "k1\r\n";
+        QTest::newRow("design: first error only") << "3" << QStringList{"", "E2", "E3"} << QStringList{"a", "b", "c"}
+                                                  << QStringList{"a", "b", "c"} << "E2\r\n";
+        QTest::newRow("design: result file missing")
+            << "3" << QStringList{QStringLiteral("结果文件OUT.DAT不存在"), ""} << QStringList{} << QStringList{}
+            << QStringLiteral("结果文件OUT.DAT不存在\r\n");
+        QTest::newRow("design: all earned") << "3" << QStringList{"", ""} << QStringList{} << QStringList{} << "";
+        QTest::newRow("other number: full list")
+            << "" << QStringList{"E1", "E2"} << QStringList{"a", "b"} << QStringList{"c", "d"}
+            << "E1\r\n" + a + "a\r\n" + k + "c\r\nE2\r\n" + a + "b\r\n" + k + "d\r\n";
+    }
+
+    void errorInformation()
+    {
+        QFETCH(QString, number);
+        QFETCH(QStringList, errors);
+        QFETCH(QStringList, answers);
+        QFETCH(QStringList, keys);
+        QFETCH(QString, text);
+        QCOMPARE(ErrorInformation(*record(number, 30, 0, errors, answers, keys)), text);
+    }
+
+    void paging()
+    {
+        ResultsPages pages;
+        QuestionPage p = pages.Open();
+        QCOMPARE(p.page, 1);
+        QCOMPARE(p.indicator, QStringLiteral("1/3"));
+        QCOMPARE(p.fullMarks, QStringLiteral("30"));
+        QCOMPARE(p.marks, QStringLiteral("20"));
+        QCOMPARE(p.questionText, QStringLiteral("第1题题面\r\n请阅读程序。"));
+        QCOMPARE(p.errorText, QStringLiteral("第1处填空错误\r\n您做的答案是：      while (n >= 0)\r\n"
+                                             "正确的答案是：      while (n > 0)\r\n"));
+        QVERIFY(!p.previousEnabled);
+        QVERIFY(p.nextEnabled);
+        QCOMPARE(G().gScoreView, G().gScoreBlank);
+
+        p = pages.Next();
+        QCOMPARE(p.page, 2);
+        QCOMPARE(p.indicator, QStringLiteral("2/3"));
+        QCOMPARE(p.fullMarks, QStringLiteral("30"));
+        QCOMPARE(p.marks, QStringLiteral("30"));
+        QCOMPARE(p.questionText, QStringLiteral("第2题题面\r\n请阅读程序。"));
+        QCOMPARE(p.errorText, QString());
+        QVERIFY(p.previousEnabled && p.nextEnabled);
+        QCOMPARE(G().gScoreView, G().gScoreModi);
+
+        p = pages.Next();
+        QCOMPARE(p.page, 3);
+        QCOMPARE(p.indicator, QStringLiteral("3/3"));
+        QCOMPARE(p.fullMarks, QStringLiteral("40"));
+        QCOMPARE(p.marks, QStringLiteral("10"));
+        QCOMPARE(p.errorText, QStringLiteral("平均值不正确\r\n"));
+        QVERIFY(p.previousEnabled);
+        QVERIFY(!p.nextEnabled);
+        QCOMPARE(G().gScoreView, G().gScoreProg);
+
+        // Past the ends the page stays.
+        QCOMPARE(pages.Next().page, 3);
+        QCOMPARE(pages.Previous().page, 2);
+        QCOMPARE(G().gScoreView, G().gScoreModi);
+        p = pages.Previous();
+        QCOMPARE(p.page, 1);
+        QVERIFY(!p.previousEnabled && p.nextEnabled);
+        QCOMPARE(pages.Previous().page, 1);
+        QCOMPARE(G().gScoreView, G().gScoreBlank);
+        QCOMPARE(pages.page(), 1);
+    }
+
+    void pageWithoutQuestionText()
+    {
+        QVERIFY(QFile::remove(TestEnv::host(temp + "\\modi\\tm.txt")));
+        ResultsPages pages;
+        pages.Open();
+        const QuestionPage p = pages.Next();
+        QCOMPARE(p.questionText, QString());
+        QCOMPARE(p.marks, QStringLiteral("30"));
+    }
+
+    void pageWithoutRecord()
+    {
+        // A question without a record shows an empty record, created on first use.
+        G().gScoreProg.reset();
+        ResultsPages pages;
+        pages.Open();
+        pages.Next();
+        const QuestionPage p = pages.Next();
+        QCOMPARE(p.fullMarks, QStringLiteral("0"));
+        QCOMPARE(p.marks, QStringLiteral("0"));
+        QCOMPARE(p.questionText, QString());
+        QCOMPARE(p.errorText, QString());
+        QVERIFY(G().gScoreView);
+        QVERIFY(G().gScoreView != G().gScoreModi);
+    }
+
+    void viewRecordCreatedOnFirstUse()
+    {
+        QVERIFY(!G().gScoreView);
+        TcScoreClss &r = ViewRecord();
+        QCOMPARE(G().gScoreView.get(), &r);
+        QCOMPARE(r.PrsScore(), qint16(0));
+        QCOMPARE(&ViewRecord(), &r);
+    }
+
+    void caption()
+    {
+        G().PaperNO = 7;
+        QCOMPARE(CaptionWithSet(QStringLiteral("考试成绩(www.x.cn)")),
+                 QStringLiteral("考试成绩(www.x.cn) - 套题编号：7"));
+        G().PaperNO = 10;
+        QCOMPARE(CaptionWithSet(QStringLiteral("试题评析")), QStringLiteral("试题评析 - 套题编号：10"));
+    }
+
+    void typeLine_data()
+    {
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QString>("line"); // "-": none
+        QTest::newRow("1") << "1"
+                           << "考试内容:  程序填空";
+        QTest::newRow("2") << "2"
+                           << "考试内容:  程序修改";
+        QTest::newRow("3") << "3"
+                           << "考试内容:  程序设计";
+        QTest::newRow("empty") << ""
+                               << "-";
+        QTest::newRow("4") << "4"
+                           << "-";
+        QTest::newRow("3 with blank") << "3 "
+                                      << "-";
+    }
+
+    void typeLine()
+    {
+        QFETCH(QString, number);
+        QFETCH(QString, line);
+        QCOMPARE(ConstrueTypeLine(number).value_or(QStringLiteral("-")), line);
+    }
+
+    void answers()
+    {
+        const QString folder = QStringLiteral("C:\\WEXAM\\24010001\\参考答案");
+        QCOMPARE(AnswerFolder(), folder);
+        writeGbk("C:\\WEXAM\\24010001\\BLANK1.C", "candidate");
+        writeGbk(folder + "\\OLD.TXT", "left from before");
+        writeGbk(folder + "\\SUB\\X.C", "left from before");
+
+        for (int round = 0; round < 2; ++round) {
+            env->dialogs().queueAnswer(Dialogs::Answer::Ok);
+            QCOMPARE(BuildAnswers(), AnswersOutcome::Copied);
+            const QMap<QString, QByteArray> files = filesBelow(TestEnv::host(folder));
+            QCOMPARE(files.keys(), (QStringList{"BLANK1.C", "BLANK1.H", "MODI1.C", "PROG1.C"}));
+            QCOMPARE(files["MODI1.C"], gbk::encode(QStringLiteral("/* 答案 MODI1.C */\r\n")));
+            QCOMPARE(env->dialogs().shown.size(), round + 1);
+            const ScriptedDialogs::Shown &m = env->dialogs().shown.last();
+            QCOMPARE(m.text, QStringLiteral("试题答案存放在 C:\\WEXAM\\24010001\\参考答案 目录下"));
+            QCOMPARE(m.caption, QStringLiteral("信息提示"));
+            QCOMPARE(m.buttons, Dialogs::Buttons::Ok);
+        }
+        // The candidate's own files stay.
+        QCOMPARE(TestEnv::readFile("C:\\WEXAM\\24010001\\BLANK1.C"), QByteArray("candidate"));
+    }
+
+    void answersStopAtFirstFailure_data()
+    {
+        QTest::addColumn<QString>("broken");
+        QTest::addColumn<QStringList>("copied");
+        QTest::newRow("modi answer file missing") << "missing file" << QStringList{"BLANK1.C", "BLANK1.H"};
+        QTest::newRow("modi without answer list") << "no list" << QStringList{"BLANK1.C", "BLANK1.H"};
+        QTest::newRow("modi set unset") << "no set" << QStringList{"BLANK1.C", "BLANK1.H"};
+        QTest::newRow("modi answer path names a folder") << "folder name" << QStringList{"BLANK1.C", "BLANK1.H"};
+        QTest::newRow("modi answer path leads out") << "dot dot" << QStringList{"BLANK1.C", "BLANK1.H"};
+    }
+
+    void answersStopAtFirstFailure()
+    {
+        QFETCH(QString, broken);
+        QFETCH(QStringList, copied);
+        QVERIFY(QDir().mkpath(TestEnv::host("C:\\WEXAM\\24010001")));
+        auto builder = std::make_shared<BuildSet>();
+        if (broken == "missing file") {
+            QVERIFY(QFile::remove(TestEnv::host(temp + "\\modi\\da\\MODI1.C")));
+        } else if (broken == "no list") {
+            G().ModiSet = std::make_shared<ClsSet>();
+            G().ModiSet->BuildSets(builder);
+        } else if (broken == "no set") {
+            G().ModiSet.reset();
+        } else if (broken == "folder name") {
+            builder->setTestDA(QStringList{temp + "\\modi\\da\\"});
+            G().ModiSet = std::make_shared<ClsSet>();
+            G().ModiSet->BuildSets(builder);
+        } else if (broken == "dot dot") {
+            builder->setTestDA(QStringList{temp + "\\modi\\da\\.."});
+            G().ModiSet = std::make_shared<ClsSet>();
+            G().ModiSet->BuildSets(builder);
+        }
+        QCOMPARE(BuildAnswers(), AnswersOutcome::Stopped);
+        // Nothing is shown; what was copied before the failure stays.
+        QVERIFY(env->dialogs().shown.isEmpty());
+        QCOMPARE(filesBelow(TestEnv::host("C:\\WEXAM\\24010001\\参考答案")).keys(), copied);
+        QVERIFY(filesBelow(TestEnv::host("C:\\WEXAM\\24010001")).keys().size() == copied.size());
+    }
+
+    void answersStopWhenFolderCannotBeMade()
+    {
+        // A file named like the folder that cannot be removed as a folder tree stops before any copy.
+        QDir().mkpath(TestEnv::host("C:\\WEXAM"));
+        writeGbk("C:\\WEXAM\\24010001", "a file, not a folder");
+        QCOMPARE(BuildAnswers(), AnswersOutcome::Stopped);
+        QVERIFY(env->dialogs().shown.isEmpty());
+        QCOMPARE(TestEnv::readFile("C:\\WEXAM\\24010001"), QByteArray("a file, not a folder"));
+    }
+
+    void answersStopWithoutExamineeFolder()
+    {
+        QCOMPARE(BuildAnswers(), AnswersOutcome::Stopped);
+        QVERIFY(env->dialogs().shown.isEmpty());
+        QVERIFY(!QFileInfo::exists(TestEnv::host("C:\\WEXAM\\24010001")));
+    }
+
+    void answersRefusedWithoutExamineeFolder()
+    {
+        const QMap<QString, QByteArray> before = filesBelow(env->root());
+        QCOMPARE(BuildAnswers(QString()), AnswersOutcome::Refused);
+        QCOMPARE(BuildAnswers(QStringLiteral("  ")), AnswersOutcome::Refused);
+        QVERIFY(env->dialogs().shown.isEmpty());
+        QCOMPARE(filesBelow(env->root()), before);
+    }
+
+    void goBack_data()
+    {
+        QTest::addColumn<QString>("time"); // "-": no clock at all
+        QTest::addColumn<bool>("fresh");
+        QTest::newRow("time left") << "00:45:10" << false;
+        QTest::newRow("one second left") << "00:00:01" << false;
+        QTest::newRow("time out") << "00:00:00" << true;
+        QTest::newRow("damaged time text") << "xx" << true;
+        QTest::newRow("no clock") << "-" << true;
+    }
+
+    void goBack()
+    {
+        QFETCH(QString, time);
+        QFETCH(bool, fresh);
+        std::shared_ptr<SetTime> clock;
+        std::shared_ptr<GetTime> reader;
+        if (time != QLatin1String("-")) {
+            clock = std::make_shared<SetTime>();
+            clock->SetReloadTime(time);
+            reader = std::make_shared<GetTime>();
+            reader->WriteTime(clock);
+            G().ExamClock = clock;
+            G().ClockReader = reader;
+        }
+        QCOMPARE(GoBack(), fresh ? GoBackOutcome::FreshClock : GoBackOutcome::Continued);
+        QVERIFY(G().ExamClock && G().ClockReader);
+        if (fresh) {
+            QVERIFY(G().ExamClock != clock);
+            QVERIFY(G().ClockReader != reader);
+            QCOMPARE(G().ClockReader->TimeStr(), QStringLiteral("01:00:00"));
+            QCOMPARE(G().ClockReader->TimeLong(), 3600);
+            // The reader is attached to the new clock.
+            G().ExamClock->RefreshTime();
+            QCOMPARE(G().ClockReader->TimeStr(), QStringLiteral("00:59:59"));
+        } else {
+            QCOMPARE(G().ExamClock, clock);
+            QCOMPARE(G().ClockReader, reader);
+            QCOMPARE(G().ClockReader->TimeStr(), time);
+        }
+    }
+
+    void goBackWithReaderWithoutClock()
+    {
+        G().ClockReader = std::make_shared<GetTime>();
+        QCOMPARE(GoBack(), GoBackOutcome::FreshClock);
+        QCOMPARE(G().ClockReader->TimeLong(), 3600);
+    }
+
+    void leaveSavesEvenWhenSavedBefore()
+    {
+        writeGbk("C:\\WEXAM\\24010001\\BLANK1.C", "work");
+        auto clock = std::make_shared<SetTime>();
+        clock->SetReloadTime(QStringLiteral("00:12:34"));
+        G().ExamClock = clock;
+        G().ClockReader = std::make_shared<GetTime>();
+        G().ClockReader->WriteTime(clock);
+        G().PaperNO = 4;
+        G().StateSaved = true;
+        LeaveResults();
+        QCOMPARE(TestEnv::readFile(env->appDir() + "/MyTestTime"), QByteArray("\"00:12:34\"\r\n"));
+        QCOMPARE(TestEnv::readFile(env->appDir() + "/MyNumberT"), QByteArray("4\r\n"));
+        QCOMPARE(TestEnv::readFile(env->appDir() + "/Reload/BLANK1.C"), QByteArray("work"));
+        QVERIFY(G().StateSaved);
+    }
+
+    void releaseScores()
+    {
+        G().gScoreView = G().gScoreModi;
+        const auto view = G().gScoreView;
+        ReleaseScores();
+        QVERIFY(!G().gScoreBlank && !G().gScoreModi && !G().gScoreProg);
+        // The record on display is not one of the three globals: it stays until the next page is shown.
+        QCOMPARE(G().gScoreView, view);
+    }
+};
+
+QTEST_GUILESS_MAIN(ResultsTest)
+#include "tst_results.moc"
