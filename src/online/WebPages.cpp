@@ -1,0 +1,40 @@
+#include "online/WebPages.h"
+
+#include "online/ModIsConnect.h"
+#include "platform/Paths.h"
+#include "startup/Globals.h"
+
+namespace zelt::online
+{
+
+QString SiteHost()
+{
+    // The exam web site is a deployment value; the reserved example domain keeps a build that was not given
+    // a real site from showing anyone else's pages.
+    return QStringLiteral("www.zelt.example");
+}
+
+QString NewsPageAddress()
+{
+    return QStringLiteral("https://") + SiteHost() + QStringLiteral("/news/");
+}
+
+QString LocalPagePath()
+{
+    return G().ResFolder + QStringLiteral("\\page\\zelt.htm");
+}
+
+WebPage ChooseWebPage()
+{
+    if (ModIsConnect::IsConnected()) {
+        return {true, NewsPageAddress()};
+    }
+    return {false, LocalPagePath()};
+}
+
+QString PageUnavailableNotice()
+{
+    return QStringLiteral("网页暂时无法显示。");
+}
+
+} // namespace zelt::online
