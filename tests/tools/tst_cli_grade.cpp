@@ -1,10 +1,15 @@
 #include "Checks.h"
 #include "TestEnv.h"
 
+#include "grading/HandIn.h"
+#include "grading/TcScoreClss.h"
 #include "paper/BankPacker.h"
 #include "paper/BankSettings.h"
 #include "paper/Paper.h"
 #include "platform/Gbk.h"
+#include "review/Results.h"
+#include "startup/Globals.h"
+#include "startup/Questions.h"
 
 #include <QDirIterator>
 #include <QFileInfo>
@@ -349,6 +354,57 @@ class CliGradeTest : public QObject
         QCOMPARE(r.out, QString());
         QCOMPARE(r.err, QStringLiteral("zelt-cli grade: cannot open set 3 in %1: ").arg(other) +
                             describe(SetOpenError(reason)) + QLatin1Char('\n'));
+    }
+
+    void textIsTheResultsPage()
+    {
+        // A set whose correction error text runs over two lines.
+        const QString src = env->root() + QStringLiteral("/src/TC005");
+        for (auto [name, text] : setSources()) {
+            if (name == QLatin1String("modi/dfd.txt")) {
+                text = QStringLiteral("1@@@M.C@@@30@@@found@@@return@@0@@;@@@修改错误\r\n请检查返回值");
+            }
+            writeUtf8(src + QLatin1Char('/') + name, text);
+        }
+        QCOMPARE(bank::packBank(src, bankDir + QStringLiteral("/TC005.zip")), QString());
+        const Run r = cli({"grade", "--set", "5", "--bank", bankDir, partial});
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.err, QString());
+
+        // The same folder graded here: each question's lines are the results window's page text.
+        QCOMPARE(openSetForTool(5, bankDir, env->root() + QStringLiteral("/unpack")), SetOpenError::None);
+        GradePaper(partial);
+        QString expected = QStringLiteral("考生文件夹：%1（第5套）\n").arg(partial);
+        for (const QuestionInfo &q : questions()) {
+            const TcScoreClss &record = *(G().*(q.score));
+            expected += QStringLiteral("第%1题 %2 得分 %3/%4\n")
+                            .arg(q.Number(), q.TypeName())
+                            .arg(record.PrsScore())
+                            .arg(record.PrsFullScore());
+            expected += review::ErrorInformation(record).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        }
+        expected += QStringLiteral("总分 %1/100\n").arg(*review::ExamTotal());
+        QCOMPARE(r.out, expected);
+        QCOMPARE(r.out, QStringLiteral("考生文件夹：%1（第5套）\n"
+                                       "第1题 程序填空 得分 15/30\n"
+                                       "第2处错误\n"
+                                       "您做的答案是：  y = 3;\n"
+                                       "正确的答案是：  y = 2;\n"
+                                       "第2题 程序修改 得分 30/30\n"
+                                       "第3题 程序设计 得分 20/40\n"
+                                       "最大值错误\n"
+                                       "总分 65/100\n")
+                            .arg(partial));
+
+        // The empty candidate misses the correction point: its two-line error text stands as the window shows it.
+        const Run e = cli({"grade", "--set", "5", "--bank", bankDir, empty});
+        QCOMPARE(e.exitCode, 0);
+        QVERIFY2(e.out.contains(QStringLiteral("第2题 程序修改 得分 0/30\n"
+                                               "修改错误\n请检查返回值\n"
+                                               "您做的答案是：  \n"
+                                               "正确的答案是：  return 0;\n"
+                                               "第3题")),
+                 qPrintable(e.out));
     }
 
     void setNumberNamesTheArchive()

@@ -6,6 +6,7 @@
 #include "paper/BankSettings.h"
 #include "paper/Paper.h"
 #include "platform/Paths.h"
+#include "review/Results.h"
 #include "startup/Globals.h"
 #include "startup/Questions.h"
 
@@ -125,22 +126,21 @@ Graded grade(const QString &folder, const QString &emptyFolder)
             g.complete = false;
         }
     }
-    g.total = total;
+    // The total the results window shows, whenever it can show one.
+    g.total = g.complete ? review::ExamTotal().value_or(total) : total;
     return g;
 }
 
-// Line breaks inside a text of the bank shown as one line each; none at the end.
-QString shown(const QString &text)
+// A page text of the results window with its line ends as this terminal's.
+QString withLineFeeds(const QString &text)
 {
     QString t = text;
     t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    while (t.endsWith(QLatin1Char('\n'))) {
-        t.chop(1);
-    }
     return t;
 }
 
+// Per question its marks and the error information exactly as the results window's page shows it.
 QString asText(const Graded &g, int set)
 {
     QString s = QStringLiteral("考生文件夹：") + g.folder + QStringLiteral("（第%1套）\n").arg(set);
@@ -152,20 +152,7 @@ QString asText(const Graded &g, int set)
         }
         const TcScoreClss &r = *q.record;
         s += head + QStringLiteral(" 得分 %1/%2\n").arg(r.PrsScore()).arg(r.PrsFullScore());
-        const QStringList errors = r.ErrorStr();
-        const QStringList answers = r.OriError();
-        const QStringList keys = r.PrgDa();
-        for (qsizetype i = 0; i < errors.size(); ++i) {
-            if (errors[i].isEmpty()) {
-                continue;
-            }
-            s += shown(errors[i]) + QLatin1Char('\n');
-            if (r.PrgNumber() == QLatin1String("3")) {
-                break;
-            }
-            s += QStringLiteral("您做的答案是：  ") + answers.value(i) + QLatin1Char('\n');
-            s += QStringLiteral("正确的答案是：  ") + keys.value(i) + QLatin1Char('\n');
-        }
+        s += withLineFeeds(review::ErrorInformation(r));
     }
     s += QStringLiteral("总分 %1/100\n").arg(g.total);
     return s;
