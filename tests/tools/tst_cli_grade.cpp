@@ -366,7 +366,7 @@ class CliGradeTest : public QObject
             }
             writeUtf8(src + QLatin1Char('/') + name, text);
         }
-        QCOMPARE(bank::packBank(src, bankDir + QStringLiteral("/TC005.zip")), QString());
+        VERIFY_SUCCEEDS(bank::packBank(src, bankDir + QStringLiteral("/TC005.zip")));
         const Run r = cli({"grade", "--set", "5", "--bank", bankDir, partial});
         QCOMPARE(r.exitCode, 0);
         QCOMPARE(r.err, QString());
