@@ -1,3 +1,5 @@
+#include "Checks.h"
+#include "HttpServer.h"
 #include "TestEnv.h"
 
 #include "online/CtlDw.h"
@@ -6,72 +8,13 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTcpServer>
-#include <QTcpSocket>
 #include <QtTest>
-#include <functional>
 
 using namespace zelt;
 using namespace zelt::online;
 
 namespace
 {
-
-// A small HTTP/1.1 server on 127.0.0.1 that answers each request from a table of paths. A path that is not in the
-// table gets 404; "/silent" never answers.
-class HttpServer : public QObject
-{
-  public:
-    struct Response {
-        int status = 200;
-        QByteArray reason = "OK";
-        QByteArray body;
-    };
-
-    HttpServer()
-    {
-        QObject::connect(&m_server, &QTcpServer::newConnection, this, [this] { accept(); });
-        m_listening = m_server.listen(QHostAddress::LocalHost);
-    }
-
-    bool listening() const { return m_listening; }
-    QString url(const QString &path) const
-    {
-        return QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(path);
-    }
-    void set(const QByteArray &path, const Response &r) { m_table.insert(path, r); }
-    int requests() const { return m_requests; }
-
-  private:
-    void accept()
-    {
-        while (QTcpSocket *s = m_server.nextPendingConnection()) {
-            s->setParent(this);
-            auto buffer = std::make_shared<QByteArray>();
-            QObject::connect(s, &QTcpSocket::readyRead, this, [this, s, buffer] {
-                buffer->append(s->readAll());
-                if (!buffer->contains("\r\n\r\n")) {
-                    return;
-                }
-                const QByteArray path = buffer->split(' ').value(1);
-                buffer->clear();
-                ++m_requests;
-                if (path == "/silent") {
-                    return;
-                }
-                const Response r = m_table.value(path, Response{404, "Not Found", "<html>missing</html>"});
-                s->write("HTTP/1.1 " + QByteArray::number(r.status) + ' ' + r.reason +
-                         "\r\nContent-Type: application/octet-stream\r\nContent-Length: " +
-                         QByteArray::number(r.body.size()) + "\r\nConnection: close\r\n\r\n" + r.body);
-                s->disconnectFromHost();
-            });
-        }
-    }
-
-    QTcpServer m_server;
-    bool m_listening = false;
-    QMap<QByteArray, Response> m_table;
-    int m_requests = 0;
-};
 
 QByteArray bytes(int size)
 {
@@ -80,16 +23,6 @@ QByteArray bytes(int size)
         b[i] = static_cast<char>((i * 7 + 3) & 0xff);
     }
     return b;
-}
-
-QString failureOf(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const Failure &e) {
-        return e.description();
-    }
-    return QStringLiteral("(no failure)");
 }
 
 } // namespace
@@ -307,7 +240,7 @@ class CtlDwTest : public QObject
 
         // A failed check goes to the caller, clears the answer and leaves the error set until the next download.
         c.setDwAddress(server->url("/gone"));
-        QCOMPARE(failureOf([&] { c.UserPass(); }), QStringLiteral("Not Found"));
+        QCOMPARE(FAILURE_OF(c.UserPass()), QStringLiteral("Not Found"));
         QVERIFY(!c.DwUserPass());
         QVERIFY(c.DwError());
         QCOMPARE(c.DwErrCode(), 404);
