@@ -4,7 +4,6 @@
 #include "platform/Platform.h"
 #include "platform/widgets/Look.h"
 #include "platform/widgets/QtDialogs.h"
-#include "platform/widgets/Windows.h"
 
 #include <QApplication>
 
@@ -26,14 +25,7 @@ int main(int argc, char *argv[])
 
     zelt::ui::registerPaperWindows();
 
-    switch (zelt::firstWindow()) {
-    case zelt::FirstWindow::Splash:
-        zelt::ui::open(zelt::ui::Screen::Splash);
-        break;
-    case zelt::FirstWindow::Login:
-        zelt::ui::open(zelt::ui::Screen::Login);
-        break;
-    case zelt::FirstWindow::None:
+    if (!zelt::ui::openFirstWindow()) {
         return 0;
     }
     // The program ends when its last window closes, or at once when a window ends it.

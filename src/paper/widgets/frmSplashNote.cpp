@@ -49,6 +49,9 @@ frmSplashNote::frmSplashNote(QWidget *parent)
     Opt[1] = new QRadioButton(QStringLiteral("固定抽题"), this);
     Opt[1]->setObjectName(QStringLiteral("Opt_1"));
     Opt[1]->setGeometry(40, 384, 200, 28);
+    for (QRadioButton *o : Opt) {
+        o->resize(o->sizeHint().width(), o->height()); // a click beside the caption does not choose it
+    }
 
     cmdOK = new PictureButton(QStringLiteral(":/login/button-primary.svg"), QStringLiteral("开始考试"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));

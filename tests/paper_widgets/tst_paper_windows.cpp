@@ -1,0 +1,804 @@
+#include "TestEnv.h"
+
+#include "paper/BankPacker.h"
+#include "paper/Login.h"
+#include "paper/widgets/PaperWindows.h"
+#include "paper/widgets/frmLogin.h"
+#include "paper/widgets/frmSplash.h"
+#include "paper/widgets/frmSplashNote.h"
+#include "platform/Dialogs.h"
+#include "platform/Gbk.h"
+#include "platform/Platform.h"
+#include "platform/widgets/Look.h"
+#include "platform/widgets/PictureButton.h"
+#include "platform/widgets/Program.h"
+#include "platform/widgets/Windows.h"
+#include "startup/ExamClock.h"
+#include "startup/FileServices.h"
+#include "startup/Globals.h"
+#include "startup/Main.h"
+#include "startup/Public.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QRadioButton>
+#include <QtTest>
+#include <functional>
+
+using namespace zelt;
+using namespace zelt::ui;
+
+namespace
+{
+
+const QString kExaminee = QStringLiteral("C:\\WEXAM\\24010001");
+
+// Scripted dialogs that also count boxes nobody queued an answer for and run a hook when a box opens, so a
+// test can look at the windows at that moment.
+class WatchedDialogs : public ScriptedDialogs
+{
+  public:
+    Answer message(const QString &text, const QString &caption, Buttons buttons, Icon icon) override
+    {
+        if (answers.empty()) {
+            ++unqueued;
+        }
+        if (onBox) {
+            onBox();
+        }
+        return ScriptedDialogs::message(text, caption, buttons, icon);
+    }
+    std::optional<QString> input(const QString &prompt, const QString &caption, const QString &defaultText) override
+    {
+        if (inputs.empty()) {
+            ++unqueued;
+        }
+        if (onBox) {
+            onBox();
+        }
+        return ScriptedDialogs::input(prompt, caption, defaultText);
+    }
+    int unqueued = 0;
+    std::function<void()> onBox;
+};
+
+template <typename W> W *shownWindow()
+{
+    W *found = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (auto *hit = qobject_cast<W *>(w); hit && hit->isVisible()) {
+            if (found) {
+                return nullptr; // more than one: the test fails on the null
+            }
+            found = hit;
+        }
+    }
+    return found;
+}
+
+void put(const QString &dir, const QString &rel, const QString &text)
+{
+    TestEnv::writeFile(dir + QLatin1Char('/') + rel, text.toUtf8());
+}
+
+const QString kIndex = QStringLiteral("[blank]\ntm=blank\\tm.txt/\ntwj=blank\\BLANK1.C/\nda=blank\\BLANK1.C/\n"
+                                      "[modi]\ntm=modi\\tm.txt/\ntwj=modi\\MODI1.C/\n"
+                                      "[prog]\ntm=prog\\tm.txt/\ntwj=prog\\PROG1.C/\n");
+
+// Packs a small set n into the application folder's Resource folder.
+void packSet(const TestEnv &env, int n, const QString &index = kIndex)
+{
+    const QString dir = env.root() + QStringLiteral("/set%1").arg(n);
+    put(dir, QStringLiteral("Resource/download.ini"), index);
+    put(dir, QStringLiteral("blank/tm.txt"), QStringLiteral("填空题 %1").arg(n));
+    put(dir, QStringLiteral("blank/BLANK1.C"), QStringLiteral("/* 填空 %1 */\n").arg(n));
+    put(dir, QStringLiteral("modi/tm.txt"), QStringLiteral("改错题"));
+    put(dir, QStringLiteral("modi/MODI1.C"), QStringLiteral("int main(){return 0;}\n"));
+    put(dir, QStringLiteral("prog/tm.txt"), QStringLiteral("编程题"));
+    put(dir, QStringLiteral("prog/PROG1.C"), QStringLiteral("void fun(){}\n"));
+    const QString zip = env.appDir() + QStringLiteral("/Resource/TC%1.zip").arg(n, 3, 10, QLatin1Char('0'));
+    QDir().mkpath(env.appDir() + QStringLiteral("/Resource"));
+    QCOMPARE(bank::packBank(dir, zip), QString());
+}
+
+void setClock(const QString &text)
+{
+    G().ExamClock = std::make_shared<SetTime>();
+    G().ExamClock->SetReloadTime(text);
+    G().ClockReader = std::make_shared<GetTime>();
+    G().ClockReader->WriteTime(G().ExamClock);
+}
+
+QStringList examineeFiles()
+{
+    return QDir(TestEnv::host(kExaminee)).entryList(QDir::Files, QDir::Name);
+}
+
+} // namespace
+
+class PaperWindowsTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestEnv> m_env;
+    std::shared_ptr<WatchedDialogs> m_dlg;
+    std::unique_ptr<platform::SingleInstance> m_instance;
+    int m_ended = 0;
+    int m_desks = 0;
+    std::function<void()> m_onDesk;
+
+    WatchedDialogs &dlg() { return *m_dlg; }
+
+    // The program's start as main() runs it, in this test's own folders.
+    void start(bool testEdition = false)
+    {
+        QVERIFY(Main(*m_instance));
+        if (testEdition) {
+            useTestEdition();
+        }
+    }
+
+    // What a candidate sees after the login: the notice window with the paths the splash window set.
+    frmSplashNote *openNotice()
+    {
+        setResourcePaths();
+        if (!ui::open(Screen::Notice)) {
+            return nullptr;
+        }
+        return shownWindow<frmSplashNote>();
+    }
+
+  private Q_SLOTS:
+    void initTestCase() { applyLook(*qApp); }
+
+    void init()
+    {
+        m_env = std::make_unique<TestEnv>();
+        m_dlg = std::make_shared<WatchedDialogs>();
+        setDialogs(m_dlg);
+        m_instance = std::make_unique<platform::SingleInstance>(
+            QStringLiteral("tst-paper-windows-%1.lock").arg(QCoreApplication::applicationPid()));
+        m_ended = 0;
+        m_desks = 0;
+        m_onDesk = nullptr;
+        clearOpeners();
+        registerPaperWindows();
+        setOpener(Screen::Desk, [this] {
+            ++m_desks;
+            if (m_onDesk) {
+                m_onDesk();
+            }
+        });
+        setProgramEnder([this] { ++m_ended; });
+    }
+
+    void cleanup()
+    {
+        // Every box a test caused was expected by it, and every answer it queued was used.
+        QCOMPARE(dlg().unqueued, 0);
+        QVERIFY(dlg().answers.empty());
+        QVERIFY(dlg().inputs.empty());
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        for (QWidget *w : windows) {
+            delete w;
+        }
+        setProgramEnder(nullptr);
+        clearOpeners();
+        m_instance.reset();
+        m_dlg.reset();
+        m_env.reset();
+    }
+
+    // ---- look and pictures
+
+    void lookUsesSimplifiedChineseFonts()
+    {
+        QCOMPARE(QFontInfo(simSun(12)).family(), QStringLiteral("Noto Serif CJK SC"));
+        QCOMPARE(QFontInfo(QFont(QStringLiteral("宋体"))).family(), QStringLiteral("Noto Serif CJK SC"));
+        QCOMPARE(QFontInfo(QApplication::font()).family(), QStringLiteral("Noto Sans CJK SC"));
+        QCOMPARE(QLocale().name(), QStringLiteral("zh_CN"));
+        QVERIFY(!QApplication::windowIcon().isNull());
+        QCOMPARE(QApplication::palette().color(QPalette::Highlight), accentColor());
+    }
+
+    void pictureButtonStates_data()
+    {
+        QTest::addColumn<QString>("picture");
+        QTest::newRow("primary") << QStringLiteral(":/login/button-primary.svg");
+        QTest::newRow("secondary") << QStringLiteral(":/login/button-secondary.svg");
+    }
+    void pictureButtonStates()
+    {
+        QFETCH(QString, picture);
+        PictureButton b(picture, QStringLiteral("确 定"));
+        QVERIFY(b.hasPicture());
+        QCOMPARE(b.text(), QStringLiteral("确 定"));
+        b.resize(120, 40);
+        QCOMPARE(b.visualState(), PictureButton::State::Normal);
+        const QImage normal = b.grab().toImage();
+        b.setAttribute(Qt::WA_UnderMouse);
+        QCOMPARE(b.visualState(), PictureButton::State::Hover);
+        const QImage hover = b.grab().toImage();
+        b.setDown(true);
+        QCOMPARE(b.visualState(), PictureButton::State::Pressed);
+        const QImage pressed = b.grab().toImage();
+        b.setDown(false);
+        b.setEnabled(false);
+        QCOMPARE(b.visualState(), PictureButton::State::Disabled);
+        const QImage disabled = b.grab().toImage();
+        // Each state has a picture of its own.
+        QVERIFY(normal != hover);
+        QVERIFY(hover != pressed);
+        QVERIFY(pressed != disabled);
+        QVERIFY(normal != disabled);
+    }
+
+    void pictureButtonKeys_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("return") << int(Qt::Key_Return);
+        QTest::newRow("enter") << int(Qt::Key_Enter);
+        QTest::newRow("space") << int(Qt::Key_Space);
+    }
+    void pictureButtonKeys()
+    {
+        QFETCH(int, key);
+        PictureButton b(QStringLiteral(":/login/button-primary.svg"), QStringLiteral("确 定"));
+        QSignalSpy clicked(&b, &QAbstractButton::clicked);
+        QTest::keyClick(&b, Qt::Key(key));
+        QCOMPARE(clicked.count(), 1);
+    }
+
+    void windowsAreFixedPictures_data()
+    {
+        QTest::addColumn<int>("screen");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("splash") << int(Screen::Splash) << QStringLiteral("frmSplash") << QSize(560, 340);
+        QTest::newRow("login") << int(Screen::Login) << QStringLiteral("frmLogin") << QSize(460, 440);
+        QTest::newRow("notice") << int(Screen::Notice) << QStringLiteral("frmSplashNote") << QSize(680, 440);
+    }
+    void windowsAreFixedPictures()
+    {
+        QFETCH(int, screen);
+        QFETCH(QString, name);
+        QFETCH(QSize, size);
+        start();
+        QVERIFY(ui::open(Screen(screen)));
+        PictureForm *w = nullptr;
+        for (QWidget *t : QApplication::topLevelWidgets()) {
+            if (t->isVisible() && t->objectName() == name) {
+                w = qobject_cast<PictureForm *>(t);
+            }
+        }
+        QVERIFY(w);
+        QVERIFY(w->hasPicture());
+        QCOMPARE(w->size(), size);
+        QCOMPARE(w->minimumSize(), size);
+        QCOMPARE(w->maximumSize(), size);
+        QVERIFY(!w->hasCloseBox());
+        QVERIFY(!w->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+        QVERIFY(!w->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+        QVERIFY(w->testAttribute(Qt::WA_DeleteOnClose));
+        // The picture is drawn: the window is not one flat colour.
+        const QImage img = w->grab().toImage();
+        QVERIFY(img.pixel(5, 5) != img.pixel(w->width() / 2, w->height() - 5) ||
+                img.pixel(5, 5) != img.pixel(w->width() - 5, 5));
+        const QList<PictureButton *> buttons = w->findChildren<PictureButton *>();
+        QVERIFY(!buttons.isEmpty());
+        for (PictureButton *b : buttons) {
+            QVERIFY(b->hasPicture());
+            QVERIFY(w->rect().contains(b->geometry()));
+        }
+    }
+
+    // ---- first window
+
+    void firstWindowByEdition_data()
+    {
+        QTest::addColumn<bool>("testEdition");
+        QTest::newRow("release") << false;
+        QTest::newRow("test edition") << true;
+    }
+    void firstWindowByEdition()
+    {
+        QFETCH(bool, testEdition);
+        start(testEdition);
+        QVERIFY(openFirstWindow());
+        if (testEdition) {
+            QVERIFY(!shownWindow<frmSplash>());
+            frmLogin *login = shownWindow<frmLogin>();
+            QVERIFY(login);
+            QVERIFY(login->LabVersion->isVisible());
+            QCOMPARE(login->LabVersion->text(), QStringLiteral("测试版"));
+            QCOMPARE(G().ResFolder, m_env->appDir() + QStringLiteral("\\Resource"));
+            QCOMPARE(G().MarkerFolder, m_env->appDir() + QStringLiteral("\\Resource\\Temp\\Resource"));
+        } else {
+            QVERIFY(!shownWindow<frmLogin>());
+            frmSplash *splash = shownWindow<frmSplash>();
+            QVERIFY(splash);
+            QCOMPARE(splash->windowTitle(), QStringLiteral("ZELT二级C公益版"));
+            QVERIFY(G().ResFolder.isEmpty()); // set by the splash window's login
+        }
+    }
+
+    void unknownEditionOpensNothing()
+    {
+        start();
+        G().Edition = QStringLiteral("其他");
+        QVERIFY(!openFirstWindow());
+        QVERIFY(!shownWindow<frmSplash>());
+        QVERIFY(!shownWindow<frmLogin>());
+    }
+
+    // ---- splash window
+
+    void splashLoginPreparesTheDosFolderFirst()
+    {
+        start();
+        TestEnv::writeFile(m_env->appDir() + QStringLiteral("/Resource/pdos/CONSX.EXE"), "consx");
+        TestEnv::writeFile(m_env->appDir() + QStringLiteral("/Resource/pdos/PDUMMY.COM"), "pdummy");
+        TestEnv::writeFile(QStringLiteral("C:\\TC\\TC.EXE"), "tc");
+        QVERIFY(ui::open(Screen::Splash));
+        frmSplash *splash = shownWindow<frmSplash>();
+        QVERIFY(splash);
+        QPointer<frmSplash> alive(splash);
+        dlg().queueInput(QStringLiteral("C:\\TC"));
+        bool loginSeenDuringPrompt = true;
+        dlg().onBox = [&] { loginSeenDuringPrompt = shownWindow<frmLogin>() != nullptr; };
+        QTest::mouseClick(splash->cmdLogin, Qt::LeftButton);
+
+        // First use: the Turbo C folder is asked for before the login window opens.
+        QVERIFY(!loginSeenDuringPrompt);
+        QCOMPARE(dlg().shown.size(), 1);
+        QCOMPARE(dlg().shown[0].kind, QStringLiteral("input"));
+        QCOMPARE(dlg().shown[0].text, QStringLiteral("请输入Tc完整路径!\n如C:\\TC"));
+        QCOMPARE(dlg().shown[0].caption, QStringLiteral("Path设置"));
+        QCOMPARE(dlg().shown[0].defaultText, QStringLiteral("C:\\TC"));
+        QCOMPARE(TestEnv::readFile(QStringLiteral("C:\\vomp\\CONSX.EXE")), QByteArray("consx"));
+        QCOMPARE(TestEnv::readFile(QStringLiteral("C:\\vomp\\PDUMMY.COM")), QByteArray("pdummy"));
+        QVERIFY(TestEnv::readFile(QStringLiteral("C:\\vomp\\pdos.bat")).contains("PATH %PATH%;C:\\TC\r\n"));
+        QCOMPARE(G().ResFolder, m_env->appDir() + QStringLiteral("\\Resource"));
+        QCOMPARE(G().MarkerFolder, m_env->appDir() + QStringLiteral("\\Resource\\Temp\\Resource"));
+        QVERIFY(shownWindow<frmLogin>());
+        QVERIFY(!alive || !alive->isVisible());
+        QCOMPARE(m_ended, 0);
+    }
+
+    void splashLoginWithAPreparedFolderAsksNothing()
+    {
+        start();
+        TestEnv::writeFile(QStringLiteral("C:\\vomp\\PDos.bat"), "@echo off\r\n");
+        TestEnv::writeFile(QStringLiteral("C:\\vomp\\CONSX.EXE"), "c");
+        TestEnv::writeFile(QStringLiteral("C:\\vomp\\PDUMMY.COM"), "p");
+        QVERIFY(ui::open(Screen::Splash));
+        QTest::mouseClick(shownWindow<frmSplash>()->cmdLogin, Qt::LeftButton);
+        QCOMPARE(dlg().shown.size(), 0);
+        QVERIFY(shownWindow<frmLogin>());
+        QVERIFY(!shownWindow<frmSplash>());
+    }
+
+    void splashCancelEndsTheProgram_data()
+    {
+        QTest::addColumn<bool>("byKey");
+        QTest::newRow("button") << false;
+        QTest::newRow("Esc") << true;
+    }
+    void splashCancelEndsTheProgram()
+    {
+        QFETCH(bool, byKey);
+        start();
+        QVERIFY(ui::open(Screen::Splash));
+        frmSplash *splash = shownWindow<frmSplash>();
+        if (byKey) {
+            QTest::keyClick(splash, Qt::Key_Escape);
+        } else {
+            QTest::mouseClick(splash->cmdCancel, Qt::LeftButton);
+        }
+        QCOMPARE(m_ended, 1);
+        QVERIFY(!shownWindow<frmSplash>());
+        QVERIFY(!shownWindow<frmLogin>());
+        QVERIFY(!NameExists(QStringLiteral("C:\\vomp")));
+        QCOMPARE(dlg().shown.size(), 0);
+    }
+
+    // ---- login window
+
+    void loginOpensInItsDesignerState_data()
+    {
+        QTest::addColumn<bool>("oldPaper");
+        QTest::newRow("no earlier paper") << false;
+        QTest::newRow("earlier paper") << true;
+    }
+    void loginOpensInItsDesignerState()
+    {
+        QFETCH(bool, oldPaper);
+        if (oldPaper) {
+            TestEnv::writeFile(kExaminee + QStringLiteral("\\BLANK1.C"), "x");
+        }
+        start();
+        QCOMPARE(G().HasOldPaper, oldPaper);
+        QVERIFY(ui::open(Screen::Login));
+        frmLogin *w = shownWindow<frmLogin>();
+        QVERIFY(w);
+        QCOMPARE(w->txtTestNumber->text(), QStringLiteral("240199990001"));
+        QCOMPARE(w->txtTestName->text(), QStringLiteral("ZELT学员"));
+        QCOMPARE(w->txtIDNumber->text(), QStringLiteral("000000000000000001"));
+        QCOMPARE(w->txtPassword->text(), QString());
+        QCOMPARE(w->Label1->text(), QStringLiteral("密码"));
+        QCOMPARE(w->Label2->text(), QStringLiteral("输入“yuf”重新抽题"));
+        QCOMPARE(w->Label3->text(), QStringLiteral("输入“qoj”使用上次考题及考试剩余时间"));
+        for (QWidget *k : std::initializer_list<QWidget *>{w->Label1, w->txtPassword, w->Label2, w->Label3}) {
+            QCOMPARE(k->isVisible(), oldPaper);
+        }
+        QVERIFY(!w->LabVersion->isVisible());
+        // Controls are found by their names.
+        for (const char *name : {"txtTestNumber", "txtTestName", "txtIDNumber", "cmdOK", "cmdCancel", "Label1",
+                                 "txtPassword", "Label2", "Label3", "LabVersion"}) {
+            QVERIFY2(w->findChild<QWidget *>(QLatin1String(name)), name);
+        }
+        // Tab order: ticket number first, name second.
+        QCOMPARE(w->txtTestNumber->nextInFocusChain(), static_cast<QWidget *>(w->txtTestName));
+        QVERIFY(w->txtTestNumber->hasFocus() || QApplication::focusWidget() == nullptr ||
+                QApplication::focusWidget() == w->txtTestNumber);
+        // Nothing of the window covers another control.
+        const QList<QWidget *> controls = w->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
+        for (QWidget *a : controls) {
+            QVERIFY(w->rect().contains(a->geometry()));
+            for (QWidget *b : controls) {
+                if (a != b && a->isVisible() && b->isVisible()) {
+                    QVERIFY2(!a->geometry().intersects(b->geometry()),
+                             qPrintable(a->objectName() + QLatin1String(" / ") + b->objectName()));
+                }
+            }
+        }
+    }
+
+    void keywordThroughTheWindow_data()
+    {
+        QTest::addColumn<QString>("keyword");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("empty") << QString() << true;
+        QTest::newRow("yuf") << QStringLiteral("yuf") << true;
+        QTest::newRow("qoj") << QStringLiteral("qoj") << true;
+        QTest::newRow("QOJ") << QStringLiteral("QOJ") << false;
+        QTest::newRow("leading blank") << QStringLiteral(" yuf") << false;
+        QTest::newRow("trailing blank") << QStringLiteral("qoj ") << false;
+        QTest::newRow("other") << QStringLiteral("123") << false;
+    }
+    void keywordThroughTheWindow()
+    {
+        QFETCH(QString, keyword);
+        QFETCH(bool, accepted);
+        TestEnv::writeFile(kExaminee + QStringLiteral("\\BLANK1.C"), "x");
+        start();
+        QVERIFY(ui::open(Screen::Login));
+        frmLogin *w = shownWindow<frmLogin>();
+        w->txtTestNumber->clear();
+        QTest::keyClicks(w->txtTestNumber, QStringLiteral("240100001234"));
+        w->txtTestName->setText(QStringLiteral("陈同学"));
+        QTest::keyClicks(w->txtPassword, keyword);
+        if (!accepted) {
+            dlg().queueAnswer(Dialogs::Answer::Ok);
+        }
+        QTest::mouseClick(w->cmdOK, Qt::LeftButton);
+        QCOMPARE(G().TestNumber, QStringLiteral("240100001234"));
+        QCOMPARE(G().TestName, QStringLiteral("陈同学"));
+        if (accepted) {
+            QCOMPARE(dlg().shown.size(), 0);
+            QCOMPARE(G().LoginKey, keyword);
+            QVERIFY(!shownWindow<frmLogin>());
+            frmSplashNote *note = shownWindow<frmSplashNote>();
+            QVERIFY(note);
+            QCOMPARE(note->LabNum->text(), QStringLiteral("240100001234"));
+            QCOMPARE(note->LabName->text(), QStringLiteral("陈同学"));
+            QCOMPARE(note->Opt[0]->isVisible(), keyword != QStringLiteral("qoj"));
+            QCOMPARE(note->Opt[1]->isVisible(), keyword != QStringLiteral("qoj"));
+        } else {
+            QCOMPARE(dlg().shown.size(), 1);
+            QCOMPARE(dlg().shown[0].text, QStringLiteral("密码错误,请重输!"));
+            QCOMPARE(dlg().shown[0].caption, QStringLiteral("系统提示"));
+            QCOMPARE(dlg().shown[0].buttons, Dialogs::Buttons::Ok);
+            // The window stays as it was, ready for a corrected keyword.
+            QCOMPARE(shownWindow<frmLogin>(), w);
+            QCOMPARE(w->txtPassword->text(), keyword);
+            QVERIFY(w->cmdOK->isVisible() && w->cmdOK->isEnabled());
+            QVERIFY(!shownWindow<frmSplashNote>());
+            w->txtPassword->setText(QStringLiteral("yuf"));
+            QTest::mouseClick(w->cmdOK, Qt::LeftButton);
+            QVERIFY(shownWindow<frmSplashNote>());
+            QCOMPARE(G().LoginKey, QStringLiteral("yuf"));
+        }
+        QCOMPARE(m_ended, 0);
+    }
+
+    void enterAndEscInEveryTextBox_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<int>("key");
+        for (const char *box : {"txtTestNumber", "txtTestName", "txtIDNumber", "txtPassword"}) {
+            QTest::addRow("Enter in %s", box) << QString::fromLatin1(box) << int(Qt::Key_Return);
+            QTest::addRow("keypad Enter in %s", box) << QString::fromLatin1(box) << int(Qt::Key_Enter);
+            QTest::addRow("Esc in %s", box) << QString::fromLatin1(box) << int(Qt::Key_Escape);
+        }
+    }
+    void enterAndEscInEveryTextBox()
+    {
+        QFETCH(QString, box);
+        QFETCH(int, key);
+        TestEnv::writeFile(kExaminee + QStringLiteral("\\BLANK1.C"), "x");
+        start();
+        QVERIFY(ui::open(Screen::Login));
+        frmLogin *w = shownWindow<frmLogin>();
+        auto *edit = w->findChild<QLineEdit *>(box);
+        QVERIFY(edit && edit->isVisible());
+        QTest::keyClick(edit, Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        QVERIFY(!shownWindow<frmLogin>());
+        if (key == Qt::Key_Escape) {
+            QCOMPARE(m_ended, 1);
+            QVERIFY(!shownWindow<frmSplashNote>());
+        } else {
+            QCOMPARE(m_ended, 0);
+            QVERIFY(shownWindow<frmSplashNote>());
+            QCOMPARE(G().TestNumber, QStringLiteral("240199990001"));
+            QCOMPARE(G().TestName, QStringLiteral("ZELT学员"));
+        }
+    }
+
+    void loginCancelLeavesTheExam_data()
+    {
+        QTest::addColumn<bool>("testEdition");
+        QTest::newRow("release") << false;
+        QTest::newRow("test edition") << true;
+    }
+    void loginCancelLeavesTheExam()
+    {
+        QFETCH(bool, testEdition);
+        TestEnv::writeFile(kExaminee + QStringLiteral("\\PROG1.C"), "my work");
+        start(testEdition);
+        QVERIFY(ui::open(Screen::Login));
+        QTest::mouseClick(shownWindow<frmLogin>()->cmdCancel, Qt::LeftButton);
+        QCOMPARE(m_ended, 1);
+        QVERIFY(!shownWindow<frmLogin>());
+        const QString reload = m_env->appDir() + QStringLiteral("/Reload/PROG1.C");
+        if (testEdition) {
+            QCOMPARE(TestEnv::readFile(kExaminee + QStringLiteral("\\PROG1.C")), QByteArray("my work"));
+            QVERIFY(!QFileInfo::exists(reload));
+        } else {
+            QVERIFY(!NameExists(kExaminee));
+            QCOMPARE(TestEnv::readFile(reload), QByteArray("my work"));
+            QCOMPARE(TestEnv::readFile(m_env->appDir() + QStringLiteral("/MyNumberT")), QByteArray("0\r\n"));
+        }
+        QCOMPARE(dlg().shown.size(), 0);
+    }
+
+    // ---- notice window
+
+    void randomDrawReachesTheDesk()
+    {
+        start();
+        packSet(*m_env, 3);
+        platform::setRandomSource([] { return 0.25; }); // set 3
+        G().TestName = QStringLiteral("赵六");
+        G().TestNumber = QStringLiteral("2401");
+        frmSplashNote *w = openNotice();
+        QVERIFY(w);
+        QVERIFY(w->Opt[0]->isChecked());
+        QVERIFY(!w->Opt[1]->isChecked());
+        QCOMPARE(w->Opt[0]->text(), QStringLiteral("随机抽题"));
+        QCOMPARE(w->Opt[1]->text(), QStringLiteral("固定抽题"));
+        QCOMPARE(w->LabTimeMM->text(), QStringLiteral("60"));
+        QCOMPARE(w->LabTimeSS->text(), QStringLiteral("0"));
+        QCOMPARE(w->LabName->text(), QStringLiteral("赵六"));
+        QCOMPARE(w->LabNum->text(), QStringLiteral("2401"));
+        QString mmAtDesk, ssAtDesk;
+        m_onDesk = [&] {
+            mmAtDesk = w->LabTimeMM->text();
+            ssAtDesk = w->LabTimeSS->text();
+        };
+        QTest::mouseClick(w->cmdOK, Qt::LeftButton);
+        QCOMPARE(m_desks, 1);
+        QCOMPARE(mmAtDesk, QStringLiteral("60"));
+        QCOMPARE(ssAtDesk, QStringLiteral("0"));
+        QVERIFY(!shownWindow<frmSplashNote>());
+        QCOMPARE(G().PaperNO, qint16(3));
+        QCOMPARE(G().DrawNO, qint16(3));
+        QVERIFY(G().HasOldPaper);
+        QCOMPARE(G().ClockReader->TimeLong(), 3600);
+        QCOMPARE(examineeFiles(), QStringList({"BLANK1.C", "MODI1.C", "PROG1.C"}));
+        QCOMPARE(dlg().shown.size(), 0);
+    }
+
+    void fixedDrawReachesTheDesk()
+    {
+        start();
+        packSet(*m_env, 7);
+        frmSplashNote *w = openNotice();
+        QTest::mouseClick(w->Opt[1], Qt::LeftButton);
+        QVERIFY(w->Opt[1]->isChecked());
+        bool okHiddenWhileAsking = false;
+        dlg().onBox = [&] { okHiddenWhileAsking = !w->cmdOK->isVisible(); };
+        dlg().queueInput(QStringLiteral("7"));
+        QTest::mouseClick(w->cmdOK, Qt::LeftButton);
+        QVERIFY(okHiddenWhileAsking);
+        QCOMPARE(dlg().shown.size(), 1);
+        QCOMPARE(dlg().shown[0].kind, QStringLiteral("input"));
+        QCOMPARE(dlg().shown[0].text, QStringLiteral("请输入要抽取的套数1--10"));
+        QCOMPARE(dlg().shown[0].caption, QStringLiteral("输入套号"));
+        QCOMPARE(dlg().shown[0].defaultText, QStringLiteral("1"));
+        QCOMPARE(m_desks, 1);
+        QVERIFY(!shownWindow<frmSplashNote>());
+        QCOMPARE(G().PaperNO, qint16(7));
+        QCOMPARE(TestEnv::readFile(kExaminee + QStringLiteral("\\BLANK1.C")),
+                 gbk::encode(QStringLiteral("/* 填空 7 */\r\n")));
+    }
+
+    void resumeShowsTheRemainingTime()
+    {
+        // An earlier run left the exam with 45:10 to go on set 5, and the candidate's own file.
+        TestEnv::writeFile(kExaminee + QStringLiteral("\\BLANK1.C"), "candidate's lines");
+        TestEnv::writeFile(kExaminee + QStringLiteral("\\notes.txt"), "own file");
+        setClock(QStringLiteral("00:45:10"));
+        G().PaperNO = 5;
+        SaveExamState();
+        resetGlobals();
+
+        start();
+        packSet(*m_env, 5);
+        QVERIFY(G().HasOldPaper);
+        QVERIFY(ui::open(Screen::Login));
+        frmLogin *login = shownWindow<frmLogin>();
+        QTest::keyClicks(login->txtPassword, QStringLiteral("qoj"));
+        QTest::keyClick(login->txtPassword, Qt::Key_Return);
+        setResourcePaths(); // the splash window's part, not run here
+        frmSplashNote *w = shownWindow<frmSplashNote>();
+        QVERIFY(w);
+        QVERIFY(!w->Opt[0]->isVisible());
+        QVERIFY(!w->Opt[1]->isVisible());
+        QCOMPARE(w->LabTimeMM->text(), QStringLiteral("60"));
+        QString mmAtDesk, ssAtDesk;
+        m_onDesk = [&] {
+            mmAtDesk = w->LabTimeMM->text();
+            ssAtDesk = w->LabTimeSS->text();
+        };
+        QTest::mouseClick(w->cmdOK, Qt::LeftButton);
+        QCOMPARE(m_desks, 1);
+        QCOMPARE(mmAtDesk, QStringLiteral("45"));
+        QCOMPARE(ssAtDesk, QStringLiteral("10"));
+        QCOMPARE(G().ClockReader->TimeLong(), 45 * 60 + 10);
+        QCOMPARE(G().PaperNO, qint16(5));
+        // The candidate's own file stays; the hand-out file comes again from the archive.
+        QCOMPARE(TestEnv::readFile(kExaminee + QStringLiteral("\\notes.txt")), QByteArray("own file"));
+        QCOMPARE(TestEnv::readFile(kExaminee + QStringLiteral("\\BLANK1.C")),
+                 gbk::encode(QStringLiteral("/* 填空 5 */\r\n")));
+        QCOMPARE(dlg().shown.size(), 0);
+    }
+
+    void faultySetShowsOKAgain()
+    {
+        start();
+        QDir().mkpath(m_env->appDir() + QStringLiteral("/Resource")); // installed, but without set 3
+        frmSplashNote *w = openNotice();
+        QTest::mouseClick(w->Opt[1], Qt::LeftButton);
+        dlg().queueInput(QStringLiteral("3"));
+        dlg().queueAnswer(Dialogs::Answer::Ok);
+        QTest::mouseClick(w->cmdOK, Qt::LeftButton); // no archive for set 3
+        QCOMPARE(dlg().shown.size(), 2);
+        QCOMPARE(dlg().shown[1].text, QStringLiteral("第3套题的文件有误,请重试"));
+        QCOMPARE(dlg().shown[1].caption, QStringLiteral("系统提示"));
+        QCOMPARE(m_desks, 0);
+        QCOMPARE(shownWindow<frmSplashNote>(), w);
+        QVERIFY(w->cmdOK->isVisible());
+
+        packSet(*m_env, 3); // the archive is replaced; a second OK runs the whole draw again
+        dlg().queueInput(QStringLiteral("3"));
+        QTest::mouseClick(w->cmdOK, Qt::LeftButton);
+        QCOMPARE(dlg().shown.size(), 3);
+        QCOMPARE(m_desks, 1);
+        QVERIFY(!shownWindow<frmSplashNote>());
+    }
+
+    void setNumberAnswers_data()
+    {
+        QTest::addColumn<QVariant>("answer"); // text, or nothing for Cancel
+        QTest::addColumn<QString>("message");
+        QTest::newRow("eleven") << QVariant(QStringLiteral("11")) << QStringLiteral("超出套号范围，无法抽题！");
+        QTest::newRow("zero") << QVariant(QStringLiteral("0")) << QStringLiteral("超出套号范围，无法抽题！");
+        QTest::newRow("word") << QVariant(QStringLiteral("三")) << QStringLiteral("超出套号范围，无法抽题！");
+        QTest::newRow("empty") << QVariant(QString()) << QString();
+        QTest::newRow("cancel") << QVariant() << QString();
+    }
+    void setNumberAnswers()
+    {
+        QFETCH(QVariant, answer);
+        QFETCH(QString, message);
+        start();
+        QDir().mkpath(m_env->appDir() + QStringLiteral("/Resource"));
+        frmSplashNote *w = openNotice();
+        QTest::mouseClick(w->Opt[1], Qt::LeftButton);
+        dlg().queueInput(answer.isValid() ? std::optional<QString>(answer.toString()) : std::nullopt);
+        if (!message.isEmpty()) {
+            dlg().queueAnswer(Dialogs::Answer::Ok);
+        }
+        QTest::mouseClick(w->cmdOK, Qt::LeftButton);
+        QCOMPARE(dlg().shown.size(), message.isEmpty() ? 1 : 2);
+        if (!message.isEmpty()) {
+            QCOMPARE(dlg().shown[1].text, message);
+            QCOMPARE(dlg().shown[1].caption, QStringLiteral("系统提示"));
+        }
+        QCOMPARE(m_desks, 0);
+        QVERIFY(w->cmdOK->isVisible());
+        QCOMPARE(shownWindow<frmSplashNote>(), w);
+    }
+
+    void failedStepKeepsOKHidden()
+    {
+        start();
+        // The modify question hands out nothing: the draw fails when it hands out the files.
+        packSet(*m_env, 2,
+                QStringLiteral("[blank]\ntwj=blank\\BLANK1.C/\n[modi]\ntm=modi\\tm.txt/\n"
+                               "[prog]\ntwj=prog\\PROG1.C/\n"));
+        frmSplashNote *w = openNotice();
+        QTest::mouseClick(w->Opt[1], Qt::LeftButton);
+        dlg().queueInput(QStringLiteral("2"));
+        dlg().queueAnswer(Dialogs::Answer::Ok);
+        QTest::mouseClick(w->cmdOK, Qt::LeftButton);
+        QCOMPARE(dlg().shown.size(), 2);
+        QVERIFY2(dlg().shown[1].text.startsWith(QStringLiteral("frmSplashNote - cmdOKErr - ")),
+                 qPrintable(dlg().shown[1].text));
+        QVERIFY(dlg().shown[1].text.size() > QStringLiteral("frmSplashNote - cmdOKErr - ").size());
+        QCOMPARE(dlg().shown[1].caption, QStringLiteral("ZELT二级C公益版"));
+        QCOMPARE(dlg().shown[1].buttons, Dialogs::Buttons::Ok);
+        QCOMPARE(m_desks, 0);
+        QCOMPARE(shownWindow<frmSplashNote>(), w);
+        QVERIFY(!w->cmdOK->isVisible());
+        // Not stuck: the window can now be closed.
+        QVERIFY(w->hasCloseBox());
+    }
+
+    void enterInTheNoticeStartsTheDraw()
+    {
+        start();
+        packSet(*m_env, 3);
+        platform::setRandomSource([] { return 0.2; }); // set 3
+        frmSplashNote *w = openNotice();
+        QTest::keyClick(w->Opt[0], Qt::Key_Return);
+        QCOMPARE(m_desks, 1);
+        QVERIFY(!shownWindow<frmSplashNote>());
+    }
+
+    // ---- the road through all three windows
+
+    void splashToDesk()
+    {
+        start();
+        packSet(*m_env, 4);
+        TestEnv::writeFile(QStringLiteral("C:\\vomp\\PDos.bat"), "@echo off\r\n");
+        TestEnv::writeFile(QStringLiteral("C:\\vomp\\CONSX.EXE"), "c");
+        TestEnv::writeFile(QStringLiteral("C:\\vomp\\PDUMMY.COM"), "p");
+        QVERIFY(openFirstWindow());
+        QTest::mouseClick(shownWindow<frmSplash>()->cmdLogin, Qt::LeftButton);
+        frmLogin *login = shownWindow<frmLogin>();
+        QVERIFY(login);
+        QVERIFY(!login->txtPassword->isVisible());
+        QTest::keyClick(login->txtTestName, Qt::Key_Return);
+        frmSplashNote *note = shownWindow<frmSplashNote>();
+        QVERIFY(note);
+        QTest::mouseClick(note->Opt[1], Qt::LeftButton);
+        dlg().queueInput(QStringLiteral("4"));
+        QTest::mouseClick(note->cmdOK, Qt::LeftButton);
+        QCOMPARE(m_desks, 1);
+        QCOMPARE(G().PaperNO, qint16(4));
+        QCOMPARE(examineeFiles(), QStringList({"BLANK1.C", "MODI1.C", "PROG1.C"}));
+        QVERIFY(!shownWindow<frmSplash>());
+        QVERIFY(!shownWindow<frmLogin>());
+        QVERIFY(!shownWindow<frmSplashNote>());
+        QCOMPARE(m_ended, 0);
+    }
+};
+
+QTEST_MAIN(PaperWindowsTest)
+#include "tst_paper_windows.moc"
