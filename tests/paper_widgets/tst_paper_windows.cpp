@@ -1,3 +1,4 @@
+#include "Checks.h"
 #include "TestEnv.h"
 
 #include "paper/BankPacker.h"
@@ -101,7 +102,7 @@ void packSet(const TestEnv &env, int n, const QString &index = kIndex)
     put(dir, QStringLiteral("prog/PROG1.C"), QStringLiteral("void fun(){}\n"));
     const QString zip = env.appDir() + QStringLiteral("/Resource/TC%1.zip").arg(n, 3, 10, QLatin1Char('0'));
     QDir().mkpath(env.appDir() + QStringLiteral("/Resource"));
-    QCOMPARE(bank::packBank(dir, zip), QString());
+    VERIFY_SUCCEEDS(bank::packBank(dir, zip));
 }
 
 void setClock(const QString &text)
