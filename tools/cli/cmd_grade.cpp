@@ -1,5 +1,7 @@
 // zelt-cli grade: grades candidate folders against one question set of the bank, without changing them.
 #include "Commands.h"
+#include "GradeRerun.h"
+#include "ReportHtml.h"
 
 #include "grading/HandIn.h"
 #include "grading/TcScoreClss.h"
@@ -12,6 +14,7 @@
 
 #include <QCommandLineParser>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -25,15 +28,19 @@ namespace zelt::cli
 namespace
 {
 
-const QString usageText = QStringLiteral("grade --set N [--bank DIR] [--format text|json|csv] FOLDER...");
+const QString usageText = QStringLiteral(
+    "grade --set N [--bank DIR] [--format text|json|csv|html] [--out FILE] [--rerun] [--jobs N] FOLDER...");
 
-enum class Format { Text, Json, Csv };
+enum class Format { Text, Json, Csv, Html };
 
 struct Options {
     int set = 0;
     QString bank;
     Format format = Format::Text;
     QStringList folders;
+    QString outFile; ///< empty: standard output
+    bool rerun = false;
+    int jobs = 1;
 };
 
 struct Question {
@@ -63,9 +70,22 @@ std::optional<int> parse(const QStringList &args, Options &o)
                                   QStringLiteral("Folder holding the set archives (default: the application "
                                                  "folder's Resource folder)."),
                                   QStringLiteral("DIR"));
-    const QCommandLineOption format(QStringLiteral("format"), QStringLiteral("Output: text (default), json or csv."),
-                                    QStringLiteral("text|json|csv"), QStringLiteral("text"));
-    parser.addOptions({set, bank, format});
+    const QCommandLineOption format(QStringLiteral("format"),
+                                    QStringLiteral("Output: text (default), json, csv, or html (a class report)."),
+                                    QStringLiteral("text|json|csv|html"), QStringLiteral("text"));
+    const QCommandLineOption outFile(QStringLiteral("out"),
+                                     QStringLiteral("Write the output to FILE instead of standard output."),
+                                     QStringLiteral("FILE"));
+    const QCommandLineOption rerun(
+        QStringLiteral("rerun"),
+        QStringLiteral("Also compile and run the candidates' programs in a sandbox: the design program against fresh "
+                       "input files, graded by the result file it writes, and the fill-in and correction programs "
+                       "whose marked lines the key rejects, compared with the reference answer. The exam scores "
+                       "stay as they are."));
+    const QCommandLineOption jobs(QStringLiteral("jobs"),
+                                  QStringLiteral("Candidates run at the same time with --rerun (default 1)."),
+                                  QStringLiteral("N"), QStringLiteral("1"));
+    parser.addOptions({set, bank, format, outFile, rerun, jobs});
     parser.addPositionalArgument(QStringLiteral("FOLDER"), QStringLiteral("Candidate folders to grade."),
                                  QStringLiteral("FOLDER..."));
     if (const std::optional<int> done = line.parse(args)) {
@@ -94,8 +114,23 @@ std::optional<int> parse(const QStringList &args, Options &o)
         o.format = Format::Json;
     } else if (formatText == QLatin1String("csv")) {
         o.format = Format::Csv;
+    } else if (formatText == QLatin1String("html")) {
+        o.format = Format::Html;
     } else {
         return line.usageError(QStringLiteral("unknown format \"") + formatText + QLatin1Char('"'));
+    }
+    if (parser.isSet(outFile)) {
+        o.outFile = parser.value(outFile);
+        if (o.outFile.isEmpty()) {
+            return line.usageError(QStringLiteral("option --out needs a file"));
+        }
+    }
+    o.rerun = parser.isSet(rerun);
+    bool jobsOk = false;
+    o.jobs = parser.value(jobs).toInt(&jobsOk);
+    if (!jobsOk || o.jobs < 1 || o.jobs > 256) {
+        return line.usageError(QStringLiteral("--jobs must be a whole number from 1 to 256, not \"") +
+                               parser.value(jobs) + QLatin1Char('"'));
     }
     o.folders = parser.positionalArguments();
     if (o.folders.isEmpty()) {
@@ -204,6 +239,32 @@ QString asCsvRow(const Graded &g, int set)
     return cells.join(QLatin1Char(',')) + QLatin1Char('\n');
 }
 
+// A candidate as the class report shows it.
+report::Candidate reportEntry(const Graded &g, const rerun::Extra &extra)
+{
+    report::Candidate c;
+    c.folder = g.folder;
+    c.total = g.total;
+    for (qsizetype i = 0; i < g.questions.size(); ++i) {
+        const Question &q = g.questions[i];
+        report::Question r{q.number, q.name, q.full, std::nullopt, {}, {}};
+        if (q.record) {
+            r.score = q.record->PrsScore();
+            r.errors = q.record->ErrorStr();
+        }
+        if (i < 2 && extra.behaviour[static_cast<std::size_t>(i)]) {
+            r.behaviour = extra.behaviour[static_cast<std::size_t>(i)]->text();
+        }
+        c.questions.append(r);
+    }
+    if (extra.design) {
+        c.rerunScore = extra.design->score;
+        c.rerunNote = extra.design->reason();
+        c.flags = extra.design->flagText();
+    }
+    return c;
+}
+
 int run(const QStringList &args)
 {
     Options o;
@@ -227,32 +288,99 @@ int run(const QStringList &args)
         return SetUnavailable;
     }
 
-    bool complete = true;
-    QJsonArray json;
-    if (o.format == Format::Csv) {
-        out(QStringLiteral("folder,set,q1,q2,q3,total\n"));
+    // With --rerun the programs are compiled and run on a pool of threads while the exam grading goes on here.
+    std::unique_ptr<rerun::Batch> batch;
+    if (o.rerun) {
+        batch = std::make_unique<rerun::Batch>(o.jobs);
+        if (const std::optional<QString> complaint = batch->prepare()) {
+            err(QStringLiteral("zelt-cli grade: cannot rerun set %1: ").arg(o.set) + *complaint + QLatin1Char('\n'));
+            return SetUnavailable;
+        }
     }
+    QString output;
+    const auto sink = [&](const QString &text) {
+        if (o.outFile.isEmpty()) {
+            out(text);
+        } else {
+            output += text;
+        }
+    };
+
+    bool complete = true;
+    QList<Graded> graded;
     for (qsizetype i = 0; i < o.folders.size(); ++i) {
-        const Graded g = grade(o.folders[i], emptyFolder);
+        graded.append(grade(o.folders[i], emptyFolder));
+        const Graded &g = graded.last();
         if (!g.complete) {
             complete = false;
             err(QStringLiteral("zelt-cli grade: not every question of set %1 could be graded for ").arg(o.set) +
                 g.folder + QLatin1Char('\n'));
         }
-        switch (o.format) {
-        case Format::Text:
-            out((i > 0 ? QStringLiteral("\n") : QString()) + asText(g, o.set));
-            break;
-        case Format::Json:
-            json.append(asJson(g, o.set));
-            break;
-        case Format::Csv:
-            out(asCsvRow(g, o.set));
-            break;
+        if (batch) {
+            std::array<bool, 2> keyRejected{};
+            for (std::size_t k = 0; k < keyRejected.size(); ++k) {
+                const auto &r = g.questions.value(static_cast<qsizetype>(k)).record;
+                keyRejected[k] = r && r->PrsScore() < r->PrsFullScore();
+            }
+            batch->submit(i, o.folders[i], keyRejected);
         }
     }
+
+    QJsonArray json;
+    QList<report::Candidate> reported;
+    if (o.format == Format::Csv) {
+        sink(QStringLiteral("folder,set,q1,q2,q3,total") +
+             (batch ? QLatin1Char(',') + rerun::csvHeader().join(QLatin1Char(',')) : QString()) + QLatin1Char('\n'));
+    }
+    rerun::Progress progress(graded.size());
+    for (qsizetype i = 0; i < graded.size(); ++i) {
+        const Graded &g = graded[i];
+        const rerun::Extra extra = batch ? batch->take(i) : rerun::Extra{};
+        switch (o.format) {
+        case Format::Text:
+            sink((i > 0 ? QStringLiteral("\n") : QString()) + asText(g, o.set) + rerun::text(extra));
+            break;
+        case Format::Json: {
+            QJsonObject candidate = asJson(g, o.set);
+            if (batch) {
+                rerun::addToJson(candidate, extra);
+            }
+            json.append(candidate);
+            break;
+        }
+        case Format::Csv: {
+            QString row = asCsvRow(g, o.set);
+            if (batch) {
+                row.chop(1);
+                for (const QString &cell : rerun::csvCells(extra)) {
+                    row += QLatin1Char(',') + csvField(cell);
+                }
+                row += QLatin1Char('\n');
+            }
+            sink(row);
+            break;
+        }
+        case Format::Html:
+            reported.append(reportEntry(g, extra));
+            break;
+        }
+        progress.done(i + 1);
+    }
+    progress.finish();
     if (o.format == Format::Json) {
-        out(QString::fromUtf8(QJsonDocument(json).toJson(QJsonDocument::Indented)));
+        sink(QString::fromUtf8(QJsonDocument(json).toJson(QJsonDocument::Indented)));
+    } else if (o.format == Format::Html) {
+        sink(report::html(reported, o.set, o.rerun));
+    }
+    if (!o.outFile.isEmpty()) {
+        QFile file(o.outFile);
+        const QByteArray bytes = output.toUtf8();
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() ||
+            !file.flush()) {
+            err(QStringLiteral("zelt-cli grade: cannot write ") + o.outFile + QStringLiteral(": ") +
+                file.errorString() + QLatin1Char('\n'));
+            return Failed;
+        }
     }
     return complete ? Ok : Failed;
 }

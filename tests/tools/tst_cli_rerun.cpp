@@ -1,0 +1,362 @@
+#include "Cli.h"
+#include "TestEnv.h"
+
+#include "paper/BankPacker.h"
+#include "platform/Gbk.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QtTest>
+
+using namespace zelt;
+
+namespace
+{
+
+// Set 4 of a small bank: a fill-in question (digit sum, the key wants "while(n>0)"), a correction question
+// (largest of three; the key wants "if(b>m)") and a design question (sum and largest of IN.DAT into OUT.DAT).
+const char *const blankProgram = "#include <stdio.h>\r\n"
+                                 "int fun(long n)\r\n"
+                                 "{\r\n"
+                                 "    int s = 0;\r\n"
+                                 "/**********found**********/\r\n"
+                                 "LINE\r\n"
+                                 "    {\r\n"
+                                 "        s = s + n % 10;\r\n"
+                                 "        n = n / 10;\r\n"
+                                 "    }\r\n"
+                                 "    return s;\r\n"
+                                 "}\r\n"
+                                 "int main(void)\r\n"
+                                 "{\r\n"
+                                 "    printf(\"Sum of digits: %d\\n\", fun(3908172L));\r\n"
+                                 "    return 0;\r\n"
+                                 "}\r\n";
+
+const char *const modiProgram = "#include <stdio.h>\r\n"
+                                "int main(void)\r\n"
+                                "{\r\n"
+                                "    int a = 3, b = 8, c = 5, m = a;\r\n"
+                                "/**********found**********/\r\n"
+                                "LINE\r\n"
+                                "    if (c > m) m = c;\r\n"
+                                "    printf(\"max=%d\\n\", m);\r\n"
+                                "    return 0;\r\n"
+                                "}\r\n";
+
+const char *const progProgram = "#include <stdio.h>\r\n"
+                                "void fun(int a[], int n, int *sum, int *max)\r\n"
+                                "{\r\n"
+                                "BODY\r\n"
+                                "}\r\n"
+                                "int main(void)\r\n"
+                                "{\r\n"
+                                "    FILE *rf = fopen(\"IN.DAT\", \"r\"), *wf = fopen(\"OUT.DAT\", \"w\");\r\n"
+                                "    int a[10], n = 0, s = 0, m = 0;\r\n"
+                                "    while (n < 10 && fscanf(rf, \"%d\", &a[n]) == 1) n++;\r\n"
+                                "    fun(a, n, &s, &m);\r\n"
+                                "    fprintf(wf, \"sum=%d\\nmax=%d\\n\", s, m);\r\n"
+                                "    fclose(rf);\r\n"
+                                "    fclose(wf);\r\n"
+                                "    return 0;\r\n"
+                                "}\r\n";
+
+const char *const correctBody = "    int i;\r\n    *sum = 0;\r\n    *max = a[0];\r\n"
+                                "    for (i = 0; i < n; i++) { *sum += a[i]; if (a[i] > *max) *max = a[i]; }";
+
+QString with(const char *program, const char *key, const QString &text)
+{
+    return QString::fromLatin1(program).replace(QLatin1String(key), text);
+}
+
+QList<std::pair<QString, QString>> setSources()
+{
+    const QString ini = QStringLiteral("[blank]\r\ntm=blank\\tm.txt/\r\ntwj=blank\\twj\\BLANK1.C/\r\n"
+                                       "da=blank\\da\\BLANK1.C/\r\ndfd=blank\\dfd.txt/\r\npx=blank\\px.txt/\r\n"
+                                       "[modi]\r\ntm=modi\\tm.txt/\r\ntwj=modi\\twj\\MODI1.C/\r\n"
+                                       "da=modi\\da\\MODI1.C/\r\ndfd=modi\\dfd.txt/\r\npx=modi\\px.txt/\r\n"
+                                       "[prog]\r\ntm=prog\\tm.txt/\r\ntwj=prog\\twj\\PROG1.C*prog\\twj\\IN.DAT/\r\n"
+                                       "da=prog\\da\\PROG1.C/\r\ndfd=prog\\dfd.txt/\r\npx=prog\\px.txt/\r\n");
+    return {
+        {"Resource/download.ini", ini},
+        {"blank/tm.txt", QStringLiteral("填空题")},
+        {"blank/px.txt", QStringLiteral("填空评析")},
+        {"blank/twj/BLANK1.C", with(blankProgram, "LINE", QStringLiteral("    while (___1___)"))},
+        {"blank/da/BLANK1.C", with(blankProgram, "LINE", QStringLiteral("    while (n > 0)"))},
+        {"blank/dfd.txt", QStringLiteral("2@@@BLANK1.C@@@30@@@found@@@while(n>0)@@@第1处填空错误")},
+        {"modi/tm.txt", QStringLiteral("改错题")},
+        {"modi/px.txt", QStringLiteral("改错评析")},
+        {"modi/twj/MODI1.C", with(modiProgram, "LINE", QStringLiteral("    if (b < m) m = b;"))},
+        {"modi/da/MODI1.C", with(modiProgram, "LINE", QStringLiteral("    if (b > m) m = b;"))},
+        {"modi/dfd.txt", QStringLiteral("2@@@MODI1.C@@@30@@@found@@@if(b>m)@@@第1处修改错误")},
+        {"prog/tm.txt", QStringLiteral("设计题")},
+        {"prog/px.txt", QStringLiteral("设计评析")},
+        {"prog/twj/PROG1.C", with(progProgram, "BODY", QString())},
+        {"prog/twj/IN.DAT", QStringLiteral("3 9 4 1 5\r\n")},
+        {"prog/da/PROG1.C", with(progProgram, "BODY", QString::fromLatin1(correctBody))},
+        {"prog/dfd.txt", QStringLiteral("OUT.DAT@@@20@@@sum=22@@@和错误###OUT.DAT@@@20@@@max=9@@@最大值错误")},
+    };
+}
+
+void writeGbk(const QString &path, const QString &text)
+{
+    TestEnv::writeFile(path, gbk::encode(text));
+}
+
+QJsonArray parseArray(const QString &text)
+{
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &error);
+    return error.error == QJsonParseError::NoError ? doc.array() : QJsonArray();
+}
+
+QJsonObject question(const QJsonObject &candidate, const QString &number)
+{
+    for (const QJsonValue v : candidate["questions"].toArray()) {
+        if (v.toObject()["number"].toString() == number) {
+            return v.toObject();
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+class CliRerunTest : public QObject
+{
+    Q_OBJECT
+
+  private:
+    std::unique_ptr<TestEnv> env;
+    QString bankDir;
+    QString candidates;
+
+    // A candidate: the line questions with the given lines, the design question with the given body, and a
+    // handed-in OUT.DAT (none when empty).
+    QString candidate(const QString &name, const QString &blankLine, const QString &modiLine, const QString &progBody,
+                      const QString &outDat = {})
+    {
+        const QString folder = candidates + QLatin1Char('/') + name;
+        QDir().mkpath(folder);
+        writeGbk(folder + "/BLANK1.C", with(blankProgram, "LINE", blankLine));
+        writeGbk(folder + "/MODI1.C", with(modiProgram, "LINE", modiLine));
+        writeGbk(folder + "/PROG1.C", with(progProgram, "BODY", progBody));
+        if (!outDat.isEmpty()) {
+            writeGbk(folder + "/OUT.DAT", outDat);
+        }
+        return folder;
+    }
+
+  private Q_SLOTS:
+    void init()
+    {
+        env = std::make_unique<TestEnv>();
+        const QString src = env->root() + QStringLiteral("/src/TC004");
+        for (const auto &[name, text] : setSources()) {
+            writeGbk(src + QLatin1Char('/') + name, text);
+        }
+        bankDir = env->root() + QStringLiteral("/bank");
+        QCOMPARE(bank::packBank(src, bankDir + QStringLiteral("/TC004.zip")), QString());
+        candidates = env->root() + QStringLiteral("/candidates");
+    }
+
+    void cleanup() { env.reset(); }
+
+    void jsonShowsRerunAndBehaviour()
+    {
+        const QString correct = QString::fromLatin1(correctBody);
+        // The design program is right but its OUT.DAT was deleted; the fill-in line differs from the key but
+        // behaves the same; the correction line is wrong.
+        const QString a = candidate(QStringLiteral("a"), QStringLiteral("    while (n != 0)"),
+                                    QStringLiteral("    if (b >= m) m = a;"), correct);
+        // Everything as the key wants, but the handed-in OUT.DAT was edited by hand.
+        const QString b =
+            candidate(QStringLiteral("b"), QStringLiteral("    while (n > 0)"), QStringLiteral("    if (b > m) m = b;"),
+                      correct, QStringLiteral("sum=22\r\nmax=9\r\n"));
+        const QString c =
+            candidate(QStringLiteral("c"), QStringLiteral("    while (n > 0)"), QStringLiteral("    if (b > m) m = b;"),
+                      QStringLiteral("    for (;;) ;"), QStringLiteral("sum=22\r\nmax=9\r\n"));
+        QFile edited(b + "/OUT.DAT");
+        QVERIFY(edited.open(QIODevice::Append));
+        edited.write("max=9 (checked by hand)\r\n");
+        edited.close();
+
+        const CliRun r =
+            runCli({"grade", "--set", "4", "--bank", bankDir, "--format", "json", "--rerun", "--jobs", "2", a, b, c},
+                   {}, {}, 120000);
+        QCOMPARE(r.err, QString());
+        QCOMPARE(r.exitCode, 0);
+        const QJsonArray all = parseArray(r.out);
+        QCOMPARE(all.size(), 3);
+
+        const QJsonObject first = all[0].toObject();
+        QCOMPARE(first["folder"].toString(), a);
+        // The exam's own scores are unchanged: no OUT.DAT, a rejected fill-in line, a wrong correction.
+        QCOMPARE(first["total"].toInt(), 0);
+        const QJsonObject aRerun = question(first, "3")["rerun"].toObject();
+        QCOMPARE(aRerun["score"].toInt(), 40);
+        QCOMPARE(aRerun["status"].toString(), QStringLiteral("exited"));
+        QCOMPARE(aRerun["flags"].toArray(), QJsonArray({"missing"}));
+        const QJsonObject aBlank = question(first, "1")["behaviour"].toObject();
+        QCOMPARE(aBlank["verdict"].toString(), QStringLiteral("same"));
+        QCOMPARE(aBlank["text"].toString(), QStringLiteral("程序运行结果与参考答案一致"));
+        QCOMPARE(question(first, "2")["behaviour"].toObject()["verdict"].toString(), QStringLiteral("different"));
+
+        const QJsonObject second = all[1].toObject();
+        QCOMPARE(second["total"].toInt(), 100);
+        const QJsonObject bRerun = question(second, "3")["rerun"].toObject();
+        QCOMPARE(bRerun["score"].toInt(), 40);
+        QCOMPARE(bRerun["flags"].toArray(), QJsonArray({"differs"}));
+        // Lines the key accepted are not run.
+        QVERIFY(question(second, "1")["behaviour"].isNull());
+
+        const QJsonObject third = all[2].toObject();
+        QCOMPARE(third["total"].toInt(), 100);
+        const QJsonObject cRerun = question(third, "3")["rerun"].toObject();
+        QCOMPARE(cRerun["score"].toInt(), 0);
+        QVERIFY2(cRerun["reason"].toString().contains(QStringLiteral("已被终止")),
+                 qPrintable(cRerun["reason"].toString()));
+    }
+
+    void textAndCsv()
+    {
+        const QString a = candidate(QStringLiteral("a"), QStringLiteral("    while (n != 0)"),
+                                    QStringLiteral("    if (b > m) m = b;"), QString::fromLatin1(correctBody));
+        const CliRun text = runCli({"grade", "--set", "4", "--bank", bankDir, "--rerun", a}, {}, {}, 120000);
+        QCOMPARE(text.exitCode, 0);
+        QVERIFY2(text.out.contains(QStringLiteral("运行检查 第1题 程序填空：程序运行结果与参考答案一致\n")),
+                 qPrintable(text.out));
+        QVERIFY(text.out.contains(QStringLiteral("重新运行 第3题 程序设计 得分 40/40\n")));
+        QVERIFY(text.out.contains(QStringLiteral("注意：考生文件夹中没有结果文件OUT.DAT\n")));
+
+        const CliRun csv =
+            runCli({"grade", "--set", "4", "--bank", bankDir, "--rerun", "--format", "csv", a}, {}, {}, 120000);
+        QCOMPARE(csv.exitCode, 0);
+        QCOMPARE(csv.out, QStringLiteral("folder,set,q1,q2,q3,total,q3_rerun,q3_flags,q1_behaviour,q2_behaviour\n") +
+                              a + QStringLiteral(",4,0,30,0,30,40,missing,same,\n"));
+    }
+
+    // Many candidates on two jobs come back in the order given.
+    void orderKeptWithJobs()
+    {
+        QStringList folders;
+        QStringList expected;
+        for (int i = 0; i < 8; ++i) {
+            const bool right = i % 3 != 0;
+            folders.append(candidate(QStringLiteral("c%1").arg(i), QStringLiteral("    while (n > 0)"),
+                                     QStringLiteral("    if (b > m) m = b;"),
+                                     right ? QString::fromLatin1(correctBody) : QString()));
+            expected.append(folders.last() + (right ? QStringLiteral(",4,30,30,0,60,40,missing,,\n")
+                                                    : QStringLiteral(",4,30,30,0,60,0,missing,,\n")));
+        }
+        const CliRun r =
+            runCli(QStringList{"grade", "--set", "4", "--bank", bankDir, "--rerun", "--jobs", "2", "--format", "csv"} +
+                       folders,
+                   {}, {}, 180000);
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.out.split(QLatin1Char('\n')).mid(1).join(QLatin1Char('\n')), expected.join(QString()));
+    }
+
+    void badJobs_data()
+    {
+        QTest::addColumn<QString>("jobs");
+        QTest::newRow("zero") << "0";
+        QTest::newRow("text") << "two";
+        QTest::newRow("negative") << "-1";
+    }
+    void badJobs()
+    {
+        QFETCH(QString, jobs);
+        const CliRun r = runCli({"grade", "--set", "4", "--bank", bankDir, "--rerun", "--jobs", jobs, candidates});
+        QCOMPARE(r.exitCode, 2);
+        QVERIFY(r.err.contains(QStringLiteral("--jobs")));
+    }
+
+    void progressLinesForLongBatches()
+    {
+        QStringList folders;
+        for (int i = 0; i < 450; ++i) {
+            folders.append(candidates + QStringLiteral("/empty%1").arg(i)); // empty folders grade fast
+            QVERIFY(QDir().mkpath(folders.last()));
+        }
+        const CliRun r = runCli(QStringList{"grade", "--set", "4", "--bank", bankDir, "--format", "csv"} + folders);
+        const QStringList progress = r.err.split(QLatin1Char('\n')).filter(QStringLiteral("candidates done"));
+        QCOMPARE(progress, QStringList({QStringLiteral("zelt-cli grade: 200 of 450 candidates done"),
+                                        QStringLiteral("zelt-cli grade: 400 of 450 candidates done")}));
+        QCOMPARE(r.out.count(QLatin1Char('\n')), 451);
+    }
+
+    void htmlReport()
+    {
+        QStringList folders;
+        for (int i = 0; i < 12; ++i) {
+            folders.append(candidate(QStringLiteral("k%1").arg(i, 2, 10, QLatin1Char('0')),
+                                     i % 2 ? QStringLiteral("    while (n > 0)") : QStringLiteral("    while (n)"),
+                                     i % 3 ? QStringLiteral("    if (b > m) m = b;") : QStringLiteral("    m = b;"),
+                                     QString::fromLatin1(correctBody),
+                                     i % 4 ? QStringLiteral("sum=22\r\nmax=9\r\n") : QString()));
+        }
+        folders.append(candidate(QStringLiteral("<script>alert(1)<script>"), QStringLiteral("    while (n > 0)"),
+                                 QStringLiteral("    if (b > m) m = b;"), QString()));
+        const QString page = env->root() + QStringLiteral("/report.html");
+        const CliRun r = runCli(QStringList{"grade", "--set", "4", "--bank", bankDir, "--format", "html", "--out", page,
+                                            "--rerun", "--jobs", "2"} +
+                                    folders,
+                                {}, {}, 180000);
+        QCOMPARE(r.out, QString());
+        QCOMPARE(r.exitCode, 0);
+        const QString html = QString::fromUtf8(TestEnv::readFile(page));
+        QVERIFY(html.startsWith(QStringLiteral("<!DOCTYPE html>")));
+        QCOMPARE(html.count(QStringLiteral("<svg")), 2);
+        // Self-contained: nothing is loaded from anywhere.
+        QVERIFY(!html.contains(QRegularExpression(QStringLiteral("(src|href)="))));
+        QVERIFY(!html.contains(QStringLiteral("<script>alert")));
+        QVERIFY(html.contains(QStringLiteral("&lt;script&gt;alert(1)&lt;script&gt;")));
+        QCOMPARE(html.count(QStringLiteral("<tr><td>")), 13 + html.count(QStringLiteral("<tr><td>第")));
+        QVERIFY(html.contains(QStringLiteral("第1处修改错误")));
+        QVERIFY(html.contains(QStringLiteral("结果文件OUT.DAT不存在")));
+        QVERIFY(html.contains(QStringLiteral("程序运行结果与参考答案一致")));
+        QVERIFY(html.contains(QStringLiteral("class=\"sortable\"")));
+
+        const QString chromium = QStandardPaths::findExecutable(QStringLiteral("chromium"));
+        if (chromium.isEmpty()) {
+            QSKIP("chromium is not installed: the page was checked, not drawn");
+        }
+        const QString shot = env->root() + QStringLiteral("/report.png");
+        QProcess p;
+        p.start(chromium, {"--headless", "--no-sandbox", "--disable-gpu", "--no-first-run",
+                           "--disable-background-networking", "--user-data-dir=" + env->root() + "/chromium",
+                           "--screenshot=" + shot, "--window-size=1280,1600", QUrl::fromLocalFile(page).toString()});
+        QVERIFY(p.waitForFinished(120000));
+        // A PNG of the window's size; a page of text, tables and charts compresses to some tens of kilobytes,
+        // an empty white one to very little.
+        const QByteArray png = TestEnv::readFile(shot);
+        QVERIFY2(png.startsWith("\x89PNG\r\n\x1a\n"), p.readAllStandardError().constData());
+        const auto be32 = [&](int at) {
+            return (quint32(quint8(png[at])) << 24) | (quint32(quint8(png[at + 1])) << 16) |
+                   (quint32(quint8(png[at + 2])) << 8) | quint32(quint8(png[at + 3]));
+        };
+        QCOMPARE(be32(16), 1280u);
+        QCOMPARE(be32(20), 1600u);
+        QVERIFY2(png.size() > 30000, qPrintable(QString::number(png.size())));
+    }
+
+    void outFileThatCannotBeWritten()
+    {
+        const QString a = candidate(QStringLiteral("a"), QStringLiteral("    while (n > 0)"),
+                                    QStringLiteral("    if (b > m) m = b;"), QString());
+        const CliRun r = runCli({"grade", "--set", "4", "--bank", bankDir, "--format", "csv", "--out",
+                                 env->root() + QStringLiteral("/no/such/folder/x.csv"), a});
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY(r.err.contains(QStringLiteral("cannot write")));
+    }
+};
+
+QTEST_GUILESS_MAIN(CliRerunTest)
+#include "tst_cli_rerun.moc"

@@ -1,0 +1,304 @@
+#include "GradeRerun.h"
+
+#include "Commands.h"
+#include "paper/QuestionSet.h"
+#include "startup/Globals.h"
+#include "startup/Questions.h"
+
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QThreadPool>
+#include <future>
+#include <map>
+#include <mutex>
+#include <unistd.h>
+
+namespace zelt::cli::rerun
+{
+
+namespace
+{
+
+// What a worker hands back: the runs, not yet graded.
+struct Runs {
+    QString folder;
+    std::optional<runner::ProgramRun> design;
+    std::array<std::optional<runner::BehaviourCheck>, 2> behaviour;
+};
+
+QString statusName(const runner::ProgramRun &p)
+{
+    if (!p.found) {
+        return QStringLiteral("no-program");
+    }
+    if (!p.compiled.ok) {
+        return QStringLiteral("not-compiled");
+    }
+    return p.run ? sandbox::endingName(p.run->ending) : QStringLiteral("not-run");
+}
+
+QStringList flagNames(const runner::DesignRerun &d)
+{
+    QStringList flags;
+    if (d.handedInMissing) {
+        flags.append(QStringLiteral("missing"));
+    }
+    if (d.handedInDiffers) {
+        flags.append(QStringLiteral("differs"));
+    }
+    if (d.handedInOlder) {
+        flags.append(QStringLiteral("older"));
+    }
+    return flags;
+}
+
+// One line per text of the bank, without trailing line breaks.
+QString oneLine(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    while (text.endsWith(QLatin1Char('\n'))) {
+        text.chop(1);
+    }
+    return text;
+}
+
+} // namespace
+
+struct Batch::Impl {
+    QThreadPool pool;
+    runner::Settings settings;
+    std::array<std::optional<runner::QuestionFiles>, 3> questions;
+    std::array<runner::ProgramRun, 2> references;
+    std::mutex mutex;
+    std::map<qsizetype, std::future<Runs>> pending;
+};
+
+Batch::Batch(int jobs) : d(std::make_unique<Impl>())
+{
+    d->pool.setMaxThreadCount(qMax(1, jobs));
+}
+
+Batch::~Batch()
+{
+    d->pool.waitForDone();
+}
+
+std::optional<QString> Batch::prepare()
+{
+    bool any = false;
+    for (std::size_t i = 0; i < questions().size(); ++i) {
+        const std::shared_ptr<ClsSet> &set = G().*(questions()[i].set);
+        if (set) {
+            d->questions[i] = runner::questionFiles(*set);
+        }
+        any = any || d->questions[i].has_value();
+    }
+    if (!any) {
+        return QStringLiteral("the set hands out no C program to run");
+    }
+    // The reference answers of the line questions, once for every candidate.
+    std::array<std::future<runner::ProgramRun>, 2> references;
+    for (std::size_t i = 0; i < references.size(); ++i) {
+        if (d->questions[i]) {
+            const runner::QuestionFiles q = *d->questions[i];
+            references[i] = std::async(
+                std::launch::async, [q, s = d->settings] { return runner::compileAndRun(q.reference, q.inputs, s); });
+        }
+    }
+    for (std::size_t i = 0; i < references.size(); ++i) {
+        if (references[i].valid()) {
+            d->references[i] = references[i].get();
+        }
+    }
+    return std::nullopt;
+}
+
+void Batch::submit(qsizetype index, const QString &folder, std::array<bool, 2> lineNeedsCheck)
+{
+    auto promise = std::make_shared<std::promise<Runs>>();
+    {
+        const std::lock_guard lock(d->mutex);
+        d->pending[index] = promise->get_future();
+    }
+    Impl *impl = d.get();
+    const QString absolute = QFileInfo(folder).absoluteFilePath();
+    d->pool.start([impl, promise, absolute, lineNeedsCheck] {
+        Runs runs;
+        runs.folder = absolute;
+        try {
+            if (impl->questions[2]) {
+                runs.design = runner::runDesignProgram(*impl->questions[2], absolute, impl->settings);
+            }
+            for (std::size_t i = 0; i < runs.behaviour.size(); ++i) {
+                if (lineNeedsCheck[i] && impl->questions[i]) {
+                    runs.behaviour[i] =
+                        runner::checkBehaviour(*impl->questions[i], impl->references[i], absolute, impl->settings);
+                }
+            }
+            promise->set_value(std::move(runs));
+        } catch (...) {
+            promise->set_exception(std::current_exception());
+        }
+    });
+}
+
+Extra Batch::take(qsizetype index)
+{
+    std::future<Runs> future;
+    {
+        const std::lock_guard lock(d->mutex);
+        const auto it = d->pending.find(index);
+        if (it == d->pending.end()) {
+            return {};
+        }
+        future = std::move(it->second);
+        d->pending.erase(it);
+    }
+    Extra extra;
+    Runs runs;
+    try {
+        runs = future.get();
+    } catch (...) {
+        return extra;
+    }
+    if (runs.design) {
+        extra.design = runner::gradeDesignRerun(std::move(*runs.design), *d->questions[2], runs.folder);
+        // The run's folder is not needed once graded.
+        extra.design->program.folder.reset();
+    }
+    for (std::size_t i = 0; i < runs.behaviour.size(); ++i) {
+        if (runs.behaviour[i]) {
+            runs.behaviour[i]->candidate.folder.reset();
+            extra.behaviour[i] = std::move(runs.behaviour[i]);
+        }
+    }
+    return extra;
+}
+
+QString text(const Extra &extra)
+{
+    QString s;
+    for (std::size_t i = 0; i < extra.behaviour.size(); ++i) {
+        if (const auto &b = extra.behaviour[i]) {
+            const QuestionInfo &q = questions()[i];
+            s += QStringLiteral("运行检查 第") + q.Number() + QStringLiteral("题 ") + q.TypeName() +
+                 QStringLiteral("：") + b->text() + QLatin1Char('\n');
+            if (!b->candidate.notes().isEmpty()) {
+                s += b->candidate.notes() + QLatin1Char('\n');
+            }
+        }
+    }
+    if (const auto &d = extra.design) {
+        const QuestionInfo &q = questions()[2];
+        s += QStringLiteral("重新运行 第") + q.Number() + QStringLiteral("题 ") + q.TypeName() +
+             QStringLiteral(" 得分 %1/%2\n").arg(d->score).arg(q.fullMarks);
+        if (!d->reason().isEmpty()) {
+            s += QStringLiteral("未能运行：") + d->reason() + QLatin1Char('\n');
+        } else {
+            for (const QString &e : d->errors) {
+                if (!e.isEmpty()) {
+                    s += oneLine(e) + QLatin1Char('\n');
+                }
+            }
+        }
+        if (d->flagged()) {
+            s += QStringLiteral("注意：") + d->flagText() + QLatin1Char('\n');
+        }
+        if (!d->program.notes().isEmpty()) {
+            s += d->program.notes() + QLatin1Char('\n');
+        }
+    }
+    return s;
+}
+
+void addToJson(QJsonObject &candidate, const Extra &extra)
+{
+    QJsonArray list = candidate.value(QStringLiteral("questions")).toArray();
+    for (qsizetype k = 0; k < list.size(); ++k) {
+        QJsonObject q = list[k].toObject();
+        const QString number = q.value(QStringLiteral("number")).toString();
+        if (number == QLatin1String("3")) {
+            if (!extra.design) {
+                q.insert(QStringLiteral("rerun"), QJsonValue::Null);
+            } else {
+                const runner::DesignRerun &d = *extra.design;
+                QJsonObject r{
+                    {QStringLiteral("score"), d.score},
+                    {QStringLiteral("errors"), QJsonArray::fromStringList(d.errors)},
+                    {QStringLiteral("status"), statusName(d.program)},
+                    {QStringLiteral("reason"), d.reason()},
+                    {QStringLiteral("resultFile"), d.resultFile},
+                    {QStringLiteral("flags"), QJsonArray::fromStringList(flagNames(d))},
+                    {QStringLiteral("flagText"), d.flagText()},
+                    {QStringLiteral("c89Warnings"), QJsonArray::fromStringList(d.program.compiled.c89Warnings)},
+                    {QStringLiteral("refusedWrites"), QJsonArray::fromStringList(d.program.refusedWrites)},
+                };
+                if (d.program.run) {
+                    r.insert(QStringLiteral("exitCode"), d.program.run->exitCode);
+                    r.insert(QStringLiteral("milliseconds"), d.program.run->wallMs);
+                    r.insert(QStringLiteral("protection"), d.program.run->protection());
+                }
+                q.insert(QStringLiteral("rerun"), r);
+            }
+        } else {
+            const QuestionInfo *info = questionByNumber(number);
+            const qsizetype at = info ? info - questions().data() : -1;
+            const std::optional<runner::BehaviourCheck> *b =
+                at >= 0 && at < 2 ? &extra.behaviour[static_cast<std::size_t>(at)] : nullptr;
+            if (!b || !*b) {
+                q.insert(QStringLiteral("behaviour"), QJsonValue::Null);
+            } else {
+                q.insert(QStringLiteral("behaviour"),
+                         QJsonObject{{QStringLiteral("verdict"), runner::verdictName((*b)->verdict)},
+                                     {QStringLiteral("text"), (*b)->text()},
+                                     {QStringLiteral("c89Warnings"),
+                                      QJsonArray::fromStringList((*b)->candidate.compiled.c89Warnings)}});
+            }
+        }
+        list[k] = q;
+    }
+    candidate.insert(QStringLiteral("questions"), list);
+}
+
+QStringList csvHeader()
+{
+    return {QStringLiteral("q3_rerun"), QStringLiteral("q3_flags"), QStringLiteral("q1_behaviour"),
+            QStringLiteral("q2_behaviour")};
+}
+
+QStringList csvCells(const Extra &extra)
+{
+    QStringList cells;
+    cells.append(extra.design ? QString::number(extra.design->score) : QString());
+    cells.append(extra.design ? flagNames(*extra.design).join(QLatin1Char(';')) : QString());
+    for (const auto &b : extra.behaviour) {
+        cells.append(b ? runner::verdictName(b->verdict) : QString());
+    }
+    return cells;
+}
+
+Progress::Progress(qsizetype total) : m_total(total), m_terminal(isatty(STDERR_FILENO) == 1) {}
+
+void Progress::done(qsizetype count)
+{
+    constexpr qsizetype lineEvery = 200;
+    if (m_terminal) {
+        constexpr int width = 30;
+        const int filled = m_total > 0 ? static_cast<int>(count * width / m_total) : width;
+        err(QStringLiteral("\r[") + QString(filled, QLatin1Char('#')) + QString(width - filled, QLatin1Char(' ')) +
+            QStringLiteral("] %1/%2").arg(count).arg(m_total));
+    } else if (count - m_lastLine >= lineEvery) {
+        m_lastLine = count;
+        err(QStringLiteral("zelt-cli grade: %1 of %2 candidates done\n").arg(count).arg(m_total));
+    }
+}
+
+void Progress::finish()
+{
+    if (m_terminal) {
+        err(QStringLiteral("\n"));
+    }
+}
+
+} // namespace zelt::cli::rerun

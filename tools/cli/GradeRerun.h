@@ -1,0 +1,71 @@
+#pragma once
+
+#include "grading/ProgramRunner.h"
+
+#include <QJsonObject>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <memory>
+#include <optional>
+
+// zelt-cli grade --rerun: the candidates' programs compiled and run beside the exam's grading, several candidates
+// at a time, their results handed back in the candidates' order.
+namespace zelt::cli::rerun
+{
+
+/// What the runs found for one candidate.
+struct Extra {
+    std::optional<runner::DesignRerun> design;                      ///< question 3
+    std::array<std::optional<runner::BehaviourCheck>, 2> behaviour; ///< questions 1 and 2, when the key rejected a line
+};
+
+/// Runs the programs of many candidates on a pool of jobs threads.
+class Batch
+{
+  public:
+    explicit Batch(int jobs);
+    ~Batch();
+    Batch(const Batch &) = delete;
+    Batch &operator=(const Batch &) = delete;
+
+    /// Reads the questions of the set in G() and runs the reference answers of questions 1 and 2 once.
+    /// Returns a complaint when the set cannot be rerun at all.
+    std::optional<QString> prepare();
+
+    /// Queues candidate number index (0, 1, ...; each once, in any order): its design program, and the programs of
+    /// questions 1 and 2 where lineNeedsCheck says the key rejected a line.
+    void submit(qsizetype index, const QString &folder, std::array<bool, 2> lineNeedsCheck);
+
+    /// Waits for candidate index and grades its rerun with the exam's rule (on the calling thread).
+    Extra take(qsizetype index);
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+/// Lines for the text output of one candidate.
+QString text(const Extra &extra);
+/// Adds "rerun" to question 3 and "behaviour" to questions 1 and 2 of a candidate's JSON object.
+void addToJson(QJsonObject &candidate, const Extra &extra);
+/// Extra CSV columns and their cells.
+QStringList csvHeader();
+QStringList csvCells(const Extra &extra);
+
+/// Prints progress on standard error: a bar that redraws itself when standard error is a terminal, else a line
+/// every few hundred candidates.
+class Progress
+{
+  public:
+    explicit Progress(qsizetype total);
+    void done(qsizetype count);
+    void finish();
+
+  private:
+    qsizetype m_total;
+    bool m_terminal;
+    qsizetype m_lastLine = 0;
+};
+
+} // namespace zelt::cli::rerun

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// The class report of zelt-cli grade --format html: one self-contained page (inline SVG, a little script for
+// sorting, nothing loaded from anywhere).
+namespace zelt::cli::report
+{
+
+struct Question {
+    QString number;                   ///< "1", "2", "3"
+    QString name;                     ///< "程序填空", ...
+    int full = 0;                     ///< full marks
+    std::optional<int> score;         ///< unset when the question could not be graded
+    QStringList errors;               ///< per scoring point: empty when earned, else its error text
+    std::optional<QString> behaviour; ///< the behaviour check's result, when one ran
+};
+
+struct Candidate {
+    QString folder;
+    QList<Question> questions;
+    int total = 0;
+    std::optional<int> rerunScore; ///< the design program's score on the rerun
+    QString rerunNote;             ///< why the rerun scored 0 without grading
+    QString flags;                 ///< what is odd about the handed-in result file
+};
+
+/// The page for the candidates graded against set; rerun: show the rerun's columns.
+QString html(const QList<Candidate> &candidates, int set, bool rerun);
+
+} // namespace zelt::cli::report
