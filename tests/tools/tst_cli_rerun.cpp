@@ -1,3 +1,4 @@
+#include "Checks.h"
 #include "Cli.h"
 #include "TestEnv.h"
 
@@ -162,7 +163,7 @@ class CliRerunTest : public QObject
             writeGbk(src + QLatin1Char('/') + name, text);
         }
         bankDir = env->root() + QStringLiteral("/bank");
-        QCOMPARE(bank::packBank(src, bankDir + QStringLiteral("/TC004.zip")), QString());
+        VERIFY_SUCCEEDS(bank::packBank(src, bankDir + QStringLiteral("/TC004.zip")));
         candidates = env->root() + QStringLiteral("/candidates");
     }
 
