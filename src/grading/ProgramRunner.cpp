@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <mutex>
+
 namespace zelt::runner
 {
 
@@ -110,6 +112,7 @@ const QByteArray guardSource = QByteArrayLiteral(
     "int __wrap_rename(const char *from, const char *to)\n"
     "{ ZELT_CHECK(from, -1) ZELT_CHECK(to, -1) return __real_rename(from, to); }\n");
 const QString guardName = QStringLiteral(".guard.c");
+const QString guardObjectName = QStringLiteral(".guard.o");
 const QString refusedNotes = QStringLiteral(".refused");
 const QString wrapped = QStringLiteral("-Wl,--wrap=fopen,--wrap=freopen,--wrap=open,--wrap=creat,--wrap=remove,"
                                        "--wrap=unlink,--wrap=rmdir,--wrap=mkdir,--wrap=chdir,--wrap=rename");
@@ -136,6 +139,38 @@ QByteArray readFile(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The guard compiled once per process, so that each program costs one compilation; empty when that did not work
+// (each program then compiles the guard's source along).
+QByteArray guardObject(const sandbox::Limits &limits)
+{
+    static std::once_flag once;
+    static QByteArray object;
+    std::call_once(once, [&limits] {
+        QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/zelt-run-XXXXXX"));
+        if (!dir.isValid() || !writeFile(dir.filePath(guardName), guardSource)) {
+            return;
+        }
+        sandbox::Request r;
+        r.program = QStringLiteral("gcc");
+        r.arguments = {QStringLiteral("-x"),
+                       QStringLiteral("c"),
+                       QStringLiteral("-std=gnu89"),
+                       QStringLiteral("-O0"),
+                       QStringLiteral("-c"),
+                       QStringLiteral("-o"),
+                       guardObjectName,
+                       guardName};
+        r.folder = dir.path();
+        r.environment = {QStringLiteral("LC_ALL=C"), QStringLiteral("TMPDIR=") + dir.path()};
+        r.limits = limits;
+        const sandbox::Result result = sandbox::run(r);
+        if (result.exited() && result.exitCode == 0) {
+            object = readFile(dir.filePath(guardObjectName));
+        }
+    });
+    return object;
 }
 
 // Every file below folder by relative name, with its bytes.
@@ -185,6 +220,8 @@ sandbox::Limits Settings::runLimits()
     l.memoryBytes = 256ll * 1024 * 1024;
     l.fileBytes = 8ll * 1024 * 1024;
     l.processes = 8;
+    // The watcher must get to look while a program writes a file in a loop, also on a busy machine.
+    l.niceness = 10;
     return l;
 }
 
@@ -237,9 +274,11 @@ ProgramRun compileAndRun(const QString &sourceFile, const QStringList &inputFile
         QFile::copy(input, folder + QLatin1Char('/') + baseName(input));
     }
     const QByteArray source = readFile(sourceFile);
+    const QByteArray guard = guardObject(settings.compile);
     QDir().mkpath(folder + QLatin1Char('/') + includeFolder);
     if (!writeFile(folder + QLatin1Char('/') + r.sourceName, source) ||
-        !writeFile(folder + QLatin1Char('/') + guardName, guardSource) ||
+        !writeFile(folder + QLatin1Char('/') + (guard.isEmpty() ? guardName : guardObjectName),
+                   guard.isEmpty() ? guardSource : guard) ||
         !writeFile(folder + QLatin1Char('/') + includeFolder + QStringLiteral("/conio.h"), conioHeader)) {
         r.compiled.process.failure = QStringLiteral("无法写入临时文件夹");
         return r;
@@ -261,10 +300,13 @@ ProgramRun compileAndRun(const QString &sourceFile, const QStringList &inputFile
                          includeFolder,
                          QStringLiteral("-o"),
                          programName,
-                         r.sourceName,
-                         guardName,
-                         wrapped,
-                         QStringLiteral("-lm")};
+                         r.sourceName};
+    if (guard.isEmpty()) {
+        compile.arguments << guardName;
+    } else {
+        compile.arguments << QStringLiteral("-x") << QStringLiteral("none") << guardObjectName;
+    }
+    compile.arguments << wrapped << QStringLiteral("-lm");
     compile.folder = folder;
     compile.environment = {QStringLiteral("LC_ALL=C"), QStringLiteral("TMPDIR=") + folder};
     compile.limits = settings.compile;

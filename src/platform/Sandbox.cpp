@@ -359,6 +359,7 @@ struct ChildPlan {
     QByteArray folder;
     rlim_t cpu = 0, memory = 0, fileSize = 0, processes = 0;
     uid_t uid = 0; ///< 0: keep the user
+    int niceness = 0;
     bool cutNetwork = false;
     bool noNewPrivileges = false;
     int landlock = 0; ///< Landlock version to confine writing with; 0: none
@@ -404,6 +405,9 @@ void seal(ChildPlan &plan)
         close_range(3, static_cast<unsigned>(reportFd) - 1, 0);
     }
     close_range(static_cast<unsigned>(reportFd) + 1, ~0u, 0);
+    if (plan.niceness > 0 && setpriority(PRIO_PROCESS, 0, plan.niceness) != 0) {
+        childFail(reportFd, 4);
+    }
     if (plan.cutNetwork && unshare(CLONE_NEWNET) != 0) {
         childFail(reportFd, 3);
     }
@@ -679,6 +683,7 @@ Result runWith(const Request &request, bool namespaces)
     plan.memory = static_cast<rlim_t>(limits.memoryBytes);
     plan.fileSize = static_cast<rlim_t>(limits.fileBytes);
     plan.uid = uid;
+    plan.niceness = qBound(0, limits.niceness, 19);
     // Root's own processes are never held back by the limit, and without a user of its own a run shares the
     // count with everything else of this user: then the limit is what the user runs already plus the run's share.
     const int others = uid != 0 ? 0 : tasksOfUser(getuid());

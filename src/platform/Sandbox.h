@@ -32,6 +32,7 @@ struct Limits {
     int files = 64;                           ///< files and folders the program may create
     qint64 outputBytes = 256ll * 1024;        ///< standard output and standard error, each
     int processes = 16;                       ///< processes (and threads) at the same time
+    int niceness = 0;                         ///< scheduling niceness: above 0 leaves the watching process ahead
 };
 
 struct Request {

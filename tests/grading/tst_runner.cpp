@@ -77,6 +77,7 @@ QByteArray digits(const char *loopLine)
     return p;
 }
 
+// Run folders still present in this test's temporary folder.
 QStringList leftRunFolders()
 {
     return QDir(QDir::tempPath()).entryList({QStringLiteral("zelt-run-*")}, QDir::Dirs);
@@ -90,6 +91,7 @@ class RunnerTest : public QObject
 
   private:
     std::unique_ptr<TestEnv> env;
+    QByteArray oldTmp;
     QString setDir;
     QString candidate;
     runner::QuestionFiles prog;
@@ -121,6 +123,14 @@ class RunnerTest : public QObject
     void init()
     {
         env = std::make_unique<TestEnv>();
+        // Runs go to a temporary folder of this test (reachable for a sandbox user of its own), so that the
+        // folders left behind can be counted while other tests run.
+        const QString tmp = env->root() + QStringLiteral("/tmp");
+        QVERIFY(QDir().mkpath(tmp));
+        QFile::setPermissions(env->root(), QFile::permissions(env->root()) | QFile::ExeOther);
+        QFile::setPermissions(tmp, QFile::permissions(tmp) | QFile::ExeOther);
+        oldTmp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", tmp.toLocal8Bit());
         setDir = env->root() + QStringLiteral("/set");
         candidate = env->root() + QStringLiteral("/candidate");
         QDir().mkpath(candidate);
@@ -140,7 +150,14 @@ class RunnerTest : public QObject
         blank = *runner::questionFiles(*blankSet);
     }
 
-    void cleanup() { env.reset(); }
+    void cleanup()
+    {
+        qputenv("TMPDIR", oldTmp);
+        if (oldTmp.isEmpty()) {
+            qunsetenv("TMPDIR");
+        }
+        env.reset();
+    }
 
     void questionFilesOfASet()
     {
@@ -248,7 +265,6 @@ class RunnerTest : public QObject
         QFETCH(QString, reasonPart);
         QFETCH(bool, limitsOnly);
         sandbox::forceIsolation(limitsOnly ? std::optional(sandbox::Isolation::Limits) : std::nullopt);
-        const QStringList before = leftRunFolders();
         writeCandidate(QStringLiteral("PROG1.C"), design(body.constData(), headers.constData()));
         writeCandidate(QStringLiteral("OUT.DAT"), "sum=22\r\nmax=9\r\n");
         runner::Settings s;
@@ -265,7 +281,7 @@ class RunnerTest : public QObject
             QVERIFY(!d.handedInDiffers);
             QVERIFY(!d.handedInMissing);
         }
-        QCOMPARE(leftRunFolders(), before);
+        QCOMPARE(leftRunFolders(), QStringList());
         QCOMPARE(QDir(candidate).entryList(QDir::Files),
                  QStringList({QStringLiteral("OUT.DAT"), QStringLiteral("PROG1.C")}));
     }

@@ -14,12 +14,12 @@ class CliArgsTest : public QObject
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QString>("usage");
         QTest::addColumn<QStringList>("mentions");
-        const QString grade = QStringLiteral("usage: zelt-cli grade --set N [--bank DIR] [--format text|json|csv] "
-                                             "FOLDER...\n");
+        const QString grade = QStringLiteral("usage: zelt-cli grade --set N [--bank DIR] [--format text|json|csv|html] "
+                                             "[--out FILE] [--rerun] [--jobs N] FOLDER...\n");
         const QString verify = QStringLiteral("usage: zelt-cli bank verify [--bank DIR] [--set N]\n");
         const QString pack = QStringLiteral("usage: zelt-cli bank pack SOURCE_DIR OUT.zip\n");
         QTest::newRow("grade --help") << QStringList{"grade", "--help"} << grade
-                                      << QStringList{"--set <N>", "--bank <DIR>", "--format <text|json|csv>"};
+                                      << QStringList{"--set <N>", "--bank <DIR>", "--format <text|json|csv|html>"};
         QTest::newRow("grade -h") << QStringList{"grade", "-h"} << grade << QStringList{"--set <N>"};
         QTest::newRow("grade help among options")
             << QStringList{"grade", "--set", "3", "--help", "folder"} << grade << QStringList{"--format"};

@@ -294,7 +294,9 @@ class CliGradeTest : public QObject
         const Run r = cli(args);
         QCOMPARE(r.exitCode, 2);
         QCOMPARE(r.out, QString());
-        QVERIFY2(r.err.contains("usage: zelt-cli grade --set N [--bank DIR] [--format text|json|csv] FOLDER..."),
+        QVERIFY2(r.err.contains(
+                     "usage: zelt-cli grade --set N [--bank DIR] [--format text|json|csv|html] [--out FILE] [--rerun] "
+                     "[--jobs N] FOLDER..."),
                  qPrintable(r.err));
     }
 
