@@ -4,6 +4,7 @@
 #include "platform/Platform.h"
 #include "platform/widgets/Look.h"
 #include "platform/widgets/QtDialogs.h"
+#include "review/widgets/ReviewWindows.h"
 
 #include <QApplication>
 
@@ -24,6 +25,7 @@ int main(int argc, char *argv[])
 #endif
 
     zelt::ui::registerPaperWindows();
+    zelt::ui::registerReviewWindows();
 
     if (!zelt::ui::openFirstWindow()) {
         return 0;

@@ -1,0 +1,110 @@
+#include "review/widgets/FrmConstrue.h"
+
+#include "grading/TcScoreClss.h"
+#include "online/WebPages.h"
+#include "platform/widgets/Look.h"
+#include "review/Results.h"
+#include "review/widgets/ReadingPane.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTextEdit>
+#include <exception>
+
+namespace zelt::ui
+{
+
+namespace
+{
+
+void place(QWidget *w, int left, int top, int width, int height)
+{
+    w->setGeometry(twips(left), twips(top), twips(width), twips(height));
+}
+
+QTextEdit *readingBox(QWidget *parent, const char *name, int left, int top, int width, int height)
+{
+    auto *t = new QTextEdit(parent);
+    t->setObjectName(QLatin1String(name));
+    t->setFont(simSun(10.5));
+    makeReadingPane(t);
+    place(t, left, top, width, height);
+    return t;
+}
+
+QString fileText(QString (zelt::TcScoreClss::*path)() const)
+{
+    try {
+        return review::LoadPlainText((review::ViewRecord().*path)());
+    } catch (const std::exception &) {
+        return QString(); // a record without a question set
+    }
+}
+
+} // namespace
+
+QString frmConstrue::designCaption()
+{
+    return QStringLiteral("试题评析(") + online::SiteHost() + QLatin1Char(')');
+}
+
+frmConstrue::frmConstrue(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmConstrue"));
+    setModal(true);
+    setWindowTitle(designCaption());
+    setFixedSize(twips(9540), twips(7065));
+    setSizeGripEnabled(false);
+
+    fraSubjectNo = new QGroupBox(QStringLiteral("考题"), this);
+    fraSubjectNo->setObjectName(QStringLiteral("fraSubjectNo"));
+    place(fraSubjectNo, 120, 0, 9255, 615);
+    Label1 = new QLabel(fraSubjectNo);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    place(Label1, 240, 240, 5415, 255);
+    Label1->resize(Label1->width(), qMax(Label1->height(), Label1->fontMetrics().height()));
+    cmdPrevious = new QPushButton(QStringLiteral("上一题"), fraSubjectNo);
+    cmdPrevious->setObjectName(QStringLiteral("cmdPrevious"));
+    place(cmdPrevious, 6360, 240, 1335, 375);
+    cmdNext = new QPushButton(QStringLiteral("下一题"), fraSubjectNo);
+    cmdNext->setObjectName(QStringLiteral("cmdNext"));
+    place(cmdNext, 8040, 240, 1335, 375);
+    // The question is changed in the results window; these two stay greyed out.
+    for (QPushButton *b : {cmdPrevious, cmdNext}) {
+        b->setEnabled(false);
+        b->setAutoDefault(false);
+    }
+
+    fraTitle = new QGroupBox(QStringLiteral("题面内容"), this);
+    fraTitle->setObjectName(QStringLiteral("fraTitle"));
+    place(fraTitle, 120, 720, 9255, 2775);
+    RichTM = readingBox(fraTitle, "RichTM", 120, 240, 9015, 2415);
+
+    fraConstrue = new QGroupBox(QStringLiteral("试题评析"), this);
+    fraConstrue->setObjectName(QStringLiteral("fraConstrue"));
+    place(fraConstrue, 120, 3600, 9255, 2895);
+    RichPX = readingBox(fraConstrue, "RichPX", 120, 240, 9015, 2535);
+
+    cmdCancel = new QPushButton(QStringLiteral("返  回"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    cmdCancel->setAutoDefault(false);
+    place(cmdCancel, 8040, 6600, 1335, 375);
+    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::accept);
+
+    Form_Load();
+}
+
+void frmConstrue::Form_Load()
+{
+    setWindowTitle(review::CaptionWithSet(windowTitle()));
+    const QString question = fileText(&TcScoreClss::PrgTm);
+    const QString explanation = fileText(&TcScoreClss::PrgPx);
+    if (const std::optional<QString> line = review::ConstrueTypeLine(review::ViewRecord().PrgNumber())) {
+        Label1->setText(*line);
+    }
+    showForReading(RichTM, question);
+    showForReading(RichPX, explanation);
+}
+
+} // namespace zelt::ui

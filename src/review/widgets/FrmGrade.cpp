@@ -1,0 +1,271 @@
+#include "review/widgets/FrmGrade.h"
+
+#include "online/WebPages.h"
+#include "online/widgets/WebPane.h"
+#include "platform/Failure.h"
+#include "platform/widgets/Look.h"
+#include "platform/widgets/Windows.h"
+#include "review/widgets/FrmConstrue.h"
+#include "review/widgets/ReadingPane.h"
+
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QTableWidget>
+#include <QTextEdit>
+
+namespace zelt::ui
+{
+
+namespace
+{
+
+void place(QWidget *w, int left, int top, int width, int height)
+{
+    w->setGeometry(twips(left), twips(top), twips(width), twips(height));
+}
+
+// A label placed by its left and top; it is as wide as given and at least as high as its text.
+QLabel *label(QWidget *parent, const char *name, const QString &text, int left, int top, int width, int height)
+{
+    auto *l = new QLabel(text, parent);
+    l->setObjectName(QLatin1String(name));
+    place(l, left, top, width, height);
+    l->resize(l->width(), qMax(l->height(), l->sizeHint().height()));
+    return l;
+}
+
+QPushButton *button(QWidget *parent, const char *name, const QString &text, int left, int top, int width, int height)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setAutoDefault(false);
+    place(b, left, top, width, height);
+    return b;
+}
+
+QGroupBox *frame(QWidget *parent, const char *name, const QString &title, int left, int top, int width, int height)
+{
+    auto *f = new QGroupBox(title, parent);
+    f->setObjectName(QLatin1String(name));
+    place(f, left, top, width, height);
+    return f;
+}
+
+QTextEdit *readingBox(QWidget *parent, const char *name, int left, int top, int width, int height)
+{
+    auto *t = new QTextEdit(parent);
+    t->setObjectName(QLatin1String(name));
+    t->setFont(simSun(10.5));
+    makeReadingPane(t);
+    place(t, left, top, width, height);
+    return t;
+}
+
+} // namespace
+
+QString frmGrade::designCaption()
+{
+    return QStringLiteral("考试成绩(") + online::SiteHost() + QLatin1Char(')');
+}
+
+frmGrade::frmGrade(QWidget *parent) : QWidget(parent, Qt::Window)
+{
+    setObjectName(QStringLiteral("frmGrade"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(designCaption());
+    resize(twips(9480), twips(7275));
+
+    Frame2 = frame(this, "Frame2", QStringLiteral("题号："), 300, 180, 2115, 675);
+    Label3 = label(Frame2, "Label3", QStringLiteral("1/3"), 840, 240, 375, 255);
+    cmdPre = button(this, "cmdPre", QStringLiteral("上一题"), 300, 1080, 975, 375);
+    cmdNext = button(this, "cmdNext", QStringLiteral("下一题"), 1440, 1080, 975, 375);
+
+    Frame3 = frame(this, "Frame3", QStringLiteral("考试成绩："), 2700, 180, 2955, 1275);
+    Label4 = label(Frame3, "Label4", QStringLiteral("考试总分："), 300, 240, 1080, 255);
+    Label7 = label(Frame3, "Label7", QStringLiteral("Label7"), 1380, 240, 1020, 255);
+    Label10 = label(Frame3, "Label10", QStringLiteral("分"), 2400, 240, 300, 255);
+    Label5 = label(Frame3, "Label5", QStringLiteral("本题总分："), 300, 570, 1080, 255);
+    Label8 = label(Frame3, "Label8", QStringLiteral("Label8"), 1380, 540, 1020, 255);
+    Label11 = label(Frame3, "Label11", QStringLiteral("分"), 2400, 540, 300, 255);
+    Label6 = label(Frame3, "Label6", QStringLiteral("您本题得分："), 300, 900, 1080, 255);
+    Label9 = label(Frame3, "Label9", QStringLiteral("Label9"), 1380, 900, 1020, 255);
+    Label12 = label(Frame3, "Label12", QStringLiteral("分"), 2400, 900, 300, 255);
+
+    MyFlex = new QTableWidget(4, 4, this);
+    MyFlex->setObjectName(QStringLiteral("MyFlex"));
+    MyFlex->setFont(simSun(9));
+    MyFlex->horizontalHeader()->hide();
+    MyFlex->verticalHeader()->hide();
+    MyFlex->horizontalHeader()->setMinimumSectionSize(1);
+    MyFlex->verticalHeader()->setMinimumSectionSize(1);
+    MyFlex->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    MyFlex->setSelectionMode(QAbstractItemView::NoSelection);
+    MyFlex->setFocusPolicy(Qt::NoFocus);
+    MyFlex->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    MyFlex->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    place(MyFlex, 6000, 240, 3375, 1215);
+
+    Frame1 = frame(this, "Frame1", QStringLiteral("试题信息："), 180, 1680, 9195, 4755);
+    Frame1->setFont(simSun(12));
+    Label1 = label(Frame1, "Label1", QStringLiteral("题面："), 420, 300, 615, 195);
+    RTxtBox1 = readingBox(Frame1, "RTxtBox1", 180, 540, 8895, 1935);
+    Label2 = label(Frame1, "Label2", QStringLiteral("错误信息："), 360, 2580, 915, 255);
+    RTxtBox2 = readingBox(Frame1, "RTxtBox2", 180, 2820, 8895, 1815);
+    for (QLabel *l : {Label1, Label2}) {
+        l->setFont(font());
+        l->resize(l->width(), qMax(l->height(), l->sizeHint().height()));
+    }
+    WebBrowser1 = new WebPane(Frame1);
+    WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
+    WebBrowser1->setFont(font());
+    place(WebBrowser1, 0, 0, 9135, 4815);
+    WebBrowser1->raise();
+
+    Picture1 = new QWidget(this);
+    Picture1->setObjectName(QStringLiteral("Picture1"));
+    place(Picture1, 240, 6540, 3375, 615);
+    CmdNews = button(Picture1, "CmdNews", QStringLiteral("网站消息"), 120, 120, 1455, 375);
+    CmdKsErr = button(Picture1, "CmdKsErr", QStringLiteral("错误信息"), 1800, 120, 1455, 375);
+
+    Picture2 = new QWidget(this);
+    Picture2->setObjectName(QStringLiteral("Picture2"));
+    place(Picture2, 3780, 6540, 5535, 615);
+    cmdBuildResult = button(Picture2, "cmdBuildResult", QStringLiteral("生成答案"), 120, 120, 1215, 375);
+    cmdConstrue = button(Picture2, "cmdConstrue", QStringLiteral("评  析"), 1440, 120, 1215, 375);
+    cmdGoBack = button(Picture2, "cmdGoBack", QStringLiteral("返  回"), 2760, 120, 1215, 375);
+    cmdExit = button(Picture2, "cmdExit", QStringLiteral("退  出"), 4080, 120, 1215, 375);
+
+    connect(cmdPre, &QPushButton::clicked, this, &frmGrade::cmdPre_Click);
+    connect(cmdNext, &QPushButton::clicked, this, &frmGrade::cmdNext_Click);
+    connect(CmdNews, &QPushButton::clicked, WebBrowser1, &QWidget::show);
+    connect(CmdKsErr, &QPushButton::clicked, WebBrowser1, &QWidget::hide);
+    connect(cmdBuildResult, &QPushButton::clicked, this, &frmGrade::cmdBuildResult_Click);
+    connect(cmdConstrue, &QPushButton::clicked, this, &frmGrade::cmdConstrue_Click);
+    connect(cmdGoBack, &QPushButton::clicked, this, &frmGrade::cmdGoBack_Click);
+    connect(cmdExit, &QPushButton::clicked, this, &frmGrade::cmdExit_Click);
+
+    Form_Load();
+}
+
+void frmGrade::Form_Load()
+{
+    // Every step runs, whatever the one before it did.
+    continueOnError([this] { WebBrowser1->Navigate(online::ChooseWebPage()); });
+    m_closing = false;
+    cmdPre->setEnabled(false);
+    // The window keeps the size it opened with.
+    setFixedSize(size());
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        move(screen->availableGeometry().center() - rect().center());
+    }
+    setWindowTitle(review::CaptionWithSet(windowTitle()));
+    continueOnError([this] { fillGrid(); });
+    continueOnError([this] {
+        if (const std::optional<qint16> total = review::ExamTotal()) {
+            Label7->setText(QString::number(*total));
+        }
+    });
+    continueOnError([this] { fillPage(m_pages.Open()); });
+}
+
+void frmGrade::fillGrid()
+{
+    for (int col = 0; col < 4; ++col) {
+        MyFlex->setColumnWidth(col, twips(review::gridColumnTwips[col]));
+    }
+    // Each row is as high as designed, or as the grid's font needs.
+    const int rowHeight = qMax(twips(review::gridRowTwips), MyFlex->fontMetrics().height() + 2);
+    for (int row = 0; row < 4; ++row) {
+        MyFlex->setRowHeight(row, rowHeight);
+    }
+    const review::ScoreGridTexts texts = review::ScoreGrid();
+    const QBrush fixedBackground = palette().brush(QPalette::Button);
+    for (int row = 0; row < 4; ++row) {
+        for (int col = 0; col < 4; ++col) {
+            auto *item = new QTableWidgetItem(texts[row][col]);
+            item->setFlags(Qt::ItemIsEnabled);
+            if (row == 0 || col == 0) {
+                item->setBackground(fixedBackground);
+                item->setTextAlignment(Qt::AlignCenter);
+            } else {
+                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            }
+            MyFlex->setItem(row, col, item);
+        }
+    }
+}
+
+void frmGrade::fillPage(const review::QuestionPage &page)
+{
+    Label3->setText(page.indicator);
+    Label8->setText(page.fullMarks);
+    Label9->setText(page.marks);
+    showForReading(RTxtBox1, page.questionText);
+    showForReading(RTxtBox2, page.errorText);
+    cmdPre->setEnabled(page.previousEnabled);
+    cmdNext->setEnabled(page.nextEnabled);
+}
+
+void frmGrade::cmdPre_Click()
+{
+    fillPage(m_pages.Previous());
+}
+
+void frmGrade::cmdNext_Click()
+{
+    fillPage(m_pages.Next());
+}
+
+void frmGrade::cmdBuildResult_Click()
+{
+    review::BuildAnswers();
+}
+
+void frmGrade::cmdConstrue_Click()
+{
+    continueOnError([this] {
+        frmConstrue explanation(this);
+        explanation.exec();
+    });
+}
+
+void frmGrade::cmdGoBack_Click()
+{
+    m_closing = true;
+    review::GoBack();
+    ui::open(Screen::Desk);
+    close();
+}
+
+void frmGrade::cmdExit_Click()
+{
+    m_closing = true;
+    hide();
+    toLogin();
+    close();
+}
+
+void frmGrade::toLogin()
+{
+    ui::open(Screen::Login);
+    // The login window is drawn before the save's waits hold the interface.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    review::LeaveResults();
+}
+
+void frmGrade::closeEvent(QCloseEvent *event)
+{
+    review::ReleaseScores();
+    if (!m_closing) {
+        m_closing = true;
+        toLogin();
+    }
+    event->accept();
+}
+
+} // namespace zelt::ui

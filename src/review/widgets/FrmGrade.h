@@ -1,0 +1,72 @@
+#pragma once
+
+#include "review/Results.h"
+
+#include <QWidget>
+
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QTableWidget;
+class QTextEdit;
+
+namespace zelt::ui
+{
+
+class WebPane;
+
+/// The results window: the score grid, the exam total, one question page at a time with the question text and
+/// the error information, the web pane over the page, and the ways on: explanation, reference answers, back to
+/// the exam, out to the login.
+class frmGrade : public QWidget
+{
+    Q_OBJECT
+
+  public:
+    explicit frmGrade(QWidget *parent = nullptr);
+
+    /// The window's caption as designed, before the set number is added.
+    static QString designCaption();
+
+  protected:
+    void closeEvent(QCloseEvent *event) override;
+
+  private:
+    void Form_Load();
+    void fillGrid();
+    void fillPage(const review::QuestionPage &page);
+    void cmdPre_Click();
+    void cmdNext_Click();
+    void cmdBuildResult_Click();
+    void cmdConstrue_Click();
+    void cmdGoBack_Click();
+    void cmdExit_Click();
+    void toLogin();
+
+    QGroupBox *Frame2;
+    QLabel *Label3;
+    QPushButton *cmdPre;
+    QPushButton *cmdNext;
+    QGroupBox *Frame3;
+    QLabel *Label4, *Label5, *Label6, *Label7, *Label8, *Label9, *Label10, *Label11, *Label12;
+    QTableWidget *MyFlex;
+    QGroupBox *Frame1;
+    QLabel *Label1;
+    QTextEdit *RTxtBox1;
+    QLabel *Label2;
+    QTextEdit *RTxtBox2;
+    WebPane *WebBrowser1;
+    QWidget *Picture1;
+    QPushButton *CmdNews;
+    QPushButton *CmdKsErr;
+    QWidget *Picture2;
+    QPushButton *cmdBuildResult;
+    QPushButton *cmdConstrue;
+    QPushButton *cmdGoBack;
+    QPushButton *cmdExit;
+
+    review::ResultsPages m_pages;
+    bool m_closing = false; ///< Exit or Go back is closing the window
+};
+
+} // namespace zelt::ui

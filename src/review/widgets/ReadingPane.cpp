@@ -1,0 +1,37 @@
+#include "review/widgets/ReadingPane.h"
+
+#include <QPalette>
+#include <QTextCursor>
+#include <QTextEdit>
+
+namespace zelt::ui
+{
+
+void makeReadingPane(QTextEdit *box)
+{
+    box->setReadOnly(true);
+    box->setUndoRedoEnabled(false);
+    box->setAcceptRichText(false);
+    // The whole text stays selected after loading; it is drawn as selected only while the candidate works in
+    // the box.
+    QPalette p = box->palette();
+    p.setColor(QPalette::Inactive, QPalette::Highlight, p.color(QPalette::Inactive, QPalette::Base));
+    p.setColor(QPalette::Inactive, QPalette::HighlightedText, p.color(QPalette::Inactive, QPalette::Text));
+    box->setPalette(p);
+}
+
+void showForReading(QTextEdit *box, const QString &text)
+{
+    QString plain = text;
+    plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    plain.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    box->clear();
+    box->setPlainText(plain);
+    // Selection from the start to the end with the caret at the start, so the box shows the top of the text.
+    QTextCursor cursor(box->document());
+    cursor.movePosition(QTextCursor::End);
+    cursor.setPosition(0, QTextCursor::KeepAnchor);
+    box->setTextCursor(cursor);
+}
+
+} // namespace zelt::ui

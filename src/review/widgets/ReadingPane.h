@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+class QTextEdit;
+
+namespace zelt::ui
+{
+
+/// Twips (1/1440 inch) as pixels at 96 dpi.
+constexpr int twips(int t)
+{
+    return (t + 7) / 15;
+}
+
+/// Prepares a rich-text box for reading: read-only, its selection drawn only while it has the focus.
+void makeReadingPane(QTextEdit *box);
+
+/// Loads text into a reading pane as plain text (CR LF and CR as line ends), puts the caret at the start and
+/// selects the whole text.
+void showForReading(QTextEdit *box, const QString &text);
+
+} // namespace zelt::ui

@@ -1,0 +1,471 @@
+#include "TestEnv.h"
+
+#include "grading/TcScoreClss.h"
+#include "online/ModIsConnect.h"
+#include "online/widgets/WebPane.h"
+#include "paper/QuestionSet.h"
+#include "platform/Dialogs.h"
+#include "platform/Gbk.h"
+#include "platform/widgets/Look.h"
+#include "platform/widgets/Windows.h"
+#include "review/widgets/FrmConstrue.h"
+#include "review/widgets/FrmGrade.h"
+#include "review/widgets/ReviewWindows.h"
+#include "startup/ExamClock.h"
+#include "startup/Globals.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTextEdit>
+#include <QtTest>
+
+using namespace zelt;
+
+namespace
+{
+
+void writeGbk(const QString &path, const QString &text)
+{
+    TestEnv::writeFile(path, gbk::encode(text));
+}
+
+std::shared_ptr<ClsSet> questionSet(const QString &folder, const QStringList &answers)
+{
+    auto builder = std::make_shared<BuildSet>();
+    builder->setTestTM(folder + QStringLiteral("\\tm.txt"));
+    builder->setTestPX(folder + QStringLiteral("\\px.txt"));
+    builder->setTestDFD(folder + QStringLiteral("\\dfd.txt"));
+    QStringList paths;
+    for (const QString &a : answers) {
+        paths.append(folder + QStringLiteral("\\da\\") + a);
+    }
+    builder->setTestDA(paths);
+    auto set = std::make_shared<ClsSet>();
+    set->BuildSets(builder);
+    return set;
+}
+
+std::shared_ptr<TcScoreClss> record(const QString &number, int full, int score, const QStringList &errors,
+                                    const QStringList &answers, const QStringList &keys,
+                                    const std::shared_ptr<ClsSet> &set)
+{
+    auto r = std::make_shared<TcScoreClss>();
+    r->setErrorStr(errors);
+    r->setFullScore(100);
+    r->setPrsFullScore(full);
+    r->setPrsScore(score);
+    r->setPrgNumber(number);
+    r->setOriError(answers);
+    r->setPrgDa(keys);
+    r->BuildSets(set);
+    return r;
+}
+
+template <typename T> T *child(QWidget *w, const char *name)
+{
+    T *c = w->findChild<T *>(QLatin1String(name));
+    if (!c) {
+        qWarning("no child %s", name);
+    }
+    return c;
+}
+
+QString text(QWidget *w, const char *name)
+{
+    if (auto *l = w->findChild<QLabel *>(QLatin1String(name))) {
+        return l->text();
+    }
+    if (auto *t = w->findChild<QTextEdit *>(QLatin1String(name))) {
+        return t->toPlainText();
+    }
+    if (auto *b = w->findChild<QPushButton *>(QLatin1String(name))) {
+        return b->text();
+    }
+    if (auto *g = w->findChild<QGroupBox *>(QLatin1String(name))) {
+        return g->title();
+    }
+    return QStringLiteral("(no control %1)").arg(QLatin1String(name));
+}
+
+// True when the whole text of the box is selected, from its start.
+bool wholeTextSelected(QTextEdit *box)
+{
+    const QTextCursor c = box->textCursor();
+    return c.selectionStart() == 0 && c.selectionEnd() == box->document()->characterCount() - 1 && box->isReadOnly();
+}
+
+ui::frmGrade *resultsWindow()
+{
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (auto *g = qobject_cast<ui::frmGrade *>(w); g && g->isVisible()) {
+            return g;
+        }
+    }
+    return nullptr;
+}
+
+void flushDeletes()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+const QString localPage = QStringLiteral("<html><head><meta charset=\"gbk\"><title>说明</title></head>"
+                                         "<body><h1>模拟软件使用说明</h1><p>这是本地网页。</p></body></html>");
+
+} // namespace
+
+class FrmGradeTest : public QObject
+{
+    Q_OBJECT
+
+  private:
+    std::unique_ptr<TestEnv> env;
+    QString temp;
+    int deskOpened = 0;
+    int loginOpened = 0;
+    bool resultsVisibleAtLogin = true;
+
+  private Q_SLOTS:
+    void initTestCase() { ui::applyLook(*qApp); }
+
+    void init()
+    {
+        env = std::make_unique<TestEnv>();
+        ModIsConnect::setConnectionProbe([] { return ModIsConnect::ConnectionState{}; });
+        G().ResFolder = env->appDir() + QStringLiteral("\\Resource");
+        writeGbk(G().ResFolder + QStringLiteral("\\page\\zelt.htm"), localPage);
+        G().PaperNO = 7;
+
+        temp = env->appDir() + QStringLiteral("\\Resource\\TEMP");
+        const QStringList sections{"blank", "modi", "prog"};
+        const QList<QStringList> answers{{"BLANK1.C"}, {"MODI1.C"}, {"PROG1.C", "IN.DAT"}};
+        for (int i = 0; i < 3; ++i) {
+            const QString folder = temp + QLatin1Char('\\') + sections[i];
+            writeGbk(folder + "\\tm.txt", QStringLiteral("第%1题题面\r\n请阅读程序。").arg(i + 1));
+            writeGbk(folder + "\\px.txt", QStringLiteral("第%1题评析").arg(i + 1));
+            for (const QString &a : answers[i]) {
+                writeGbk(folder + "\\da\\" + a, QStringLiteral("答案 %1\r\n").arg(a));
+            }
+        }
+        G().BlankSet = questionSet(temp + "\\blank", answers[0]);
+        G().ModiSet = questionSet(temp + "\\modi", answers[1]);
+        G().ProgSet = questionSet(temp + "\\prog", answers[2]);
+        G().gScoreBlank = record("1", 30, 20, {QStringLiteral("第1处填空错误"), ""}, {"  while (n >= 0)", "x"},
+                                 {"  while (n > 0)", "x"}, G().BlankSet);
+        G().gScoreModi = record("2", 30, 30, {"", ""}, {"a", "b"}, {"a", "b"}, G().ModiSet);
+        G().gScoreProg = record("3", 40, 10, {"", QStringLiteral("平均值不正确"), QStringLiteral("最大值不正确")},
+                                {"a", "b"}, {"a", "b"}, G().ProgSet);
+        QDir().mkpath(TestEnv::host(QStringLiteral("C:\\WEXAM\\24010001")));
+
+        deskOpened = loginOpened = 0;
+        resultsVisibleAtLogin = true;
+        ui::clearOpeners();
+        ui::registerReviewWindows();
+        ui::setOpener(ui::Screen::Desk, [this] { ++deskOpened; });
+        ui::setOpener(ui::Screen::Login, [this] {
+            ++loginOpened;
+            ui::frmGrade *w = resultsWindow();
+            resultsVisibleAtLogin = w != nullptr;
+        });
+    }
+
+    void cleanup()
+    {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (qobject_cast<ui::frmGrade *>(w)) {
+                w->setAttribute(Qt::WA_DeleteOnClose, false);
+                delete w;
+            }
+        }
+        flushDeletes();
+        ui::clearOpeners();
+        ModIsConnect::setConnectionProbe(nullptr);
+        QVERIFY(env->dialogs().answers.empty());
+        env.reset();
+    }
+
+    void opening()
+    {
+        QVERIFY(ui::open(ui::Screen::Results));
+        ui::frmGrade *w = resultsWindow();
+        QVERIFY(w);
+        QCOMPARE(w->windowTitle(), QStringLiteral("考试成绩(www.zelt.example) - 套题编号：7"));
+        // Fixed size: 9480 x 7275 twips.
+        QCOMPARE(w->size(), QSize(632, 485));
+        QCOMPARE(w->minimumSize(), w->maximumSize());
+
+        auto *grid = child<QTableWidget>(w, "MyFlex");
+        QVERIFY(grid);
+        QCOMPARE(grid->rowCount(), 4);
+        QCOMPARE(grid->columnCount(), 4);
+        const QList<QStringList> expected{{"", "题号", "本题分值", "考生得分"},
+                                          {"程序填空的分", "1", "30", "20"},
+                                          {"程序修改的分", "2", "30", "30"},
+                                          {"程序设计的分", "3", "40", "10"}};
+        for (int row = 0; row < 4; ++row) {
+            for (int col = 0; col < 4; ++col) {
+                QCOMPARE(grid->item(row, col)->text(), expected[row][col]);
+            }
+        }
+        QCOMPARE(grid->columnWidth(0), 80);
+        QCOMPARE(grid->columnWidth(1), 33);
+        QCOMPARE(grid->columnWidth(2), 53);
+        QCOMPARE(grid->columnWidth(3), 53);
+        QCOMPARE(grid->geometry(), QRect(400, 16, 225, 81));
+        QCOMPARE(grid->font().family(), ui::simSun(9).family());
+
+        QCOMPARE(text(w, "Frame2"), QStringLiteral("题号："));
+        QCOMPARE(text(w, "Frame3"), QStringLiteral("考试成绩："));
+        QCOMPARE(text(w, "Frame1"), QStringLiteral("试题信息："));
+        QCOMPARE(text(w, "Label1"), QStringLiteral("题面："));
+        QCOMPARE(text(w, "Label2"), QStringLiteral("错误信息："));
+        QCOMPARE(text(w, "Label4"), QStringLiteral("考试总分："));
+        QCOMPARE(text(w, "Label5"), QStringLiteral("本题总分："));
+        QCOMPARE(text(w, "Label6"), QStringLiteral("您本题得分："));
+        for (const char *unit : {"Label10", "Label11", "Label12"}) {
+            QCOMPARE(text(w, unit), QStringLiteral("分"));
+        }
+        QCOMPARE(text(w, "Label7"), QStringLiteral("60"));
+        QCOMPARE(text(w, "Label8"), QStringLiteral("30"));
+        QCOMPARE(text(w, "Label9"), QStringLiteral("20"));
+        QCOMPARE(text(w, "Label3"), QStringLiteral("1/3"));
+        QCOMPARE(text(w, "cmdPre"), QStringLiteral("上一题"));
+        QCOMPARE(text(w, "cmdNext"), QStringLiteral("下一题"));
+        QCOMPARE(text(w, "cmdBuildResult"), QStringLiteral("生成答案"));
+        QCOMPARE(text(w, "cmdConstrue"), QStringLiteral("评  析"));
+        QCOMPARE(text(w, "cmdGoBack"), QStringLiteral("返  回"));
+        QCOMPARE(text(w, "cmdExit"), QStringLiteral("退  出"));
+        QCOMPARE(text(w, "CmdNews"), QStringLiteral("网站消息"));
+        QCOMPARE(text(w, "CmdKsErr"), QStringLiteral("错误信息"));
+        QVERIFY(!child<QPushButton>(w, "cmdPre")->isEnabled());
+        QVERIFY(child<QPushButton>(w, "cmdNext")->isEnabled());
+
+        QCOMPARE(text(w, "RTxtBox1"), QStringLiteral("第1题题面\n请阅读程序。"));
+        QCOMPARE(text(w, "RTxtBox2"), QStringLiteral("第1处填空错误\n您做的答案是：    while (n >= 0)\n"
+                                                     "正确的答案是：    while (n > 0)\n"));
+        QVERIFY(wholeTextSelected(child<QTextEdit>(w, "RTxtBox1")));
+        QVERIFY(wholeTextSelected(child<QTextEdit>(w, "RTxtBox2")));
+        QCOMPARE(child<QTextEdit>(w, "RTxtBox1")->font().family(), ui::simSun(10.5).family());
+
+        // Positions inside the frames, in pixels of 15 twips.
+        QCOMPARE(child<QWidget>(w, "Frame1")->geometry(), QRect(12, 112, 613, 317));
+        QCOMPARE(child<QWidget>(w, "RTxtBox1")->geometry(), QRect(12, 36, 593, 129));
+        QCOMPARE(child<QWidget>(w, "RTxtBox2")->geometry(), QRect(12, 188, 593, 121));
+        QCOMPARE(child<QWidget>(w, "cmdExit")->geometry(), QRect(272, 8, 81, 25));
+        QCOMPARE(child<QWidget>(w, "Picture2")->geometry(), QRect(252, 436, 369, 41));
+        QCOMPARE(child<QWidget>(w, "cmdPre")->geometry(), QRect(20, 72, 65, 25));
+
+        // The web pane covers the question page, showing the local page (offline).
+        auto *web = child<ui::WebPane>(w, "WebBrowser1");
+        QVERIFY(web->isVisible());
+        QCOMPARE(web->geometry(), QRect(0, 0, 609, 321));
+        QVERIFY(web->toPlainText().contains(QStringLiteral("模拟软件使用说明")));
+        QCOMPARE(G().gScoreView, G().gScoreBlank);
+    }
+
+    void paging()
+    {
+        QVERIFY(ui::open(ui::Screen::Results));
+        ui::frmGrade *w = resultsWindow();
+        QTest::mouseClick(child<QPushButton>(w, "cmdNext"), Qt::LeftButton);
+        QCOMPARE(text(w, "Label3"), QStringLiteral("2/3"));
+        QCOMPARE(text(w, "Label8"), QStringLiteral("30"));
+        QCOMPARE(text(w, "Label9"), QStringLiteral("30"));
+        QCOMPARE(text(w, "RTxtBox1"), QStringLiteral("第2题题面\n请阅读程序。"));
+        QCOMPARE(text(w, "RTxtBox2"), QString());
+        QVERIFY(child<QPushButton>(w, "cmdPre")->isEnabled() && child<QPushButton>(w, "cmdNext")->isEnabled());
+
+        QTest::mouseClick(child<QPushButton>(w, "cmdNext"), Qt::LeftButton);
+        QCOMPARE(text(w, "Label3"), QStringLiteral("3/3"));
+        QCOMPARE(text(w, "Label8"), QStringLiteral("40"));
+        QCOMPARE(text(w, "Label9"), QStringLiteral("10"));
+        QCOMPARE(text(w, "RTxtBox1"), QStringLiteral("第3题题面\n请阅读程序。"));
+        // The design question: only its first error text, no answer lines.
+        QCOMPARE(text(w, "RTxtBox2"), QStringLiteral("平均值不正确\n"));
+        QVERIFY(wholeTextSelected(child<QTextEdit>(w, "RTxtBox2")));
+        QVERIFY(!child<QPushButton>(w, "cmdNext")->isEnabled());
+        QVERIFY(child<QPushButton>(w, "cmdPre")->isEnabled());
+        // The grid and the total do not change.
+        QCOMPARE(text(w, "Label7"), QStringLiteral("60"));
+        QCOMPARE(child<QTableWidget>(w, "MyFlex")->item(1, 3)->text(), QStringLiteral("20"));
+
+        QTest::mouseClick(child<QPushButton>(w, "cmdPre"), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(w, "cmdPre"), Qt::LeftButton);
+        QCOMPARE(text(w, "Label3"), QStringLiteral("1/3"));
+        QVERIFY(!child<QPushButton>(w, "cmdPre")->isEnabled());
+        QCOMPARE(G().gScoreView, G().gScoreBlank);
+    }
+
+    void webPaneShowsAndHides()
+    {
+        QVERIFY(ui::open(ui::Screen::Results));
+        ui::frmGrade *w = resultsWindow();
+        auto *web = child<ui::WebPane>(w, "WebBrowser1");
+        auto *page = child<QTextEdit>(w, "RTxtBox2");
+        QCOMPARE(web->loads(), 1);
+        QTest::mouseClick(child<QPushButton>(w, "CmdKsErr"), Qt::LeftButton);
+        QVERIFY(!web->isVisible());
+        QVERIFY(page->isVisible());
+        QTest::mouseClick(child<QPushButton>(w, "CmdKsErr"), Qt::LeftButton);
+        QVERIFY(!web->isVisible());
+        QTest::mouseClick(child<QPushButton>(w, "CmdNews"), Qt::LeftButton);
+        QVERIFY(web->isVisible());
+        QTest::mouseClick(child<QPushButton>(w, "CmdNews"), Qt::LeftButton);
+        QVERIFY(web->isVisible());
+        // The same page again, not loaded anew.
+        QCOMPARE(web->loads(), 1);
+        QVERIFY(web->toPlainText().contains(QStringLiteral("这是本地网页。")));
+    }
+
+    void missingLocalPage()
+    {
+        QVERIFY(QFile::remove(TestEnv::host(G().ResFolder + QStringLiteral("\\page\\zelt.htm"))));
+        QVERIFY(ui::open(ui::Screen::Results));
+        ui::frmGrade *w = resultsWindow();
+        QCOMPARE(child<ui::WebPane>(w, "WebBrowser1")->toPlainText(), QStringLiteral("网页暂时无法显示。"));
+        QCOMPARE(text(w, "Label7"), QStringLiteral("60"));
+    }
+
+    void explanationOfPage3()
+    {
+        QVERIFY(ui::open(ui::Screen::Results));
+        ui::frmGrade *w = resultsWindow();
+        QTest::mouseClick(child<QPushButton>(w, "cmdNext"), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(w, "cmdNext"), Qt::LeftButton);
+
+        QStringList seen;
+        QTimer::singleShot(0, this, [&seen] {
+            auto *d = qobject_cast<ui::frmConstrue *>(QApplication::activeModalWidget());
+            if (!d) {
+                seen << "no modal explanation window";
+                return;
+            }
+            seen << d->windowTitle() << text(d, "Label1") << text(d, "RichTM") << text(d, "RichPX")
+                 << text(d, "fraSubjectNo") << text(d, "fraTitle") << text(d, "fraConstrue") << text(d, "cmdCancel");
+            seen << QString::number(d->width()) + "x" + QString::number(d->height());
+            seen << (child<QPushButton>(d, "cmdPrevious")->isEnabled() ? "enabled" : "disabled");
+            seen << (child<QPushButton>(d, "cmdNext")->isEnabled() ? "enabled" : "disabled");
+            seen << (wholeTextSelected(child<QTextEdit>(d, "RichTM")) &&
+                             wholeTextSelected(child<QTextEdit>(d, "RichPX"))
+                         ? "selected"
+                         : "not selected");
+            QTest::mouseClick(child<QPushButton>(d, "cmdCancel"), Qt::LeftButton);
+        });
+        QTest::mouseClick(child<QPushButton>(w, "cmdConstrue"), Qt::LeftButton);
+        QCOMPARE(seen, (QStringList{"试题评析(www.zelt.example) - 套题编号：7", "考试内容:  程序设计",
+                                    "第3题题面\n请阅读程序。", "第3题评析", "考题", "题面内容", "试题评析", "返  回",
+                                    "636x471", "disabled", "disabled", "selected"}));
+        QVERIFY(!QApplication::activeModalWidget());
+
+        // Opened again from page 1, a fresh window explains question 1.
+        QTest::mouseClick(child<QPushButton>(w, "cmdPre"), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(w, "cmdPre"), Qt::LeftButton);
+        QString line;
+        QTimer::singleShot(0, this, [&line] {
+            if (auto *d = qobject_cast<ui::frmConstrue *>(QApplication::activeModalWidget())) {
+                line = text(d, "Label1") + "|" + text(d, "RichPX");
+                d->close();
+            }
+        });
+        QTest::mouseClick(child<QPushButton>(w, "cmdConstrue"), Qt::LeftButton);
+        QCOMPARE(line, QStringLiteral("考试内容:  程序填空|第1题评析"));
+        QVERIFY(w->isVisible());
+    }
+
+    void buildAnswers()
+    {
+        QVERIFY(ui::open(ui::Screen::Results));
+        ui::frmGrade *w = resultsWindow();
+        env->dialogs().queueAnswer(Dialogs::Answer::Ok);
+        QTest::mouseClick(child<QPushButton>(w, "cmdBuildResult"), Qt::LeftButton);
+        QCOMPARE(env->dialogs().shown.size(), 1);
+        QCOMPARE(env->dialogs().shown[0].text, QStringLiteral("试题答案存放在 C:\\WEXAM\\24010001\\参考答案 目录下"));
+        QCOMPARE(env->dialogs().shown[0].caption, QStringLiteral("信息提示"));
+        QCOMPARE(env->dialogs().shown[0].buttons, Dialogs::Buttons::Ok);
+        const QDir folder(TestEnv::host(QStringLiteral("C:\\WEXAM\\24010001\\参考答案")));
+        QCOMPARE(folder.entryList(QDir::Files, QDir::Name), (QStringList{"BLANK1.C", "IN.DAT", "MODI1.C", "PROG1.C"}));
+        QCOMPARE(TestEnv::readFile(folder.filePath("IN.DAT")), gbk::encode(QStringLiteral("答案 IN.DAT\r\n")));
+        QVERIFY(w->isVisible());
+    }
+
+    void goBack_data()
+    {
+        QTest::addColumn<QString>("time");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("time left: the countdown goes on") << "00:45:10"
+                                                          << "00:45:10";
+        QTest::newRow("time out: a fresh clock") << "00:00:00"
+                                                 << "01:00:00";
+    }
+
+    void goBack()
+    {
+        QFETCH(QString, time);
+        QFETCH(QString, after);
+        auto clock = std::make_shared<SetTime>();
+        clock->SetReloadTime(time);
+        G().ExamClock = clock;
+        G().ClockReader = std::make_shared<GetTime>();
+        G().ClockReader->WriteTime(clock);
+        QVERIFY(ui::open(ui::Screen::Results));
+        QPointer<ui::frmGrade> w = resultsWindow();
+        QTest::mouseClick(child<QPushButton>(w, "cmdGoBack"), Qt::LeftButton);
+        flushDeletes();
+        QVERIFY(!w);
+        QCOMPARE(deskOpened, 1);
+        QCOMPARE(loginOpened, 0);
+        QCOMPARE(G().ClockReader->TimeStr(), after);
+        QCOMPARE(G().ExamClock == clock, time == after);
+        QVERIFY(!G().gScoreBlank && !G().gScoreModi && !G().gScoreProg);
+        // Going back saves nothing.
+        QVERIFY(!QFileInfo::exists(env->appDir() + "/MyTestTime"));
+        QVERIFY(!G().StateSaved);
+    }
+
+    void exitToLogin_data()
+    {
+        QTest::addColumn<bool>("closeBox");
+        QTest::newRow("退  出") << false;
+        QTest::newRow("close box") << true;
+    }
+
+    void exitToLogin()
+    {
+        QFETCH(bool, closeBox);
+        writeGbk(QStringLiteral("C:\\WEXAM\\24010001\\BLANK1.C"), QStringLiteral("考生的程序"));
+        auto clock = std::make_shared<SetTime>();
+        clock->SetReloadTime(QStringLiteral("00:30:00"));
+        G().ExamClock = clock;
+        G().ClockReader = std::make_shared<GetTime>();
+        G().ClockReader->WriteTime(clock);
+        G().StateSaved = true; // the results window saves all the same
+        QVERIFY(ui::open(ui::Screen::Results));
+        QPointer<ui::frmGrade> w = resultsWindow();
+        if (closeBox) {
+            w->close();
+        } else {
+            QTest::mouseClick(child<QPushButton>(w, "cmdExit"), Qt::LeftButton);
+        }
+        flushDeletes();
+        QVERIFY(!w);
+        QCOMPARE(loginOpened, 1);
+        QCOMPARE(deskOpened, 0);
+        if (!closeBox) {
+            QVERIFY(!resultsVisibleAtLogin); // Exit hides the results window before the login shows
+        }
+        QCOMPARE(TestEnv::readFile(env->appDir() + "/MyTestTime"), QByteArray("\"00:30:00\"\r\n"));
+        QCOMPARE(TestEnv::readFile(env->appDir() + "/MyNumberT"), QByteArray("7\r\n"));
+        QCOMPARE(TestEnv::readFile(env->appDir() + "/Reload/BLANK1.C"), gbk::encode(QStringLiteral("考生的程序")));
+        QVERIFY(!G().gScoreBlank && !G().gScoreModi && !G().gScoreProg);
+    }
+};
+
+QTEST_MAIN(FrmGradeTest)
+#include "tst_frmgrade.moc"
