@@ -55,6 +55,7 @@ frmConstrue::frmConstrue(QWidget *parent) : QDialog(parent)
     setModal(true);
     setWindowTitle(designCaption());
     setFixedSize(twips(9540), twips(7065));
+    setStyleSheet(frameStyleSheet());
     setSizeGripEnabled(false);
 
     fraSubjectNo = new QGroupBox(QStringLiteral("考题"), this);
@@ -66,11 +67,11 @@ frmConstrue::frmConstrue(QWidget *parent) : QDialog(parent)
     Label1->resize(Label1->width(), qMax(Label1->height(), Label1->fontMetrics().height()));
     cmdPrevious = new QPushButton(QStringLiteral("上一题"), fraSubjectNo);
     cmdPrevious->setObjectName(QStringLiteral("cmdPrevious"));
-    place(cmdPrevious, 6360, 240, 1335, 375);
+    place(cmdPrevious, 6360, 180, 1335, 375);
     cmdNext = new QPushButton(QStringLiteral("下一题"), fraSubjectNo);
     cmdNext->setObjectName(QStringLiteral("cmdNext"));
-    place(cmdNext, 8040, 240, 1335, 375);
-    // The question is changed in the results window; these two stay greyed out.
+    place(cmdNext, 7800, 180, 1335, 375);
+    // The question is changed in the results window; these two stay greyed out. Both lie wholly inside the frame.
     for (QPushButton *b : {cmdPrevious, cmdNext}) {
         b->setEnabled(false);
         b->setAutoDefault(false);
@@ -91,6 +92,9 @@ frmConstrue::frmConstrue(QWidget *parent) : QDialog(parent)
     cmdCancel->setAutoDefault(false);
     place(cmdCancel, 8040, 6600, 1335, 375);
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::accept);
+    // The candidate starts on the way back; the texts are read with the mouse and scroll bars.
+    cmdCancel->setDefault(true);
+    cmdCancel->setFocus();
 
     Form_Load();
 }

@@ -8,6 +8,7 @@
 #include "review/widgets/FrmConstrue.h"
 #include "review/widgets/ReadingPane.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -78,6 +79,7 @@ frmGrade::frmGrade(QWidget *parent) : QWidget(parent, Qt::Window)
     setObjectName(QStringLiteral("frmGrade"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(designCaption());
+    setStyleSheet(frameStyleSheet());
     resize(twips(9480), twips(7275));
 
     Frame2 = frame(this, "Frame2", QStringLiteral("题号："), 300, 180, 2115, 675);
@@ -106,6 +108,9 @@ frmGrade::frmGrade(QWidget *parent) : QWidget(parent, Qt::Window)
     MyFlex->setEditTriggers(QAbstractItemView::NoEditTriggers);
     MyFlex->setSelectionMode(QAbstractItemView::NoSelection);
     MyFlex->setFocusPolicy(Qt::NoFocus);
+    MyFlex->setWordWrap(false);
+    MyFlex->setTextElideMode(Qt::ElideNone);
+    MyFlex->setStyleSheet(QStringLiteral("QTableWidget::item { padding: 0px 1px; }"));
     MyFlex->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     MyFlex->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     place(MyFlex, 6000, 240, 3375, 1215);
@@ -117,12 +122,12 @@ frmGrade::frmGrade(QWidget *parent) : QWidget(parent, Qt::Window)
     Label2 = label(Frame1, "Label2", QStringLiteral("错误信息："), 360, 2580, 915, 255);
     RTxtBox2 = readingBox(Frame1, "RTxtBox2", 180, 2820, 8895, 1815);
     for (QLabel *l : {Label1, Label2}) {
-        l->setFont(font());
+        l->setFont(ownFont(QApplication::font()));
         l->resize(l->width(), qMax(l->height(), l->sizeHint().height()));
     }
     WebBrowser1 = new WebPane(Frame1);
     WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
-    WebBrowser1->setFont(font());
+    WebBrowser1->setFont(ownFont(QApplication::font()));
     place(WebBrowser1, 0, 0, 9135, 4815);
     WebBrowser1->raise();
 

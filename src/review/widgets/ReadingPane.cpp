@@ -7,6 +7,20 @@
 namespace zelt::ui
 {
 
+QString frameStyleSheet()
+{
+    return QStringLiteral("QGroupBox { border: 1px solid palette(mid); border-radius: 4px; margin-top: 0.6em; }"
+                          "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left; left: 8px;"
+                          " padding: 0 3px; }");
+}
+
+QFont ownFont(const QFont &font)
+{
+    QFont f = font;
+    f.setResolveMask(QFont::AllPropertiesResolved);
+    return f;
+}
+
 void makeReadingPane(QTextEdit *box)
 {
     box->setReadOnly(true);

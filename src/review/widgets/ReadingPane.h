@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QString>
 
 class QTextEdit;
@@ -12,6 +13,13 @@ constexpr int twips(int t)
 {
     return (t + 7) / 15;
 }
+
+/// The look of the frames of the results and explanation windows: the title sits on the frame's top line, so
+/// controls placed below the title stay clear of the line.
+QString frameStyleSheet();
+
+/// font, marked as set on purpose: a child given it keeps it instead of inheriting its parent's font.
+QFont ownFont(const QFont &font);
 
 /// Prepares a rich-text box for reading: read-only, its selection drawn only while it has the focus.
 void makeReadingPane(QTextEdit *box);
