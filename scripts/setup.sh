@@ -8,7 +8,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 qt6-qpa-plugins
   libarchive-dev nasm
   dosbox xvfb xauth xdotool imagemagick x11-utils
-  fonts-noto-cjk
+  fonts-noto-cjk qt6-translations-l10n
   bubblewrap chromium
 )
 

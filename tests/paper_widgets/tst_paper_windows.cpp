@@ -203,6 +203,9 @@ class PaperWindowsTest : public QObject
         QCOMPARE(QLocale().name(), QStringLiteral("zh_CN"));
         QVERIFY(!QApplication::windowIcon().isNull());
         QCOMPARE(QApplication::palette().color(QPalette::Highlight), accentColor());
+        // The buttons of the standard message and input boxes speak Chinese too.
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "OK"), QStringLiteral("确定"));
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("取消"));
     }
 
     void pictureButtonStates_data()

@@ -54,6 +54,9 @@ frmLogin::frmLogin(QWidget *parent) : PictureForm(QStringLiteral(":/login/login.
     cmdCancel->setGeometry(284, 248, 128, 40);
 
     Label1 = label(this, "Label1", QStringLiteral("密码"), QRect(48, 332, 80, 32));
+    QFont captionFont = Label1->font();
+    captionFont.setPixelSize(15); // the size of the captions in the picture above it
+    Label1->setFont(captionFont);
     txtPassword = textBox(this, "txtPassword", QString(), QRect(140, 332, 272, 32));
     Label2 = label(this, "Label2", QStringLiteral("输入“yuf”重新抽题"), QRect(48, 374, 380, 22));
     Label3 = label(this, "Label3", QStringLiteral("输入“qoj”使用上次考题及考试剩余时间"), QRect(48, 398, 380, 22));

@@ -38,9 +38,9 @@ frmSplashNote::frmSplashNote(QWidget *parent)
 
     // Placed after the captions of the picture: 准考证号 … 姓名 … 考试剩余时间 … 分 … 秒.
     LabNum = label(this, "LabNum", QString(), QRect(104, 118, 156, 28), Qt::AlignLeft);
-    LabName = label(this, "LabName", QString(), QRect(304, 118, 136, 28), Qt::AlignLeft);
-    LabTimeMM = label(this, "LabTimeMM", QStringLiteral("60"), QRect(538, 118, 34, 28), Qt::AlignRight);
-    LabTimeSS = label(this, "LabTimeSS", QStringLiteral("0"), QRect(594, 118, 34, 28), Qt::AlignRight);
+    LabName = label(this, "LabName", QString(), QRect(304, 118, 120, 28), Qt::AlignLeft);
+    LabTimeMM = label(this, "LabTimeMM", QStringLiteral("60"), QRect(524, 118, 34, 28), Qt::AlignRight);
+    LabTimeSS = label(this, "LabTimeSS", QStringLiteral("0"), QRect(580, 118, 34, 28), Qt::AlignRight);
 
     Opt[0] = new QRadioButton(QStringLiteral("随机抽题"), this);
     Opt[0]->setObjectName(QStringLiteral("Opt_0"));

@@ -2,10 +2,12 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QLibraryInfo>
 #include <QLocale>
 #include <QPalette>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QTranslator>
 
 // The resources of a static library are registered explicitly; the function must be called outside any namespace.
 static void initLoginResources()
@@ -51,7 +53,21 @@ void applyLook(QApplication &app)
     QFont::removeSubstitutions(interfaceFontFamily());
     QFont::insertSubstitution(interfaceFontFamily(), QStringLiteral("Noto Sans CJK"));
 
-    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::SimplifiedHanScript, QLocale::China));
+    const QLocale chinese(QLocale::Chinese, QLocale::SimplifiedHanScript, QLocale::China);
+    QLocale::setDefault(chinese);
+    // The buttons of the standard dialogs ("确定", "取消", "重试" ...) in Chinese, when Qt's translations are
+    // installed; English otherwise.
+    const QString translatorName = QStringLiteral("zelt-qtbase-texts");
+    if (!app.findChild<QTranslator *>(translatorName, Qt::FindDirectChildrenOnly)) {
+        auto *t = new QTranslator(&app);
+        t->setObjectName(translatorName);
+        if (t->load(chinese, QStringLiteral("qtbase"), QStringLiteral("_"),
+                    QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+            QCoreApplication::installTranslator(t);
+        } else {
+            delete t;
+        }
+    }
 
     QFont font(interfaceFontFamily());
     font.setPointSizeF(10);
