@@ -1,4 +1,5 @@
 #include "startup/Main.h"
+#include "desk/widgets/DeskWindows.h"
 #include "paper/Login.h"
 #include "paper/widgets/PaperWindows.h"
 #include "platform/Platform.h"
@@ -25,6 +26,7 @@ int main(int argc, char *argv[])
 #endif
 
     zelt::ui::registerPaperWindows();
+    zelt::ui::registerDeskWindows();
     zelt::ui::registerReviewWindows();
 
     if (!zelt::ui::openFirstWindow()) {

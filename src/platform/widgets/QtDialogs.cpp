@@ -7,9 +7,35 @@
 namespace zelt
 {
 
+namespace
+{
+
+// The window a box belongs to: the active one, unless that is a small tool window such as the exam bar (a box
+// centred on it would sit at the edge of the screen).
+QWidget *owner()
+{
+    QWidget *active = QApplication::activeWindow();
+    return active && active->windowType() == Qt::Tool ? nullptr : active;
+}
+
+// A box opened while one of our windows stays on top must not open behind it.
+void keepAboveStayOnTopWindows(QWidget *box)
+{
+    const QList<QWidget *> windows = QApplication::topLevelWidgets();
+    for (const QWidget *w : windows) {
+        if (w != box && w->isVisible() && w->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
+            box->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+            return;
+        }
+    }
+}
+
+} // namespace
+
 Dialogs::Answer QtDialogs::message(const QString &text, const QString &caption, Buttons buttons, Icon icon)
 {
-    QMessageBox box(QApplication::activeWindow());
+    QMessageBox box(owner());
+    keepAboveStayOnTopWindows(&box);
     box.setWindowTitle(caption);
     box.setText(text);
     switch (icon) {
@@ -68,13 +94,16 @@ Dialogs::Answer QtDialogs::message(const QString &text, const QString &caption, 
 
 std::optional<QString> QtDialogs::input(const QString &prompt, const QString &caption, const QString &defaultText)
 {
-    bool ok = false;
-    const QString text =
-        QInputDialog::getText(QApplication::activeWindow(), caption, prompt, QLineEdit::Normal, defaultText, &ok);
-    if (!ok) {
+    QInputDialog box(owner());
+    keepAboveStayOnTopWindows(&box);
+    box.setWindowTitle(caption);
+    box.setLabelText(prompt);
+    box.setTextEchoMode(QLineEdit::Normal);
+    box.setTextValue(defaultText);
+    if (box.exec() != QDialog::Accepted) {
         return std::nullopt;
     }
-    return text;
+    return box.textValue();
 }
 
 } // namespace zelt

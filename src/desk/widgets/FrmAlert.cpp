@@ -1,0 +1,68 @@
+#include "desk/widgets/FrmAlert.h"
+
+#include "desk/Site.h"
+#include "desk/widgets/DeskWindows.h"
+
+#include "desk/widgets/SvgPicture.h"
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+
+namespace zelt::ui
+{
+
+FrmAlert::FrmAlert(QWidget *parent) : QDialog(parent)
+{
+    ensureDeskResources();
+    setObjectName(QStringLiteral("FrmAlert"));
+    setWindowTitle(site::caption(QStringLiteral("信息提示")));
+    // A caption without a close box: the button is the way out.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint);
+    setWindowModality(Qt::ApplicationModal);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setAttribute(Qt::WA_QuitOnClose, false);
+    setFixedSize(twips(6270), twips(1530));
+    setFont(deskFont(9));
+
+    auto *picture = new SvgPicture(QStringLiteral(":/desk/alert.svg"), this);
+    picture->setObjectName(QStringLiteral("Image2"));
+    picture->setGeometry(twips(240), twips(240), twips(720), twips(720));
+    Image2 = picture;
+
+    Text1 = new QLabel(QStringLiteral("系统还剩余5分钟，请考生注意存盘以免影响考试成绩！"), this);
+    Text1->setObjectName(QStringLiteral("Text1"));
+    Text1->setFont(deskFont(12));
+    Text1->setWordWrap(true);
+    Text1->setGeometry(twips(1140), twips(150), twips(4950), twips(840));
+
+    cmdExit = new QPushButton(QStringLiteral("确  定"), this);
+    cmdExit->setObjectName(QStringLiteral("cmdExit"));
+    cmdExit->setDefault(true);
+    cmdExit->setGeometry(twips(4740), twips(1050), twips(1320), twips(390));
+    connect(cmdExit, &QPushButton::clicked, this, &FrmAlert::cmdExit_Click);
+
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        move(area.center() - QPoint(width() / 2, height() / 2));
+    }
+}
+
+void FrmAlert::cmdExit_Click()
+{
+    close();
+}
+
+void FrmAlert::keyPressEvent(QKeyEvent *event)
+{
+    // Escape does not dismiss the warning; Enter presses its button.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+} // namespace zelt::ui

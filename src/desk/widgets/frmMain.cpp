@@ -1,0 +1,251 @@
+#include "desk/widgets/frmMain.h"
+
+#include "desk/ClsPdos.h"
+#include "desk/Site.h"
+#include "desk/widgets/DeskWindows.h"
+#include "paper/QuestionSet.h"
+#include "platform/Dialogs.h"
+#include "platform/Failure.h"
+#include "platform/widgets/Look.h"
+#include "startup/FileServices.h"
+#include "startup/Globals.h"
+#include "startup/Questions.h"
+
+#include <QCloseEvent>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QShortcut>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+namespace zelt::ui
+{
+
+namespace
+{
+
+QFrame *frame(const char *name, QWidget *parent)
+{
+    auto *f = new QFrame(parent);
+    f->setObjectName(QLatin1String(name));
+    f->setFrameShape(QFrame::StyledPanel);
+    f->setFrameShadow(QFrame::Sunken);
+    return f;
+}
+
+QPushButton *questionButton(const char *name, const QString &text, QWidget *parent)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setMinimumSize(twips(1800), twips(480));
+    b->setAutoDefault(false);
+    return b;
+}
+
+// The text of a question's text file as plain text; empty when there is no set or the file cannot be read.
+QString questionText(const std::shared_ptr<ClsSet> &set)
+{
+    if (!set) {
+        return QString();
+    }
+    try {
+        return ReadWholeFile(set->TestTM());
+    } catch (const Failure &) {
+        return QString();
+    }
+}
+
+} // namespace
+
+frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(QStringLiteral("ZELT全真模拟软件（二级C）") + QStringLiteral("（") + site::name() +
+                   QStringLiteral("）"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
+    setFont(deskFont(9, true));
+
+    auto *client = new QWidget(this);
+    client->setObjectName(QStringLiteral("client"));
+    client->setFixedSize(twips(10455), twips(6990));
+    setCentralWidget(client);
+    auto *column = new QVBoxLayout(client);
+    column->setContentsMargins(twips(120), twips(120), twips(120), twips(120));
+    column->setSpacing(twips(90));
+
+    FrameURL = frame("FrameURL", client);
+    auto *folderRow = new QHBoxLayout(FrameURL);
+    folderRow->setContentsMargins(twips(180), twips(90), twips(180), twips(90));
+    Label1 = new QLabel(QStringLiteral("考生文件夹"), FrameURL);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label2 = new QLabel(FrameURL);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label2->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    Label2->setStyleSheet(QStringLiteral("color: %1;").arg(accentColor().name()));
+    folderRow->addWidget(Label1);
+    folderRow->addSpacing(twips(240));
+    folderRow->addWidget(Label2, 1);
+    column->addWidget(FrameURL);
+
+    FrameItem = frame("FrameItem", client);
+    auto *buttonRow = new QHBoxLayout(FrameItem);
+    buttonRow->setContentsMargins(twips(180), twips(90), twips(180), twips(90));
+    buttonRow->setSpacing(twips(360));
+    const auto &q = questions();
+    CmdPblank = questionButton("CmdPblank", q[0].TypeName(), FrameItem);
+    CmdPmodi = questionButton("CmdPmodi", q[1].TypeName(), FrameItem);
+    CmdPdesi = questionButton("CmdPdesi", q[2].TypeName(), FrameItem);
+    buttonRow->addWidget(CmdPblank);
+    buttonRow->addWidget(CmdPmodi);
+    buttonRow->addWidget(CmdPdesi);
+    buttonRow->addStretch(1);
+    column->addWidget(FrameItem);
+
+    Frame1 = frame("Frame1", client);
+    auto *notesBox = new QVBoxLayout(Frame1);
+    notesBox->setContentsMargins(twips(90), twips(90), twips(90), twips(90));
+    RichTxtNotes = new QTextEdit(Frame1);
+    RichTxtNotes->setObjectName(QStringLiteral("RichTxtNotes"));
+    RichTxtNotes->setAcceptRichText(false);
+    RichTxtNotes->setFont(deskFont(10.5));
+    RichTxtNotes->setLineWrapMode(QTextEdit::WidgetWidth);
+    // The question text is read, not edited; its selection stays visible while another window has the focus.
+    RichTxtNotes->setReadOnly(true);
+    QPalette notesPalette = RichTxtNotes->palette();
+    notesPalette.setColor(QPalette::Inactive, QPalette::Highlight,
+                          notesPalette.color(QPalette::Active, QPalette::Highlight));
+    notesPalette.setColor(QPalette::Inactive, QPalette::HighlightedText,
+                          notesPalette.color(QPalette::Active, QPalette::HighlightedText));
+    RichTxtNotes->setPalette(notesPalette);
+    notesBox->addWidget(RichTxtNotes);
+    column->addWidget(Frame1, 1);
+
+    mnuTestItem = menuBar()->addMenu(QStringLiteral("考试项目(&T)"));
+    mnuTestItem->setObjectName(QStringLiteral("mnuTestItem"));
+    mnuStartKsFolder = mnuTestItem->addAction(QStringLiteral("进入考生文件夹"));
+    mnuStartKsFolder->setObjectName(QStringLiteral("mnuStartKsFolder"));
+    mnukong = mnuTestItem->addSeparator();
+    mnukong->setObjectName(QStringLiteral("mnukong"));
+    mnuSetPath = mnuTestItem->addAction(QStringLiteral("设置TC路径"));
+    mnuSetPath->setObjectName(QStringLiteral("mnuSetPath"));
+
+    mnuHelp = menuBar()->addMenu(QStringLiteral("帮助(&H)"));
+    mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
+    mnuSysHelp = mnuHelp->addAction(QStringLiteral("系统帮助 ..."));
+    mnuSysHelp->setObjectName(QStringLiteral("mnuSysHelp"));
+    mnuCon = mnuHelp->addAction(QStringLiteral("考试大纲 ..."));
+    mnuCon->setObjectName(QStringLiteral("mnuCon"));
+    mnuBar = mnuHelp->addSeparator();
+    mnuBar->setObjectName(QStringLiteral("mnuBar"));
+    mnuAbout = mnuHelp->addAction(QStringLiteral("关于"));
+    mnuAbout->setObjectName(QStringLiteral("mnuAbout"));
+
+    auto *f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    f1->setObjectName(QStringLiteral("helpKey"));
+    connect(f1, &QShortcut::activated, this, &frmMain::mnuSysHelp_Click);
+
+    connect(CmdPblank, &QPushButton::clicked, this, &frmMain::CmdPblank_Click);
+    connect(CmdPmodi, &QPushButton::clicked, this, &frmMain::CmdPmodi_Click);
+    connect(CmdPdesi, &QPushButton::clicked, this, &frmMain::CmdPdesi_Click);
+    connect(mnuStartKsFolder, &QAction::triggered, this, &frmMain::mnuStartKsFolder_Click);
+    connect(mnuSetPath, &QAction::triggered, this, &frmMain::mnuSetPath_Click);
+    connect(mnuSysHelp, &QAction::triggered, this, &frmMain::mnuSysHelp_Click);
+    connect(mnuCon, &QAction::triggered, this, &frmMain::mnuCon_Click);
+    connect(mnuAbout, &QAction::triggered, this, &frmMain::mnuAbout_Click);
+
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    Form_Load();
+
+    adjustSize();
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        move(area.center() - QPoint(width() / 2, height() / 2));
+    }
+}
+
+void frmMain::Form_Load()
+{
+    Label2->setText(fixed::examineeFolder());
+    RichTxtNotes->clear();
+    RichTxtNotes->setPlainText(questionText(G().BlankSet));
+    QTextCursor all(RichTxtNotes->document());
+    all.setPosition(0);
+    all.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    RichTxtNotes->setTextCursor(all);
+}
+
+void frmMain::showQuestion(int index)
+{
+    RichTxtNotes->clear();
+    RichTxtNotes->setPlainText(questionText(G().*questions()[index].set));
+}
+
+void frmMain::CmdPblank_Click()
+{
+    showQuestion(0);
+}
+
+void frmMain::CmdPmodi_Click()
+{
+    showQuestion(1);
+}
+
+void frmMain::CmdPdesi_Click()
+{
+    showQuestion(2);
+}
+
+void frmMain::mnuStartKsFolder_Click()
+{
+    if (!openDosBox()) {
+        dialogs().message(QStringLiteral("无法打开DOS窗口：未找到DOSBox，也未找到终端程序。"),
+                          QStringLiteral("信息提示"), Dialogs::Buttons::Ok, Dialogs::Icon::Exclamation);
+    }
+}
+
+void frmMain::mnuSetPath_Click()
+{
+    prepareDosFolderFromMenu();
+}
+
+void frmMain::mnuSysHelp_Click()
+{
+    showHelp();
+}
+
+void frmMain::mnuCon_Click()
+{
+    showSyllabus();
+}
+
+void frmMain::mnuAbout_Click()
+{
+    showAbout();
+}
+
+void frmMain::unload()
+{
+    m_unloading = true;
+    setAttribute(Qt::WA_DeleteOnClose);
+    close();
+}
+
+void frmMain::closeEvent(QCloseEvent *event)
+{
+    if (m_unloading) {
+        event->accept();
+        return;
+    }
+    // The close box hides the desk; the exam goes on and the bar shows it again.
+    event->ignore();
+    hide();
+    Q_EMIT hiddenByCloseBox();
+}
+
+} // namespace zelt::ui

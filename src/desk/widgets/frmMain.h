@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QMainWindow>
+
+class QAction;
+class QFrame;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QTextEdit;
+
+namespace zelt::ui
+{
+
+/// The candidate's desk: the examinee folder, the three question texts, the DOS box, help, syllabus and About.
+/// Its close box only hides it; the exam bar brings it back. The hand-in unloads it.
+class frmMain : public QMainWindow
+{
+    Q_OBJECT
+
+  public:
+    explicit frmMain(QWidget *parent = nullptr);
+
+    /// Closes and destroys the window for good (the hand-in); the close box only hides it.
+    void unload();
+
+    QFrame *FrameURL = nullptr;
+    QFrame *FrameItem = nullptr;
+    QFrame *Frame1 = nullptr;
+    QLabel *Label1 = nullptr;
+    QLabel *Label2 = nullptr;
+    QPushButton *CmdPblank = nullptr;
+    QPushButton *CmdPmodi = nullptr;
+    QPushButton *CmdPdesi = nullptr;
+    QTextEdit *RichTxtNotes = nullptr;
+
+    QMenu *mnuTestItem = nullptr;
+    QAction *mnuStartKsFolder = nullptr;
+    QAction *mnukong = nullptr;
+    QAction *mnuSetPath = nullptr;
+    QMenu *mnuHelp = nullptr;
+    QAction *mnuSysHelp = nullptr;
+    QAction *mnuCon = nullptr;
+    QAction *mnuBar = nullptr;
+    QAction *mnuAbout = nullptr;
+
+  Q_SIGNALS:
+    /// The close box hid the window (the exam bar's first panel then offers to show it).
+    void hiddenByCloseBox();
+
+  public Q_SLOTS:
+    void Form_Load();
+    void CmdPblank_Click();
+    void CmdPmodi_Click();
+    void CmdPdesi_Click();
+    void mnuStartKsFolder_Click();
+    void mnuSetPath_Click();
+    void mnuSysHelp_Click();
+    void mnuCon_Click();
+    void mnuAbout_Click();
+
+  protected:
+    void closeEvent(QCloseEvent *event) override;
+
+  private:
+    void showQuestion(int index);
+
+    bool m_unloading = false;
+};
+
+} // namespace zelt::ui

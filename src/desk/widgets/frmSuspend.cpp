@@ -1,0 +1,347 @@
+#include "desk/widgets/frmSuspend.h"
+
+#include "desk/widgets/DeskWindows.h"
+#include "desk/widgets/FrmAlert.h"
+#include "desk/widgets/frmMain.h"
+#include "grading/HandIn.h"
+#include "platform/Dialogs.h"
+#include "platform/widgets/Look.h"
+#include "platform/widgets/Windows.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QToolTip>
+#include <QWindow>
+
+namespace zelt::ui
+{
+
+namespace
+{
+const QColor kBackground(0xf6, 0xf8, 0xfa);
+const QColor kBorder(0x8c, 0x95, 0x9f);
+const QColor kSeparator(0xd0, 0xd7, 0xde);
+const QColor kText(0x1f, 0x23, 0x28);
+constexpr int kTimePanel = 2;
+constexpr int kHandInPanel = 3;
+} // namespace
+
+PanelBar::PanelBar(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("StatusBar"));
+    setMouseTracking(false);
+}
+
+void PanelBar::setPanels(const QList<Panel> &panels)
+{
+    m_panels = panels;
+    updateGeometry();
+    update();
+}
+
+QString PanelBar::panelText(int index) const
+{
+    return index >= 0 && index < m_panels.size() ? m_panels[index].text : QString();
+}
+
+void PanelBar::setPanelText(int index, const QString &text)
+{
+    if (index >= 0 && index < m_panels.size()) {
+        m_panels[index].text = text;
+        update(panelRect(index));
+    }
+}
+
+QString PanelBar::panelToolTip(int index) const
+{
+    return index >= 0 && index < m_panels.size() ? m_panels[index].toolTip : QString();
+}
+
+QRect PanelBar::panelRect(int index) const
+{
+    int left = 1;
+    for (int i = 0; i < m_panels.size(); ++i) {
+        if (i == index) {
+            return QRect(left, 1, m_panels[i].width, height() - 2);
+        }
+        left += m_panels[i].width;
+    }
+    return QRect();
+}
+
+int PanelBar::panelAt(const QPoint &pos) const
+{
+    for (int i = 0; i < m_panels.size(); ++i) {
+        if (panelRect(i).contains(pos)) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+QSize PanelBar::sizeHint() const
+{
+    int width = 2;
+    for (const Panel &p : m_panels) {
+        width += p.width;
+    }
+    return QSize(width, twips(345));
+}
+
+bool PanelBar::event(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        auto *help = static_cast<QHelpEvent *>(event);
+        const int index = panelAt(help->pos());
+        const QString tip = panelToolTip(index);
+        if (tip.isEmpty()) {
+            QToolTip::hideText();
+            event->ignore();
+        } else {
+            QToolTip::showText(help->globalPos(), tip, this, panelRect(index));
+        }
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void PanelBar::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), kBackground);
+    p.setPen(kBorder);
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
+    for (int i = 0; i < m_panels.size(); ++i) {
+        const QRect r = panelRect(i);
+        if (i > 0) {
+            p.setPen(kSeparator);
+            p.drawLine(r.left(), r.top() + 3, r.left(), r.bottom() - 3);
+        }
+        QFont f = font();
+        f.setBold(i == kHandInPanel);
+        p.setFont(f);
+        p.setPen(i == kHandInPanel ? accentColor() : kText);
+        p.drawText(r.adjusted(4, 0, -4, 0), Qt::AlignCenter,
+                   fontMetrics().elidedText(m_panels[i].text, Qt::ElideRight, r.width() - 8));
+    }
+}
+
+void PanelBar::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton) {
+        return;
+    }
+    m_pressed = true;
+    m_moving = false;
+    m_systemMove = false;
+    m_pressGlobal = event->globalPosition().toPoint();
+    m_windowAtPress = window()->pos();
+}
+
+void PanelBar::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!m_pressed || !(event->buttons() & Qt::LeftButton)) {
+        return;
+    }
+    const QPoint delta = event->globalPosition().toPoint() - m_pressGlobal;
+    if (!m_moving) {
+        if (delta.manhattanLength() < QApplication::startDragDistance()) {
+            return;
+        }
+        m_moving = true;
+        // The window manager moves the window as if its title bar had been grabbed; without one we move it.
+        const QWindow *handle = window()->windowHandle();
+        m_systemMove = handle && const_cast<QWindow *>(handle)->startSystemMove();
+    }
+    if (!m_systemMove) {
+        window()->move(m_windowAtPress + delta);
+    }
+}
+
+void PanelBar::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton || !m_pressed) {
+        return;
+    }
+    m_pressed = false;
+    if (m_moving) {
+        m_moving = false;
+        return;
+    }
+    const int index = panelAt(event->position().toPoint());
+    if (index >= 0) {
+        Q_EMIT PanelClick(index);
+    }
+}
+
+frmSuspend::frmSuspend(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frmSuspend"));
+    // A tool window is kept out of the task bar; it still counts as a window of the program, so closing the bar
+    // last ends the program.
+    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
+    setAttribute(Qt::WA_QuitOnClose, true);
+    setAttribute(Qt::WA_DeleteOnClose, true);
+    setAttribute(Qt::WA_ShowWithoutActivating, true);
+    setFont(deskFont(9));
+
+    StatusBar = new PanelBar(this);
+    StatusBar->setPanels({
+        {ExamBar::hidePanelText(), QStringLiteral("点击切换窗口"), twips(1680)},
+        {QString(), QString(), twips(3200)},
+        {QString(), QString(), twips(1800)},
+        {ExamBar::handInPanelText(), QStringLiteral("点击交卷"), twips(1200)},
+    });
+    setFixedSize(twips(7905), twips(345));
+    StatusBar->setGeometry(rect());
+
+    richTxtTime = new QLabel(StatusBar);
+    richTxtTime->setObjectName(QStringLiteral("richTxtTime"));
+    richTxtTime->setAlignment(Qt::AlignCenter);
+    richTxtTime->setAttribute(Qt::WA_TransparentForMouseEvents);
+    QFont timeFont = deskFont(10, true);
+    timeFont.setStyleHint(QFont::Monospace);
+    richTxtTime->setFont(timeFont);
+    richTxtTime->setStyleSheet(QStringLiteral("QLabel { color: %1; background: #ffffff; border: 1px solid #d0d7de;"
+                                              " border-radius: 3px; }")
+                                   .arg(accentColor().name()));
+    const QRect timePanel = StatusBar->panelRect(kTimePanel);
+    const QSize timeSize(twips(1215), twips(300));
+    richTxtTime->setGeometry(QRect(timePanel.center() - QPoint(timeSize.width() / 2, timeSize.height() / 2), timeSize));
+
+    tmrTest = new QTimer(this);
+    tmrTest->setObjectName(QStringLiteral("tmrTest"));
+    tmrTest->setInterval(1000);
+    connect(tmrTest, &QTimer::timeout, this, &frmSuspend::tmrTest_Timer);
+    connect(StatusBar, &PanelBar::PanelClick, this, &frmSuspend::StatusBar_PanelClick);
+
+    Form_Load();
+    tmrTest->start();
+}
+
+void frmSuspend::setMainWindow(frmMain *main)
+{
+    if (m_main) {
+        disconnect(m_main, nullptr, this, nullptr);
+    }
+    m_main = main;
+    if (main) {
+        connect(main, &frmMain::hiddenByCloseBox, this, &frmSuspend::mainWindowHidden);
+    }
+}
+
+FrmAlert *frmSuspend::alert() const
+{
+    return m_alert;
+}
+
+QString frmSuspend::resultsUnavailableText()
+{
+    return QStringLiteral("试卷已评分，但本程序暂不提供成绩窗口，无法显示成绩。");
+}
+
+void frmSuspend::Form_Load()
+{
+    m_bar = ExamBar();
+    // Translucent where the window system blends windows; elsewhere the bar is simply opaque.
+    setWindowOpacity(150.0 / 255.0);
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        move(area.left() + (area.width() - width()) / 2, area.top());
+    }
+    StatusBar->setPanelText(1, ExamBar::candidateText());
+    if (const std::optional<QString> time = ExamBar::loadTime()) {
+        richTxtTime->setText(*time);
+    }
+}
+
+void frmSuspend::tmrTest_Timer()
+{
+    const TickResult r = m_bar.tick();
+    if (r.timeText) {
+        richTxtTime->setText(*r.timeText);
+    }
+    switch (r.outcome) {
+    case TickOutcome::Warning:
+        if (!m_alert) {
+            m_alert = new FrmAlert();
+        }
+        m_alert->show();
+        break;
+    case TickOutcome::TimeUp:
+        tmrTest->stop();
+        ExamBar::announceTimeUp();
+        HandIn();
+        break;
+    case TickOutcome::Counting:
+    case TickOutcome::Idle:
+        break;
+    }
+}
+
+void frmSuspend::StatusBar_PanelClick(int index)
+{
+    switch (m_bar.panelClick(StatusBar->panelText(index))) {
+    case PanelAction::HideMain:
+        if (m_main) {
+            m_main->hide();
+        }
+        StatusBar->setPanelText(0, ExamBar::showPanelText());
+        break;
+    case PanelAction::ShowMain:
+        if (m_main) {
+            m_main->show();
+            m_main->raise();
+            m_main->activateWindow();
+        }
+        StatusBar->setPanelText(0, ExamBar::hidePanelText());
+        break;
+    case PanelAction::HandIn:
+        HandIn();
+        break;
+    case PanelAction::None:
+        break;
+    }
+}
+
+void frmSuspend::mainWindowHidden()
+{
+    StatusBar->setPanelText(0, ExamBar::showPanelText());
+}
+
+void frmSuspend::HandIn()
+{
+    m_bar.beginHandIn();
+    tmrTest->stop();
+    if (m_alert) {
+        m_alert->close();
+    }
+    if (m_main) {
+        m_main->unload();
+    }
+    const HandInResult r = zelt::HandIn(richTxtTime->text());
+    switch (r.outcome) {
+    case HandInOutcome::Graded:
+        if (!open(Screen::Results)) {
+            dialogs().message(resultsUnavailableText(), QStringLiteral("信息提示"), Dialogs::Buttons::Ok,
+                              Dialogs::Icon::Information);
+        }
+        close();
+        break;
+    case HandInOutcome::Left:
+        close();
+        break;
+    case HandInOutcome::Stopped:
+        // The bar stays: its hand-in panel starts the hand-in again.
+        dialogs().message(QStringLiteral("交卷未完成：") + r.failure + QStringLiteral("\n请点击“交卷”重试。"),
+                          QStringLiteral("信息提示"), Dialogs::Buttons::Ok, Dialogs::Icon::Exclamation);
+        break;
+    }
+}
+
+} // namespace zelt::ui

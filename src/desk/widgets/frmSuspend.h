@@ -1,0 +1,101 @@
+#pragma once
+
+#include "desk/ExamBar.h"
+
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+class QLabel;
+
+namespace zelt::ui
+{
+
+class frmMain;
+class FrmAlert;
+
+/// The status bar of the exam bar: panels side by side with texts and tooltips. A click without moving reports
+/// the panel; dragging anywhere moves the whole window (the window manager's move, or our own without one).
+class PanelBar : public QWidget
+{
+    Q_OBJECT
+
+  public:
+    struct Panel {
+        QString text;
+        QString toolTip;
+        int width = 0; ///< logical pixels
+    };
+
+    explicit PanelBar(QWidget *parent = nullptr);
+
+    void setPanels(const QList<Panel> &panels);
+    int panelCount() const { return int(m_panels.size()); }
+    QString panelText(int index) const;
+    void setPanelText(int index, const QString &text);
+    QString panelToolTip(int index) const;
+    QRect panelRect(int index) const;
+    /// Index of the panel at pos, or -1.
+    int panelAt(const QPoint &pos) const;
+
+    QSize sizeHint() const override;
+
+  Q_SIGNALS:
+    void PanelClick(int index);
+
+  protected:
+    bool event(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+  private:
+    QList<Panel> m_panels;
+    bool m_pressed = false;
+    bool m_moving = false;
+    bool m_systemMove = false;
+    QPoint m_pressGlobal;
+    QPoint m_windowAtPress;
+};
+
+/// The floating exam bar: candidate, remaining time, hide/show of the main window and the hand-in. Always on top,
+/// at the top centre of the screen, not in the task bar, translucent where the window system allows it.
+class frmSuspend : public QWidget
+{
+    Q_OBJECT
+
+  public:
+    explicit frmSuspend(QWidget *parent = nullptr);
+
+    /// The main window that panel 1 hides and shows and the hand-in unloads.
+    void setMainWindow(frmMain *main);
+
+    /// Text shown when the results cannot be shown because no results window is part of this program.
+    static QString resultsUnavailableText();
+
+    PanelBar *StatusBar = nullptr;
+    QLabel *richTxtTime = nullptr;
+    QTimer *tmrTest = nullptr;
+
+    /// The warning window while it is open.
+    FrmAlert *alert() const;
+    bool handingIn() const { return m_bar.handingIn(); }
+
+  public Q_SLOTS:
+    void Form_Load();
+    /// One second of the countdown.
+    void tmrTest_Timer();
+    void StatusBar_PanelClick(int index);
+    /// The hand-in: stops the clock, closes the warning and the desk, then asks for the score.
+    void HandIn();
+    /// The main window was hidden by its close box.
+    void mainWindowHidden();
+
+  private:
+    ExamBar m_bar;
+    QPointer<frmMain> m_main;
+    QPointer<FrmAlert> m_alert;
+};
+
+} // namespace zelt::ui

@@ -1,0 +1,715 @@
+#include "TestEnv.h"
+
+#include "../desk/DeskFixture.h"
+
+#include "desk/Site.h"
+#include "desk/widgets/DeskWindows.h"
+#include "desk/widgets/FrmAlert.h"
+#include "desk/widgets/FrmDes.h"
+#include "desk/widgets/HelpViewer.h"
+#include "desk/widgets/frmAbout.h"
+#include "desk/widgets/frmMain.h"
+#include "desk/widgets/frmSuspend.h"
+#include "grading/TcScoreClss.h"
+#include "platform/Dialogs.h"
+#include "platform/widgets/Look.h"
+#include "platform/widgets/QtDialogs.h"
+#include "platform/widgets/Windows.h"
+#include "startup/ExamClock.h"
+#include "startup/FileServices.h"
+#include "startup/Globals.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextBrowser>
+#include <QTextEdit>
+#include <QtTest>
+
+using namespace zelt;
+using namespace zelt::ui;
+
+namespace
+{
+
+const QString kScoreQuestion = QStringLiteral("您是否想知道考试成绩？(真实考试过程中没有此选项)");
+const QString kConfirm1 = QStringLiteral("交卷前请保存相关文件，否则没有成绩！");
+const QString kConfirm2 = QStringLiteral("确认要交卷吗？若要交卷，则考生不能再次进入！");
+const QString kTimeUp = QStringLiteral("考试时间已到!");
+
+QStringList shownTexts(const ScriptedDialogs &d)
+{
+    QStringList texts;
+    for (const auto &s : d.shown) {
+        texts << s.text;
+    }
+    return texts;
+}
+
+// Windows of ours that keep the program running.
+QList<QWidget *> openWindows()
+{
+    QList<QWidget *> open;
+    const QList<QWidget *> windows = QApplication::topLevelWidgets();
+    for (QWidget *w : windows) {
+        if (w->isVisible() && w->testAttribute(Qt::WA_QuitOnClose) && !w->windowHandle()->transientParent()) {
+            open << w;
+        }
+    }
+    return open;
+}
+
+// The mouse moving over w without a button pressed.
+void hover(QWidget *w, const QPoint &pos)
+{
+    QMouseEvent move(QEvent::MouseMove, pos, w->mapToGlobal(pos), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &move);
+}
+
+void flushDeletes()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+// Receives the links that the desktop's browser would open.
+class LinkCatcher : public QObject
+{
+    Q_OBJECT
+  public:
+    QList<QUrl> urls;
+  public Q_SLOTS:
+    void open(const QUrl &url) { urls << url; }
+};
+
+} // namespace
+
+class DeskTest : public QObject
+{
+    Q_OBJECT
+
+  private:
+    std::unique_ptr<TestEnv> env;
+    int resultsOpened = 0;
+
+    ScriptedDialogs &dlg() { return env->dialogs(); }
+
+    // Opens the desk on the fixture paper with the clock at time; the real timer is stopped so that only the
+    // test's own ticks count.
+    void open(const QString &time = QString())
+    {
+        deskfixture::writePaper(env->root() + QStringLiteral("/set"), time);
+        openDesk();
+        QVERIFY(deskMain() && deskBar());
+        QVERIFY(deskBar()->tmrTest->isActive());
+        deskBar()->tmrTest->stop();
+        QVERIFY(QTest::qWaitForWindowExposed(deskBar()));
+    }
+
+    void clickPanel(int index)
+    {
+        QTest::mouseClick(deskBar()->StatusBar, Qt::LeftButton, {}, deskBar()->StatusBar->panelRect(index).center());
+    }
+
+    QString panel(int index) const { return deskBar()->StatusBar->panelText(index); }
+
+    QString statusHost() const { return TestEnv::host(G().ResFolder + QStringLiteral("\\ZELT_2TC.ini")); }
+
+    QAction *action(const char *name) const { return deskMain()->findChild<QAction *>(QLatin1String(name)); }
+
+  private Q_SLOTS:
+    void initTestCase() { applyLook(*qApp); }
+
+    void init()
+    {
+        env = std::make_unique<TestEnv>();
+        clearOpeners();
+        registerDeskWindows();
+        resultsOpened = 0;
+        setOpener(Screen::Results, [this] { ++resultsOpened; });
+    }
+
+    void cleanup()
+    {
+        // No box was left unasked.
+        QVERIFY2(dlg().answers.empty() && dlg().inputs.empty(), "an answer queued for a box that never came");
+        const QList<QWidget *> windows = QApplication::topLevelWidgets();
+        for (QWidget *w : windows) {
+            if (auto *m = qobject_cast<frmMain *>(w)) {
+                m->unload();
+            } else {
+                w->close();
+            }
+        }
+        flushDeletes();
+        clearOpeners();
+        env.reset();
+    }
+
+    void mainWindowLayout()
+    {
+        open();
+        frmMain *m = deskMain();
+        QCOMPARE(m->windowTitle(), QStringLiteral("ZELT全真模拟软件（二级C）（ZELT考试网）"));
+        QCOMPARE(m->minimumSize(), m->maximumSize());
+        QCOMPARE(m->centralWidget()->size(), QSize(697, 466));
+        QVERIFY(!(m->windowFlags() & Qt::WindowMinimizeButtonHint));
+        QVERIFY(!(m->windowFlags() & Qt::WindowMaximizeButtonHint));
+        QVERIFY(m->windowFlags() & Qt::WindowCloseButtonHint);
+        QCOMPARE(m->Label1->text(), QStringLiteral("考生文件夹"));
+        QCOMPARE(m->Label2->text(), QStringLiteral("C:\\WEXAM\\24010001"));
+        QCOMPARE(m->CmdPblank->text(), QStringLiteral("程序填空"));
+        QCOMPARE(m->CmdPmodi->text(), QStringLiteral("程序修改"));
+        QCOMPARE(m->CmdPdesi->text(), QStringLiteral("程序设计"));
+        for (const char *frame : {"FrameURL", "FrameItem", "Frame1"}) {
+            QVERIFY2(m->findChild<QFrame *>(QLatin1String(frame)), frame);
+        }
+
+        const QList<QAction *> menus = m->menuBar()->actions();
+        QCOMPARE(menus.size(), 2);
+        QCOMPARE(menus[0]->text(), QStringLiteral("考试项目(&T)"));
+        QCOMPARE(menus[0]->menu()->objectName(), QStringLiteral("mnuTestItem"));
+        QCOMPARE(menus[1]->text(), QStringLiteral("帮助(&H)"));
+        QCOMPARE(menus[1]->menu()->objectName(), QStringLiteral("mnuHelp"));
+        const auto entries = [](QMenu *menu) {
+            QStringList list;
+            const QList<QAction *> actions = menu->actions();
+            for (const QAction *a : actions) {
+                list << a->objectName() + QLatin1Char('=') + (a->isSeparator() ? QStringLiteral("-") : a->text());
+            }
+            return list;
+        };
+        QCOMPARE(entries(m->mnuTestItem),
+                 (QStringList{"mnuStartKsFolder=进入考生文件夹", "mnukong=-", "mnuSetPath=设置TC路径"}));
+        QCOMPARE(entries(m->mnuHelp),
+                 (QStringList{"mnuSysHelp=系统帮助 ...", "mnuCon=考试大纲 ...", "mnuBar=-", "mnuAbout=关于"}));
+
+        // Right after opening: the blank question, all of it selected, read-only.
+        const QString blank = deskfixture::questionText(QStringLiteral("blank"));
+        QCOMPARE(m->RichTxtNotes->toPlainText(), blank);
+        const QTextCursor c = m->RichTxtNotes->textCursor();
+        QCOMPARE(c.selectionStart(), 0);
+        QCOMPARE(c.selectionEnd(), blank.size());
+        QVERIFY(m->RichTxtNotes->isReadOnly());
+    }
+
+    void questionButtons()
+    {
+        open();
+        frmMain *m = deskMain();
+        QTest::mouseClick(m->CmdPmodi, Qt::LeftButton);
+        QCOMPARE(m->RichTxtNotes->toPlainText(), deskfixture::questionText(QStringLiteral("modi")));
+        QVERIFY(!m->RichTxtNotes->textCursor().hasSelection());
+        QTest::mouseClick(m->CmdPdesi, Qt::LeftButton);
+        QCOMPARE(m->RichTxtNotes->toPlainText(), deskfixture::questionText(QStringLiteral("prog")));
+        QTest::mouseClick(m->CmdPblank, Qt::LeftButton);
+        QCOMPARE(m->RichTxtNotes->toPlainText(), deskfixture::questionText(QStringLiteral("blank")));
+        QVERIFY(!m->RichTxtNotes->textCursor().hasSelection());
+    }
+
+    void missingQuestionTextLeavesThePaneEmpty()
+    {
+        open();
+        QFile::remove(env->root() + QStringLiteral("/set/modi/tm.txt"));
+        QTest::mouseClick(deskMain()->CmdPmodi, Qt::LeftButton);
+        QCOMPARE(deskMain()->RichTxtNotes->toPlainText(), QString());
+        QVERIFY(deskBar()->isVisible());
+    }
+
+    void barLayout()
+    {
+        open();
+        frmSuspend *b = deskBar();
+        QCOMPARE(b->size(), QSize(527, 23));
+        const Qt::WindowFlags f = b->windowFlags();
+        QCOMPARE(f & Qt::WindowType_Mask, Qt::Tool);
+        QVERIFY(f & Qt::WindowStaysOnTopHint);
+        QVERIFY(f & Qt::FramelessWindowHint);
+        QVERIFY(qAbs(b->windowOpacity() - 150.0 / 255.0) < 0.01);
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        QCOMPARE(b->pos(), QPoint(screen.left() + (screen.width() - 527) / 2, screen.top()));
+        PanelBar *s = b->StatusBar;
+        QCOMPARE(s->panelCount(), 4);
+        const QStringList texts{"隐藏窗口", "2401000123 张三", "", "交卷"};
+        const QStringList tips{"点击切换窗口", "", "", "点击交卷"};
+        const QList<int> widths{112, 213, 120, 80};
+        for (int i = 0; i < 4; ++i) {
+            QCOMPARE(s->panelText(i), texts[i]);
+            QCOMPARE(s->panelToolTip(i), tips[i]);
+            QCOMPARE(s->panelRect(i).width(), widths[i]);
+        }
+        QCOMPARE(b->richTxtTime->text(), QStringLiteral("01:00:00"));
+        QVERIFY(s->panelRect(2).contains(b->richTxtTime->geometry()));
+        QCOMPARE(b->tmrTest->interval(), 1000);
+        b->tmrTest_Timer();
+        QCOMPARE(b->richTxtTime->text(), QStringLiteral("00:59:59"));
+    }
+
+    void warningAt300()
+    {
+        open(QStringLiteral("00:05:01"));
+        frmSuspend *b = deskBar();
+        QVERIFY(!b->alert());
+        b->tmrTest_Timer();
+        QCOMPARE(b->richTxtTime->text(), QStringLiteral("00:05:00"));
+        FrmAlert *a = b->alert();
+        QVERIFY(a);
+        QVERIFY(a->isVisible());
+        QCOMPARE(a->windowModality(), Qt::ApplicationModal);
+        QCOMPARE(QApplication::activeModalWidget(), a);
+        QVERIFY(a->windowFlags() & Qt::WindowStaysOnTopHint);
+        QVERIFY(!(a->windowFlags() & Qt::WindowCloseButtonHint));
+        QCOMPARE(a->windowTitle(), QStringLiteral("信息提示（ZELT考试网）"));
+        QCOMPARE(a->Text1->text(), QStringLiteral("系统还剩余5分钟，请考生注意存盘以免影响考试成绩！"));
+        QCOMPARE(a->cmdExit->text(), QStringLiteral("确  定"));
+        QCOMPARE(a->size(), QSize(418, 102));
+        // Escape does not dismiss it; the button does.
+        QTest::keyClick(a, Qt::Key_Escape);
+        QVERIFY(a->isVisible());
+        QTest::mouseClick(a->cmdExit, Qt::LeftButton);
+        flushDeletes();
+        QVERIFY(!b->alert());
+        b->tmrTest_Timer();
+        QCOMPARE(b->richTxtTime->text(), QStringLiteral("00:04:59"));
+        QVERIFY(!b->alert());
+        QVERIFY(dlg().shown.isEmpty());
+    }
+
+    void timeUp_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("withResults");
+        QTest::newRow("score, results window") << int(Dialogs::Answer::Yes) << true;
+        QTest::newRow("score, no results window") << int(Dialogs::Answer::Yes) << false;
+        QTest::newRow("no score") << int(Dialogs::Answer::No) << true;
+    }
+
+    void timeUp()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, withResults);
+        if (!withResults) {
+            setOpener(Screen::Results, nullptr);
+        }
+        open(QStringLiteral("00:00:01"));
+        frmSuspend *b = deskBar();
+        b->tmrTest->start();
+        dlg().queueAnswer(Dialogs::Answer::Ok);
+        dlg().queueAnswer(Dialogs::Answer(answer));
+        QStringList expected{kTimeUp, kScoreQuestion};
+        if (answer == int(Dialogs::Answer::Yes) && !withResults) {
+            dlg().queueAnswer(Dialogs::Answer::Ok);
+            expected << frmSuspend::resultsUnavailableText();
+        }
+        b->tmrTest_Timer();
+        QCOMPARE(shownTexts(dlg()), expected);
+        QCOMPARE(dlg().shown[0].caption, QStringLiteral("信息提示"));
+        QCOMPARE(dlg().shown[0].buttons, Dialogs::Buttons::Ok);
+        QCOMPARE(b->richTxtTime->text(), QStringLiteral("00:00:00"));
+        QVERIFY(!b->tmrTest->isActive());
+        flushDeletes();
+        QVERIFY(!deskMain());
+        QVERIFY(!deskBar());
+        if (answer == int(Dialogs::Answer::Yes)) {
+            QCOMPARE(resultsOpened, withResults ? 1 : 0);
+            QCOMPARE(TestEnv::readFile(statusHost()), QByteArray("[status]\r\ntime=00:00:00/\r\nTestNO=3/\r\n"));
+            QVERIFY(G().gScoreBlank && G().gScoreModi && G().gScoreProg);
+            QCOMPARE(G().gScoreProg->PrsFullScore(), qint16(40));
+        } else {
+            QCOMPARE(resultsOpened, 0);
+            QVERIFY(!NameExists(fixed::examineeFolder()));
+        }
+    }
+
+    void timeUpClosesTheWarning()
+    {
+        open(QStringLiteral("00:05:01"));
+        frmSuspend *b = deskBar();
+        b->tmrTest_Timer();
+        QPointer<FrmAlert> a = b->alert();
+        QVERIFY(a && a->isVisible());
+        G().ExamClock->SetReloadTime(QStringLiteral("00:00:01"));
+        dlg().queueAnswer(Dialogs::Answer::Ok);
+        dlg().queueAnswer(Dialogs::Answer::Yes);
+        b->tmrTest_Timer();
+        flushDeletes();
+        QVERIFY(!a);
+        QCOMPARE(resultsOpened, 1);
+    }
+
+    void cancelOnEitherConfirmation_data()
+    {
+        QTest::addColumn<QList<int>>("answers");
+        QTest::addColumn<bool>("mainHidden");
+        const int ok = int(Dialogs::Answer::Ok);
+        const int cancel = int(Dialogs::Answer::Cancel);
+        QTest::newRow("first, main shown") << QList<int>{cancel} << false;
+        QTest::newRow("second, main shown") << QList<int>{ok, cancel} << false;
+        QTest::newRow("first, main hidden") << QList<int>{cancel} << true;
+        QTest::newRow("second, main hidden") << QList<int>{ok, cancel} << true;
+    }
+
+    void cancelOnEitherConfirmation()
+    {
+        QFETCH(QList<int>, answers);
+        QFETCH(bool, mainHidden);
+        open();
+        frmSuspend *b = deskBar();
+        b->tmrTest->start();
+        if (mainHidden) {
+            clickPanel(0);
+        }
+        for (const int a : answers) {
+            dlg().queueAnswer(Dialogs::Answer(a));
+        }
+        clickPanel(3);
+        QCOMPARE(shownTexts(dlg()), (QStringList{kConfirm1, kConfirm2}.mid(0, answers.size())));
+        QVERIFY(b->tmrTest->isActive());
+        QVERIFY(!b->handingIn());
+        QVERIFY(deskMain());
+        QCOMPARE(deskMain()->isVisible(), !mainHidden);
+        QCOMPARE(panel(0), mainHidden ? QStringLiteral("显示窗口") : QStringLiteral("隐藏窗口"));
+        QVERIFY(NameExists(fixed::examineeFolder()));
+        QVERIFY(!QFileInfo::exists(statusHost()));
+        b->tmrTest_Timer();
+        QCOMPARE(b->richTxtTime->text(), QStringLiteral("00:59:59"));
+    }
+
+    void hideAndShowByPanel()
+    {
+        open();
+        QVERIFY(deskMain()->isVisible());
+        clickPanel(0);
+        QVERIFY(!deskMain()->isVisible());
+        QCOMPARE(panel(0), QStringLiteral("显示窗口"));
+        clickPanel(0);
+        QVERIFY(deskMain()->isVisible());
+        QCOMPARE(panel(0), QStringLiteral("隐藏窗口"));
+        QVERIFY(dlg().shown.isEmpty());
+    }
+
+    void closeBoxHides()
+    {
+        open();
+        QPointer<frmMain> m = deskMain();
+        QTest::mouseClick(m->CmdPmodi, Qt::LeftButton);
+        QVERIFY(!m->close());
+        flushDeletes();
+        QVERIFY(m);
+        QVERIFY(!m->isVisible());
+        QCOMPARE(panel(0), QStringLiteral("显示窗口"));
+        QVERIFY(deskBar()->isVisible());
+        clickPanel(0);
+        QVERIFY(m->isVisible());
+        QCOMPARE(panel(0), QStringLiteral("隐藏窗口"));
+        // The window kept its content while hidden.
+        QCOMPARE(m->RichTxtNotes->toPlainText(), deskfixture::questionText(QStringLiteral("modi")));
+    }
+
+    void otherPanelsDoNothing()
+    {
+        open();
+        clickPanel(1);
+        clickPanel(2);
+        QVERIFY(deskMain()->isVisible());
+        QCOMPARE(panel(0), QStringLiteral("隐藏窗口"));
+        QVERIFY(dlg().shown.isEmpty());
+    }
+
+    void dragMovesTheBar()
+    {
+        open();
+        PanelBar *s = deskBar()->StatusBar;
+        const QPoint before = deskBar()->pos();
+        const QPoint start = s->panelRect(0).center();
+        QTest::mousePress(s, Qt::LeftButton, {}, start);
+        QTest::mouseMove(s, start + QPoint(20, 4));
+        QCOMPARE(deskBar()->pos(), before + QPoint(20, 4));
+        // The mouse goes on to 40, 10 from where it was pressed; the bar under it has moved by 20, 4 already.
+        QTest::mouseMove(s, start + QPoint(20, 6));
+        QTest::mouseRelease(s, Qt::LeftButton, {}, start + QPoint(20, 6));
+        // Without a window manager the bar moves itself (with one, the window manager moves it).
+        QCOMPARE(deskBar()->pos(), before + QPoint(40, 10));
+        // A drag is not a click: the main window stays shown.
+        QVERIFY(deskMain()->isVisible());
+        QCOMPARE(panel(0), QStringLiteral("隐藏窗口"));
+    }
+
+    void handInWithoutScoreEndsTheProgram()
+    {
+        open(QStringLiteral("00:45:10"));
+        dlg().queueAnswer(Dialogs::Answer::Ok);
+        dlg().queueAnswer(Dialogs::Answer::Ok);
+        dlg().queueAnswer(Dialogs::Answer::No);
+        deskBar()->tmrTest->start();
+        // The real event loop ends when the last window closes; the guard ends it otherwise.
+        QTimer::singleShot(0, this, [this] { clickPanel(3); });
+        QTimer guard;
+        guard.setSingleShot(true);
+        connect(&guard, &QTimer::timeout, qApp, [] { QCoreApplication::exit(99); });
+        guard.start(10000);
+        const int code = QApplication::exec();
+        QCOMPARE(code, 0);
+        QCOMPARE(shownTexts(dlg()), (QStringList{kConfirm1, kConfirm2, kScoreQuestion}));
+        flushDeletes();
+        QVERIFY(!deskMain() && !deskBar());
+        QVERIFY(openWindows().isEmpty());
+        // Progress saved, examinee folder removed.
+        QVERIFY(!NameExists(fixed::examineeFolder()));
+        QVERIFY(G().StateSaved);
+        QVERIFY(QFileInfo::exists(env->appDir() + QStringLiteral("/Reload/BLANK1.C")));
+        QCOMPARE(TestEnv::readFile(env->appDir() + QStringLiteral("/MyTestTime")), QByteArray("\"00:45:10\"\r\n"));
+        QCOMPARE(TestEnv::readFile(env->appDir() + QStringLiteral("/MyNumberT")), QByteArray("3\r\n"));
+        QVERIFY(!QFileInfo::exists(statusHost()));
+        QCOMPARE(resultsOpened, 0);
+    }
+
+    void syllabusKeepsTheProgramRunning()
+    {
+        open();
+        deskMain()->mnuCon->trigger();
+        dlg().queueAnswer(Dialogs::Answer::Ok);
+        dlg().queueAnswer(Dialogs::Answer::Ok);
+        dlg().queueAnswer(Dialogs::Answer::No);
+        clickPanel(3);
+        flushDeletes();
+        QVERIFY(!deskMain() && !deskBar());
+        const QList<QWidget *> left = openWindows();
+        QCOMPARE(left.size(), 1);
+        QCOMPARE(left[0]->objectName(), QStringLiteral("FrmDes"));
+    }
+
+    void handInStoppedByStatusFileCanBeRepeated()
+    {
+        open();
+        QDir().mkpath(statusHost());
+        for (const auto a : {Dialogs::Answer::Ok, Dialogs::Answer::Ok, Dialogs::Answer::Yes, Dialogs::Answer::Ok}) {
+            dlg().queueAnswer(a);
+        }
+        deskBar()->tmrTest->start();
+        clickPanel(3);
+        const QStringList texts = shownTexts(dlg());
+        QCOMPARE(texts.size(), 4);
+        QCOMPARE(texts.mid(0, 3), (QStringList{kConfirm1, kConfirm2, kScoreQuestion}));
+        QVERIFY(texts[3].startsWith(QStringLiteral("交卷未完成：")));
+        QVERIFY(texts[3].contains(QStringLiteral("ZELT_2TC.ini")));
+        flushDeletes();
+        // The bar stays, stopped, and no longer hides or shows; the desk was closed.
+        frmSuspend *b = deskBar();
+        QVERIFY(b && b->isVisible());
+        QVERIFY(!b->tmrTest->isActive());
+        QVERIFY(!deskMain());
+        QCOMPARE(resultsOpened, 0);
+        clickPanel(0);
+        QCOMPARE(panel(0), QStringLiteral("隐藏窗口"));
+        const QString before = b->richTxtTime->text();
+        b->tmrTest_Timer();
+        QCOMPARE(b->richTxtTime->text(), before);
+
+        // Its hand-in panel starts the whole hand-in again.
+        QDir(statusHost()).removeRecursively();
+        dlg().shown.clear();
+        for (const auto a : {Dialogs::Answer::Ok, Dialogs::Answer::Ok, Dialogs::Answer::Yes}) {
+            dlg().queueAnswer(a);
+        }
+        clickPanel(3);
+        QCOMPARE(shownTexts(dlg()), (QStringList{kConfirm1, kConfirm2, kScoreQuestion}));
+        QCOMPARE(resultsOpened, 1);
+        QVERIFY(QFileInfo(statusHost()).isFile());
+        flushDeletes();
+        QVERIFY(!deskBar());
+    }
+
+    void desktopOpensAgainAfterResults()
+    {
+        open();
+        dlg().queueAnswer(Dialogs::Answer::Ok);
+        dlg().queueAnswer(Dialogs::Answer::Ok);
+        dlg().queueAnswer(Dialogs::Answer::Yes);
+        clickPanel(3);
+        flushDeletes();
+        QVERIFY(!deskMain() && !deskBar());
+        // Back from the results: both windows afresh, the notes show the blank question again.
+        QVERIFY(ui::open(Screen::Desk));
+        QVERIFY(deskMain() && deskBar());
+        QCOMPARE(deskMain()->RichTxtNotes->toPlainText(), deskfixture::questionText(QStringLiteral("blank")));
+        QCOMPARE(panel(0), QStringLiteral("隐藏窗口"));
+        QVERIFY(!deskBar()->handingIn());
+        QVERIFY(deskBar()->tmrTest->isActive());
+        // Opening the desk again while it is open shows the same windows.
+        frmMain *m = deskMain();
+        clickPanel(0);
+        QVERIFY(ui::open(Screen::Desk));
+        QCOMPARE(deskMain(), m);
+        QVERIFY(m->isVisible());
+    }
+
+    void boxesOpenAboveTheBar()
+    {
+        open();
+        setDialogs(std::make_shared<QtDialogs>());
+        Qt::WindowFlags seen;
+        QTimer::singleShot(0, this, [&seen] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (box) {
+                seen = box->windowFlags();
+                box->button(QMessageBox::Cancel)->click();
+            }
+        });
+        clickPanel(3);
+        setDialogs(std::make_shared<ScriptedDialogs>());
+        QVERIFY(seen & Qt::WindowStaysOnTopHint);
+        QVERIFY(deskBar() && !deskBar()->handingIn());
+    }
+
+    void syllabus()
+    {
+        open();
+        deskMain()->mnuCon->trigger();
+        FrmDes *d = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            d = d ? d : qobject_cast<FrmDes *>(w);
+        }
+        QVERIFY(d && d->isVisible());
+        QCOMPARE(d->windowTitle(), QStringLiteral("考试大纲（ZELT考试网）"));
+        const QString text = d->Text1->toPlainText();
+        QCOMPARE(text, FrmDes::syllabusText());
+        QVERIFY(text.contains(QStringLiteral("基本要求")) && text.contains(QStringLiteral("考试方式")));
+        QVERIFY(gbk::encode(text).size() > 2000);
+        QCOMPARE(d->size(), QSize(513, 316));
+        QCOMPARE(d->Text1->pos(), QPoint(8, 8));
+        const QSize before = d->Text1->size();
+        d->resize(713, 416);
+        QCOMPARE(d->Text1->size(), before + QSize(200, 100));
+        // A size that leaves no room keeps the text box as it was, and the text stays.
+        d->resize(10, 10);
+        QCOMPARE(d->Text1->size(), before + QSize(200, 100));
+        QCOMPARE(d->Text1->toPlainText(), text);
+        // Opening it again brings the same window.
+        deskMain()->mnuCon->trigger();
+        int count = 0;
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            count += qobject_cast<FrmDes *>(w) && w->isVisible();
+        }
+        QCOMPARE(count, 1);
+    }
+
+    void about()
+    {
+        open();
+        LinkCatcher catcher;
+        QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
+        const auto unset = qScopeGuard([] { QDesktopServices::unsetUrlHandler(QStringLiteral("https")); });
+        deskMain()->mnuAbout->trigger();
+        frmAbout *a = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            a = a ? a : qobject_cast<frmAbout *>(w);
+        }
+        QVERIFY(a && a->isVisible());
+        QVERIFY(QTest::qWaitForWindowExposed(a));
+        QCOMPARE(a->windowTitle(), QStringLiteral("关于 ZELT二级C公益版"));
+        QCOMPARE(a->windowFlags() & Qt::WindowType_Mask, Qt::Tool);
+        QVERIFY(!(a->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+        QVERIFY(a->lblTitle->text().startsWith(QStringLiteral("ZELT二级C公益版")));
+        QCOMPARE(a->Label7->text(), site::name());
+        QCOMPARE(a->Label6->text(), site::homePage());
+        QCOMPARE(a->Label5->text(), QStringLiteral("官方论坛："));
+        QCOMPARE(a->Label4->text(), site::forumPage());
+        QCOMPARE(a->Label3->text(), QStringLiteral("意见反馈："));
+        QCOMPARE(a->Label2->text(), site::feedbackMail());
+        QCOMPARE(a->cmdOK->text(), QStringLiteral("确定"));
+
+        const auto colour = [](QLabel *l) { return l->palette().color(QPalette::WindowText); };
+        QCOMPARE(colour(a->Label6), frmAbout::linkColor());
+        hover(a->Label6, a->Label6->rect().center());
+        QCOMPARE(colour(a->Label6), frmAbout::hoverColor());
+        QCOMPARE(colour(a->Label4), frmAbout::linkColor());
+        hover(a, QPoint(2, 2));
+        QCOMPARE(colour(a->Label6), frmAbout::linkColor());
+        hover(a->Label4, a->Label4->rect().center());
+        QCOMPARE(colour(a->Label4), frmAbout::hoverColor());
+
+        QTest::mouseClick(a->Label6, Qt::LeftButton, {}, a->Label6->rect().center());
+        QTest::mouseClick(a->Label4, Qt::LeftButton, {}, a->Label4->rect().center());
+        QCOMPARE(catcher.urls, (QList<QUrl>{QUrl(site::homePage()), QUrl(site::forumPage())}));
+
+        QPointer<frmAbout> guard = a;
+        QTest::mouseClick(a->cmdOK, Qt::LeftButton);
+        flushDeletes();
+        QVERIFY(!guard);
+    }
+
+    void help_data()
+    {
+        QTest::addColumn<bool>("byKey");
+        QTest::addColumn<bool>("present");
+        QTest::newRow("menu") << false << true;
+        QTest::newRow("F1") << true << true;
+        QTest::newRow("missing file") << false << false;
+    }
+
+    void help()
+    {
+        QFETCH(bool, byKey);
+        QFETCH(bool, present);
+        if (present) {
+            QVERIFY(QFile::copy(QStringLiteral(ZELT_BUILD_APP_DIR "/ZELT_2CFREE.hlp"), helpFilePath()));
+        }
+        open();
+        QVERIFY(QTest::qWaitForWindowActive(deskMain()));
+        if (byKey) {
+            QTest::keyClick(deskMain(), Qt::Key_F1);
+        } else {
+            deskMain()->mnuSysHelp->trigger();
+        }
+        HelpViewer *h = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            h = h ? h : qobject_cast<HelpViewer *>(w);
+        }
+        QVERIFY(h && h->isVisible());
+        const QString text = h->browser->toPlainText();
+        if (present) {
+            QVERIFY(text.contains(QStringLiteral("DOSBox")));
+            QVERIFY(text.contains(QStringLiteral("Turbo C")));
+            QVERIFY(text.contains(QStringLiteral("考生文件夹")));
+        } else {
+            QVERIFY(text.contains(QStringLiteral("找不到帮助文件")));
+            QVERIFY(text.contains(QStringLiteral("ZELT_2CFREE.hlp")));
+        }
+    }
+
+    void setPathRebuildsTheDosFolder()
+    {
+        open();
+        TestEnv::writeFile(QStringLiteral("C:\\vomp\\old.txt"), "x");
+        dlg().queueInput(QStringLiteral("C:\\TC"));
+        dlg().queueAnswer(Dialogs::Answer::Cancel);
+        deskMain()->mnuSetPath->trigger();
+        QCOMPARE(dlg().shown.size(), 2);
+        QCOMPARE(dlg().shown[0].caption, QStringLiteral("Path设置"));
+        QVERIFY(!NameExists(QStringLiteral("C:\\vomp\\old.txt")));
+        QVERIFY(TestEnv::readFile(QStringLiteral("C:\\vomp\\pdos.bat")).contains("PATH %PATH%;C:\\TC\r\n"));
+    }
+
+    void dosBoxWithoutAnyProgramSaysSo()
+    {
+        open();
+        const QByteArray oldPath = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(env->root() + QStringLiteral("/nothing")));
+        dlg().queueAnswer(Dialogs::Answer::Ok);
+        deskMain()->mnuStartKsFolder->trigger();
+        qputenv("PATH", oldPath);
+        QCOMPARE(shownTexts(dlg()), (QStringList{QStringLiteral("无法打开DOS窗口：未找到DOSBox，也未找到终端程序。")}));
+    }
+};
+
+QTEST_MAIN(DeskTest)
+#include "tst_desk.moc"
