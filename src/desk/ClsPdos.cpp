@@ -160,7 +160,7 @@ void prepareDosFolderFromMenu()
     }
 }
 
-std::optional<QByteArray> dosBoxConfig(const QString &hostDriveC)
+std::optional<QByteArray> dosBoxConfig(const QString &hostDriveC, QSize windowPixels)
 {
     if (hostDriveC.isEmpty() || !QDir::isAbsolutePath(hostDriveC)) {
         return std::nullopt;
@@ -177,9 +177,17 @@ std::optional<QByteArray> dosBoxConfig(const QString &hostDriveC)
         return std::nullopt;
     }
     QByteArray conf;
-    conf += "[sdl]\n"
-            "output=surface\n"
-            "[mixer]\n"
+    conf += "[sdl]\n";
+    if (windowPixels.isValid() && !windowPixels.isEmpty()) {
+        // Scaled output makes the 640 x 400 DOS screen readable on today's screens; DOSBox falls back to its
+        // plain output (unscaled) where OpenGL is not available.
+        conf += "output=opengl\n"
+                "windowresolution=" +
+                QByteArray::number(windowPixels.width()) + 'x' + QByteArray::number(windowPixels.height()) + "\n";
+    } else {
+        conf += "output=surface\n";
+    }
+    conf += "[mixer]\n"
             "nosound=true\n"
             "[midi]\n"
             "mpu401=none\n"
@@ -187,13 +195,14 @@ std::optional<QByteArray> dosBoxConfig(const QString &hostDriveC)
             "[autoexec]\n";
     conf += "mount c \"" + mountPath + "\"\n";
     conf += "c:\n";
+    conf += "PATH Z:\\;C:\\VOMP\n";
     conf += kBatchRun.toLatin1() + "\n";
     return conf;
 }
 
-bool writeDosBoxConfig(const QString &configFile, const QString &hostDriveC)
+bool writeDosBoxConfig(const QString &configFile, const QString &hostDriveC, QSize windowPixels)
 {
-    const std::optional<QByteArray> conf = dosBoxConfig(hostDriveC);
+    const std::optional<QByteArray> conf = dosBoxConfig(hostDriveC, windowPixels);
     if (!conf) {
         return false;
     }
@@ -213,12 +222,27 @@ QString dosBoxConfigPath()
     return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/zelt/dosbox.conf");
 }
 
-bool openDosBox()
+void provideStartProgram()
+{
+    const QString from = paths::appDir() + QStringLiteral("\\Resource\\pdos\\START.COM");
+    const QString to = fixed::vomp() + QStringLiteral("\\START.COM");
+    continueOnError([&] {
+        if (!FileExists(from) || !FolderExists(fixed::vomp())) {
+            return;
+        }
+        if (!FileExists(to) || ReadBytes(to) != ReadBytes(from)) {
+            CopyFile(from, to);
+        }
+    });
+}
+
+bool openDosBox(QSize windowPixels)
 {
     const QString dosbox = QStandardPaths::findExecutable(QStringLiteral("dosbox"));
     if (!dosbox.isEmpty()) {
+        provideStartProgram();
         const QString conf = dosBoxConfigPath();
-        if (writeDosBoxConfig(conf, paths::driveFolder(QLatin1Char('C')))) {
+        if (writeDosBoxConfig(conf, paths::driveFolder(QLatin1Char('C')), windowPixels)) {
             QProcess p;
             p.setProgram(dosbox);
             p.setArguments({QStringLiteral("-conf"), conf});

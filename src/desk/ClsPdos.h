@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -48,22 +49,28 @@ void prepareDosFolderAtLogin();
 /// removed, only the missing pieces are restored. Nothing is reported.
 void prepareDosFolderFromMenu();
 
-/// The DOSBox configuration that mounts hostDriveC as C: and runs C:\vomp\pDos.bat: output to a plain window,
-/// no sound. Nothing when the folder cannot be written into the configuration safely (a double quote, a line
-/// break or another control character, a character the DOS shell would interpret, or a path too long for the
-/// DOS command line).
-std::optional<QByteArray> dosBoxConfig(const QString &hostDriveC);
+/// The DOSBox configuration that mounts hostDriveC as C:, puts C:\vomp on the DOS path (for its START program)
+/// and runs C:\vomp\pDos.bat: no sound, output scaled to a window of windowPixels (device pixels; the DOSBox
+/// default of 640 x 400 when empty). Nothing when the folder cannot be written into the configuration safely
+/// (a double quote, a line break or another control character, a character the DOS shell would interpret, or a
+/// path too long for the DOS command line).
+std::optional<QByteArray> dosBoxConfig(const QString &hostDriveC, QSize windowPixels = QSize());
 
-/// Writes dosBoxConfig(hostDriveC) to configFile (host path, replaced atomically). False when the configuration
-/// was refused or the file could not be written.
-bool writeDosBoxConfig(const QString &configFile, const QString &hostDriveC);
+/// Writes dosBoxConfig(hostDriveC, windowPixels) to configFile (host path, replaced atomically). False when the
+/// configuration was refused or the file could not be written.
+bool writeDosBoxConfig(const QString &configFile, const QString &hostDriveC, QSize windowPixels = QSize());
 
 /// Where openDosBox writes its configuration: a file in the user's cache folder.
 QString dosBoxConfigPath();
 
+/// Gives C:\vomp the START program of the application folder's Resource\pdos (DOSBox's shell has no START
+/// command, and the batch file's "start /B" line needs one). Replaces an older copy; failures are skipped.
+void provideStartProgram();
+
 /// Opens a DOS box running C:\vomp\pDos.bat: DOSBox with C: mounted at the mapped drive C and our own
-/// configuration (no sound, no user configuration read or written). Without DOSBox on the search path, the
-/// desktop's terminal opens in the examinee folder instead. Does not wait. False when nothing could be started.
-bool openDosBox();
+/// configuration (no sound, a window of windowPixels, no user configuration read or written). Without DOSBox on
+/// the search path, the desktop's terminal opens in the examinee folder instead. Does not wait. False when
+/// nothing could be started.
+bool openDosBox(QSize windowPixels = QSize());
 
 } // namespace zelt

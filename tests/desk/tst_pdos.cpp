@@ -477,14 +477,15 @@ void TestPdos::dosBoxConfigContent()
     const std::optional<QByteArray> plain = zelt::dosBoxConfig(QStringLiteral("/home/u/.local/share/zelt/drive_c"));
     QVERIFY(plain);
     QCOMPARE(*plain, QByteArray("[sdl]\noutput=surface\n[mixer]\nnosound=true\n[midi]\nmpu401=none\nmididevice=none\n"
-                                "[autoexec]\nmount c \"/home/u/.local/share/zelt/drive_c\"\nc:\nC:\\vomp\\pDos.bat\n"));
+                                "[autoexec]\nmount c \"/home/u/.local/share/zelt/drive_c\"\nc:\nPATH Z:\\;C:\\VOMP\n"
+                                "C:\\vomp\\pDos.bat\n"));
 
     // Blanks, shell characters and Chinese stay inside the quotes, as UTF-8 file-system bytes.
     const QString odd = QStringLiteral("/tmp/考生 a;b&c'd>e|f<g/drive_c");
     const std::optional<QByteArray> quoted = zelt::dosBoxConfig(odd);
     QVERIFY(quoted);
     const QList<QByteArray> lines = quoted->split('\n');
-    QCOMPARE(lines.size(), 12);
+    QCOMPARE(lines.size(), 13);
     QCOMPARE(lines.at(8), QByteArray("mount c \"") + odd.toUtf8() + '"');
 }
 

@@ -47,6 +47,24 @@ QPushButton *questionButton(const char *name, const QString &text, QWidget *pare
     return b;
 }
 
+// A DOS box window as large as reads well on this screen: the 8:5 shape of the DOS screen, at most four fifths
+// of the screen's height and nine tenths of its width, in device pixels.
+QSize dosBoxWindow(const QScreen *screen)
+{
+    if (!screen) {
+        return QSize();
+    }
+    const QRect area = screen->availableGeometry();
+    int height = area.height() * 4 / 5;
+    int width = height * 8 / 5;
+    if (width > area.width() * 9 / 10) {
+        width = area.width() * 9 / 10;
+        height = width * 5 / 8;
+    }
+    const QSize logical(width, height);
+    return logical.isEmpty() ? QSize() : logical * screen->devicePixelRatio();
+}
+
 // The text of a question's text file as plain text; empty when there is no set or the file cannot be read.
 QString questionText(const std::shared_ptr<ClsSet> &set)
 {
@@ -203,7 +221,7 @@ void frmMain::CmdPdesi_Click()
 
 void frmMain::mnuStartKsFolder_Click()
 {
-    if (!openDosBox()) {
+    if (!openDosBox(dosBoxWindow(screen()))) {
         dialogs().message(QStringLiteral("无法打开DOS窗口：未找到DOSBox，也未找到终端程序。"),
                           QStringLiteral("信息提示"), Dialogs::Buttons::Ok, Dialogs::Icon::Exclamation);
     }
