@@ -75,6 +75,7 @@ class ResultsTest : public QObject
 
   private:
     std::unique_ptr<TestEnv> env;
+    qsizetype expectedBoxes = 0;
     QString temp; // the unpack folder, as a Windows path
 
     // Three question sets with question texts and answer files: blank has two answer files.
@@ -114,12 +115,15 @@ class ResultsTest : public QObject
     void init()
     {
         env = std::make_unique<TestEnv>();
+        expectedBoxes = 0;
         writeSets();
         writeRecords();
     }
 
     void cleanup()
     {
+        // Every box the test did not expect fails it.
+        QCOMPARE(env->dialogs().shown.size(), expectedBoxes);
         QVERIFY(env->dialogs().answers.empty());
         env.reset();
     }
@@ -368,6 +372,7 @@ class ResultsTest : public QObject
             QCOMPARE(m.caption, QStringLiteral("信息提示"));
             QCOMPARE(m.buttons, Dialogs::Buttons::Ok);
         }
+        expectedBoxes = 2;
         // The candidate's own files stay.
         QCOMPARE(TestEnv::readFile("C:\\WEXAM\\24010001\\BLANK1.C"), QByteArray("candidate"));
     }

@@ -127,6 +127,7 @@ class FrmGradeTest : public QObject
 
   private:
     std::unique_ptr<TestEnv> env;
+    qsizetype expectedBoxes = 0;
     QString temp;
     int deskOpened = 0;
     int loginOpened = 0;
@@ -138,6 +139,7 @@ class FrmGradeTest : public QObject
     void init()
     {
         env = std::make_unique<TestEnv>();
+        expectedBoxes = 0;
         ModIsConnect::setConnectionProbe([] { return ModIsConnect::ConnectionState{}; });
         G().ResFolder = env->appDir() + QStringLiteral("\\Resource");
         writeGbk(G().ResFolder + QStringLiteral("\\page\\zelt.htm"), localPage);
@@ -187,6 +189,8 @@ class FrmGradeTest : public QObject
         flushDeletes();
         ui::clearOpeners();
         ModIsConnect::setConnectionProbe(nullptr);
+        // Every box the test did not expect fails it.
+        QCOMPARE(env->dialogs().shown.size(), expectedBoxes);
         QVERIFY(env->dialogs().answers.empty());
         env.reset();
     }
@@ -385,6 +389,7 @@ class FrmGradeTest : public QObject
         ui::frmGrade *w = resultsWindow();
         env->dialogs().queueAnswer(Dialogs::Answer::Ok);
         QTest::mouseClick(child<QPushButton>(w, "cmdBuildResult"), Qt::LeftButton);
+        expectedBoxes = 1;
         QCOMPARE(env->dialogs().shown.size(), 1);
         QCOMPARE(env->dialogs().shown[0].text, QStringLiteral("试题答案存放在 C:\\WEXAM\\24010001\\参考答案 目录下"));
         QCOMPARE(env->dialogs().shown[0].caption, QStringLiteral("信息提示"));
