@@ -17,7 +17,7 @@ namespace
 
 void place(QWidget *w, int left, int top, int width, int height)
 {
-    w->setGeometry(twips(left), twips(top), twips(width), twips(height));
+    w->setGeometry(fromTwips(left), fromTwips(top), fromTwips(width), fromTwips(height));
 }
 
 QLabel *picture(QWidget *parent, const char *name, QStyle::StandardPixmap which)
@@ -35,7 +35,7 @@ FrmWaiting::FrmWaiting(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FrmWaiting"));
     setWindowTitle(QStringLiteral("信息提示"));
-    setFixedSize(twips(6270), twips(1530));
+    setFixedSize(fromTwips(6270), fromTwips(1530));
 
     Text1 = new QLabel(this);
     Text1->setObjectName(QStringLiteral("Text1"));
@@ -62,7 +62,7 @@ void FrmWaiting::ShowTag(const QString &tag)
     m_tag = tag;
     const online::WaitingLook look = online::WaitingLookFor(tag);
     if (look.heightTwips) {
-        setFixedHeight(twips(*look.heightTwips));
+        setFixedHeight(fromTwips(*look.heightTwips));
     }
     Image1->setVisible(look.image1);
     Image2->setVisible(look.image2);

@@ -20,7 +20,7 @@ namespace
 
 void place(QWidget *w, int left, int top, int width, int height)
 {
-    w->setGeometry(twips(left), twips(top), twips(width), twips(height));
+    w->setGeometry(fromTwips(left), fromTwips(top), fromTwips(width), fromTwips(height));
 }
 
 QTextEdit *readingBox(QWidget *parent, const char *name, int left, int top, int width, int height)
@@ -54,7 +54,7 @@ frmConstrue::frmConstrue(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("frmConstrue"));
     setModal(true);
     setWindowTitle(designCaption());
-    setFixedSize(twips(9540), twips(7065));
+    setFixedSize(fromTwips(9540), fromTwips(7065));
     setStyleSheet(frameStyleSheet());
     setSizeGripEnabled(false);
 

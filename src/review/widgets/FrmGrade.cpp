@@ -27,7 +27,7 @@ namespace
 
 void place(QWidget *w, int left, int top, int width, int height)
 {
-    w->setGeometry(twips(left), twips(top), twips(width), twips(height));
+    w->setGeometry(fromTwips(left), fromTwips(top), fromTwips(width), fromTwips(height));
 }
 
 // A label placed by its left and top; it is as wide as given and at least as high as its text.
@@ -80,7 +80,7 @@ frmGrade::frmGrade(QWidget *parent) : QWidget(parent, Qt::Window)
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(designCaption());
     setStyleSheet(frameStyleSheet());
-    resize(twips(9480), twips(7275));
+    resize(fromTwips(9480), fromTwips(7275));
 
     Frame2 = frame(this, "Frame2", QStringLiteral("题号："), 300, 180, 2115, 675);
     Label3 = label(Frame2, "Label3", QStringLiteral("1/3"), 840, 240, 375, 255);
@@ -181,10 +181,10 @@ void frmGrade::Form_Load()
 void frmGrade::fillGrid()
 {
     for (int col = 0; col < 4; ++col) {
-        MyFlex->setColumnWidth(col, twips(review::gridColumnTwips[col]));
+        MyFlex->setColumnWidth(col, fromTwips(review::gridColumnTwips[col]));
     }
     // Each row is as high as designed, or as the grid's font needs.
-    const int rowHeight = qMax(twips(review::gridRowTwips), MyFlex->fontMetrics().height() + 2);
+    const int rowHeight = qMax(fromTwips(review::gridRowTwips), MyFlex->fontMetrics().height() + 2);
     for (int row = 0; row < 4; ++row) {
         MyFlex->setRowHeight(row, rowHeight);
     }

@@ -9,7 +9,7 @@ namespace zelt::ui
 {
 
 /// Twips (1/1440 inch) as pixels at 96 dpi.
-constexpr int twips(int t)
+constexpr int fromTwips(int t)
 {
     return (t + 7) / 15;
 }
