@@ -16,6 +16,8 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <algorithm>
+
 namespace zelt
 {
 
@@ -160,21 +162,33 @@ void prepareDosFolderFromMenu()
     }
 }
 
-std::optional<QByteArray> dosBoxConfig(const QString &hostDriveC, QSize windowPixels)
+QByteArray dosBoxConfig(const QList<DosDrive> &drives, QSize windowPixels)
 {
-    if (hostDriveC.isEmpty() || !QDir::isAbsolutePath(hostDriveC)) {
-        return std::nullopt;
+    if (std::none_of(drives.begin(), drives.end(),
+                     [](const DosDrive &d) { return d.first.toUpper() == QLatin1Char('C'); })) {
+        throw Failure(QStringLiteral("the DOS box needs drive C"));
     }
-    // The mount line is read by DOSBox's shell: a double quote would end the quoted path, "%" starts a variable,
-    // and a line break or other control character would start a line of its own.
-    for (const QChar c : hostDriveC) {
-        if (c == QLatin1Char('"') || c == QLatin1Char('%') || c.category() == QChar::Other_Control) {
-            return std::nullopt;
+    QByteArray mounts;
+    for (const auto &[letter, folder] : drives) {
+        const QString refused = QStringLiteral("drive %1 (%2) cannot be mounted: ").arg(letter, folder);
+        if (!letter.isLetter() || letter.unicode() >= 128) {
+            throw Failure(refused + QStringLiteral("not a drive letter"));
         }
-    }
-    const QByteArray mountPath = QFile::encodeName(hostDriveC);
-    if (mountPath.size() > kMaxMountBytes) {
-        return std::nullopt;
+        if (folder.isEmpty() || !QDir::isAbsolutePath(folder)) {
+            throw Failure(refused + QStringLiteral("not an absolute folder"));
+        }
+        // The mount line is read by DOSBox's shell: a double quote would end the quoted path, "%" starts a
+        // variable, and a line break or other control character would start a line of its own.
+        for (const QChar c : folder) {
+            if (c == QLatin1Char('"') || c == QLatin1Char('%') || c.category() == QChar::Other_Control) {
+                throw Failure(refused + QStringLiteral("a character the DOS shell would interpret"));
+            }
+        }
+        const QByteArray mountPath = QFile::encodeName(folder);
+        if (mountPath.size() > kMaxMountBytes) {
+            throw Failure(refused + QStringLiteral("longer than %1 bytes").arg(kMaxMountBytes));
+        }
+        mounts += "mount " + QByteArray(1, static_cast<char>(letter.toLower().unicode())) + " \"" + mountPath + "\"\n";
     }
     QByteArray conf;
     conf += "[sdl]\n";
@@ -193,28 +207,23 @@ std::optional<QByteArray> dosBoxConfig(const QString &hostDriveC, QSize windowPi
             "mpu401=none\n"
             "mididevice=none\n"
             "[autoexec]\n";
-    conf += "mount c \"" + mountPath + "\"\n";
+    conf += mounts;
     conf += "c:\n";
     conf += "PATH Z:\\;C:\\VOMP\n";
     conf += kBatchRun.toLatin1() + "\n";
     return conf;
 }
 
-bool writeDosBoxConfig(const QString &configFile, const QString &hostDriveC, QSize windowPixels)
+void writeDosBoxConfig(const QString &configFile, const QList<DosDrive> &drives, QSize windowPixels)
 {
-    const std::optional<QByteArray> conf = dosBoxConfig(hostDriveC, windowPixels);
-    if (!conf) {
-        return false;
-    }
+    const QByteArray conf = dosBoxConfig(drives, windowPixels);
     if (!QDir().mkpath(QFileInfo(configFile).absolutePath())) {
-        return false;
+        throw Failure(QStringLiteral("cannot create the folder of %1").arg(configFile));
     }
     QSaveFile f(configFile);
-    if (!f.open(QIODevice::WriteOnly)) {
-        return false;
+    if (!f.open(QIODevice::WriteOnly) || f.write(conf) != conf.size() || !f.commit()) {
+        throw Failure(QStringLiteral("cannot write %1: %2").arg(configFile, f.errorString()));
     }
-    f.write(*conf);
-    return f.commit();
 }
 
 QString dosBoxConfigPath()
@@ -242,7 +251,9 @@ bool openDosBox(QSize windowPixels)
     if (!dosbox.isEmpty()) {
         provideStartProgram();
         const QString conf = dosBoxConfigPath();
-        if (writeDosBoxConfig(conf, paths::driveFolder(QLatin1Char('C')), windowPixels)) {
+        // Drive C holds the DOS-box folder and the examinee folder; other drives may hold Turbo C.
+        paths::ensureDrive(QStringLiteral("C:\\"));
+        if (continueOnError([&] { writeDosBoxConfig(conf, paths::existingDrives(), windowPixels); })) {
             QProcess p;
             p.setProgram(dosbox);
             p.setArguments({QStringLiteral("-conf"), conf});
@@ -257,6 +268,7 @@ bool openDosBox(QSize windowPixels)
     }
     QString folder = paths::hostPath(fixed::examineeFolder());
     if (!QFileInfo(folder).isDir()) {
+        paths::ensureDrive(QStringLiteral("C:\\"));
         folder = paths::driveFolder(QLatin1Char('C'));
     }
     for (const QString &name : {QStringLiteral("x-terminal-emulator"), QStringLiteral("xterm")}) {

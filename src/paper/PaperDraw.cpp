@@ -121,6 +121,10 @@ DrawOutcome drawPaper(DrawMode mode, const std::function<void(const QString &, c
         }
         outcome.resumed = !newPaper;
 
+        // Without ResFolder the unpack folder would be "\TEMP", a folder in the root of drive C.
+        if (g.ResFolder.trimmed().isEmpty()) {
+            throw Failure(QStringLiteral("资源文件夹未设置，无法准备解压文件夹"));
+        }
         const QString temp = g.ResFolder + QStringLiteral("\\TEMP");
         if (FolderExists(temp)) {
             DeleteFolder(temp, true);

@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <optional>
+
 namespace zelt::paths
 {
 
@@ -14,6 +16,12 @@ namespace
 bool hasDriveLetter(const QString &p)
 {
     return p.size() >= 2 && p[1] == QLatin1Char(':') && p[0].isLetter() && p[0].unicode() < 128;
+}
+
+// "\TEMP" (and "\server\share"): rooted, but on no drive of its own. A leading "/" marks a host path instead.
+bool isRootedWithoutDrive(const QString &p)
+{
+    return p.startsWith(QLatin1Char('\\'));
 }
 
 // The name in folder that equals name without regard to case, preferring the exact one.
@@ -49,9 +57,39 @@ QString drivesRoot()
 
 QString driveFolder(QChar letter)
 {
-    const QString folder = drivesRoot() + QStringLiteral("/drive_") + letter.toLower();
-    QDir().mkpath(folder);
-    return folder;
+    return drivesRoot() + QStringLiteral("/drive_") + letter.toLower();
+}
+
+void ensureDrive(const QString &windowsPath)
+{
+#ifdef Q_OS_WIN
+    Q_UNUSED(windowsPath);
+#else
+    QChar letter;
+    if (hasDriveLetter(windowsPath)) {
+        letter = windowsPath[0];
+    } else if (isRootedWithoutDrive(windowsPath)) {
+        letter = QLatin1Char('C');
+    } else {
+        return;
+    }
+    const QString folder = driveFolder(letter);
+    if (!QFileInfo(folder).isDir()) {
+        QDir().mkpath(folder);
+    }
+#endif
+}
+
+QList<std::pair<QChar, QString>> existingDrives()
+{
+    QList<std::pair<QChar, QString>> drives;
+    for (char c = 'A'; c <= 'Z'; ++c) {
+        const QString folder = driveFolder(QLatin1Char(c));
+        if (QFileInfo(folder).isDir()) {
+            drives.append({QLatin1Char(c), folder});
+        }
+    }
+    return drives;
 }
 
 QString appDir()
@@ -74,15 +112,17 @@ QString hostPath(const QString &windowsPath)
     QString p = windowsPath;
     p.replace(QLatin1Char('\\'), QLatin1Char('/'));
     // Fast path: a host path that already names an existing entry exactly needs no case matching.
-    if (p.startsWith(QLatin1Char('/')) && !p.contains(QLatin1String("//")) && !p.contains(QLatin1String("/./")) &&
-        !p.contains(QLatin1String("/../")) && !p.endsWith(QLatin1String("/.")) && !p.endsWith(QLatin1String("/..")) &&
-        QFileInfo::exists(p)) {
+    if (windowsPath.startsWith(QLatin1Char('/')) && !p.contains(QLatin1String("//")) &&
+        !p.contains(QLatin1String("/./")) && !p.contains(QLatin1String("/../")) && !p.endsWith(QLatin1String("/.")) &&
+        !p.endsWith(QLatin1String("/..")) && QFileInfo::exists(p)) {
         return p.size() > 1 && p.endsWith(QLatin1Char('/')) ? p.chopped(1) : p;
     }
     QString root;
     if (hasDriveLetter(p)) {
         root = driveFolder(p[0]);
         p = p.mid(2);
+    } else if (isRootedWithoutDrive(windowsPath)) {
+        root = driveFolder(QLatin1Char('C'));
     } else if (p.startsWith(QLatin1Char('/'))) {
         root = QStringLiteral("/");
     } else {
@@ -119,6 +159,52 @@ QString hostPath(const QString &windowsPath)
     }
     return out;
 #endif
+}
+
+QString shownPath(const QString &path)
+{
+    QString p = path;
+    if (hasDriveLetter(p) || isRootedWithoutDrive(p)) {
+        p.replace(QLatin1Char('/'), QLatin1Char('\\'));
+        if (!hasDriveLetter(p)) {
+            p.prepend(QStringLiteral("C:"));
+        }
+        return p;
+    }
+    p.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (!p.startsWith(QLatin1Char('/'))) {
+        p = QDir::currentPath() + QLatin1Char('/') + p;
+    }
+    const bool folderForm = p.endsWith(QLatin1Char('/'));
+    p = QDir::cleanPath(p);
+    const auto below = [&p](const QString &root) -> std::optional<QString> {
+        if (p.startsWith(root + QLatin1Char('/'))) {
+            return p.mid(root.size() + 1);
+        }
+        return std::nullopt;
+    };
+    QString shown;
+    const QString drives = drivesRoot();
+    if (const std::optional<QString> onDrives = below(drives)) {
+        // drive_x/rest -> X:\rest
+        const QString first = onDrives->section(QLatin1Char('/'), 0, 0);
+        if (first.size() == 7 && first.startsWith(QLatin1String("drive_")) && first[6].isLetter() &&
+            first[6].unicode() < 128) {
+            shown = first[6].toUpper() + QStringLiteral(":\\") + onDrives->section(QLatin1Char('/'), 1);
+        }
+    }
+    if (shown.isEmpty()) {
+        if (const std::optional<QString> inApp = below(appDir())) {
+            shown = *inApp;
+        } else {
+            shown = p.section(QLatin1Char('/'), -1);
+        }
+    }
+    shown.replace(QLatin1Char('/'), QLatin1Char('\\'));
+    if (folderForm && !shown.endsWith(QLatin1Char('\\'))) {
+        shown += QLatin1Char('\\');
+    }
+    return shown;
 }
 
 QString join(const QString &folder, const QString &name)

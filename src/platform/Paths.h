@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QChar>
+#include <QList>
 #include <QString>
+#include <utility>
 
 namespace zelt::paths
 {
@@ -8,17 +11,33 @@ namespace zelt::paths
 /// Root folder of the mapped drives: $ZELT_DRIVES, else $XDG_DATA_HOME/zelt, else ~/.local/share/zelt.
 QString drivesRoot();
 
-/// Host folder of drive letter X (drive_x below the drives root); created when missing.
+/// Host folder of drive letter X: drive_x below the drives root. Not created here: see ensureDrive().
 QString driveFolder(QChar letter);
+
+/// Creates the host folder of the drive that windowsPath lies on when it is missing: the drive of its letter, or
+/// C: for a path rooted without one. Does nothing for other paths. Writing operations call this; a lookup never
+/// creates a drive.
+void ensureDrive(const QString &windowsPath);
+
+/// The drives whose folders exist, in letter order: (letter in upper case, host folder).
+QList<std::pair<QChar, QString>> existingDrives();
 
 /// The application folder: $ZELT_APP_DIR, else the folder of the running executable. Host form, no trailing slash.
 QString appDir();
 
 /// Maps a Windows path ("C:\WEXAM\24010001", appDir() + "\Resource\TEMP\") to a host path.
-/// "\" and "/" both separate; a drive letter maps to driveFolder(); every component that exists is matched
-/// without regard to letter case; "." is dropped and ".." goes up but never above the drive or host root.
+/// "\" and "/" both separate; a drive letter maps to driveFolder(); a path rooted with "\" but without a drive
+/// letter ("\TEMP") lies on drive C, as Windows puts it on the current drive; a path starting with "/" is a host
+/// path; any other is relative to the current folder. Every component that exists is matched without regard to
+/// letter case; "." is dropped and ".." goes up but never above the drive or host root.
 /// On Windows the path is returned as given.
 QString hostPath(const QString &windowsPath);
+
+/// How a message names a path: as the Windows path the program speaks, never as a host path. A Windows path is
+/// shown with "\" separators (a rooted one with its drive C:); a host path below a drive folder as the Windows path
+/// of that drive ("C:\WEXAM\x"); one below the application folder relative to it ("Resource\TEMP\x"); any other
+/// host path by its last component only.
+QString shownPath(const QString &path);
 
 /// Joins a Windows folder and a name with exactly one "\" between them.
 QString join(const QString &folder, const QString &name);

@@ -8,6 +8,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSaveFile>
 
 namespace zelt
@@ -21,9 +22,10 @@ QString host(const QString &path)
     return paths::hostPath(path);
 }
 
+// Descriptions name the path the way the program speaks it, never the host folder it maps to.
 [[noreturn]] void fail(const QString &what, const QString &path)
 {
-    throw Failure(what + QStringLiteral(": ") + path);
+    throw Failure(what + QStringLiteral(": ") + paths::shownPath(path));
 }
 
 bool isInside(const QString &canonicalRoot, const QString &canonicalPath)
@@ -74,14 +76,28 @@ bool removeTree(const QString &dir, bool force)
     return QDir().rmdir(dir);
 }
 
+// The names in folder, by their case-folded form: Windows matches names without regard to letter case.
+QHash<QString, QString> namesByFoldedCase(const QString &folder)
+{
+    QHash<QString, QString> names;
+    const QStringList entries =
+        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString &name : entries) {
+        names.insert(name.toCaseFolded(), name);
+    }
+    return names;
+}
+
 void copyTree(const QString &root, const QString &from, const QString &to)
 {
     QDir().mkpath(to);
+    // A file or folder of the same name in another letter case is replaced or merged into, keeping its name.
+    const QHash<QString, QString> existing = namesByFoldedCase(to);
     QDirIterator it(from, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     while (it.hasNext()) {
         const QString entry = it.next();
         const QFileInfo fi(entry);
-        const QString target = to + QLatin1Char('/') + fi.fileName();
+        const QString target = to + QLatin1Char('/') + existing.value(fi.fileName().toCaseFolded(), fi.fileName());
         if (fi.isSymLink()) {
             // Only a link to a file inside the copied folder is copied (as a file); others are left out.
             const QString resolved = fi.canonicalFilePath();
@@ -109,6 +125,7 @@ void copyTree(const QString &root, const QString &from, const QString &to)
 
 void writeBytes(const QString &path, const QByteArray &bytes)
 {
+    paths::ensureDrive(path);
     QFile f(host(path));
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         fail(errors::pathNotFound(), path);
@@ -139,6 +156,7 @@ bool FolderExists(const QString &path)
 
 void CreateFolder(const QString &path)
 {
+    paths::ensureDrive(path);
     const QString h = host(path);
     const QFileInfo fi(h);
     if (fi.exists() || fi.isSymLink()) {
@@ -151,16 +169,25 @@ void CreateFolder(const QString &path)
 
 void CopyFile(const QString &from, const QString &to)
 {
+    paths::ensureDrive(to);
     const QString src = host(from);
     const QString dst = host(to);
     if (!QFileInfo(src).isFile()) {
         fail(errors::fileNotFound(), from);
     }
-    if (QFileInfo(dst).isDir()) {
+    const QFileInfo target(dst);
+    if (target.isDir()) {
         fail(errors::permissionDenied(), to);
     }
-    if (QFileInfo::exists(dst) && !QFile::remove(dst)) {
-        fail(errors::permissionDenied(), to);
+    if (target.exists()) {
+        // Copying a file onto itself (also under another letter case or through a link) leaves it as it is;
+        // removing the destination first would remove the source.
+        if (target.canonicalFilePath() == QFileInfo(src).canonicalFilePath()) {
+            return;
+        }
+        if (!QFile::remove(dst)) {
+            fail(errors::permissionDenied(), to);
+        }
     }
     if (!QFile::copy(src, dst)) {
         fail(errors::pathNotFound(), to);

@@ -22,7 +22,7 @@ class DosBoxTest : public QObject
     // Returns false when DOSBox did not finish in time.
     static bool runDosBox(const QString &root, const QString &driveC, const QByteArray &commands)
     {
-        QByteArray conf = *zelt::dosBoxConfig(driveC);
+        QByteArray conf = zelt::dosBoxConfig({{QLatin1Char('C'), driveC}});
         conf.replace("C:\\vomp\\pDos.bat\n", commands + "exit\n");
         const QString confFile = root + QStringLiteral("/dosbox.conf");
         TestEnv::writeFile(confFile, conf);
@@ -58,10 +58,9 @@ class DosBoxTest : public QObject
     {
         QFETCH(QSize, window);
         QFETCH(QByteArray, sdl);
-        const std::optional<QByteArray> conf = zelt::dosBoxConfig(QStringLiteral("/x/drive_c"), window);
-        QVERIFY(conf);
-        QVERIFY2(conf->startsWith(sdl), conf->constData());
-        QVERIFY(conf->endsWith("c:\nPATH Z:\\;C:\\VOMP\nC:\\vomp\\pDos.bat\n"));
+        const QByteArray conf = zelt::dosBoxConfig({{QLatin1Char('C'), QStringLiteral("/x/drive_c")}}, window);
+        QVERIFY2(conf.startsWith(sdl), conf.constData());
+        QVERIFY(conf.endsWith("c:\nPATH Z:\\;C:\\VOMP\nC:\\vomp\\pDos.bat\n"));
     }
 
     void startProgramGoesToTheDosFolder()

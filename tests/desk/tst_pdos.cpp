@@ -1,3 +1,4 @@
+#include "Checks.h"
 #include "TestEnv.h"
 
 #include "desk/ClsPdos.h"
@@ -163,6 +164,7 @@ class TestPdos : public QObject
     void dosBoxConfigLengthLimit();
     void writeDosBoxConfigFile();
     void openDosBoxStartsDosBox();
+    void openDosBoxMountsEveryDrive();
     void openDosBoxFallsBackToTerminal_data();
     void openDosBoxFallsBackToTerminal();
 };
@@ -474,17 +476,21 @@ void TestPdos::menuRemovalFailed()
 
 void TestPdos::dosBoxConfigContent()
 {
-    const std::optional<QByteArray> plain = zelt::dosBoxConfig(QStringLiteral("/home/u/.local/share/zelt/drive_c"));
-    QVERIFY(plain);
-    QCOMPARE(*plain, QByteArray("[sdl]\noutput=surface\n[mixer]\nnosound=true\n[midi]\nmpu401=none\nmididevice=none\n"
-                                "[autoexec]\nmount c \"/home/u/.local/share/zelt/drive_c\"\nc:\nPATH Z:\\;C:\\VOMP\n"
-                                "C:\\vomp\\pDos.bat\n"));
+    const QByteArray plain =
+        zelt::dosBoxConfig({{QLatin1Char('C'), QStringLiteral("/home/u/.local/share/zelt/drive_c")}});
+    QCOMPARE(plain, QByteArray("[sdl]\noutput=surface\n[mixer]\nnosound=true\n[midi]\nmpu401=none\nmididevice=none\n"
+                               "[autoexec]\nmount c \"/home/u/.local/share/zelt/drive_c\"\nc:\nPATH Z:\\;C:\\VOMP\nC:\\vomp\\pDos.bat\n"));
+
+    // Every drive is mounted as its letter, and the batch file runs on C:.
+    const QByteArray two = zelt::dosBoxConfig(
+        {{QLatin1Char('C'), QStringLiteral("/z/drive_c")}, {QLatin1Char('D'), QStringLiteral("/z/drive_d")}});
+    QVERIFY2(two.endsWith("[autoexec]\nmount c \"/z/drive_c\"\nmount d \"/z/drive_d\"\nc:\nPATH Z:\\;C:\\VOMP\nC:\\vomp\\pDos.bat\n"),
+             two.constData());
 
     // Blanks, shell characters and Chinese stay inside the quotes, as UTF-8 file-system bytes.
     const QString odd = QStringLiteral("/tmp/考生 a;b&c'd>e|f<g/drive_c");
-    const std::optional<QByteArray> quoted = zelt::dosBoxConfig(odd);
-    QVERIFY(quoted);
-    const QList<QByteArray> lines = quoted->split('\n');
+    const QByteArray quoted = zelt::dosBoxConfig({{QLatin1Char('C'), odd}});
+    const QList<QByteArray> lines = quoted.split('\n');
     QCOMPARE(lines.size(), 13);
     QCOMPARE(lines.at(8), QByteArray("mount c \"") + odd.toUtf8() + '"');
 }
@@ -492,49 +498,63 @@ void TestPdos::dosBoxConfigContent()
 void TestPdos::dosBoxConfigRefused_data()
 {
     QTest::addColumn<QString>("folder");
-    QTest::newRow("double quote") << "/tmp/a\"\nc:\nrmdir/drive_c";
-    QTest::newRow("line feed") << "/tmp/a\nmount d /\n/drive_c";
-    QTest::newRow("carriage return") << "/tmp/a\rb/drive_c";
-    QTest::newRow("tab") << "/tmp/a\tb/drive_c";
-    QTest::newRow("percent") << "/tmp/%PATH%/drive_c";
-    QTest::newRow("relative") << "drive_c";
-    QTest::newRow("empty") << "";
+    QTest::addColumn<QChar>("letter");
+    QTest::newRow("double quote") << "/tmp/a\"\nc:\nrmdir/drive_c" << QChar('C');
+    QTest::newRow("line feed") << "/tmp/a\nmount d /\n/drive_c" << QChar('C');
+    QTest::newRow("carriage return") << "/tmp/a\rb/drive_c" << QChar('C');
+    QTest::newRow("tab") << "/tmp/a\tb/drive_c" << QChar('C');
+    QTest::newRow("percent") << "/tmp/%PATH%/drive_c" << QChar('C');
+    QTest::newRow("relative") << "drive_c" << QChar('C');
+    QTest::newRow("empty") << "" << QChar('C');
+    QTest::newRow("not a letter") << "/tmp/drive_c" << QChar('1');
+    QTest::newRow("no drive C") << "/tmp/drive_d" << QChar('D');
 }
 
 void TestPdos::dosBoxConfigRefused()
 {
     QFETCH(QString, folder);
-    QVERIFY(!zelt::dosBoxConfig(folder));
+    QFETCH(QChar, letter);
+    QVERIFY_THROWS_EXCEPTION(zelt::Failure, zelt::dosBoxConfig({{letter, folder}}));
+    if (letter == QLatin1Char('D')) {
+        return; // beside a drive C it is fine
+    }
+    // One refused drive refuses the whole configuration.
+    QVERIFY_THROWS_EXCEPTION(zelt::Failure,
+                             zelt::dosBoxConfig({{QLatin1Char('C'), QStringLiteral("/ok/drive_c")}, {letter, folder}}));
 }
 
 void TestPdos::dosBoxConfigLengthLimit()
 {
     const QString base = QStringLiteral("/tmp/");
-    QVERIFY(zelt::dosBoxConfig(base + QString(200 - base.size(), QLatin1Char('x'))));
-    QVERIFY(!zelt::dosBoxConfig(base + QString(201 - base.size(), QLatin1Char('x'))));
+    const auto config = [](const QString &folder) { return zelt::dosBoxConfig({{QLatin1Char('C'), folder}}); };
+    QVERIFY_THROWS_NO_EXCEPTION(config(base + QString(200 - base.size(), QLatin1Char('x'))));
+    QVERIFY_THROWS_EXCEPTION(zelt::Failure, config(base + QString(201 - base.size(), QLatin1Char('x'))));
     // The limit counts bytes: each of these characters takes three.
-    QVERIFY(!zelt::dosBoxConfig(base + QString(66, QChar(0x8003))));
+    QVERIFY_THROWS_EXCEPTION(zelt::Failure, config(base + QString(66, QChar(0x8003))));
 }
 
 void TestPdos::writeDosBoxConfigFile()
 {
     QTemporaryDir dir;
     const QString conf = dir.path() + QStringLiteral("/cache/zelt/dosbox.conf");
-    QVERIFY(zelt::writeDosBoxConfig(conf, QStringLiteral("/x/drive_c")));
+    const QList<zelt::DosDrive> x{{QLatin1Char('C'), QStringLiteral("/x/drive_c")}};
+    const QList<zelt::DosDrive> y{{QLatin1Char('C'), QStringLiteral("/y/drive_c")}};
+    VERIFY_SUCCEEDS(zelt::writeDosBoxConfig(conf, x));
     QFile f(conf);
     QVERIFY(f.open(QIODevice::ReadOnly));
-    QCOMPARE(f.readAll(), *zelt::dosBoxConfig(QStringLiteral("/x/drive_c")));
+    QCOMPARE(f.readAll(), zelt::dosBoxConfig(x));
     f.close();
 
-    QVERIFY(zelt::writeDosBoxConfig(conf, QStringLiteral("/y/drive_c")));
+    VERIFY_SUCCEEDS(zelt::writeDosBoxConfig(conf, y));
     QVERIFY(f.open(QIODevice::ReadOnly));
-    QCOMPARE(f.readAll(), *zelt::dosBoxConfig(QStringLiteral("/y/drive_c")));
+    QCOMPARE(f.readAll(), zelt::dosBoxConfig(y));
     f.close();
 
     // A refused folder leaves the earlier file alone.
-    QVERIFY(!zelt::writeDosBoxConfig(conf, QStringLiteral("/z\"/drive_c")));
+    QVERIFY_THROWS_EXCEPTION(zelt::Failure,
+                             zelt::writeDosBoxConfig(conf, {{QLatin1Char('C'), QStringLiteral("/z\"/drive_c")}}));
     QVERIFY(f.open(QIODevice::ReadOnly));
-    QCOMPARE(f.readAll(), *zelt::dosBoxConfig(QStringLiteral("/y/drive_c")));
+    QCOMPARE(f.readAll(), zelt::dosBoxConfig(y));
 }
 
 void TestPdos::openDosBoxStartsDosBox()
@@ -559,8 +579,34 @@ void TestPdos::openDosBoxStartsDosBox()
     QCOMPARE(QFileInfo(run.at(3)).canonicalFilePath(), QFileInfo(conf).canonicalPath());
     QFile f(conf);
     QVERIFY(f.open(QIODevice::ReadOnly));
-    QCOMPARE(f.readAll(), *zelt::dosBoxConfig(zelt::paths::driveFolder(QLatin1Char('C'))));
+    QCOMPARE(f.readAll(), zelt::dosBoxConfig({{QLatin1Char('C'), env.drives() + QStringLiteral("/drive_c")}}));
     QVERIFY(!QFileInfo::exists(env.root() + QStringLiteral("/terminal-run.txt")));
+}
+
+// Turbo C on another drive (D:\\TC) is reachable inside the DOS box: every existing drive folder is mounted.
+void TestPdos::openDosBoxMountsEveryDrive()
+{
+    TestEnv env;
+    const QString bin = env.root() + QStringLiteral("/bin");
+    QDir().mkpath(bin);
+    const QString out = env.root() + QStringLiteral("/dosbox-run.txt");
+    writeRecorder(bin + QStringLiteral("/dosbox"), out);
+    EnvGuard path("PATH", QFile::encodeName(bin));
+    EnvGuard cache("XDG_CACHE_HOME", QFile::encodeName(env.root() + QStringLiteral("/cache")));
+    TestEnv::writeFile(QStringLiteral("D:\\TC\\TC.EXE"), "tc");
+    QVERIFY(!QFileInfo::exists(env.drives() + QStringLiteral("/drive_c")));
+
+    QVERIFY(zelt::openDosBox());
+
+    QTRY_COMPARE(recorded(out).size(), 4);
+    QFile f(zelt::dosBoxConfigPath());
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray conf = f.readAll();
+    const QByteArray mounts = "mount c \"" + QFile::encodeName(env.drives()) + "/drive_c\"\nmount d \"" +
+                              QFile::encodeName(env.drives()) + "/drive_d\"\nc:\n";
+    QVERIFY2(conf.contains(mounts), conf.constData());
+    // Drive C, where the batch file lives, is there to be mounted.
+    QVERIFY(QFileInfo(env.drives() + QStringLiteral("/drive_c")).isDir());
 }
 
 void TestPdos::openDosBoxFallsBackToTerminal_data()

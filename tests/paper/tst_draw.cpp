@@ -290,7 +290,27 @@ class DrawTest : public QObject
         fx.pack(
             6, QStringLiteral("[blank]\ntwj=blank\\GONE.C/\n[modi]\ntwj=modi\\MODI1.C/\n[prog]\ntwj=prog\\PROG1.C/\n"));
         env.dialogs().queueInput(QStringLiteral("6"));
-        QCOMPARE(drawPaper(DrawMode::Fixed).kind, DrawOutcome::Failed);
+        const DrawOutcome missing = drawPaper(DrawMode::Fixed);
+        QCOMPARE(missing.kind, DrawOutcome::Failed);
+        // The description names the file as the program speaks of it, not the host folder it lies in.
+        QCOMPARE(missing.description, QStringLiteral("文件未找到: Resource\\TEMP\\blank\\GONE.C"));
+    }
+
+    // Without ResFolder the unpack folder would be the root folder "\TEMP": the draw refuses before it deletes.
+    void emptyResFolderRefused()
+    {
+        TestEnv env;
+        Fixture fx(env);
+        fx.pack(3);
+        const bool hostTempBefore = QFileInfo::exists(QStringLiteral("/TEMP"));
+        TestEnv::writeFile(QStringLiteral("C:\\TEMP\\keep.txt"), "keep");
+        G().ResFolder.clear();
+        env.dialogs().queueInput(QStringLiteral("3"));
+        const DrawOutcome out = drawPaper(DrawMode::Fixed);
+        QCOMPARE(out.kind, DrawOutcome::Failed);
+        QCOMPARE(out.description, QStringLiteral("资源文件夹未设置，无法准备解压文件夹"));
+        QCOMPARE(TestEnv::readFile(QStringLiteral("C:\\TEMP\\keep.txt")), QByteArray("keep"));
+        QCOMPARE(QFileInfo::exists(QStringLiteral("/TEMP")), hostTempBefore);
     }
 };
 
