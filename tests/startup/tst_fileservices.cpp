@@ -1,9 +1,11 @@
+#include "Checks.h"
 #include "TestEnv.h"
 
 #include "platform/Gbk.h"
 #include "platform/Paths.h"
 #include "startup/FileServices.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QtTest>
@@ -122,6 +124,43 @@ class FileServicesTest : public QObject
         QVERIFY(!NameExists(QStringLiteral("C:\\a.txt")));
         QVERIFY_THROWS_EXCEPTION(Failure, DeleteFile(QStringLiteral("C:\\a.txt")));
         QVERIFY_THROWS_EXCEPTION(Failure, CopyFile(QStringLiteral("C:\\a.txt"), QStringLiteral("C:\\c.txt")));
+    }
+
+    void copyFileOntoItself_data()
+    {
+        QTest::addColumn<QString>("to");
+        QTest::newRow("same name") << "C:\\WEXAM\\blank1.c";
+        QTest::newRow("other letter case") << "c:\\wexam\\BLANK1.C";
+        QTest::newRow("with dots") << "C:\\WEXAM\\.\\x\\..\\blank1.c";
+    }
+    // Copying a file onto itself leaves it as it was; it must not delete the source first.
+    void copyFileOntoItself()
+    {
+        QFETCH(QString, to);
+        TestEnv env;
+        TestEnv::writeFile(QStringLiteral("C:\\WEXAM\\blank1.c"), "work");
+        VERIFY_SUCCEEDS(CopyFile(QStringLiteral("C:\\WEXAM\\blank1.c"), to));
+        QCOMPARE(TestEnv::readFile(QStringLiteral("C:\\WEXAM\\blank1.c")), QByteArray("work"));
+        QCOMPARE(QDir(TestEnv::host(QStringLiteral("C:\\WEXAM"))).entryList(QDir::Files), QStringList{"blank1.c"});
+    }
+
+    // A name that exists in the destination in another letter case is replaced (Windows keeps the existing
+    // name), never put beside it; a folder so named is merged into.
+    void copyFolderReplacesOtherLetterCase()
+    {
+        TestEnv env;
+        TestEnv::writeFile(QStringLiteral("C:\\dst\\blank1.c"), "old");
+        TestEnv::writeFile(QStringLiteral("C:\\dst\\Sub\\x.c"), "old x");
+        TestEnv::writeFile(QStringLiteral("C:\\dst\\Sub\\keep.c"), "keep");
+        QVERIFY(QDir().mkpath(env.drives() + QStringLiteral("/drive_c/src/SUB")));
+        TestEnv::writeFile(env.drives() + QStringLiteral("/drive_c/src/BLANK1.C"), "new");
+        TestEnv::writeFile(env.drives() + QStringLiteral("/drive_c/src/SUB/X.C"), "new x");
+        CopyFolder(QStringLiteral("C:\\src"), QStringLiteral("C:\\dst"));
+        const QString dst = env.drives() + QStringLiteral("/drive_c/dst");
+        QCOMPARE(QDir(dst).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), (QStringList{"blank1.c", "Sub"}));
+        QCOMPARE(TestEnv::readFile(dst + QStringLiteral("/blank1.c")), QByteArray("new"));
+        QCOMPARE(QDir(dst + QStringLiteral("/Sub")).entryList(QDir::Files), (QStringList{"keep.c", "x.c"}));
+        QCOMPARE(TestEnv::readFile(dst + QStringLiteral("/Sub/x.c")), QByteArray("new x"));
     }
 
     void writeAndReadText()
