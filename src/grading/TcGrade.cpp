@@ -3,6 +3,7 @@
 #include "grading/Integer16.h"
 #include "platform/Failure.h"
 #include "platform/Paths.h"
+#include "platform/ProcessState.h"
 #include "startup/FileServices.h"
 
 // Scoring-point files: records separated by "###", fields by "@@@"; no piece is trimmed.
@@ -34,6 +35,23 @@ QStringList gPointFields;
 
 namespace
 {
+const ProcessStore moduleVariables([] {
+    gGradeTotal = 0;
+    gPointScores.clear();
+    gPointErrors.clear();
+    gPointAnswers.clear();
+    gPointKeys.clear();
+    gGradeBuffer.clear();
+    gPointRecords.clear();
+    gPointFields.clear();
+});
+} // namespace
+
+namespace
+{
+
+// Per thread: grading keeps its results in module variables and runs on one thread at a time.
+thread_local SetFileCache *activeCache = nullptr;
 
 const QString recordSeparator = QStringLiteral("###");
 const QString fieldSeparator = QStringLiteral("@@@");
@@ -185,7 +203,16 @@ bool allOccur(const QString &text, const QString &expected)
 void readRecords(const QString &scoringFile)
 {
     gPointRecords.clear();
-    continueOnError([&] { gPointRecords = cut(ReadWholeFile(scoringFile), recordSeparator); });
+    if (activeCache) {
+        const auto cached = activeCache->records.constFind(scoringFile);
+        if (cached != activeCache->records.cend()) {
+            gPointRecords = *cached;
+            return;
+        }
+    }
+    if (continueOnError([&] { gPointRecords = cut(ReadWholeFile(scoringFile), recordSeparator); }) && activeCache) {
+        activeCache->records.insert(scoringFile, gPointRecords);
+    }
 }
 
 void allocateResults()
@@ -218,6 +245,16 @@ void gradeLinePoint(qsizetype i, const QStringList &answers)
 enum class ResultFile { Read, Missing, Unreadable };
 
 } // namespace
+
+SetFileCache::SetFileCache() : m_previous(activeCache)
+{
+    activeCache = this;
+}
+
+SetFileCache::~SetFileCache()
+{
+    activeCache = m_previous;
+}
 
 void RemoveSpaces(QString &text)
 {
@@ -262,8 +299,18 @@ void GradeLineQuestion(const QString &scoringFile, const QString &answerFile, co
     }
     continueOnError([&] {
         gGradeBuffer.clear();
+        if (activeCache) {
+            const auto cached = activeCache->keys.constFind(answerFile);
+            if (cached != activeCache->keys.cend()) {
+                gPointKeys = *cached;
+                return;
+            }
+        }
         CollectFoundLines(answerFile);
         gPointKeys = cut(gGradeBuffer, fieldSeparator);
+        if (activeCache) {
+            activeCache->keys.insert(answerFile, gPointKeys);
+        }
     });
     gGradeBuffer.clear();
     continueOnError([] { gGradeTotal = sum16(gPointScores); });
@@ -282,17 +329,22 @@ void GradeProgQuestion(const QString &scoringFile, const QString &examineeFolder
 
     ResultFile state = ResultFile::Unreadable;
     continueOnError([&] {
+        // An empty name names no file of the examinee folder.
+        if (resultName.isEmpty()) {
+            state = ResultFile::Missing;
+            return;
+        }
         if (!paths::isContainedRelative(resultName)) {
             return;
         }
         const QString path = paths::join(examineeFolder, resultName);
-        if (!FileExists(path)) {
+        // Read first; only a file that could not be read is tested for existence (missing or unreadable).
+        const bool read = continueOnError([&] { gGradeBuffer = ReadLines(path).join(QString()); });
+        if (read) {
+            state = ResultFile::Read;
+        } else if (!FileExists(path)) {
             state = ResultFile::Missing;
-            return;
         }
-        const QStringList lines = ReadLines(path);
-        gGradeBuffer = lines.join(QString());
-        state = ResultFile::Read;
     });
 
     switch (state) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -36,5 +37,23 @@ void CollectFoundLines(const QString &answerFile);
 
 /// Removes every space (U+0020) in place.
 void RemoveSpaces(QString &text);
+
+/// While an object of this class lives, each scoring-point file and answer file is read and cut once and then
+/// taken from memory: batch grading of many candidates against one set holds one. The files must not change while
+/// it lives. Without one every grading reads them afresh.
+class SetFileCache
+{
+  public:
+    SetFileCache();
+    ~SetFileCache();
+    SetFileCache(const SetFileCache &) = delete;
+    SetFileCache &operator=(const SetFileCache &) = delete;
+
+    QHash<QString, QStringList> records; ///< scoring-point file -> its records
+    QHash<QString, QStringList> keys;    ///< answer file -> its lines after the "***found***" markers
+
+  private:
+    SetFileCache *m_previous;
+};
 
 } // namespace zelt::TcGrade

@@ -1,5 +1,7 @@
 #include "online/ModIsConnect.h"
 
+#include "platform/ProcessState.h"
+
 #include <QFile>
 #include <QList>
 #include <QNetworkInformation>
@@ -103,5 +105,10 @@ void setConnectionProbe(std::function<ConnectionState()> p)
 {
     probe() = std::move(p);
 }
+
+namespace
+{
+const ProcessStore connectionProbe([] { setConnectionProbe(nullptr); });
+} // namespace
 
 } // namespace zelt::ModIsConnect

@@ -109,6 +109,10 @@ QString describe(SetOpenError e)
         return QStringLiteral("the set's archive cannot be read with the archive password (wrong password)");
     case SetOpenError::DamagedArchive:
         return QStringLiteral("the set's archive is damaged or not a ZIP archive");
+    case SetOpenError::Refused:
+        return QStringLiteral("the set's archive holds an entry that was refused as unsafe");
+    case SetOpenError::OverLimit:
+        return QStringLiteral("the set's archive was refused for crossing an extraction limit");
     case SetOpenError::MarkerFailed:
         return QStringLiteral("the set's marker log is missing or lacks the marker text");
     case SetOpenError::NoIndex:
@@ -117,10 +121,15 @@ QString describe(SetOpenError e)
     return QString();
 }
 
-SetOpenError openSetForTool(int n, const QString &bankFolder, const QString &unpackFolder)
+QString SetOpened::description() const
+{
+    return describe(error) + (detail.isEmpty() ? QString() : QStringLiteral(": ") + detail);
+}
+
+SetOpened openSetForTool(int n, const QString &bankFolder, const QString &unpackFolder)
 {
     if (n < 1 || n > bank::setCount) {
-        return SetOpenError::BadNumber;
+        return {SetOpenError::BadNumber, {}};
     }
     GlobalState &g = G();
     QDir(unpackFolder).removeRecursively();
@@ -130,37 +139,41 @@ SetOpenError openSetForTool(int n, const QString &bankFolder, const QString &unp
     g.MarkerFolder = unpackFolder + QStringLiteral("/Resource");
     const QString zip = bankFolder + QLatin1Char('/') + bank::archiveName(n);
     if (!FileExists(zip)) {
-        return SetOpenError::MissingArchive;
+        return {SetOpenError::MissingArchive, {}};
     }
     VBUnzBas::prepareForDraw(zip, g.ResTempFolder);
-    std::optional<VBUnzBas::UnzFault> fault;
+    std::optional<VBUnzBas::UnzipFailure> failure;
     try {
         VBUnzBas::UnzipArchive();
     } catch (const VBUnzBas::UnzipFailure &f) {
-        fault = f.fault();
+        failure = f;
     }
     const bool marker = MarkerFound();
-    if (fault == VBUnzBas::UnzFault::NoArchive) {
-        return SetOpenError::MissingArchive;
-    }
-    if (fault == VBUnzBas::UnzFault::WrongPassword) {
-        return SetOpenError::WrongPassword;
-    }
-    if (fault) {
-        return SetOpenError::DamagedArchive;
+    if (failure) {
+        switch (failure->fault()) {
+        case VBUnzBas::UnzFault::NoArchive:
+            return {SetOpenError::MissingArchive, failure->description()};
+        case VBUnzBas::UnzFault::WrongPassword:
+            return {SetOpenError::WrongPassword, failure->description()};
+        case VBUnzBas::UnzFault::NotAnArchive:
+        case VBUnzBas::UnzFault::Damaged:
+            return {SetOpenError::DamagedArchive, failure->description()};
+        case VBUnzBas::UnzFault::Refused:
+            return {SetOpenError::Refused, failure->description()};
+        case VBUnzBas::UnzFault::OverLimit:
+            return {SetOpenError::OverLimit, failure->description()};
+        }
     }
     if (!marker) {
-        return SetOpenError::MarkerFailed;
+        return {SetOpenError::MarkerFailed, {}};
     }
     if (!FileExists(g.DownloadIni)) {
-        return SetOpenError::NoIndex;
+        return {SetOpenError::NoIndex, {}};
     }
-    try {
-        BuildAllSets();
-    } catch (const Failure &) {
-        return SetOpenError::NoIndex;
+    if (const std::optional<QString> f = failureOf([] { BuildAllSets(); })) {
+        return {SetOpenError::NoIndex, *f};
     }
-    return SetOpenError::None;
+    return {};
 }
 
 } // namespace zelt

@@ -23,13 +23,34 @@ bool MarkerFound();
 /// ClearSets(), then builds BlankSet, ModiSet and ProgSet from the index file, in that order.
 void BuildAllSets();
 
-/// Why a set could not be opened by openSetForTool().
-enum class SetOpenError { None, BadNumber, MissingArchive, WrongPassword, DamagedArchive, MarkerFailed, NoIndex };
+/// Why a set could not be opened by openSetForTool(). Refused: an entry was unsafe (a path leaving the unpack
+/// folder, a link, a device); OverLimit: the archive crossed an extraction limit.
+enum class SetOpenError {
+    None,
+    BadNumber,
+    MissingArchive,
+    WrongPassword,
+    DamagedArchive,
+    Refused,
+    OverLimit,
+    MarkerFailed,
+    NoIndex
+};
 QString describe(SetOpenError e); ///< one English line for tools
+
+/// What openSetForTool() came to: the reason and what the extraction or the index reading said about it.
+struct SetOpened {
+    SetOpenError error = SetOpenError::None;
+    QString detail; ///< for example the entry that was refused; may be empty
+
+    bool ok() const { return error == SetOpenError::None; }
+    /// describe(error), followed by ": " and the detail when there is one.
+    QString description() const;
+};
 
 /// For tools: unpacks set n of the archives in bankFolder (host path) into unpackFolder (host path, emptied
 /// first) with the same extraction, marker test and index reading as a draw; on success G().BlankSet, ModiSet
 /// and ProgSet hold the set and G().ResTempFolder/DownloadIni/MarkerFolder point into unpackFolder.
-SetOpenError openSetForTool(int n, const QString &bankFolder, const QString &unpackFolder);
+SetOpened openSetForTool(int n, const QString &bankFolder, const QString &unpackFolder);
 
 } // namespace zelt

@@ -6,6 +6,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Gbk.h"
 #include "platform/Paths.h"
+#include "platform/ProcessState.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -666,5 +667,10 @@ void UnzipArchive()
     x.removeEmptyFolders();
     x.outcome.raise();
 }
+
+namespace
+{
+const ProcessStore extractionSettings(resetSettings);
+} // namespace
 
 } // namespace zelt::VBUnzBas

@@ -1,5 +1,7 @@
 #include "platform/Dialogs.h"
 
+#include "platform/ProcessState.h"
+
 namespace zelt
 {
 
@@ -37,10 +39,27 @@ void setDialogs(std::shared_ptr<Dialogs> d)
     current() = d ? std::move(d) : std::make_shared<ScriptedDialogs>();
 }
 
+namespace
+{
+const ProcessStore installedDialogs([] { setDialogs(nullptr); });
+} // namespace
+
+void ScriptedDialogs::noAnswerFor(const Shown &box)
+{
+    if (!strict) {
+        return;
+    }
+    unanswered.append(box);
+    if (onUnanswered) {
+        onUnanswered(box);
+    }
+}
+
 Dialogs::Answer ScriptedDialogs::message(const QString &text, const QString &caption, Buttons buttons, Icon icon)
 {
     shown.append({QStringLiteral("message"), text, caption, buttons, icon, QString()});
     if (answers.empty()) {
+        noAnswerFor(shown.constLast());
         return firstButton(buttons);
     }
     const Answer a = answers.front();
@@ -52,6 +71,7 @@ std::optional<QString> ScriptedDialogs::input(const QString &prompt, const QStri
 {
     shown.append({QStringLiteral("input"), prompt, caption, Buttons::OkCancel, Icon::None, defaultText});
     if (inputs.empty()) {
+        noAnswerFor(shown.constLast());
         return std::nullopt;
     }
     const bool answered = inputs.front().has_value();

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -31,7 +32,8 @@ class Dialogs
 Dialogs &dialogs();
 void setDialogs(std::shared_ptr<Dialogs> d);
 
-/// Answers from queues and records every text it was shown. Used by tests and by headless tools.
+/// Answers from queues and records every text it was shown. Used by tests (strict) and by headless tools
+/// (lenient).
 class ScriptedDialogs : public Dialogs
 {
   public:
@@ -53,6 +55,16 @@ class ScriptedDialogs : public Dialogs
     std::deque<Answer> answers;
     std::deque<std::optional<QString>> inputs;
     QList<Shown> shown;
+
+    /// Lenient (the default): a box without a queued answer gets its default (the first button; an input box is
+    /// cancelled). Strict: such a box is also recorded in unanswered and handed to onUnanswered, where a test
+    /// fails; the default answer is given all the same.
+    bool strict = false;
+    std::function<void(const Shown &box)> onUnanswered;
+    QList<Shown> unanswered;
+
+  private:
+    void noAnswerFor(const Shown &box);
 };
 
 } // namespace zelt

@@ -1,6 +1,7 @@
 #include "platform/Platform.h"
 
 #include "platform/Paths.h"
+#include "platform/ProcessState.h"
 
 #include <QDir>
 #include <QLockFile>
@@ -23,6 +24,10 @@ std::function<double()> &randomFunction()
     static std::function<double()> f;
     return f;
 }
+const ProcessStore seams([] {
+    waitFunction() = nullptr;
+    randomFunction() = nullptr;
+});
 } // namespace
 
 void waitMs(int milliseconds)

@@ -1,5 +1,7 @@
 #include "platform/Sandbox.h"
 
+#include "platform/ProcessState.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -973,5 +975,10 @@ QString Result::protection() const
     }
     return text;
 }
+
+namespace
+{
+const ProcessStore forcedIsolation([] { forceIsolation(std::nullopt); });
+} // namespace
 
 } // namespace zelt::sandbox

@@ -88,37 +88,46 @@ QHash<QString, QString> namesByFoldedCase(const QString &folder)
     return names;
 }
 
-void copyTree(const QString &root, const QString &from, const QString &to)
+// Copies the entries of from into to. Without skipped the first failure ends the copy; with it a failing entry is
+// counted there and the copy goes on with the next one.
+void copyTree(const QString &root, const QString &from, const QString &to, int *skipped)
 {
     QDir().mkpath(to);
     // A file or folder of the same name in another letter case is replaced or merged into, keeping its name.
     const QHash<QString, QString> existing = namesByFoldedCase(to);
     QDirIterator it(from, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     while (it.hasNext()) {
-        const QString entry = it.next();
-        const QFileInfo fi(entry);
-        const QString target = to + QLatin1Char('/') + existing.value(fi.fileName().toCaseFolded(), fi.fileName());
-        if (fi.isSymLink()) {
-            // Only a link to a file inside the copied folder is copied (as a file); others are left out.
-            const QString resolved = fi.canonicalFilePath();
-            if (resolved.isEmpty() || !isInside(root, resolved) || QFileInfo(resolved).isDir()) {
-                continue;
-            }
-        }
-        if (fi.isDir()) {
-            if (QFileInfo(target).exists() && !QFileInfo(target).isDir()) {
-                fail(errors::fileAlreadyExists(), target);
-            }
-            copyTree(root, entry, target);
-        } else {
-            if (QFileInfo::exists(target) || QFileInfo(target).isSymLink()) {
-                if (QFileInfo(target).isDir() || !QFile::remove(target)) {
-                    fail(errors::permissionDenied(), target);
+        it.next();
+        const QFileInfo fi = it.fileInfo();
+        const auto there = existing.constFind(fi.fileName().toCaseFolded());
+        const bool targetExists = there != existing.cend();
+        const QString target = to + QLatin1Char('/') + (targetExists ? *there : fi.fileName());
+        const auto copyEntry = [&] {
+            if (fi.isSymLink()) {
+                // Only a link to a file inside the copied folder is copied (as a file); others are left out.
+                const QString resolved = fi.canonicalFilePath();
+                if (resolved.isEmpty() || !isInside(root, resolved) || QFileInfo(resolved).isDir()) {
+                    return;
                 }
             }
-            if (!QFile::copy(entry, target)) {
+            if (fi.isDir()) {
+                if (targetExists && !QFileInfo(target).isDir()) {
+                    fail(errors::fileAlreadyExists(), target);
+                }
+                copyTree(root, it.filePath(), target, skipped);
+                return;
+            }
+            if (targetExists && (QFileInfo(target).isDir() || !QFile::remove(target))) {
                 fail(errors::permissionDenied(), target);
             }
+            if (!QFile::copy(it.filePath(), target)) {
+                fail(errors::permissionDenied(), target);
+            }
+        };
+        if (!skipped) {
+            copyEntry();
+        } else if (!continueOnError(copyEntry)) {
+            ++*skipped;
         }
     }
 }
@@ -204,7 +213,22 @@ void CopyFolder(const QString &from, const QString &to)
     if (!QFileInfo(dst).isDir()) {
         fail(errors::pathNotFound(), to);
     }
-    copyTree(QFileInfo(src).canonicalFilePath(), src, dst);
+    copyTree(QFileInfo(src).canonicalFilePath(), src, dst, nullptr);
+}
+
+bool CopyFolderSkippingFailures(const QString &from, const QString &to)
+{
+    const QString src = host(from);
+    const QString dst = host(to);
+    if (!QFileInfo(src).isDir()) {
+        fail(errors::pathNotFound(), from);
+    }
+    if (!QFileInfo(dst).isDir()) {
+        fail(errors::pathNotFound(), to);
+    }
+    int skipped = 0;
+    copyTree(QFileInfo(src).canonicalFilePath(), src, dst, &skipped);
+    return skipped == 0;
 }
 
 void DeleteFolder(const QString &path, bool force)
@@ -307,8 +331,22 @@ QString ReadWholeFile(const QString &path)
 
 QByteArray ReadBytes(const QString &path)
 {
-    QFile f(host(path));
-    if (QFileInfo(f.fileName()).isDir() || !f.open(QIODevice::ReadOnly)) {
+    // A host path that names the file exactly is opened as it is; only when that fails are the components matched
+    // without regard to letter case. Opening a folder fails.
+    QFile f;
+    if (path.startsWith(QLatin1Char('/'))) {
+        QString direct = path;
+        direct.replace(QLatin1Char('\\'), QLatin1Char('/'));
+        if (!direct.contains(QLatin1String("//")) && !direct.contains(QLatin1String("/./")) &&
+            !direct.contains(QLatin1String("/../")) && !direct.endsWith(QLatin1Char('/'))) {
+            f.setFileName(direct);
+            if (f.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+                return f.readAll();
+            }
+        }
+    }
+    f.setFileName(host(path));
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         fail(errors::fileNotFound(), path);
     }
     return f.readAll();

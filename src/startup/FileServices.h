@@ -27,6 +27,10 @@ void CopyFile(const QString &from, const QString &to);
 /// the others. Symbolic links that lead out of from are not followed.
 void CopyFolder(const QString &from, const QString &to);
 
+/// As CopyFolder, but an entry that cannot be copied is skipped and the copy goes on with the next one. Returns
+/// true when nothing was skipped. Fails only when from or to is not a folder.
+bool CopyFolderSkippingFailures(const QString &from, const QString &to);
+
 /// Removes a folder with everything in it. Without force, a file the user cannot write makes it fail;
 /// with force such files are made writable and removed. Symbolic links are removed, never followed.
 void DeleteFolder(const QString &path, bool force);

@@ -1,5 +1,7 @@
 #include "startup/Globals.h"
 
+#include "platform/ProcessState.h"
+
 namespace zelt
 {
 
@@ -13,5 +15,10 @@ void resetGlobals()
 {
     G() = GlobalState();
 }
+
+namespace
+{
+const ProcessStore globalState(resetGlobals);
+} // namespace
 
 } // namespace zelt

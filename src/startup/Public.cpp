@@ -83,41 +83,52 @@ void recoverInterruptedSave()
 {
     if (FileExists(appPath(kReady))) {
         commitSave();
-    } else {
-        dropIncompleteSave();
+        return;
+    }
+    dropIncompleteSave();
+    // Without the mark no swap began; a previous copy left aside is the saved state.
+    if (!NameExists(appPath(kReload)) && FolderExists(appPath(kReload + kOld))) {
+        renameHost(appPath(kReload + kOld), appPath(kReload));
     }
 }
 
 } // namespace
 
-void SaveExamState()
+bool SaveExamState()
 {
     GlobalState &g = G();
     recoverInterruptedSave();
-    bool complete = continueOnError([] {
-        CreateFolder(appPath(kReload + kNew));
-        if (NameExists(fixed::examineeFolder())) {
-            CopyFolder(fixed::examineeFolder(), appPath(kReload + kNew));
-        }
-    });
-    platform::waitMs(500);
-    if (complete) {
-        complete = continueOnError([&] {
-            if (g.ClockReader) {
-                WriteFields(appPath(kTime + kNew), {QVariant(g.ClockReader->TimeStr())});
-            } else {
-                WriteLines(appPath(kTime + kNew), {}); // no clock: an empty file
-            }
-            WriteFields(appPath(kNumber + kNew), {QVariant(static_cast<int>(g.PaperNO))});
-            WriteLines(appPath(kReady), {});
-        });
+    // Each step skips its own failure; what could be built is committed. Only when the completion mark cannot be
+    // written is nothing committed, since the swap would then not survive a crash.
+    bool complete = continueOnError([] { CreateFolder(appPath(kReload + kNew)); });
+    if (complete && NameExists(fixed::examineeFolder())) {
+        complete = continueOnError([] {
+                       if (!CopyFolderSkippingFailures(fixed::examineeFolder(), appPath(kReload + kNew))) {
+                           throw Failure(QStringLiteral("not every file of the examinee folder was copied"));
+                       }
+                   }) &&
+                   complete;
     }
-    if (complete) {
+    platform::waitMs(500);
+    complete = continueOnError([&] {
+                   if (g.ClockReader) {
+                       WriteFields(appPath(kTime + kNew), {QVariant(g.ClockReader->TimeStr())});
+                   } else {
+                       WriteLines(appPath(kTime + kNew), {}); // no clock: an empty file
+                   }
+               }) &&
+               complete;
+    complete =
+        continueOnError([&] { WriteFields(appPath(kNumber + kNew), {QVariant(static_cast<int>(g.PaperNO))}); }) &&
+        complete;
+    if (continueOnError([] { WriteLines(appPath(kReady), {}); })) {
         commitSave();
     } else {
+        complete = false;
         dropIncompleteSave(); // the previous saved state stays as it was
     }
     g.StateSaved = true;
+    return complete;
 }
 
 void RestoreExamState()
@@ -181,8 +192,8 @@ bool SavedCopyHoldsExamineeFolder()
 
 bool LeaveExam()
 {
-    if (!G().StateSaved) {
-        SaveExamState();
+    if (!G().StateSaved && !SaveExamState()) {
+        return !NameExists(fixed::examineeFolder());
     }
     if (!NameExists(fixed::examineeFolder())) {
         return true;

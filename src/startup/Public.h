@@ -6,9 +6,11 @@ namespace zelt
 {
 
 /// Saves the exam: a copy of the examinee folder into app folder\Reload, the clock text into MyTestTime and
-/// PaperNO into MyNumberT, then StateSaved = true. The new copy and files are built beside the old ones and
-/// swapped in only when complete, so an interrupted save never loses the previous state.
-void SaveExamState();
+/// PaperNO into MyNumberT, then StateSaved = true. Each step skips its own failure (a file that cannot be copied
+/// is left out, the others are saved). The new items are built beside the old ones and swapped in together, so a
+/// save cut short (a crash) never loses the previous state. Returns true when the saved state is complete: every
+/// file of the examinee folder and both files written.
+bool SaveExamState();
 
 /// Copies the saved folder back into the examinee folder (keeping files found only there), rebuilds the clock
 /// pair from the saved text and takes PaperNO from the saved number when it is readable.

@@ -105,6 +105,7 @@ class ExamBarTest : public QObject
         QCOMPARE(r.outcome, TickOutcome::TimeUp);
         QCOMPARE(r.timeText, std::optional<QString>(QStringLiteral("00:00:00")));
         QCOMPARE(bar.tick().outcome, TickOutcome::Idle);
+        env->dialogs().queueAnswer(Dialogs::Answer::Ok);
         ExamBar::announceTimeUp();
         QCOMPARE(env->dialogs().shown.size(), 1);
         QCOMPARE(env->dialogs().shown[0].text, QStringLiteral("考试时间已到!"));

@@ -92,27 +92,6 @@ bool hostExists(const QString &windowsPath)
     return QFileInfo::exists(TestEnv::host(windowsPath));
 }
 
-// Sets an environment variable for one scope.
-class EnvGuard
-{
-  public:
-    EnvGuard(const char *name, const QByteArray &value) : m_name(name), m_old(qgetenv(name)) { qputenv(name, value); }
-    ~EnvGuard()
-    {
-        if (m_old.isNull()) {
-            qunsetenv(m_name);
-        } else {
-            qputenv(m_name, m_old);
-        }
-    }
-    EnvGuard(const EnvGuard &) = delete;
-    EnvGuard &operator=(const EnvGuard &) = delete;
-
-  private:
-    const char *m_name;
-    QByteArray m_old;
-};
-
 // A stand-in program that writes its arguments, SDL_AUDIODRIVER and working folder to out, one per line.
 void writeRecorder(const QString &path, const QString &out)
 {

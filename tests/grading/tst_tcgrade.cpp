@@ -279,6 +279,40 @@ class TcGradeTest : public QObject
         QCOMPARE(gGradeTotal, qint16(20));
     }
 
+    // Batch grading reads the set's scoring-point and answer files once; the candidate's files every time.
+    void setFilesReadOnceInACacheScope()
+    {
+        writeGbk(scoringFile, record("2", "a.c", "10", "found", "a=1", "E1") + "###" +
+                                  record("2", "a.c", "20", "found", "b=2", "E2"));
+        writeGbk(answerFile, "/***found***/\r\na=1\r\n/***found***/\r\nb=2\r\n");
+        writeGbk(env->root() + QStringLiteral("/set/prog.txt"), progRecord("out.dat", "40", "ok", "P1"));
+        writeCandidate("a.c", "/*found*/\r\na=1\r\n/*found*/\r\nb=3\r\n");
+        writeCandidate("out.dat", "ok\r\n");
+        {
+            const SetFileCache cache;
+            GradeLineQuestion(scoringFile, answerFile);
+            QCOMPARE(gGradeTotal, qint16(10));
+            GradeProgQuestion(env->root() + QStringLiteral("/set/prog.txt"));
+            QCOMPARE(gGradeTotal, qint16(40));
+            // The set's files are gone: the second candidate is graded from what was read for the first.
+            QVERIFY(QFile::remove(scoringFile));
+            QVERIFY(QFile::remove(answerFile));
+            QVERIFY(QFile::remove(env->root() + QStringLiteral("/set/prog.txt")));
+            writeCandidate("a.c", "/*found*/\r\na=1\r\n/*found*/\r\nb=2\r\n");
+            GradeLineQuestion(scoringFile, answerFile);
+            QCOMPARE(gGradeTotal, qint16(30));
+            QCOMPARE(gPointKeys, (QStringList{"a=1", "b=2"}));
+            writeCandidate("out.dat", "no\r\n");
+            GradeProgQuestion(env->root() + QStringLiteral("/set/prog.txt"));
+            QCOMPARE(gGradeTotal, qint16(0));
+            QCOMPARE(gPointErrors, QStringList{"P1"});
+        }
+        // Without a cache every grading reads the files again.
+        GradeLineQuestion(scoringFile, answerFile);
+        QCOMPARE(gGradeTotal, qint16(0));
+        QCOMPARE(gPointKeys, QStringList{});
+    }
+
     void marksField_data()
     {
         QTest::addColumn<QString>("marks");
@@ -574,6 +608,17 @@ class TcGradeTest : public QObject
         QCOMPARE(gGradeTotal, qint16(0));
         QCOMPARE(gPointScores, scores({0, 0}));
         QCOMPARE(gPointErrors, (QStringList{QStringLiteral("结果文件out.dat不存在"), ""}));
+    }
+
+    // An empty result-file name names no file in the examinee folder: the result file does not exist.
+    void progEmptyResultFileName()
+    {
+        writeGbk(scoringFile, progRecord("", "20", "x", "P1") + "###" + progRecord("", "20", "y", "P2"));
+        writeCandidate("out.dat", "x y\r\n");
+        GradeProgQuestion(scoringFile);
+        QCOMPARE(gGradeTotal, qint16(0));
+        QCOMPARE(gPointScores, scores({0, 0}));
+        QCOMPARE(gPointErrors, (QStringList{QStringLiteral("结果文件不存在"), ""}));
     }
 
     void progResultFileIsAFolder()

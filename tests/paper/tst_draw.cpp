@@ -142,6 +142,9 @@ class DrawTest : public QObject
         fx.pack(2);
         fx.pack(10);
         env.dialogs().queueInput(answer.isValid() ? std::optional<QString>(answer.toString()) : std::nullopt);
+        if (kind == DrawOutcome::OutOfRange) {
+            env.dialogs().queueAnswer(Dialogs::Answer::Ok);
+        }
         const DrawOutcome out = drawPaper(DrawMode::Fixed);
         QCOMPARE(int(out.kind), kind);
         QVERIFY(G().ClockReader); // the fresh clock comes before the answer is judged
@@ -247,6 +250,7 @@ class DrawTest : public QObject
         Fixture fx(env);
         // Missing archive.
         env.dialogs().queueInput(QStringLiteral("4"));
+        env.dialogs().queueAnswer(Dialogs::Answer::Ok);
         QCOMPARE(drawPaper(DrawMode::Fixed).kind, DrawOutcome::FaultySet);
         QCOMPARE(env.dialogs().shown.last().text, QStringLiteral("第4套题的文件有误,请重试"));
         QCOMPARE(env.dialogs().shown.last().caption, QStringLiteral("系统提示"));
@@ -255,6 +259,7 @@ class DrawTest : public QObject
         fx.pack(4);
         qunsetenv("ZELT_BANK_PASSWORD");
         env.dialogs().queueInput(QStringLiteral("4"));
+        env.dialogs().queueAnswer(Dialogs::Answer::Ok);
         QCOMPARE(drawPaper(DrawMode::Fixed).kind, DrawOutcome::FaultySet);
         QVERIFY(!FileExists(G().DownloadIni));
         // Marker log without the marker text.
@@ -264,6 +269,7 @@ class DrawTest : public QObject
                                         {"Resource/ZELT_FREE.log", "not the marker", bank::ZipItem::Kind::File, {}}},
                                        "zelt261213", true));
         env.dialogs().queueInput(QStringLiteral("4"));
+        env.dialogs().queueAnswer(Dialogs::Answer::Ok);
         QCOMPARE(drawPaper(DrawMode::Fixed).kind, DrawOutcome::FaultySet);
         QVERIFY(!NameExists(G().MarkerFolder + QStringLiteral("\\ZELT_FREE.log"))); // deleted all the same
         // The archive replaced: the next OK runs the whole draw again.

@@ -12,7 +12,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
 #include <QtTest>
+
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace zelt;
 
@@ -116,6 +124,37 @@ class StateTest : public QObject
         TestEnv::writeFile(QStringLiteral("C:\\d.ini"), "[s]\nk=" + beyond + "\n");
         QCOMPARE(ReadIni(QStringLiteral("s"), QStringLiteral("k"), QStringLiteral("C:\\d.ini")), QString());
         QCOMPARE(ReadIni(QStringLiteral("s"), QStringLiteral("k"), QStringLiteral("C:\\missing.ini")), QString());
+    }
+
+    // The reader copies at most 749 bytes of GBK: a two-byte character that would straddle the cut is left out
+    // whole, never split into a stray byte or a replacement character.
+    void readIniCutInsideTwoByteCharacter_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("read");
+        const QString kao = QStringLiteral("考");
+        QTest::newRow("character ends at byte 749")
+            << QString(746, QLatin1Char('a')) + QLatin1Char('/') + kao + QLatin1Char('/')
+            << QString(746, QLatin1Char('a'));
+        QTest::newRow("character across byte 749")
+            << QString(747, QLatin1Char('a')) + QLatin1Char('/') + kao + QLatin1Char('/')
+            << QString(747, QLatin1Char('a'));
+        QTest::newRow("only two-byte characters")
+            << kao.repeated(373) + QStringLiteral("b/") + kao + QStringLiteral("/")
+            << kao.repeated(373) + QLatin1Char('b');
+        QTest::newRow("slash after the straddling character is cut")
+            << QStringLiteral("x/") + kao.repeated(374) + QLatin1Char('/') << QStringLiteral("x");
+        QTest::newRow("bytes, not characters, count") << kao.repeated(400) + QLatin1Char('/') << QString();
+    }
+    void readIniCutInsideTwoByteCharacter()
+    {
+        QFETCH(QString, value);
+        QFETCH(QString, read);
+        TestEnv env;
+        TestEnv::writeGbk(QStringLiteral("C:\\d.ini"), QStringLiteral("[s]\r\nk=") + value + QStringLiteral("\r\n"));
+        const QString got = ReadIni(QStringLiteral("s"), QStringLiteral("k"), QStringLiteral("C:\\d.ini"));
+        QCOMPARE(got, read);
+        QVERIFY(!got.contains(QChar::ReplacementCharacter));
     }
 
     void clock_data()
@@ -255,6 +294,70 @@ class StateTest : public QObject
         QVERIFY(!QFile::exists(app("MyNumberT.new")));
     }
 
+    // A file of the examinee folder that cannot be copied (here a socket) is left out of the save; everything else
+    // is saved, the save says it is incomplete, and leaving keeps the examinee folder so nothing is lost.
+    void saveCommitsWhatItCouldCopy()
+    {
+        TestEnv env;
+        const QString examinee = QStringLiteral("C:\\WEXAM\\24010001");
+        TestEnv::writeFile(examinee + QStringLiteral("\\a.c"), "first");
+        setClock(QStringLiteral("00:30:00"));
+        G().PaperNO = 2;
+        QVERIFY(SaveExamState());
+
+        TestEnv::writeFile(examinee + QStringLiteral("\\a.c"), "second");
+        TestEnv::writeFile(examinee + QStringLiteral("\\sub\\b.c"), "b");
+        const QByteArray socketPath = QFile::encodeName(TestEnv::host(examinee) + QStringLiteral("/sock"));
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        QVERIFY(fd >= 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        QVERIFY(static_cast<size_t>(socketPath.size()) < sizeof(address.sun_path));
+        std::memcpy(address.sun_path, socketPath.constData(), static_cast<size_t>(socketPath.size()));
+        QCOMPARE(::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof(address)), 0);
+        ::close(fd);
+        setClock(QStringLiteral("00:20:00"));
+        G().PaperNO = 5;
+        G().StateSaved = false;
+
+        QVERIFY(!LeaveExam());
+        QVERIFY(G().StateSaved);
+        QCOMPARE(TestEnv::readFile(app("Reload/a.c")), QByteArray("second"));
+        QCOMPARE(TestEnv::readFile(app("Reload/sub/b.c")), QByteArray("b"));
+        QVERIFY(!QFileInfo::exists(app("Reload/sock")));
+        QCOMPARE(TestEnv::readFile(app("MyTestTime")), QByteArray("\"00:20:00\"\r\n"));
+        QCOMPARE(TestEnv::readFile(app("MyNumberT")), QByteArray("5\r\n"));
+        QVERIFY(!QFile::exists(app("Reload.new")));
+        // The examinee folder stays as it was.
+        QCOMPARE(TestEnv::readFile(examinee + QStringLiteral("\\a.c")), QByteArray("second"));
+        QVERIFY(QFileInfo::exists(QFile::decodeName(socketPath)));
+
+        // The next run resumes the newer paper, not the older one.
+        resetGlobals();
+        QDir(TestEnv::host(examinee)).removeRecursively();
+        RestoreExamState();
+        QCOMPARE(TestEnv::readFile(examinee + QStringLiteral("\\a.c")), QByteArray("second"));
+        QCOMPARE(G().PaperNO, qint16(5));
+        QCOMPARE(G().ClockReader->TimeLong(), 1200);
+    }
+
+    // A swap cut short after the old copy was put aside but before the mark: the old copy comes back.
+    void interruptedSaveWithoutMarkKeepsOldCopy()
+    {
+        TestEnv env;
+        TestEnv::writeFile(QStringLiteral("C:\\WEXAM\\24010001\\a.c"), "first");
+        G().PaperNO = 2;
+        QVERIFY(SaveExamState());
+        QVERIFY(QDir().rename(app("Reload"), app("Reload.old")));
+        TestEnv::writeFile(app("Reload.new/a.c"), "half");
+        resetGlobals();
+        QDir(TestEnv::host(QStringLiteral("C:\\WEXAM\\24010001"))).removeRecursively();
+        RestoreExamState();
+        QCOMPARE(TestEnv::readFile(QStringLiteral("C:\\WEXAM\\24010001\\a.c")), QByteArray("first"));
+        QCOMPARE(TestEnv::readFile(app("Reload/a.c")), QByteArray("first"));
+        QVERIFY(!QFile::exists(app("Reload.new")));
+    }
+
     void leaveExamRemovesTheFolderOnlyWhenSaved()
     {
         TestEnv env;
@@ -345,6 +448,41 @@ class StateTest : public QObject
         QVERIFY(G().HasOldPaper);
     }
 
+    // The test's lock lies in its own runtime folder, never in the user's.
+    void lockLiesInTheRuntimeFolder()
+    {
+        TestEnv env;
+        platform::SingleInstance instance;
+        QCOMPARE(instance.lockPath(), env.runtimeDir() + QStringLiteral("/zelt.lock"));
+        QVERIFY(instance.acquire());
+        QVERIFY(QFileInfo::exists(instance.lockPath()));
+    }
+
+    // A lock left behind by a copy that died (crashed, killed) is taken over.
+    void staleLockTakenOver()
+    {
+        TestEnv env;
+        platform::SingleInstance instance;
+        const QString path = instance.lockPath();
+        const pid_t child = fork();
+        if (child == 0) {
+            // The child takes the lock and dies without releasing it.
+            QLockFile lock(path);
+            _exit(lock.tryLock(0) ? 0 : 1);
+        }
+        QVERIFY(child > 0);
+        int status = 0;
+        QCOMPARE(waitpid(child, &status, 0), child);
+        QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        QVERIFY(QFileInfo::exists(path));
+        QVERIFY(instance.acquire());
+        QVERIFY(Main(instance));
+        QVERIFY(env.dialogs().shown.isEmpty());
+        // A lock whose holder lives is not taken over.
+        platform::SingleInstance second;
+        QVERIFY(!second.acquire());
+    }
+
     void secondInstanceIsRefused()
     {
         TestEnv env;
@@ -352,6 +490,7 @@ class StateTest : public QObject
         platform::SingleInstance first(name);
         QVERIFY(first.acquire());
         platform::SingleInstance second(name);
+        env.dialogs().queueAnswer(Dialogs::Answer::Ok);
         QVERIFY(!Main(second));
         QCOMPARE(env.dialogs().shown.size(), 1);
         QCOMPARE(env.dialogs().shown[0].text, QStringLiteral("程序已经运行，不能再次装载。"));

@@ -1,45 +1,67 @@
 #include "TestEnv.h"
 
 #include "platform/Dialogs.h"
+#include "platform/Gbk.h"
 #include "platform/Paths.h"
 #include "platform/Platform.h"
-#include "startup/Globals.h"
+#include "platform/ProcessState.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QtTest>
+
+EnvGuard::EnvGuard(const char *name, const QByteArray &value) : m_name(name), m_old(qgetenv(name))
+{
+    qputenv(name, value);
+}
+
+EnvGuard::~EnvGuard()
+{
+    if (m_old.isNull()) {
+        qunsetenv(m_name);
+    } else {
+        qputenv(m_name, m_old);
+    }
+}
+
+namespace
+{
+QString describe(const zelt::ScriptedDialogs::Shown &box)
+{
+    return QStringLiteral("a %1 nobody queued an answer for: \"%2\" (caption \"%3\")")
+        .arg(box.kind == QLatin1String("input") ? QStringLiteral("input box") : QStringLiteral("message box"), box.text,
+             box.caption);
+}
+} // namespace
 
 TestEnv::TestEnv()
 {
-    m_oldDrives = qgetenv("ZELT_DRIVES");
-    m_oldApp = qgetenv("ZELT_APP_DIR");
     QDir().mkpath(drives());
     QDir().mkpath(appDir());
-    qputenv("ZELT_DRIVES", drives().toUtf8());
-    qputenv("ZELT_APP_DIR", appDir().toUtf8());
+    QDir().mkpath(runtimeDir());
+    // The runtime folder must be private to the user, or it is not used.
+    QFile::setPermissions(runtimeDir(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    m_drives = std::make_unique<EnvGuard>("ZELT_DRIVES", QFile::encodeName(drives()));
+    m_app = std::make_unique<EnvGuard>("ZELT_APP_DIR", QFile::encodeName(appDir()));
+    m_runtime = std::make_unique<EnvGuard>("XDG_RUNTIME_DIR", QFile::encodeName(runtimeDir()));
+    zelt::resetProcessState();
     zelt::platform::setWaitFunction([](int) {});
-    zelt::platform::setRandomSource(nullptr);
     m_dialogs = std::make_shared<zelt::ScriptedDialogs>();
+    m_dialogs->strict = true;
+    m_dialogs->onUnanswered = [](const zelt::ScriptedDialogs::Shown &box) {
+        QTest::qFail(qPrintable(describe(box)), __FILE__, __LINE__);
+    };
     zelt::setDialogs(m_dialogs);
-    zelt::resetGlobals();
 }
 
 TestEnv::~TestEnv()
 {
-    zelt::resetGlobals();
-    zelt::setDialogs(nullptr);
-    zelt::platform::setWaitFunction(nullptr);
-    zelt::platform::setRandomSource(nullptr);
-    if (m_oldDrives.isNull()) {
-        qunsetenv("ZELT_DRIVES");
-    } else {
-        qputenv("ZELT_DRIVES", m_oldDrives);
-    }
-    if (m_oldApp.isNull()) {
-        qunsetenv("ZELT_APP_DIR");
-    } else {
-        qputenv("ZELT_APP_DIR", m_oldApp);
-    }
+    zelt::resetProcessState();
+    m_dialogs->onUnanswered = nullptr;
+    m_runtime.reset();
+    m_app.reset();
+    m_drives.reset();
     // Read-only files left by a test must not stop the temporary folder from going away.
     QFile::setPermissions(m_dir.path(), QFile::permissions(m_dir.path()) | QFileDevice::WriteOwner);
 }
@@ -52,6 +74,11 @@ QString TestEnv::drives() const
 QString TestEnv::appDir() const
 {
     return m_dir.path() + QStringLiteral("/app");
+}
+
+QString TestEnv::runtimeDir() const
+{
+    return m_dir.path() + QStringLiteral("/runtime");
 }
 
 QString TestEnv::host(const QString &windowsPath)
@@ -67,6 +94,11 @@ void TestEnv::writeFile(const QString &path, const QByteArray &bytes)
     if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         f.write(bytes);
     }
+}
+
+void TestEnv::writeGbk(const QString &path, const QString &text)
+{
+    writeFile(path, zelt::gbk::encode(text));
 }
 
 QByteArray TestEnv::readFile(const QString &path)

@@ -10,8 +10,24 @@ namespace zelt
 class ScriptedDialogs;
 }
 
-/// A private world for one test: its own drive root and application folder (through ZELT_DRIVES and
-/// ZELT_APP_DIR), instant waits, scripted dialogs, empty global state. Restores all of it when destroyed.
+/// Sets an environment variable for the lifetime of the object and restores the earlier value (or its absence).
+class EnvGuard
+{
+  public:
+    EnvGuard(const char *name, const QByteArray &value);
+    ~EnvGuard();
+    EnvGuard(const EnvGuard &) = delete;
+    EnvGuard &operator=(const EnvGuard &) = delete;
+
+  private:
+    const char *m_name;
+    QByteArray m_old;
+};
+
+/// A private world for one test: its own drive root, application folder and runtime folder (where the
+/// single-instance lock lies; through ZELT_DRIVES, ZELT_APP_DIR and XDG_RUNTIME_DIR), every
+/// process-wide store reset, instant waits and strict scripted dialogs: a box nobody queued an answer for fails
+/// the running test. Restores all of it when destroyed.
 class TestEnv
 {
   public:
@@ -23,17 +39,20 @@ class TestEnv
     QString root() const { return m_dir.path(); } ///< host path of the temporary folder
     QString drives() const;                       ///< host path of the drive root
     QString appDir() const;                       ///< host path of the application folder
+    QString runtimeDir() const;                   ///< host path of the runtime folder
     zelt::ScriptedDialogs &dialogs() { return *m_dialogs; }
 
     /// Host path of a Windows path in this world.
     static QString host(const QString &windowsPath);
     /// Writes bytes to a Windows or host path, creating its folders.
     static void writeFile(const QString &path, const QByteArray &bytes);
+    /// Writes text as GBK to a Windows or host path, creating its folders.
+    static void writeGbk(const QString &path, const QString &text);
     /// Reads all bytes of a Windows or host path (empty when missing).
     static QByteArray readFile(const QString &path);
 
   private:
     QTemporaryDir m_dir;
-    QByteArray m_oldDrives, m_oldApp;
+    std::unique_ptr<EnvGuard> m_drives, m_app, m_runtime;
     std::shared_ptr<zelt::ScriptedDialogs> m_dialogs;
 };

@@ -315,6 +315,8 @@ class CliGradeTest : public QObject
                                         << "" << int(SetOpenError::MarkerFailed);
         QTest::newRow("no index file") << "no-index"
                                        << "" << int(SetOpenError::NoIndex);
+        QTest::newRow("unsafe entry") << "unsafe"
+                                      << "" << int(SetOpenError::Refused);
     }
 
     void setUnavailable()
@@ -342,6 +344,10 @@ class CliGradeTest : public QObject
         } else if (archive == "no-marker") {
             items.append(entry("Resource/ZELT_FREE.log", "no marker here"));
             VERIFY_SUCCEEDS(bank::writeZip(zip, items, bank::archivePassword(), true));
+        } else if (archive == "unsafe") {
+            items.append(entry("Resource/ZELT_FREE.log", bank::markerText().toLatin1()));
+            items.append(entry("../evil.txt", "outside"));
+            VERIFY_SUCCEEDS(bank::writeZip(zip, items, bank::archivePassword(), true));
         } else if (archive == "no-index") {
             items.removeFirst();
             items.append(entry("Resource/ZELT_FREE.log", bank::markerText().toLatin1()));
@@ -354,8 +360,18 @@ class CliGradeTest : public QObject
         const Run r = cli({"grade", "--set", "3", "--bank", other, perfect}, extra);
         QCOMPARE(r.exitCode, 3);
         QCOMPARE(r.out, QString());
-        QCOMPARE(r.err, QStringLiteral("zelt-cli grade: cannot open set 3 in %1: ").arg(other) +
-                            describe(SetOpenError(reason)) + QLatin1Char('\n'));
+        // The reason first, then what the extraction said about it, if anything.
+        const QString reasonText =
+            QStringLiteral("zelt-cli grade: cannot open set 3 in %1: ").arg(other) + describe(SetOpenError(reason));
+        QVERIFY2(r.err == reasonText + QLatin1Char('\n') || r.err.startsWith(reasonText + QStringLiteral(": ")),
+                 qPrintable(r.err));
+        QVERIFY(r.err.endsWith(QLatin1Char('\n')));
+        QCOMPARE(r.err.count(QLatin1Char('\n')), 1);
+        if (archive == "unsafe") {
+            // A refused entry is not reported as a damaged archive, and the entry is named.
+            QVERIFY2(r.err.contains(QStringLiteral("../evil.txt")), qPrintable(r.err));
+            QVERIFY(!r.err.contains(describe(SetOpenError::DamagedArchive)));
+        }
     }
 
     void textIsTheResultsPage()
@@ -374,7 +390,7 @@ class CliGradeTest : public QObject
         QCOMPARE(r.err, QString());
 
         // The same folder graded here: each question's lines are the results window's page text.
-        QCOMPARE(openSetForTool(5, bankDir, env->root() + QStringLiteral("/unpack")), SetOpenError::None);
+        QVERIFY(openSetForTool(5, bankDir, env->root() + QStringLiteral("/unpack")).ok());
         GradePaper(partial);
         QString expected = QStringLiteral("考生文件夹：%1（第5套）\n").arg(partial);
         for (const QuestionInfo &q : questions()) {

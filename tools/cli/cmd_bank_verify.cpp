@@ -365,9 +365,9 @@ class SetCheck
             return;
         }
         m_unpack = m_work.path() + QStringLiteral("/unpack");
-        const SetOpenError e = openSetForTool(m_set, m_bank, m_unpack);
-        if (e != SetOpenError::None) {
-            add(QStringLiteral("open"), false, describe(e));
+        const SetOpened opened = openSetForTool(m_set, m_bank, m_unpack);
+        if (!opened.ok()) {
+            add(QStringLiteral("open"), false, opened.description());
             return;
         }
         add(QStringLiteral("open"), true, QStringLiteral("unpacked, marker log found"));

@@ -4,6 +4,7 @@
 #include "ReportHtml.h"
 
 #include "grading/HandIn.h"
+#include "grading/TcGrade.h"
 #include "grading/TcScoreClss.h"
 #include "paper/BankSettings.h"
 #include "paper/Paper.h"
@@ -281,12 +282,15 @@ int run(const QStringList &args)
     }
     const QString emptyFolder = work.path() + QStringLiteral("/empty");
     QDir().mkpath(emptyFolder);
-    const SetOpenError opened = openSetForTool(o.set, bankFolder, work.path() + QStringLiteral("/set"));
-    if (opened != SetOpenError::None) {
-        err(QStringLiteral("zelt-cli grade: cannot open set %1 in %2: ").arg(o.set).arg(bankFolder) + describe(opened) +
-            QLatin1Char('\n'));
+    const SetOpened opened = openSetForTool(o.set, bankFolder, work.path() + QStringLiteral("/set"));
+    if (!opened.ok()) {
+        err(QStringLiteral("zelt-cli grade: cannot open set %1 in %2: ").arg(o.set).arg(bankFolder) +
+            opened.description() + QLatin1Char('\n'));
         return SetUnavailable;
     }
+
+    // The set's scoring-point and answer files do not change during the batch: each is read once.
+    const TcGrade::SetFileCache setFiles;
 
     // With --rerun the programs are compiled and run on a pool of threads while the exam grading goes on here.
     std::unique_ptr<rerun::Batch> batch;

@@ -1,0 +1,65 @@
+// One paper draw as the notice window runs it (fixed draw of one set, instant waits), timed in wall time.
+//
+// usage: zelt-bench-draw BANK_FOLDER SET [RUNS]
+// Draws set SET from the archives in BANK_FOLDER into a fresh temporary application folder and drive root, RUNS
+// times (default 1), and prints the wall time of each draw in milliseconds on one line each.
+#include "paper/PaperDraw.h"
+#include "platform/Dialogs.h"
+#include "platform/Platform.h"
+#include "startup/FileServices.h"
+#include "startup/Globals.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <cstdio>
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments();
+    if (args.size() < 3) {
+        std::fputs("usage: zelt-bench-draw BANK_FOLDER SET [RUNS]\n", stderr);
+        return 2;
+    }
+    const int set = args[2].toInt();
+    const int runs = args.size() > 3 ? args[3].toInt() : 1;
+    QTemporaryDir work;
+    const QString appDir = work.path() + QStringLiteral("/app");
+    QDir().mkpath(appDir + QStringLiteral("/Resource"));
+    const QString name = QStringLiteral("TC%1.zip").arg(set, 3, 10, QLatin1Char('0'));
+    if (!QFile::copy(args[1] + QLatin1Char('/') + name, appDir + QStringLiteral("/Resource/") + name)) {
+        std::fputs("cannot copy the set's archive\n", stderr);
+        return 1;
+    }
+    qputenv("ZELT_APP_DIR", QFile::encodeName(appDir));
+    qputenv("ZELT_DRIVES", QFile::encodeName(work.path() + QStringLiteral("/drives")));
+    zelt::platform::setWaitFunction([](int) {});
+    auto dialogs = std::make_shared<zelt::ScriptedDialogs>();
+    zelt::setDialogs(dialogs);
+
+    zelt::GlobalState &g = zelt::G();
+    g.ResFolder = appDir + QStringLiteral("\\Resource");
+    g.ResTempFolder = appDir + QStringLiteral("\\Resource\\TEMP\\");
+    g.DownloadIni = appDir + QStringLiteral("\\Resource\\TEMP\\Resource\\download.ini");
+    g.MarkerFolder = appDir + QStringLiteral("\\Resource\\Temp\\Resource");
+    zelt::CreateFolder(QStringLiteral("C:\\WEXAM"));
+
+    QTextStream out(stdout);
+    for (int i = 0; i < runs; ++i) {
+        dialogs->queueInput(QString::number(set));
+        QElapsedTimer timer;
+        timer.start();
+        const zelt::DrawOutcome outcome = zelt::drawPaper(zelt::DrawMode::Fixed);
+        const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+        if (outcome.kind != zelt::DrawOutcome::Opened) {
+            std::fprintf(stderr, "the draw did not open the paper: %s\n", qPrintable(outcome.description));
+            return 1;
+        }
+        out << QString::number(ms, 'f', 3) << '\n';
+    }
+    return 0;
+}
