@@ -1,0 +1,175 @@
+#include "TestEnv.h"
+
+#include "platform/Paths.h"
+#include "startup/ExamClock.h"
+#include "startup/Globals.h"
+#include "startup/Public.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMap>
+#include <QRandomGenerator>
+#include <QtTest>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace zelt;
+
+namespace
+{
+
+// One complete exam state: the examinee folder's files, the clock text and the paper number.
+struct Version {
+    QString name;
+    QString time;
+    qint16 paper = 0;
+    QMap<QString, QByteArray> files; // relative path -> content
+};
+
+Version makeVersion(const QString &name, const QString &time, qint16 paper, int count, int shift)
+{
+    Version v{name, time, paper, {}};
+    for (int i = shift; i < shift + count; ++i) {
+        const QByteArray body = name.toLatin1() + '-' + QByteArray::number(i) + '-';
+        v.files.insert(QStringLiteral("f%1.c").arg(i, 3, 10, QLatin1Char('0')), body.repeated(400));
+        if (i % 4 == 0) {
+            v.files.insert(QStringLiteral("sub/deeper/s%1.dat").arg(i), body);
+        }
+    }
+    v.files.insert(QStringLiteral("题目.txt"), name.toUtf8());
+    return v;
+}
+
+QString examinee()
+{
+    return paths::hostPath(fixed::examineeFolder());
+}
+
+void writeExaminee(const Version &v)
+{
+    QDir(examinee()).removeRecursively();
+    for (auto it = v.files.cbegin(); it != v.files.cend(); ++it) {
+        TestEnv::writeFile(examinee() + QLatin1Char('/') + it.key(), it.value());
+    }
+    G().ExamClock = std::make_shared<SetTime>();
+    G().ExamClock->SetReloadTime(v.time);
+    G().ClockReader = std::make_shared<GetTime>();
+    G().ClockReader->WriteTime(G().ExamClock);
+    G().PaperNO = v.paper;
+}
+
+QMap<QString, QByteArray> readExaminee()
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(examinee(), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        files.insert(QDir(examinee()).relativeFilePath(path), TestEnv::readFile(path));
+    }
+    return files;
+}
+
+// Runs SaveExamState() in a child process and kills it with SIGKILL after delayUs microseconds (it may have
+// finished by then). Returns false when the child could not be started.
+bool saveKilledAfter(qint64 delayUs)
+{
+    int ready[2];
+    if (pipe(ready) != 0) {
+        return false;
+    }
+    const pid_t child = fork();
+    if (child < 0) {
+        return false;
+    }
+    if (child == 0) {
+        close(ready[0]);
+        const char go = 1;
+        (void)!write(ready[1], &go, 1);
+        SaveExamState();
+        _exit(0); // no destructors: the parent owns the temporary folders
+    }
+    close(ready[1]);
+    char go = 0;
+    (void)!read(ready[0], &go, 1);
+    close(ready[0]);
+    usleep(static_cast<useconds_t>(delayUs));
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return true;
+}
+
+} // namespace
+
+class SaveCrashTest : public QObject
+{
+    Q_OBJECT
+  private Q_SLOTS:
+    void killedSaveLeavesOneWholeVersion()
+    {
+        TestEnv env;
+        const Version a = makeVersion(QStringLiteral("A"), QStringLiteral("00:45:10"), 3, 12, 0);
+        const Version b = makeVersion(QStringLiteral("B"), QStringLiteral("00:12:34"), 8, 16, 6);
+        const QList<const Version *> versions{&a, &b};
+
+        // Two undisturbed saves; the second, which also replaces a saved state, sets the range of the kill moments.
+        writeExaminee(a);
+        SaveExamState();
+        writeExaminee(b);
+        QElapsedTimer clock;
+        clock.start();
+        SaveExamState();
+        const qint64 saveUs = qMax<qint64>(clock.nsecsElapsed() / 1000, 1000);
+
+        const quint32 seed = qEnvironmentVariableIsSet("ZELT_CRASH_SEED")
+                                 ? qEnvironmentVariableIntValue("ZELT_CRASH_SEED")
+                                 : QRandomGenerator::global()->generate();
+        qInfo("seed %u (set ZELT_CRASH_SEED to repeat), an undisturbed save takes %lld us", seed, saveUs);
+        QRandomGenerator random(seed);
+
+        const Version *saved = &b;
+        int kept = 0, replaced = 0;
+        for (int round = 0; round < 40; ++round) {
+            const Version *next = saved == &a ? &b : &a;
+            writeExaminee(*next);
+            const qint64 delay = static_cast<qint64>(random.bounded(static_cast<double>(saveUs) * 2));
+            QVERIFY(saveKilledAfter(delay));
+
+            // Whatever the moment, a restore gives exactly one of the two versions.
+            QDir(examinee()).removeRecursively();
+            resetGlobals();
+            G().PaperNO = -1;
+            RestoreExamState();
+            const Version *found = nullptr;
+            for (const Version *v : versions) {
+                if (G().PaperNO == v->paper) {
+                    found = v;
+                }
+            }
+            QVERIFY2(found, qPrintable(QStringLiteral("round %1, kill after %2 us: paper %3 belongs to no version")
+                                           .arg(round)
+                                           .arg(delay)
+                                           .arg(G().PaperNO)));
+            QVERIFY(G().ClockReader);
+            QCOMPARE(G().ClockReader->TimeStr(), found->time);
+            QVERIFY2(readExaminee() == found->files,
+                     qPrintable(QStringLiteral("round %1, kill after %2 us: the files are not those of version %3")
+                                    .arg(round)
+                                    .arg(delay)
+                                    .arg(found->name)));
+            (found == saved ? kept : replaced)++;
+            saved = found;
+        }
+        qInfo("older version kept %d times, newer one saved %d times", kept, replaced);
+        // The kill moments spread over the save: some land before it ends, some after.
+        QVERIFY(kept > 0);
+        QVERIFY(replaced > 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(SaveCrashTest)
+#include "tst_savecrash.moc"
