@@ -38,6 +38,13 @@ FuzzWorld::FuzzWorld()
     QDir().mkpath(m_dir.path() + QStringLiteral("/app"));
     zelt::platform::setWaitFunction([](int) {});
     zelt::setDialogs(std::make_shared<AnsweringDialogs>());
+    // Qt's warnings about the odd names a fuzzer makes (NUL bytes and the like) would drown the fuzzer's report.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
+        if (type == QtFatalMsg) {
+            std::fprintf(stderr, "%s\n", qPrintable(text));
+            std::abort();
+        }
+    });
 }
 
 void FuzzWorld::writeFile(const QString &hostPath, const QByteArray &bytes)
