@@ -94,7 +94,7 @@ floor_cmd() {
 rerun_cmd() { "$cli" grade --set "$set_no" --bank "$bank" --format csv --rerun --jobs "$jobs" "$cands"/*; }
 
 # Every candidate must earn full marks on the rerun, or the benchmark measures something else.
-rows=$(rerun_cmd | tail -n +2 | awk -F, '$8 == 40' | wc -l)
+rows=$(rerun_cmd | tail -n +2 | awk -F, '$7 == 40' | wc -l)
 [ "$rows" -eq "$count" ] || { echo "only $rows of $count candidates earn 40 on the rerun" >&2; exit 1; }
 
 floor=$(best floor_cmd)

@@ -37,7 +37,7 @@ QString distributionSvg(const QList<Candidate> &candidates)
         bins[static_cast<std::size_t>(std::clamp(c.total / 10, 0, 9))]++;
     }
     const int most = std::max(1, *std::max_element(bins.begin(), bins.end()));
-    constexpr int width = 640, height = 240, left = 40, bottom = 30, top = 20;
+    constexpr int width = 560, height = 240, left = 40, bottom = 30, top = 20;
     const int barWidth = (width - left - 10) / 10;
     QString s = QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%1\" height=\"%2\" "
                                "viewBox=\"0 0 %1 %2\" role=\"img\" aria-label=\"总分分布\">")
@@ -88,7 +88,7 @@ struct QuestionMean {
 
 QString meansSvg(const QList<QuestionMean> &means)
 {
-    constexpr int width = 640, row = 44, left = 200, right = 110;
+    constexpr int width = 560, row = 44, left = 150, right = 120;
     const int height = row * static_cast<int>(means.size()) + 10;
     QString s = QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%1\" height=\"%2\" "
                                "viewBox=\"0 0 %1 %2\" role=\"img\" aria-label=\"每题平均分\">")
