@@ -162,6 +162,7 @@ struct ProcInfo {
     pid_t ppid;
     uid_t uid;
     int threads;
+    bool zombie;
 };
 
 std::vector<ProcInfo> processes()
@@ -179,13 +180,15 @@ std::vector<ProcInfo> processes()
         if (!status.open(QIODevice::ReadOnly)) {
             continue;
         }
-        ProcInfo info{pid, 0, static_cast<uid_t>(-1), 1};
+        ProcInfo info{pid, 0, static_cast<uid_t>(-1), 1, false};
         const QList<QByteArray> lines = status.readAll().split('\n');
         for (const QByteArray &line : lines) {
             if (line.startsWith("PPid:")) {
                 info.ppid = line.mid(5).trimmed().toInt();
             } else if (line.startsWith("Uid:")) {
                 info.uid = static_cast<uid_t>(line.mid(4).simplified().split(' ').value(0).toUInt());
+            } else if (line.startsWith("State:")) {
+                info.zombie = line.mid(6).trimmed().startsWith('Z');
             } else if (line.startsWith("Threads:")) {
                 info.threads = line.mid(8).trimmed().toInt();
             }
@@ -207,27 +210,78 @@ int tasksOfUser(uid_t uid)
     return n;
 }
 
-// Threads of root and everything below it.
-int tasksBelow(pid_t root)
+// root and every process below it, with their threads.
+std::set<pid_t> tree(pid_t root, const std::vector<ProcInfo> &all, int *threads = nullptr)
 {
-    const std::vector<ProcInfo> all = processes();
-    std::set<pid_t> tree{root};
-    int n = 0;
+    std::set<pid_t> below{root};
     bool grew = true;
     while (grew) {
         grew = false;
         for (const ProcInfo &p : all) {
-            if (tree.count(p.ppid) != 0 && tree.insert(p.pid).second) {
+            if (below.count(p.ppid) != 0 && below.insert(p.pid).second) {
                 grew = true;
             }
         }
     }
-    for (const ProcInfo &p : all) {
-        if (tree.count(p.pid) != 0) {
-            n += p.threads;
+    if (threads) {
+        *threads = 0;
+        for (const ProcInfo &p : all) {
+            if (below.count(p.pid) != 0) {
+                *threads += p.threads;
+            }
         }
     }
-    return n;
+    return below;
+}
+
+int tasksBelow(pid_t root)
+{
+    int threads = 0;
+    tree(root, processes(), &threads);
+    return threads;
+}
+
+bool gone(pid_t pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) {
+        return true;
+    }
+    const QByteArray line = stat.readAll();
+    const qsizetype close = line.lastIndexOf(')');
+    return close < 0 || line.mid(close + 2, 1) == "Z";
+}
+
+// Kills everything below root (not root itself), also what it starts meanwhile, and waits until it is gone:
+// a process that loses its parent would otherwise be lost from sight, and one in bubblewrap's process
+// namespace would otherwise die only some time after bubblewrap.
+void killBelow(pid_t root)
+{
+    std::set<pid_t> seen;
+    for (int round = 0; round < 50; ++round) {
+        const std::vector<ProcInfo> all = processes();
+        std::set<pid_t> now = tree(root, all);
+        now.erase(root);
+        for (const ProcInfo &p : all) {
+            if (p.zombie) {
+                now.erase(p.pid);
+            }
+        }
+        if (now.empty()) {
+            break;
+        }
+        for (const pid_t p : now) {
+            kill(p, SIGKILL);
+        }
+        seen.insert(now.begin(), now.end());
+    }
+    QElapsedTimer waited;
+    waited.start();
+    for (const pid_t p : seen) {
+        while (!gone(p) && waited.elapsed() < 2000) {
+            usleep(1000);
+        }
+    }
 }
 
 // ---- what this machine offers --------------------------------------------------------------------------------
@@ -827,6 +881,8 @@ Result runWith(const Request &request, bool namespaces)
     }
     if (!ended) {
         mostTasks = qMax(mostTasks, uid != 0 ? tasksOfUser(uid) : tasksBelow(pid));
+        kill(pid, SIGSTOP);
+        killBelow(pid);
         kill(-pid, SIGKILL);
         kill(pid, SIGKILL);
         while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
