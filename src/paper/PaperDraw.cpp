@@ -11,6 +11,8 @@
 #include "startup/FileServices.h"
 #include "startup/Globals.h"
 
+#include <QSet>
+
 #include <cmath>
 #include <optional>
 
@@ -33,9 +35,13 @@ std::optional<double> parseNumber(const QString &text)
     return value;
 }
 
-void handOut()
+// Copies the hand-out files of the three sets into the examinee folder, a later set's file replacing an earlier
+// one of the same name. For a resumed paper the examinee folder holds the candidate's work, restored at login:
+// a hand-out file already there is the candidate's own copy and stays; only missing ones are handed out again.
+void handOut(bool resumed)
 {
     const GlobalState &g = G();
+    QSet<QString> handedOut; // targets written by this hand-out, in lower case (names match in any case)
     for (const auto &set : {g.BlankSet, g.ModiSet, g.ProgSet}) {
         if (!set) {
             throw Failure(errors::objectNotSet());
@@ -45,7 +51,12 @@ void handOut()
         for (qint16 i = 0; i <= last; ++i) {
             const QString &path = files.at(i);
             const QString name = path.mid(path.lastIndexOf(QLatin1Char('\\')) + 1);
-            CopyFile(path, fixed::examineeFolder() + QLatin1Char('\\') + name);
+            const QString target = fixed::examineeFolder() + QLatin1Char('\\') + name;
+            if (resumed && !handedOut.contains(target.toLower()) && FileExists(target)) {
+                continue; // the candidate's own copy
+            }
+            CopyFile(path, target);
+            handedOut.insert(target.toLower());
         }
     }
 }
@@ -162,7 +173,7 @@ DrawOutcome drawPaper(DrawMode mode, const std::function<void(const QString &, c
             return outcome;
         }
         BuildAllSets();
-        handOut();
+        handOut(!newPaper);
         outcome.kind = DrawOutcome::Opened;
     } catch (const Failure &f) {
         outcome.kind = DrawOutcome::Failed;

@@ -195,6 +195,9 @@ class DrawTest : public QObject
         QCOMPARE(drawPaper(DrawMode::Fixed).kind, DrawOutcome::Opened);
         TestEnv::writeFile(kExaminee + QStringLiteral("\\BLANK1.C"), "candidate's edit");
         TestEnv::writeFile(kExaminee + QStringLiteral("\\notes.c"), "own file");
+        // Two hand-out files are gone from the folder (COMMON.TXT is handed out by two questions).
+        QVERIFY(QFile::remove(TestEnv::host(kExaminee + QStringLiteral("\\MODI1.C"))));
+        QVERIFY(QFile::remove(TestEnv::host(kExaminee + QStringLiteral("\\COMMON.TXT"))));
         G().ExamClock->SetReloadTime(QStringLiteral("00:45:10"));
         SaveExamState();
         QDir(TestEnv::host(kExaminee)).removeRecursively();
@@ -218,9 +221,12 @@ class DrawTest : public QObject
         QCOMPARE(G().ClockReader->TimeLong(), 45 * 60 + 10);
         QCOMPARE(G().DrawNO, qint16(7));
         QCOMPARE(TestEnv::readFile(kExaminee + QStringLiteral("\\notes.c")), QByteArray("own file"));
-        // Hand-out files are handed out again over the restored copies.
-        QCOMPARE(TestEnv::readFile(kExaminee + QStringLiteral("\\BLANK1.C")),
-                 gbk::encode(QStringLiteral("/* 填空 */\r\n")));
+        // The candidate's copies of hand-out files stay; the missing ones are handed out again, the later
+        // question's file winning as in a new draw.
+        QCOMPARE(TestEnv::readFile(kExaminee + QStringLiteral("\\BLANK1.C")), QByteArray("candidate's edit"));
+        QCOMPARE(TestEnv::readFile(kExaminee + QStringLiteral("\\MODI1.C")), QByteArray("int main(){return 0;}\r\n"));
+        QCOMPARE(TestEnv::readFile(kExaminee + QStringLiteral("\\COMMON.TXT")), QByteArray("from prog"));
+        QCOMPARE(examineeFiles(), QStringList({"BLANK1.C", "COMMON.TXT", "MODI1.C", "PROG1.C", "notes.c"}));
     }
 
     void resumeWithTimeUpStartsFreshClock()

@@ -674,10 +674,11 @@ class PaperWindowsTest : public QObject
         QCOMPARE(ssAtDesk, QStringLiteral("10"));
         QCOMPARE(G().ClockReader->TimeLong(), 45 * 60 + 10);
         QCOMPARE(G().PaperNO, qint16(5));
-        // The candidate's own file stays; the hand-out file comes again from the archive.
+        // The candidate's files stay, their copy of a hand-out file too; the hand-out files they did not have
+        // come from the archive.
         QCOMPARE(TestEnv::readFile(kExaminee + QStringLiteral("\\notes.txt")), QByteArray("own file"));
-        QCOMPARE(TestEnv::readFile(kExaminee + QStringLiteral("\\BLANK1.C")),
-                 gbk::encode(QStringLiteral("/* 填空 5 */\r\n")));
+        QCOMPARE(TestEnv::readFile(kExaminee + QStringLiteral("\\BLANK1.C")), QByteArray("candidate's lines"));
+        QCOMPARE(examineeFiles(), QStringList({"BLANK1.C", "MODI1.C", "PROG1.C", "notes.txt"}));
         QCOMPARE(dlg().shown.size(), 0);
     }
 
