@@ -1,0 +1,570 @@
+// One whole exam through the program's own windows, headless: start, splash, login, a fixed draw of a set packed
+// at run time, the candidate's work in the examinee folder, the hand-in with the score, the results and their
+// pages, the explanation, the reference answers, back to the exam, a second hand-in, out to the login, and the
+// resumed paper. Every message box is answered by the strict scripted dialogs; the test asserts what the
+// candidate reads.
+
+#include "Checks.h"
+#include "TestEnv.h"
+
+#include "desk/widgets/DeskWindows.h"
+#include "desk/widgets/frmMain.h"
+#include "desk/widgets/frmSuspend.h"
+#include "online/ModIsConnect.h"
+#include "online/widgets/WebPane.h"
+#include "paper/BankPacker.h"
+#include "paper/widgets/PaperWindows.h"
+#include "paper/widgets/frmLogin.h"
+#include "paper/widgets/frmSplash.h"
+#include "paper/widgets/frmSplashNote.h"
+#include "platform/Dialogs.h"
+#include "platform/Gbk.h"
+#include "platform/Platform.h"
+#include "platform/widgets/Look.h"
+#include "platform/widgets/PictureButton.h"
+#include "platform/widgets/Program.h"
+#include "platform/widgets/Windows.h"
+#include "review/widgets/FrmConstrue.h"
+#include "review/widgets/FrmGrade.h"
+#include "review/widgets/ReviewWindows.h"
+#include "startup/ExamClock.h"
+#include "startup/Globals.h"
+#include "startup/Main.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QInputMethodEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTextEdit>
+#include <QtTest>
+
+using namespace zelt;
+using namespace zelt::ui;
+
+namespace
+{
+
+const QString kExaminee = QStringLiteral("C:\\WEXAM\\24010001");
+const QString kAnswers = QStringLiteral("C:\\WEXAM\\24010001\\参考答案");
+const QString kFound = QStringLiteral("/**********found**********/\n");
+
+// The hand-out files and the reference answers of the three questions (UTF-8 with LF here; the packer stores
+// them in GBK, C sources with CR LF).
+const QString kBlankHandOut = QStringLiteral("#include <stdio.h>\n"
+                                             "/* 求数组前n个元素之和 */\n"
+                                             "int sum(int a[], int n)\n"
+                                             "{\n"
+                                             "    int i, s = 0;\n") +
+                              kFound + QStringLiteral("    for (___1___)\n") + kFound +
+                              QStringLiteral("        s = ___2___;\n") + kFound +
+                              QStringLiteral("    return ___3___;\n}\n");
+const QString kBlankKey = QStringLiteral("#include <stdio.h>\n"
+                                         "/* 求数组前n个元素之和 */\n"
+                                         "int sum(int a[], int n)\n"
+                                         "{\n"
+                                         "    int i, s = 0;\n") +
+                          kFound + QStringLiteral("    for (i = 0; i < n; i++)\n") + kFound +
+                          QStringLiteral("        s = s + a[i];\n") + kFound + QStringLiteral("    return s;\n}\n");
+const QString kModiHandOut = QStringLiteral("int fact(int n)\n{\n") + kFound + QStringLiteral("    int f = 0, i;\n") +
+                             QStringLiteral("    for (i = 1; i <= n; i++)\n") + kFound +
+                             QStringLiteral("        f = f * i\n    return f;\n}\n");
+const QString kModiKey = QStringLiteral("int fact(int n)\n{\n") + kFound + QStringLiteral("    int f = 1, i;\n") +
+                         QStringLiteral("    for (i = 1; i <= n; i++)\n") + kFound +
+                         QStringLiteral("        f = f * i;\n    return f;\n}\n");
+
+// Set 8 of a small bank: fill-in 3 x 10 points, correction 2 x 15, design 10 + 10 + 20 points read from OUT.DAT.
+// The design question hands out its program and an input file and answers with its program and OUT.DAT.
+void packSet8(const TestEnv &env)
+{
+    const QString src = env.root() + QStringLiteral("/bank/TC008");
+    const QList<std::pair<QString, QString>> files{
+        {QStringLiteral("Resource/download.ini"),
+         QStringLiteral(
+             "[blank]\ntm=blank\\tm.txt/\ntwj=blank\\BLANK1.C/\nda=blank\\da\\BLANK1.C/\n"
+             "dfd=blank\\dfd.txt/\npx=blank\\px.txt/\n"
+             "[modi]\ntm=modi\\tm.txt/\ntwj=modi\\MODI1.C/\nda=modi\\da\\MODI1.C/\n"
+             "dfd=modi\\dfd.txt/\npx=modi\\px.txt/\n"
+             "[prog]\ntm=prog\\tm.txt/\ntwj=prog\\PROG1.C*prog\\IN.DAT/\nda=prog\\da\\PROG1.C*prog\\da\\OUT.DAT/\n"
+             "dfd=prog\\dfd.txt/\npx=prog\\px.txt/\n")},
+        {QStringLiteral("blank/tm.txt"),
+         QStringLiteral("程序填空：函数sum求数组前n个元素之和。\n请在下划线处填入正确的内容。")},
+        {QStringLiteral("blank/px.txt"), QStringLiteral("评析：循环变量从0到n-1，逐个累加，最后返回s。")},
+        {QStringLiteral("blank/BLANK1.C"), kBlankHandOut},
+        {QStringLiteral("blank/da/BLANK1.C"), kBlankKey},
+        {QStringLiteral("blank/dfd.txt"),
+         QStringLiteral("2@@@BLANK1.C@@@10@@@found@@@for(i=0;i<n;i++)$for(i=0;n>i;i++)@@@"
+                        "第1处填空错误###"
+                        "2@@@BLANK1.C@@@10@@@found@@@s=s+a[i];$s+=a[i];@@@第2处填空错误###"
+                        "1@@@BLANK1.C@@@10@@@found@@@return@@s@@;@@@第3处填空错误")},
+        {QStringLiteral("modi/tm.txt"), QStringLiteral("程序修改：函数fact求n的阶乘，改正程序中的错误。")},
+        {QStringLiteral("modi/px.txt"), QStringLiteral("评析：f的初值应为1，语句末尾缺少分号。")},
+        {QStringLiteral("modi/MODI1.C"), kModiHandOut},
+        {QStringLiteral("modi/da/MODI1.C"), kModiKey},
+        {QStringLiteral("modi/dfd.txt"), QStringLiteral("2@@@MODI1.C@@@15@@@found@@@intf=1,i;@@@第1处修改错误###"
+                                                        "2@@@MODI1.C@@@15@@@found@@@f=f*i;$f*=i;@@@第2处修改错误")},
+        {QStringLiteral("prog/tm.txt"),
+         QStringLiteral("程序设计：读入IN.DAT中的5个整数，把和、最大值、平均值与最小值写入OUT.DAT。")},
+        {QStringLiteral("prog/px.txt"), QStringLiteral("评析：一次循环求出和、最大值与最小值，平均值保留两位小数。")},
+        {QStringLiteral("prog/PROG1.C"), QStringLiteral("#include <stdio.h>\nvoid fun(void)\n{\n}\n")},
+        {QStringLiteral("prog/IN.DAT"), QStringLiteral("3 1 5 2 4\r\n")},
+        {QStringLiteral("prog/da/PROG1.C"),
+         QStringLiteral("#include <stdio.h>\nvoid fun(void)\n{\n    /* 参考程序 */\n}\n")},
+        {QStringLiteral("prog/da/OUT.DAT"), QStringLiteral("sum=15\r\nmax=5\r\navg=3.00 min=1\r\n")},
+        {QStringLiteral("prog/dfd.txt"), QStringLiteral("OUT.DAT@@@10@@@sum=15@@@和不正确###"
+                                                        "OUT.DAT@@@10@@@max=5@@@最大值不正确###"
+                                                        "OUT.DAT@@@20@@@avg=3.00$min=1@@@平均值或最小值不正确")},
+    };
+    for (const auto &[name, text] : files) {
+        TestEnv::writeFile(src + QLatin1Char('/') + name, text.toUtf8());
+    }
+    QDir().mkpath(env.appDir() + QStringLiteral("/Resource"));
+    VERIFY_SUCCEEDS(bank::packBank(src, env.appDir() + QStringLiteral("/Resource/TC008.zip")));
+}
+
+// Text of a file as the candidate's editor writes it: GBK with CR LF.
+QByteArray dosText(const QString &text)
+{
+    QString crlf = text;
+    crlf.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    return gbk::encode(crlf);
+}
+
+template <typename W> W *shownWindow()
+{
+    W *found = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (auto *hit = qobject_cast<W *>(w); hit && hit->isVisible()) {
+            if (found) {
+                return nullptr; // more than one: the test fails on the null
+            }
+            found = hit;
+        }
+    }
+    return found;
+}
+
+QString textOf(QWidget *w, const char *name)
+{
+    if (auto *l = w->findChild<QLabel *>(QLatin1String(name))) {
+        return l->text();
+    }
+    if (auto *t = w->findChild<QTextEdit *>(QLatin1String(name))) {
+        return t->toPlainText();
+    }
+    return QStringLiteral("(no control %1)").arg(QLatin1String(name));
+}
+
+QAbstractButton *buttonOf(QWidget *w, const char *name)
+{
+    auto *b = w->findChild<QAbstractButton *>(QLatin1String(name));
+    if (!b) {
+        qWarning("no button %s", name);
+    }
+    return b;
+}
+
+// The score grid row by row, cells joined by "|".
+QStringList gridRows(QWidget *results)
+{
+    QStringList rows;
+    auto *grid = results->findChild<QTableWidget *>(QStringLiteral("MyFlex"));
+    if (!grid) {
+        return {QStringLiteral("(no grid)")};
+    }
+    for (int row = 0; row < grid->rowCount(); ++row) {
+        QStringList cells;
+        for (int col = 0; col < grid->columnCount(); ++col) {
+            cells << (grid->item(row, col) ? grid->item(row, col)->text() : QStringLiteral("(none)"));
+        }
+        rows << cells.join(QLatin1Char('|'));
+    }
+    return rows;
+}
+
+// What the question page of the results window shows: indicator, full marks, marks, question text, error text.
+QStringList page(QWidget *results)
+{
+    return {textOf(results, "Label3"), textOf(results, "Label8"), textOf(results, "Label9"),
+            textOf(results, "RTxtBox1"), textOf(results, "RTxtBox2")};
+}
+
+QStringList filesIn(const QString &windowsFolder)
+{
+    return QDir(TestEnv::host(windowsFolder)).entryList(QDir::Files, QDir::Name);
+}
+
+// Chinese text typed the way an input method delivers it: one committed string.
+void typeWithInputMethod(QWidget *edit, const QString &text)
+{
+    QInputMethodEvent event;
+    event.setCommitString(text);
+    QApplication::sendEvent(edit, &event);
+}
+
+void flushDeletes()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
+class WholeExamTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestEnv> m_env;
+    std::unique_ptr<platform::SingleInstance> m_instance;
+    int m_ended = 0;
+
+    ScriptedDialogs &dlg() { return m_env->dialogs(); }
+
+    // The texts of the boxes shown from index from on.
+    QStringList boxesFrom(qsizetype from)
+    {
+        QStringList texts;
+        for (qsizetype i = from; i < dlg().shown.size(); ++i) {
+            texts << dlg().shown[i].text;
+        }
+        return texts;
+    }
+
+    void clickPanel(int index)
+    {
+        QTest::mouseClick(deskBar()->StatusBar, Qt::LeftButton, {}, deskBar()->StatusBar->panelRect(index).center());
+    }
+
+    // The desk is open with its bar counting; the bar's own timer is stopped so that only the test's ticks count.
+    bool deskIsOpen()
+    {
+        if (!deskMain() || !deskMain()->isVisible() || !deskBar() || !deskBar()->isVisible() ||
+            !deskBar()->tmrTest->isActive()) {
+            return false;
+        }
+        deskBar()->tmrTest->stop();
+        return true;
+    }
+
+    void tick(int seconds)
+    {
+        for (int i = 0; i < seconds; ++i) {
+            deskBar()->tmrTest_Timer();
+        }
+    }
+
+    // The candidate types into the login window and presses OK.
+    void logIn(const QString &keyword)
+    {
+        frmLogin *login = shownWindow<frmLogin>();
+        QVERIFY(login);
+        QCOMPARE(login->txtPassword->isVisible(), true); // an earlier paper exists: the keyword is asked for
+        login->txtTestNumber->clear();
+        QTest::keyClicks(login->txtTestNumber, QStringLiteral("240180012345"));
+        login->txtTestName->clear();
+        typeWithInputMethod(login->txtTestName, QStringLiteral("李明"));
+        login->txtIDNumber->clear();
+        QTest::keyClicks(login->txtIDNumber, QStringLiteral("110101200001011234"));
+        QTest::keyClicks(login->txtPassword, keyword);
+        QTest::mouseClick(login->cmdOK, Qt::LeftButton);
+    }
+
+    // Hands in from the bar: OK to both confirmations, Yes to the score question.
+    void handInWithScore()
+    {
+        const qsizetype before = dlg().shown.size();
+        dlg().queueAnswer(Dialogs::Answer::Ok);
+        dlg().queueAnswer(Dialogs::Answer::Ok);
+        dlg().queueAnswer(Dialogs::Answer::Yes);
+        clickPanel(3);
+        flushDeletes();
+        QCOMPARE(boxesFrom(before), (QStringList{QStringLiteral("交卷前请保存相关文件，否则没有成绩！"),
+                                                 QStringLiteral("确认要交卷吗？若要交卷，则考生不能再次进入！"),
+                                                 QStringLiteral("您是否想知道考试成绩？(真实考试过程中没有此选项)")}));
+        for (qsizetype i = before; i < dlg().shown.size(); ++i) {
+            QCOMPARE(dlg().shown[i].caption, QStringLiteral("信息提示"));
+        }
+        QCOMPARE(dlg().shown[before].buttons, Dialogs::Buttons::OkCancel);
+        QCOMPARE(dlg().shown[before + 1].buttons, Dialogs::Buttons::OkCancel);
+        QCOMPARE(dlg().shown[before + 2].buttons, Dialogs::Buttons::YesNo);
+        // The results window is the only window left.
+        QVERIFY(!deskBar());
+        QVERIFY(!deskMain() || !deskMain()->isVisible());
+        QVERIFY(shownWindow<frmGrade>());
+    }
+
+  private Q_SLOTS:
+    void initTestCase() { applyLook(*qApp); }
+
+    void init()
+    {
+        m_env = std::make_unique<TestEnv>();
+        m_instance = std::make_unique<platform::SingleInstance>();
+        m_ended = 0;
+        // Offline: the results window shows the local page of the application folder.
+        ModIsConnect::setConnectionProbe([] { return ModIsConnect::ConnectionState{}; });
+        clearOpeners();
+        registerPaperWindows();
+        registerDeskWindows();
+        registerReviewWindows();
+        setProgramEnder([this] { ++m_ended; });
+    }
+
+    void cleanup()
+    {
+        QVERIFY2(dlg().answers.empty() && dlg().inputs.empty(), "an answer queued for a box that never came");
+        QList<QPointer<QWidget>> windows;
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            windows << w;
+        }
+        for (const QPointer<QWidget> &w : windows) {
+            if (auto *m = qobject_cast<frmMain *>(w.data())) {
+                m->unload();
+            } else if (w) {
+                w->setAttribute(Qt::WA_DeleteOnClose, false);
+                delete w.data();
+            }
+        }
+        flushDeletes();
+        setProgramEnder(nullptr);
+        ModIsConnect::setConnectionProbe(nullptr);
+        clearOpeners();
+        m_instance.reset();
+        m_env.reset();
+    }
+
+    void wholeExam()
+    {
+        // The machine has run the simulator before: the DOS-box folder is prepared and an examinee folder of an
+        // earlier paper is still there, so the login offers the keyword.
+        TestEnv::writeFile(QStringLiteral("C:\\vomp\\PDos.bat"), "@echo off\r\n");
+        TestEnv::writeFile(QStringLiteral("C:\\vomp\\CONSX.EXE"), "c");
+        TestEnv::writeFile(QStringLiteral("C:\\vomp\\PDUMMY.COM"), "p");
+        TestEnv::writeFile(kExaminee + QStringLiteral("\\OLD.C"), "an earlier paper");
+        packSet8(*m_env);
+        TestEnv::writeFile(m_env->appDir() + QStringLiteral("/Resource/page/zelt.htm"),
+                           gbk::encode(QStringLiteral("<html><head><meta charset=\"gbk\"></head><body>"
+                                                      "<p>欢迎使用模拟考试系统。</p></body></html>")));
+
+        // Start: the splash window.
+        QVERIFY(Main(*m_instance));
+        QVERIFY(openFirstWindow());
+        frmSplash *splash = shownWindow<frmSplash>();
+        QVERIFY(splash);
+        QTest::mouseClick(splash->cmdLogin, Qt::LeftButton);
+        QVERIFY(!shownWindow<frmSplash>());
+
+        // Login with a new draw.
+        logIn(QStringLiteral("yuf"));
+        QVERIFY(!shownWindow<frmLogin>());
+        QCOMPARE(G().TestNumber, QStringLiteral("240180012345"));
+        QCOMPARE(G().TestName, QStringLiteral("李明"));
+
+        // The notice window, fixed draw of set 8.
+        frmSplashNote *note = shownWindow<frmSplashNote>();
+        QVERIFY(note);
+        QCOMPARE(note->LabNum->text(), QStringLiteral("240180012345"));
+        QCOMPARE(note->LabName->text(), QStringLiteral("李明"));
+        QVERIFY(note->Opt[0]->isChecked());
+        QTest::mouseClick(note->Opt[1], Qt::LeftButton);
+        dlg().queueInput(QStringLiteral("8"));
+        QTest::mouseClick(note->cmdOK, Qt::LeftButton);
+        flushDeletes();
+        QCOMPARE(boxesFrom(0), QStringList{QStringLiteral("请输入要抽取的套数1--10")});
+        QCOMPARE(dlg().shown[0].caption, QStringLiteral("输入套号"));
+        QVERIFY(!shownWindow<frmSplashNote>());
+
+        // The exam desk: a fresh hour, the candidate on the bar, the first question on the main window, the
+        // examinee folder holding exactly the hand-out files of the new paper.
+        QVERIFY(deskIsOpen());
+        QCOMPARE(deskBar()->richTxtTime->text(), QStringLiteral("01:00:00"));
+        QCOMPARE(deskBar()->StatusBar->panelText(1), QStringLiteral("240180012345 李明"));
+        QCOMPARE(deskMain()->RichTxtNotes->toPlainText(),
+                 QStringLiteral("程序填空：函数sum求数组前n个元素之和。\n请在下划线处填入正确的内容。"));
+        QCOMPARE(filesIn(kExaminee), (QStringList{"BLANK1.C", "IN.DAT", "MODI1.C", "PROG1.C"}));
+        QCOMPARE(TestEnv::readFile(kExaminee + QStringLiteral("\\BLANK1.C")), dosText(kBlankHandOut));
+
+        // The candidate hides the main window to work in the DOS box, and shows it again.
+        clickPanel(0);
+        QVERIFY(!deskMain()->isVisible());
+        QCOMPARE(deskBar()->StatusBar->panelText(0), QStringLiteral("显示窗口"));
+        clickPanel(0);
+        QVERIFY(deskMain()->isVisible());
+        QCOMPARE(deskBar()->StatusBar->panelText(0), QStringLiteral("隐藏窗口"));
+
+        // Twelve minutes and five seconds of work: the first blank right, the other two wrong; the first
+        // correction right, the second left as it was; the design program writes OUT.DAT with the sum right, the
+        // maximum wrong and the average wrong.
+        QString blank = kBlankHandOut;
+        blank.replace(QStringLiteral("for (___1___)"), QStringLiteral("for (i = 0; i < n; i++)"));
+        blank.replace(QStringLiteral("s = ___2___;"), QStringLiteral("s = a[i];"));
+        blank.replace(QStringLiteral("return ___3___;"), QStringLiteral("return s+1;"));
+        TestEnv::writeFile(kExaminee + QStringLiteral("\\BLANK1.C"), dosText(blank));
+        QString modi = kModiHandOut;
+        modi.replace(QStringLiteral("int f = 0, i;"), QStringLiteral("int f = 1, i;"));
+        TestEnv::writeFile(kExaminee + QStringLiteral("\\MODI1.C"), dosText(modi));
+        TestEnv::writeFile(kExaminee + QStringLiteral("\\OUT.DAT"),
+                           dosText(QStringLiteral("sum=15\nmax=4\navg=2.50 min=1\n")));
+        TestEnv::writeFile(kExaminee + QStringLiteral("\\草稿.TXT"), gbk::encode(QStringLiteral("我的草稿")));
+        tick(12 * 60 + 5);
+        QCOMPARE(deskBar()->richTxtTime->text(), QStringLiteral("00:47:55"));
+
+        // Hand in and ask for the score.
+        handInWithScore();
+        QPointer<frmGrade> results = shownWindow<frmGrade>();
+        QVERIFY(results);
+        QCOMPARE(TestEnv::readFile(m_env->appDir() + QStringLiteral("/Resource/ZELT_2TC.ini")),
+                 QByteArray("[status]\r\ntime=00:47:55/\r\nTestNO=8/\r\n"));
+
+        // The results as the candidate reads them: the web pane first, then the question pages.
+        QCOMPARE(results->windowTitle(), QStringLiteral("考试成绩(www.zelt.example) - 套题编号：8"));
+        QCOMPARE(gridRows(results), (QStringList{"|题号|本题分值|考生得分", "程序填空的分|1|30|10",
+                                                 "程序修改的分|2|30|15", "程序设计的分|3|40|10"}));
+        QCOMPARE(textOf(results, "Label7"), QStringLiteral("35"));
+        auto *web = results->findChild<WebPane *>(QStringLiteral("WebBrowser1"));
+        QVERIFY(web && web->isVisible());
+        QVERIFY(web->toPlainText().contains(QStringLiteral("欢迎使用模拟考试系统。")));
+        QTest::mouseClick(buttonOf(results, "CmdKsErr"), Qt::LeftButton);
+        QVERIFY(!web->isVisible());
+        QVERIFY(results->findChild<QTextEdit *>(QStringLiteral("RTxtBox2"))->isVisible());
+        QVERIFY(!buttonOf(results, "cmdPre")->isEnabled());
+        QCOMPARE(page(results),
+                 (QStringList{"1/3", "30", "10", "程序填空：函数sum求数组前n个元素之和。\n请在下划线处填入正确的内容。",
+                              "第2处填空错误\n"
+                              "您做的答案是：          s = a[i];\n"
+                              "正确的答案是：          s = s + a[i];\n"
+                              "第3处填空错误\n"
+                              "您做的答案是：      return s+1;\n"
+                              "正确的答案是：      return s;\n"}));
+        QTest::mouseClick(buttonOf(results, "cmdNext"), Qt::LeftButton);
+        QCOMPARE(page(results), (QStringList{"2/3", "30", "15", "程序修改：函数fact求n的阶乘，改正程序中的错误。",
+                                             "第2处修改错误\n"
+                                             "您做的答案是：          f = f * i\n"
+                                             "正确的答案是：          f = f * i;\n"}));
+        QTest::mouseClick(buttonOf(results, "cmdNext"), Qt::LeftButton);
+        // The design page: only the first missed point's error text, no answer lines.
+        QCOMPARE(page(results),
+                 (QStringList{"3/3", "40", "10",
+                              "程序设计：读入IN.DAT中的5个整数，把和、最大值、平均值与最小值写入OUT.DAT。",
+                              "最大值不正确\n"}));
+        QVERIFY(!buttonOf(results, "cmdNext")->isEnabled());
+        QVERIFY(buttonOf(results, "cmdPre")->isEnabled());
+        // Paging changes neither the grid nor the total.
+        QCOMPARE(gridRows(results).value(3), QStringLiteral("程序设计的分|3|40|10"));
+        QCOMPARE(textOf(results, "Label7"), QStringLiteral("35"));
+
+        // The explanation of page 3.
+        QStringList explained;
+        QTimer::singleShot(0, this, [&explained] {
+            auto *d = qobject_cast<frmConstrue *>(QApplication::activeModalWidget());
+            if (!d) {
+                explained << QStringLiteral("no explanation window");
+                return;
+            }
+            explained << d->windowTitle() << textOf(d, "Label1") << textOf(d, "RichTM") << textOf(d, "RichPX");
+            QTest::mouseClick(buttonOf(d, "cmdCancel"), Qt::LeftButton);
+        });
+        QTest::mouseClick(buttonOf(results, "cmdConstrue"), Qt::LeftButton);
+        QCOMPARE(explained, (QStringList{"试题评析(www.zelt.example) - 套题编号：8", "考试内容:  程序设计",
+                                         "程序设计：读入IN.DAT中的5个整数，把和、最大值、平均值与最小值写入OUT.DAT。",
+                                         "评析：一次循环求出和、最大值与最小值，平均值保留两位小数。"}));
+        QVERIFY(!QApplication::activeModalWidget());
+        QVERIFY(results->isVisible());
+
+        // The reference answers: every answer file of the three questions, the reference bytes as packed.
+        qsizetype before = dlg().shown.size();
+        dlg().queueAnswer(Dialogs::Answer::Ok);
+        QTest::mouseClick(buttonOf(results, "cmdBuildResult"), Qt::LeftButton);
+        QCOMPARE(boxesFrom(before), QStringList{QStringLiteral("试题答案存放在 C:\\WEXAM\\24010001\\参考答案 目录下")});
+        QCOMPARE(dlg().shown[before].caption, QStringLiteral("信息提示"));
+        QCOMPARE(dlg().shown[before].buttons, Dialogs::Buttons::Ok);
+        QCOMPARE(filesIn(kAnswers), (QStringList{"BLANK1.C", "MODI1.C", "OUT.DAT", "PROG1.C"}));
+        QCOMPARE(TestEnv::readFile(kAnswers + QStringLiteral("\\BLANK1.C")), dosText(kBlankKey));
+        QCOMPARE(TestEnv::readFile(kAnswers + QStringLiteral("\\MODI1.C")), dosText(kModiKey));
+        QCOMPARE(TestEnv::readFile(kAnswers + QStringLiteral("\\OUT.DAT")),
+                 QByteArray("sum=15\r\nmax=5\r\navg=3.00 min=1\r\n"));
+        // The candidate's own result file is not touched.
+        QCOMPARE(TestEnv::readFile(kExaminee + QStringLiteral("\\OUT.DAT")),
+                 QByteArray("sum=15\r\nmax=4\r\navg=2.50 min=1\r\n"));
+
+        // Back to the exam: the countdown goes on from where the hand-in stopped it; nothing is saved.
+        QTest::mouseClick(buttonOf(results, "cmdGoBack"), Qt::LeftButton);
+        flushDeletes();
+        QVERIFY(!results);
+        QVERIFY(!shownWindow<frmGrade>());
+        QVERIFY(deskIsOpen());
+        QCOMPARE(deskBar()->richTxtTime->text(), QStringLiteral("00:47:55"));
+        QCOMPARE(deskBar()->StatusBar->panelText(0), QStringLiteral("隐藏窗口"));
+        QVERIFY(!QFileInfo::exists(m_env->appDir() + QStringLiteral("/MyTestTime")));
+        tick(35);
+        QCOMPARE(deskBar()->richTxtTime->text(), QStringLiteral("00:47:20"));
+
+        // The candidate mends the second correction and the maximum, and hands in again: a fresh results window.
+        modi.replace(QStringLiteral("f = f * i\n"), QStringLiteral("f = f * i;\n"));
+        TestEnv::writeFile(kExaminee + QStringLiteral("\\MODI1.C"), dosText(modi));
+        TestEnv::writeFile(kExaminee + QStringLiteral("\\OUT.DAT"),
+                           dosText(QStringLiteral("sum=15\nmax=5\navg=2.50 min=1\n")));
+        handInWithScore();
+        results = shownWindow<frmGrade>();
+        QVERIFY(results);
+        QCOMPARE(TestEnv::readFile(m_env->appDir() + QStringLiteral("/Resource/ZELT_2TC.ini")),
+                 QByteArray("[status]\r\ntime=00:47:20/\r\nTestNO=8/\r\n"));
+        QCOMPARE(gridRows(results), (QStringList{"|题号|本题分值|考生得分", "程序填空的分|1|30|10",
+                                                 "程序修改的分|2|30|30", "程序设计的分|3|40|20"}));
+        QCOMPARE(textOf(results, "Label7"), QStringLiteral("60"));
+        QVERIFY(results->findChild<WebPane *>(QStringLiteral("WebBrowser1"))->isVisible());
+        QCOMPARE(textOf(results, "Label3"), QStringLiteral("1/3"));
+        QTest::mouseClick(buttonOf(results, "cmdNext"), Qt::LeftButton);
+        QCOMPARE(textOf(results, "RTxtBox2"), QString());
+        QTest::mouseClick(buttonOf(results, "cmdNext"), Qt::LeftButton);
+        QCOMPARE(textOf(results, "RTxtBox2"), QStringLiteral("平均值或最小值不正确\n"));
+
+        // Out to the login: the score records are released and the exam is saved.
+        QTest::mouseClick(buttonOf(results, "cmdExit"), Qt::LeftButton);
+        flushDeletes();
+        QVERIFY(!results);
+        QVERIFY(!shownWindow<frmGrade>());
+        QVERIFY(!G().gScoreBlank && !G().gScoreModi && !G().gScoreProg);
+        QVERIFY(shownWindow<frmLogin>());
+        QCOMPARE(TestEnv::readFile(m_env->appDir() + QStringLiteral("/MyTestTime")), QByteArray("\"00:47:20\"\r\n"));
+        QCOMPARE(TestEnv::readFile(m_env->appDir() + QStringLiteral("/MyNumberT")), QByteArray("8\r\n"));
+        QCOMPARE(m_ended, 0);
+
+        // Resume with "qoj": the same paper with its remaining time, and the candidate's files as they were left.
+        logIn(QStringLiteral("qoj"));
+        QPointer<frmSplashNote> resumeNote = shownWindow<frmSplashNote>();
+        QVERIFY(resumeNote);
+        QVERIFY(!resumeNote->Opt[0]->isVisible() && !resumeNote->Opt[1]->isVisible());
+        QTest::mouseClick(resumeNote->cmdOK, Qt::LeftButton);
+        QVERIFY(resumeNote); // closed, and deleted with the next deferred deletes
+        QCOMPARE(resumeNote->LabTimeMM->text() + QLatin1Char(':') + resumeNote->LabTimeSS->text(),
+                 QStringLiteral("47:20"));
+        flushDeletes();
+        QVERIFY(!shownWindow<frmSplashNote>());
+        QVERIFY(deskIsOpen());
+        QCOMPARE(G().PaperNO, qint16(8));
+        QCOMPARE(deskBar()->richTxtTime->text(), QStringLiteral("00:47:20"));
+        QCOMPARE(deskMain()->RichTxtNotes->toPlainText(),
+                 QStringLiteral("程序填空：函数sum求数组前n个元素之和。\n请在下划线处填入正确的内容。"));
+        QCOMPARE(filesIn(kExaminee), (QStringList{"BLANK1.C", "IN.DAT", "MODI1.C", "OUT.DAT", "PROG1.C", "草稿.TXT"}));
+        QCOMPARE(TestEnv::readFile(kExaminee + QStringLiteral("\\BLANK1.C")), dosText(blank));
+        QCOMPARE(TestEnv::readFile(kExaminee + QStringLiteral("\\MODI1.C")), dosText(modi));
+        QCOMPARE(TestEnv::readFile(kExaminee + QStringLiteral("\\OUT.DAT")),
+                 QByteArray("sum=15\r\nmax=5\r\navg=2.50 min=1\r\n"));
+        QCOMPARE(TestEnv::readFile(kExaminee + QStringLiteral("\\草稿.TXT")), gbk::encode(QStringLiteral("我的草稿")));
+        QCOMPARE(filesIn(kAnswers), (QStringList{"BLANK1.C", "MODI1.C", "OUT.DAT", "PROG1.C"}));
+        tick(1);
+        QCOMPARE(deskBar()->richTxtTime->text(), QStringLiteral("00:47:19"));
+
+        // Every box of the whole exam, in order: the set number, two hand-ins of three boxes, the answers' note.
+        QCOMPARE(dlg().shown.size(), 1 + 3 + 1 + 3);
+        QCOMPARE(m_ended, 0);
+    }
+};
+
+QTEST_MAIN(WholeExamTest)
+#include "tst_wholeexam.moc"
