@@ -10,6 +10,7 @@ PACKAGES=(
   dosbox xvfb xauth xdotool imagemagick x11-utils
   fonts-noto-cjk qt6-translations-l10n
   bubblewrap chromium
+  dpkg-dev file help2man lintian desktop-file-utils appstream
 )
 
 missing=()

@@ -2,16 +2,77 @@
 #include "desk/widgets/DeskWindows.h"
 #include "paper/Login.h"
 #include "paper/widgets/PaperWindows.h"
+#include "platform/AppFolder.h"
 #include "platform/Platform.h"
 #include "platform/widgets/Look.h"
 #include "platform/widgets/QtDialogs.h"
 #include "review/widgets/ReviewWindows.h"
 
 #include <QApplication>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+
+#ifndef ZELT_VERSION
+#define ZELT_VERSION "0"
+#endif
+#ifndef ZELT_INSTALLED_DATA
+#define ZELT_INSTALLED_DATA "/usr/local/share/zelt"
+#endif
+
+namespace
+{
+
+void print(std::FILE *to, const QString &text)
+{
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), to);
+}
+
+// --help and --version are answered before any window system is needed; returns the exit status then.
+std::optional<int> answerInfoOptions(int argc, char *argv[])
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            print(stdout, QStringLiteral("Usage: zelt [OPTION]\n"
+                                         "Practice simulator for the hands-on part of the national computer exam, "
+                                         "level 2, C language (ZELT二级C公益版).\n"
+                                         "\n"
+                                         "Opens the splash and login windows; a candidate draws a paper of three "
+                                         "questions, works on them in a DOS box with Turbo C while the exam bar "
+                                         "counts the hour down, hands in and sees the graded results. An exam left "
+                                         "without a score is saved and resumed at the next login with the keyword "
+                                         "\"qoj\".\n"
+                                         "\n"
+                                         "Options:\n"
+                                         "  -h, --help     show this help and exit\n"
+                                         "  -v, --version  show the version and exit\n"
+                                         "\n") +
+                              zelt::paths::foldersHelp(QStringLiteral(ZELT_INSTALLED_DATA)));
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--version") == 0 || std::strcmp(argv[i], "-v") == 0) {
+            print(stdout, QStringLiteral("zelt " ZELT_VERSION "\n"));
+            return 0;
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
+    if (const std::optional<int> done = answerInfoOptions(argc, argv)) {
+        return *done;
+    }
     QApplication app(argc, argv);
+    // The window system's own options are gone from the arguments now; the program takes no others.
+    if (QApplication::arguments().size() > 1) {
+        print(stderr, QStringLiteral("zelt: unknown argument \"") + QApplication::arguments().at(1) +
+                          QStringLiteral("\"\nTry \"zelt --help\".\n"));
+        return 2;
+    }
     QApplication::setApplicationName(QStringLiteral("zelt"));
     zelt::ui::applyLook(app);
     zelt::setDialogs(std::make_shared<zelt::QtDialogs>());

@@ -1,5 +1,7 @@
 #include "platform/Paths.h"
 
+#include "platform/AppFolder.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -98,10 +100,7 @@ QString appDir()
     if (!env.isEmpty()) {
         return QDir::cleanPath(QDir(env).absolutePath());
     }
-    if (QCoreApplication::instance()) {
-        return QCoreApplication::applicationDirPath();
-    }
-    return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().section(QLatin1Char('/'), 0, -2);
+    return programAppDir();
 }
 
 QString hostPath(const QString &windowsPath)

@@ -22,7 +22,9 @@ void ensureDrive(const QString &windowsPath);
 /// The drives whose folders exist, in letter order: (letter in upper case, host folder).
 QList<std::pair<QChar, QString>> existingDrives();
 
-/// The application folder: $ZELT_APP_DIR, else the folder of the running executable. Host form, no trailing slash.
+/// The application folder: $ZELT_APP_DIR, else the folder of the running executable when it holds the program's
+/// data and is writable (the build layout), else a per-user folder filled from the installed data (see
+/// programAppDir()). Host form, no trailing slash.
 QString appDir();
 
 /// Maps a Windows path ("C:\WEXAM\24010001", appDir() + "\Resource\TEMP\") to a host path.

@@ -1,10 +1,19 @@
 // zelt-cli: command-line tools of the simulator (question-bank packing and checking, batch grading).
 #include "Commands.h"
 
+#include "platform/AppFolder.h"
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <cstdio>
 #include <map>
+
+#ifndef ZELT_VERSION
+#define ZELT_VERSION "0"
+#endif
+#ifndef ZELT_INSTALLED_DATA
+#define ZELT_INSTALLED_DATA "/usr/local/share/zelt"
+#endif
 
 namespace zelt::cli
 {
@@ -31,9 +40,40 @@ QString overview()
     return text;
 }
 
+// The answer to "zelt-cli --help": the commands, the options of the tool itself, its folders and exit statuses.
+QString help()
+{
+    QString text = QStringLiteral("Usage: zelt-cli COMMAND [OPTION]... [ARGUMENT]...\n"
+                                  "Command-line tools of the ZELT二级C公益版 exam simulator: pack and check the "
+                                  "question bank, grade candidate folders in batch.\n"
+                                  "\n"
+                                  "Commands:\n");
+    for (const auto &[name, cmd] : commands()) {
+        text += QStringLiteral("  zelt-cli ") + cmd.usage + QLatin1Char('\n');
+    }
+    text += QStringLiteral("\"zelt-cli COMMAND --help\" describes the options of one command.\n"
+                           "\n"
+                           "Options:\n"
+                           "  -h, --help     show this help and exit\n"
+                           "  -v, --version  show the version and exit\n"
+                           "\n"
+                           "Exit status:\n"
+                           "  0  success\n"
+                           "  1  the command failed (a check failed, a folder could not be graded completely)\n"
+                           "  2  wrong arguments\n"
+                           "  3  the question set could not be opened\n"
+                           "\n");
+    return text + paths::foldersHelp(QStringLiteral(ZELT_INSTALLED_DATA));
+}
+
 bool isHelp(const QString &arg)
 {
     return arg == QLatin1String("--help") || arg == QLatin1String("-h");
+}
+
+bool isVersion(const QString &arg)
+{
+    return arg == QLatin1String("--version") || arg == QLatin1String("-v");
 }
 } // namespace
 
@@ -111,7 +151,11 @@ int main(int argc, char *argv[])
     using namespace zelt::cli;
     const QStringList args = QCoreApplication::arguments().mid(1);
     if (args.size() == 1 && isHelp(args[0])) {
-        out(overview());
+        out(help());
+        return Ok;
+    }
+    if (args.size() == 1 && isVersion(args[0])) {
+        out(QStringLiteral("zelt-cli " ZELT_VERSION "\n"));
         return Ok;
     }
     // Longest command name first: "bank pack" before "bank".
