@@ -97,12 +97,13 @@ class InstallTest : public QObject
     void layout_data()
     {
         QTest::addColumn<QString>("path");
-        for (const char *path : {"bin/zelt", "bin/zelt-cli", "share/zelt/Resource/pdos/PDUMMY.COM",
-                                 "share/zelt/Resource/pdos/RePDUMMY.COM", "share/zelt/Resource/pdos/CONSX.EXE",
-                                 "share/zelt/PDUMMY.COM", "share/zelt/CONSX.EXE", "share/applications/zelt.desktop",
-                                 "share/metainfo/zelt.metainfo.xml", "share/icons/hicolor/scalable/apps/zelt.svg",
-                                 "share/icons/hicolor/16x16/apps/zelt.png", "share/icons/hicolor/48x48/apps/zelt.png",
-                                 "share/icons/hicolor/256x256/apps/zelt.png", "share/doc/zelt/copyright"}) {
+        for (const char *path :
+             {"bin/zelt", "bin/zelt-cli", "share/zelt/Resource/pdos/PDUMMY.COM",
+              "share/zelt/Resource/pdos/RePDUMMY.COM", "share/zelt/Resource/pdos/CONSX.EXE", "share/zelt/PDUMMY.COM",
+              "share/zelt/CONSX.EXE", "share/zelt/Resource/page/zelt.htm", "share/applications/zelt.desktop",
+              "share/metainfo/zelt.metainfo.xml", "share/icons/hicolor/scalable/apps/zelt.svg",
+              "share/icons/hicolor/16x16/apps/zelt.png", "share/icons/hicolor/48x48/apps/zelt.png",
+              "share/icons/hicolor/256x256/apps/zelt.png", "share/doc/zelt/copyright"}) {
             QTest::newRow(path) << QString::fromLatin1(path);
         }
         for (int n = 1; n <= 10; ++n) {
