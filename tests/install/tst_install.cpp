@@ -215,9 +215,9 @@ class InstallTest : public QObject
         const QString candidate = tmp.path() + QStringLiteral("/candidate");
         {
             TestEnv env;
-            QCOMPARE(int(zelt::openSetForTool(3, data() + QStringLiteral("/Resource"),
-                                              env.root() + QStringLiteral("/unpack"))),
-                     int(zelt::SetOpenError::None));
+            const zelt::SetOpened opened =
+                zelt::openSetForTool(3, data() + QStringLiteral("/Resource"), env.root() + QStringLiteral("/unpack"));
+            QVERIFY2(opened.ok(), qPrintable(opened.description()));
             for (const auto &set : {zelt::G().BlankSet, zelt::G().ModiSet}) {
                 QVERIFY(set);
                 for (const QString &answer : set->TestDA()) {
