@@ -30,6 +30,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTextBrowser>
 #include <QTextEdit>
 #include <QtTest>
@@ -199,6 +200,9 @@ class DeskTest : public QObject
         QCOMPARE(c.selectionStart(), 0);
         QCOMPARE(c.selectionEnd(), blank.size());
         QVERIFY(m->RichTxtNotes->isReadOnly());
+        // The caret stays at the start, so a long text is shown from its first line.
+        QCOMPARE(c.position(), 0);
+        QCOMPARE(m->RichTxtNotes->verticalScrollBar()->value(), 0);
     }
 
     void questionButtons()

@@ -192,9 +192,10 @@ void frmMain::Form_Load()
     Label2->setText(fixed::examineeFolder());
     RichTxtNotes->clear();
     RichTxtNotes->setPlainText(questionText(G().BlankSet));
+    // The whole text selected, the caret at its start: the box shows the top of the text.
     QTextCursor all(RichTxtNotes->document());
-    all.setPosition(0);
-    all.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    all.movePosition(QTextCursor::End);
+    all.setPosition(0, QTextCursor::KeepAnchor);
     RichTxtNotes->setTextCursor(all);
 }
 
