@@ -4,6 +4,7 @@
 #include "paper/QuestionSet.h"
 #include "platform/Gbk.h"
 #include "platform/Paths.h"
+#include "platform/RegularFile.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -11,6 +12,7 @@
 #include <QFileInfo>
 
 #include <mutex>
+#include <optional>
 
 namespace zelt::runner
 {
@@ -135,10 +137,20 @@ bool writeFile(const QString &path, const QByteArray &bytes)
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
 }
 
-QByteArray readFile(const QString &path)
+// The bytes of a regular file inside within (links followed only to files inside it), or nothing: a program or a
+// candidate may leave a FIFO, a device link or a huge file where a result is expected.
+std::optional<QByteArray> readInside(const QString &path, const QString &within)
 {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    try {
+        return platform::readRegularFile(path, platform::maxReadBytes, within);
+    } catch (const platform::ReadFailure &) {
+        return std::nullopt;
+    }
+}
+
+QByteArray readFile(const QString &path, const QString &within)
+{
+    return readInside(path, within).value_or(QByteArray());
 }
 
 // The guard compiled once per process, so that each program costs one compilation; empty when that did not work
@@ -167,7 +179,7 @@ QByteArray guardObject(const sandbox::Limits &limits)
         r.limits = limits;
         const sandbox::Result result = sandbox::run(r);
         if (result.exited() && result.exitCode == 0) {
-            object = readFile(dir.filePath(guardObjectName));
+            object = readFile(dir.filePath(guardObjectName), dir.path());
         }
     });
     return object;
@@ -182,7 +194,7 @@ QMap<QString, QByteArray> contents(const QString &folder)
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
-        files.insert(base.relativeFilePath(path), readFile(path));
+        files.insert(base.relativeFilePath(path), readFile(path, folder));
     }
     return files;
 }
@@ -260,7 +272,10 @@ ProgramRun compileAndRun(const QString &sourceFile, const QStringList &inputFile
     ProgramRun r;
     r.sourceName = baseName(sourceFile);
     r.runLimits = settings.run;
-    r.found = !sourceFile.isEmpty() && QFileInfo(sourceFile).isFile();
+    // A source that is not a readable regular file of the candidate's folder counts as missing.
+    const std::optional<QByteArray> source =
+        sourceFile.isEmpty() ? std::nullopt : readInside(sourceFile, QFileInfo(sourceFile).absolutePath());
+    r.found = source.has_value();
     if (!r.found) {
         return r;
     }
@@ -273,10 +288,9 @@ ProgramRun compileAndRun(const QString &sourceFile, const QStringList &inputFile
     for (const QString &input : inputFiles) {
         QFile::copy(input, folder + QLatin1Char('/') + baseName(input));
     }
-    const QByteArray source = readFile(sourceFile);
     const QByteArray guard = guardObject(settings.compile);
     QDir().mkpath(folder + QLatin1Char('/') + includeFolder);
-    if (!writeFile(folder + QLatin1Char('/') + r.sourceName, source) ||
+    if (!writeFile(folder + QLatin1Char('/') + r.sourceName, *source) ||
         !writeFile(folder + QLatin1Char('/') + (guard.isEmpty() ? guardName : guardObjectName),
                    guard.isEmpty() ? guardSource : guard) ||
         !writeFile(folder + QLatin1Char('/') + includeFolder + QStringLiteral("/conio.h"), conioHeader)) {
@@ -406,7 +420,7 @@ QString fileIn(const QString &folder, const QString &name)
 
 QString resultFileName(const QString &scoringFile)
 {
-    const QString text = gbk::decode(readFile(scoringFile));
+    const QString text = gbk::decode(readFile(scoringFile, QFileInfo(scoringFile).absolutePath()));
     return text.section(QStringLiteral("###"), 0, 0).section(QStringLiteral("@@@"), 0, 0);
 }
 
@@ -436,9 +450,10 @@ DesignRerun gradeDesignRerun(ProgramRun run, const QuestionFiles &question, cons
     d.handedInMissing = handedIn.isEmpty();
     if (!d.handedInMissing) {
         const QString rerunFile = d.program.folder ? fileIn(d.program.folder->path(), d.resultFile) : QString();
-        const QByteArray rerun = rerunFile.isEmpty() ? QByteArray() : readFile(rerunFile);
+        const QByteArray rerun = rerunFile.isEmpty() ? QByteArray() : readFile(rerunFile, d.program.folder->path());
         // A program built by Turbo C writes DOS line ends, one built here Unix ones: only the text counts.
-        d.handedInDiffers = d.program.ranToEnd() && withUnixLineEnds(readFile(handedIn)) != withUnixLineEnds(rerun);
+        d.handedInDiffers =
+            d.program.ranToEnd() && withUnixLineEnds(readFile(handedIn, candidateFolder)) != withUnixLineEnds(rerun);
         const QString source = fileIn(candidateFolder, question.sourceName);
         d.handedInOlder = !source.isEmpty() && QFileInfo(handedIn).lastModified() < QFileInfo(source).lastModified();
     }

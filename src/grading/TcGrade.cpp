@@ -5,6 +5,12 @@
 #include "platform/Paths.h"
 #include "platform/ProcessState.h"
 #include "startup/FileServices.h"
+#include "startup/Globals.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
 
 // Scoring-point files: records separated by "###", fields by "@@@"; no piece is trimmed.
 //
@@ -52,6 +58,39 @@ namespace
 
 // Per thread: grading keeps its results in module variables and runs on one thread at a time.
 thread_local SetFileCache *activeCache = nullptr;
+thread_local UnreadFiles *activeUnread = nullptr;
+
+// Reads a text file for grading; a file that is there but cannot be read is listed in activeUnread. Rethrows
+// every failure, so that the caller's continue-on-error handling stays as it is.
+QString gradingText(const QString &path, const QString &within)
+{
+    try {
+        return ReadWholeFile(path, within);
+    } catch (const platform::ReadFailure &f) {
+        if (activeUnread && f.problem() != platform::ReadProblem::Missing) {
+            const bool known = std::any_of(activeUnread->files.cbegin(), activeUnread->files.cend(),
+                                           [&](const UnreadFile &u) { return u.path == path; });
+            if (!known) {
+                activeUnread->files.append({path, f.problem()});
+            }
+        }
+        throw;
+    }
+}
+
+// The folder a link of a set file must stay in: the unpack folder for a file inside it (where the drawn set
+// lives), otherwise the file's own folder.
+QString setFolder(const QString &setFile)
+{
+    const QString file = QDir::cleanPath(paths::hostPath(setFile));
+    if (!G().ResTempFolder.isEmpty()) {
+        const QString unpack = QDir::cleanPath(paths::hostPath(G().ResTempFolder));
+        if (file.startsWith(unpack + QLatin1Char('/'))) {
+            return unpack;
+        }
+    }
+    return QFileInfo(file).path();
+}
 
 const QString recordSeparator = QStringLiteral("###");
 const QString fieldSeparator = QStringLiteral("@@@");
@@ -109,10 +148,10 @@ qint16 sum16(const QList<qint16> &values)
 }
 
 // Appends the first non-empty line after each line containing marker to gGradeBuffer, "@@@"-joined.
-void collectFrom(const QString &path, const QString &marker)
+void collectFrom(const QString &path, const QString &marker, const QString &within)
 {
     QStringList lines;
-    if (!continueOnError([&] { lines = ReadLines(path); })) {
+    if (!continueOnError([&] { lines = SplitLines(gradingText(path, within)); })) {
         return;
     }
     bool answerPending = false;
@@ -210,7 +249,9 @@ void readRecords(const QString &scoringFile)
             return;
         }
     }
-    if (continueOnError([&] { gPointRecords = cut(ReadWholeFile(scoringFile), recordSeparator); }) && activeCache) {
+    if (continueOnError(
+            [&] { gPointRecords = cut(gradingText(scoringFile, setFolder(scoringFile)), recordSeparator); }) &&
+        activeCache) {
         activeCache->records.insert(scoringFile, gPointRecords);
     }
 }
@@ -256,6 +297,16 @@ SetFileCache::~SetFileCache()
     activeCache = m_previous;
 }
 
+UnreadFiles::UnreadFiles() : m_previous(activeUnread)
+{
+    activeUnread = this;
+}
+
+UnreadFiles::~UnreadFiles()
+{
+    activeUnread = m_previous;
+}
+
 void RemoveSpaces(QString &text)
 {
     text.remove(QLatin1Char(' '));
@@ -267,13 +318,13 @@ void CollectMarkedLines(const QString &fileName, const QString &marker, const QS
         if (!paths::isContainedRelative(fileName)) {
             return;
         }
-        collectFrom(paths::join(examineeFolder, fileName), marker);
+        collectFrom(paths::join(examineeFolder, fileName), marker, examineeFolder);
     });
 }
 
 void CollectFoundLines(const QString &answerFile)
 {
-    continueOnError([&] { collectFrom(answerFile, foundMarker); });
+    continueOnError([&] { collectFrom(answerFile, foundMarker, setFolder(answerFile)); });
 }
 
 void GradeLineQuestion(const QString &scoringFile, const QString &answerFile, const QString &examineeFolder)
@@ -339,7 +390,8 @@ void GradeProgQuestion(const QString &scoringFile, const QString &examineeFolder
         }
         const QString path = paths::join(examineeFolder, resultName);
         // Read first; only a file that could not be read is tested for existence (missing or unreadable).
-        const bool read = continueOnError([&] { gGradeBuffer = ReadLines(path).join(QString()); });
+        const bool read =
+            continueOnError([&] { gGradeBuffer = SplitLines(gradingText(path, examineeFolder)).join(QString()); });
         if (read) {
             state = ResultFile::Read;
         } else if (!FileExists(path)) {

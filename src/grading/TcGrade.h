@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/RegularFile.h"
 #include "startup/Globals.h"
 
 // The grading engine. Results stay in the module variables until the hand-in copies them into a score record.
@@ -21,7 +22,9 @@ extern QString gGradeBuffer;       ///< working text; empty between gradings
 extern QStringList gPointRecords;  ///< records of the scoring-point file
 extern QStringList gPointFields;   ///< fields of the record being graded
 
-/// Grades a fill-in or correct-the-lines question. examineeFolder: where the candidate's files are.
+/// Grades a fill-in or correct-the-lines question. examineeFolder: where the candidate's files are; a link there is
+/// followed only to a file inside it. The scoring-point and answer files are read the same way inside the unpack
+/// folder (G().ResTempFolder) when one is set.
 void GradeLineQuestion(const QString &scoringFile, const QString &answerFile,
                        const QString &examineeFolder = fixed::examineeFolder());
 
@@ -54,6 +57,30 @@ class SetFileCache
 
   private:
     SetFileCache *m_previous;
+};
+
+/// A file that grading could not read although something of its name is there.
+struct UnreadFile {
+    QString path; ///< as grading named it (host path, or Windows path as the program speaks it)
+    platform::ReadProblem problem;
+};
+
+/// While an object of this class lives, grading on this thread lists here every file it could not read for a
+/// reason other than its absence (no permission, too large, not a regular file, a link leading out of its
+/// folder). Grading itself goes on as before: such a file scores like an unreadable one. A file that is simply
+/// missing is not listed.
+class UnreadFiles
+{
+  public:
+    UnreadFiles();
+    ~UnreadFiles();
+    UnreadFiles(const UnreadFiles &) = delete;
+    UnreadFiles &operator=(const UnreadFiles &) = delete;
+
+    QList<UnreadFile> files; ///< in the order grading met them, each path once
+
+  private:
+    UnreadFiles *m_previous;
 };
 
 } // namespace zelt::TcGrade

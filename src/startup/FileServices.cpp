@@ -3,6 +3,7 @@
 #include "platform/Failure.h"
 #include "platform/Gbk.h"
 #include "platform/Paths.h"
+#include "platform/RegularFile.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -319,37 +320,64 @@ QStringList SplitLines(const QString &text)
     return lines;
 }
 
-QStringList ReadLines(const QString &path)
+QStringList ReadLines(const QString &path, const QString &within)
 {
-    return SplitLines(ReadWholeFile(path));
+    return SplitLines(ReadWholeFile(path, within));
 }
 
-QString ReadWholeFile(const QString &path)
+QString ReadWholeFile(const QString &path, const QString &within)
 {
-    return gbk::decode(ReadBytes(path));
+    return gbk::decode(ReadBytes(path, within));
 }
 
-QByteArray ReadBytes(const QString &path)
+QString readProblemText(platform::ReadProblem problem)
 {
-    // A host path that names the file exactly is opened as it is; only when that fails are the components matched
-    // without regard to letter case. Opening a folder fails.
-    QFile f;
+    using platform::ReadProblem;
+    switch (problem) {
+    case ReadProblem::Missing:
+        return errors::fileNotFound();
+    case ReadProblem::NotRegular:
+        return QStringLiteral("不是普通文件");
+    case ReadProblem::TooLarge:
+        return QStringLiteral("文件过大（超过%1字节）").arg(platform::maxReadBytes);
+    case ReadProblem::Denied:
+        return errors::permissionDenied();
+    case ReadProblem::LinkOutside:
+        return QStringLiteral("链接指向文件夹以外");
+    case ReadProblem::ReadError:
+        return QStringLiteral("读取错误");
+    }
+    return QString();
+}
+
+QByteArray ReadBytes(const QString &path, const QString &within)
+{
+    const QString folder = within.isEmpty() ? QString() : host(within);
+    const auto read = [&](const QString &hostFile) {
+        try {
+            return platform::readRegularFile(hostFile, platform::maxReadBytes, folder);
+        } catch (const platform::ReadFailure &f) {
+            throw platform::ReadFailure(f.problem(),
+                                        readProblemText(f.problem()) + QStringLiteral(": ") + paths::shownPath(path));
+        }
+    };
+    // A host path that names the file exactly is read as it is; only when nothing has that name are the components
+    // matched without regard to letter case.
     if (path.startsWith(QLatin1Char('/'))) {
         QString direct = path;
         direct.replace(QLatin1Char('\\'), QLatin1Char('/'));
         if (!direct.contains(QLatin1String("//")) && !direct.contains(QLatin1String("/./")) &&
             !direct.contains(QLatin1String("/../")) && !direct.endsWith(QLatin1Char('/'))) {
-            f.setFileName(direct);
-            if (f.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-                return f.readAll();
+            try {
+                return read(direct);
+            } catch (const platform::ReadFailure &f) {
+                if (f.problem() != platform::ReadProblem::Missing) {
+                    throw;
+                }
             }
         }
     }
-    f.setFileName(host(path));
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-        fail(errors::fileNotFound(), path);
-    }
-    return f.readAll();
+    return read(host(path));
 }
 
 } // namespace zelt

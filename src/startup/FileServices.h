@@ -6,6 +6,7 @@
 #include <QVariant>
 
 #include "platform/Failure.h"
+#include "platform/RegularFile.h"
 
 // Every disk operation of the program. Paths are Windows paths (drive letters, "\") or host paths; both are
 // mapped by paths::hostPath(). Texts are GBK on disk. An operation that fails throws zelt::Failure with a
@@ -48,16 +49,23 @@ void WriteFields(const QString &path, const QVariantList &values);
 /// up to the first comma or line end. Leading blanks are skipped. A missing file fails; an empty file gives "".
 QString ReadFirstField(const QString &path);
 
-/// The lines of a text file. A line ends at CR, CR LF or LF; the terminator is not part of the line.
-QStringList ReadLines(const QString &path);
+/// The lines of a text file. A line ends at CR, CR LF or LF; the terminator is not part of the line. within as
+/// for ReadBytes.
+QStringList ReadLines(const QString &path, const QString &within = QString());
 
 /// Splits text into lines the way ReadLines does.
 QStringList SplitLines(const QString &text);
 
-/// All bytes of a file, decoded from GBK.
-QString ReadWholeFile(const QString &path);
+/// All bytes of a file, decoded from GBK. within as for ReadBytes.
+QString ReadWholeFile(const QString &path, const QString &within = QString());
 
-/// All bytes of a file, undecoded.
-QByteArray ReadBytes(const QString &path);
+/// All bytes of a file, undecoded. Only a regular file of at most platform::maxReadBytes is read: a folder, device,
+/// FIFO or socket, a larger file, or a link to anything but a regular file counts as unreadable, and nothing ever
+/// blocks. With within (a folder, Windows or host path), links are followed only to files inside that folder.
+/// Throws platform::ReadFailure (a Failure) whose description names the path as the program speaks it.
+QByteArray ReadBytes(const QString &path, const QString &within = QString());
+
+/// The phrase a read failure's description starts with ("文件未找到" for a missing file).
+QString readProblemText(platform::ReadProblem problem);
 
 } // namespace zelt

@@ -6,9 +6,11 @@
 #include "platform/Paths.h"
 #include "startup/Globals.h"
 
+#include <QElapsedTimer>
 #include <QtTest>
 #include <cstring>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -482,6 +484,56 @@ class TcGradeTest : public QObject
         QCOMPARE(gPointErrors, QStringList{});
     }
 
+    // The set's scoring-point and answer files are read the same way: links are followed only inside the unpack
+    // folder; anything else counts as a file that could not be read and ends at once.
+    void hostileSetFiles_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("read");
+        QTest::newRow("regular") << "regular" << true;
+        QTest::newRow("link inside the unpack folder") << "inside" << true;
+        QTest::newRow("link out of the unpack folder") << "outside" << false;
+        QTest::newRow("fifo") << "fifo" << false;
+        QTest::newRow("link to /dev/zero") << "zero" << false;
+    }
+    void hostileSetFiles()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, read);
+        const QString unpack = env->root() + QStringLiteral("/unpack");
+        G().ResTempFolder = unpack + QStringLiteral("\\");
+        const QString points = record("2", "a.c", "10", "found", "a", "E1");
+        const QString keys = QStringLiteral("/***found***/\r\na\r\n");
+        writeCandidate("a.c", "/*found*/\r\na\r\n");
+        writeGbk(unpack + "/real/dfd.txt", points);
+        writeGbk(unpack + "/real/da.c", keys);
+        writeGbk(env->root() + "/elsewhere/dfd.txt", points);
+        writeGbk(env->root() + "/elsewhere/da.c", keys);
+        QVERIFY(QDir().mkpath(unpack + "/blank"));
+        for (const QString name : {"dfd.txt", "da.c"}) {
+            const QString path = unpack + "/blank/" + name;
+            if (kind == "regular") {
+                QVERIFY(QFile::copy(unpack + "/real/" + name, path));
+            } else if (kind == "inside") {
+                QVERIFY(QFile::link("../real/" + name, path));
+            } else if (kind == "outside") {
+                QVERIFY(QFile::link(env->root() + "/elsewhere/" + name, path));
+            } else if (kind == "fifo") {
+                QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+            } else if (kind == "zero") {
+                QVERIFY(QFile::link("/dev/zero", path));
+            }
+        }
+        QElapsedTimer clock;
+        clock.start();
+        const UnreadFiles unread;
+        GradeLineQuestion(unpack + "/blank/dfd.txt", unpack + "/blank/da.c");
+        QVERIFY(clock.elapsed() < 5000);
+        QCOMPARE(gGradeTotal, qint16(read ? 10 : 0));
+        QCOMPARE(gPointKeys, read ? QStringList{"a"} : QStringList{});
+        QCOMPARE(unread.files.size(), read ? 0 : 2);
+    }
+
     void pathEscapeRefused_data()
     {
         QTest::addColumn<QString>("name");
@@ -520,6 +572,101 @@ class TcGradeTest : public QObject
         QCOMPARE(gPointScores, scores({0, 0}));
         QCOMPARE(gPointErrors, (QStringList{"P1", "P2"}));
         QCOMPARE(gGradeTotal, qint16(0));
+    }
+
+    // A candidate's file that is there but is no readable regular file of the examinee folder scores as an
+    // unreadable one, ends at once and is listed; a missing file scores as before and is not listed.
+    void hostileCandidateFiles_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QStringList>("progErrors");
+        QTest::addColumn<int>("progTotal");
+        QTest::addColumn<QStringList>("answers");
+        QTest::addColumn<int>("problem"); // -1: nothing listed
+        const QStringList unreadable{"P1", "P2"};
+        const QStringList missing{QStringLiteral("结果文件out.dat不存在"), ""};
+        QTest::newRow("fifo") << "fifo" << unreadable << 0 << QStringList{} << int(platform::ReadProblem::NotRegular);
+        QTest::newRow("link to /dev/zero")
+            << "zero" << unreadable << 0 << QStringList{} << int(platform::ReadProblem::LinkOutside);
+        QTest::newRow("too large") << "big" << unreadable << 0 << QStringList{} << int(platform::ReadProblem::TooLarge);
+        QTest::newRow("link leading outside")
+            << "outside" << unreadable << 0 << QStringList{} << int(platform::ReadProblem::LinkOutside);
+        QTest::newRow("folder") << "folder" << missing << 0 << QStringList{} << int(platform::ReadProblem::NotRegular);
+        QTest::newRow("missing") << "missing" << missing << 0 << QStringList{} << -1;
+        QTest::newRow("link inside") << "inside" << QStringList{"", ""} << 40 << QStringList{"a"} << -1;
+    }
+    void hostileCandidateFiles()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QStringList, progErrors);
+        QFETCH(int, progTotal);
+        QFETCH(QStringList, answers);
+        QFETCH(int, problem);
+        const QString folder = TestEnv::host(examinee);
+        const QString lineScoring = env->root() + QStringLiteral("/set/line.txt");
+        writeGbk(lineScoring, record("2", "a.c", "10", "found", "a", "E1"));
+        writeGbk(scoringFile, progRecord("out.dat", "20", "x", "P1") + "###" + progRecord("out.dat", "20", "", "P2"));
+        writeCandidate("real/a.c", "/*found*/\r\na\r\n");
+        writeCandidate("real/out.dat", "x\r\n");
+        writeGbk(env->root() + "/elsewhere/a.c", "/*found*/\r\na\r\n");
+        writeGbk(env->root() + "/elsewhere/out.dat", "x\r\n");
+        for (const QString name : {"a.c", "out.dat"}) {
+            const QString path = folder + QLatin1Char('/') + name;
+            if (kind == "fifo") {
+                QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+            } else if (kind == "zero") {
+                QVERIFY(QFile::link("/dev/zero", path));
+            } else if (kind == "big") {
+                QFile big(path);
+                QVERIFY(big.open(QIODevice::WriteOnly));
+                QVERIFY(big.resize(platform::maxReadBytes + 1));
+            } else if (kind == "outside") {
+                QVERIFY(QFile::link(env->root() + "/elsewhere/" + name, path));
+            } else if (kind == "folder") {
+                QVERIFY(QDir().mkpath(path));
+            } else if (kind == "inside") {
+                QVERIFY(QFile::link("real/" + name, path));
+            }
+        }
+
+        QElapsedTimer clock;
+        clock.start();
+        const UnreadFiles unread;
+        GradeLineQuestion(lineScoring, answerFile);
+        QCOMPARE(gPointAnswers, answers);
+        QCOMPARE(gGradeTotal, qint16(answers.isEmpty() ? 0 : 10));
+        GradeProgQuestion(scoringFile);
+        QCOMPARE(gPointErrors, progErrors);
+        QCOMPARE(gGradeTotal, qint16(progTotal));
+        QVERIFY(clock.elapsed() < 5000);
+
+        QList<std::pair<QString, int>> listed;
+        for (const UnreadFile &u : unread.files) {
+            listed.append({u.path, int(u.problem)});
+        }
+        QList<std::pair<QString, int>> expected;
+        if (problem >= 0) {
+            expected = {{paths::join(examinee, "a.c"), problem}, {paths::join(examinee, "out.dat"), problem}};
+        }
+        QCOMPARE(listed, expected);
+    }
+
+    // A scope lists each file once however often it is read; a nested scope keeps a list of its own.
+    void unreadFilesListedOncePerScope()
+    {
+        writeGbk(scoringFile, progRecord("out.dat", "20", "x", "P1"));
+        QVERIFY(QDir().mkpath(TestEnv::host(paths::join(examinee, "out.dat"))));
+        GradeProgQuestion(scoringFile);
+        const UnreadFiles unread;
+        GradeProgQuestion(scoringFile);
+        GradeProgQuestion(scoringFile);
+        QCOMPARE(unread.files.size(), 1);
+        {
+            const UnreadFiles inner;
+            GradeProgQuestion(scoringFile);
+            QCOMPARE(inner.files.size(), 1);
+        }
+        QCOMPARE(unread.files.size(), 1);
     }
 
     void examineeFolderParameter()

@@ -4,11 +4,16 @@
 #include "platform/Gbk.h"
 #include "platform/Paths.h"
 #include "startup/FileServices.h"
+#include "startup/IniFile.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QtTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace zelt;
 
@@ -198,6 +203,103 @@ class FileServicesTest : public QObject
         TestEnv env;
         TestEnv::writeFile(QStringLiteral("C:\\t.c"), bytes);
         QCOMPARE(ReadLines(QStringLiteral("C:\\t.c")), lines);
+    }
+
+    // Only a regular file within the size limit is read; anything else fails at once, naming the path as the
+    // program speaks it. Links are followed only inside the folder given as within.
+    void readsRegularFilesOnly_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("confined");
+        QTest::addColumn<int>("problem"); // -1: read
+        const int ok = -1;
+        QTest::newRow("plain file") << "a.txt" << true << ok;
+        QTest::newRow("other letter case") << "A.TXT" << true << ok;
+        QTest::newRow("link inside") << "inside.lnk" << true << ok;
+        QTest::newRow("missing") << "none.txt" << true << int(platform::ReadProblem::Missing);
+        QTest::newRow("folder") << "sub" << true << int(platform::ReadProblem::NotRegular);
+        QTest::newRow("fifo") << "pipe" << false << int(platform::ReadProblem::NotRegular);
+        QTest::newRow("link to /dev/zero") << "zero.lnk" << false << int(platform::ReadProblem::NotRegular);
+        QTest::newRow("link to /dev/zero confined") << "zero.lnk" << true << int(platform::ReadProblem::LinkOutside);
+        QTest::newRow("link leading outside") << "outside.lnk" << true << int(platform::ReadProblem::LinkOutside);
+        QTest::newRow("link leading outside unconfined") << "outside.lnk" << false << ok;
+        QTest::newRow("one byte over the limit") << "big.dat" << false << int(platform::ReadProblem::TooLarge);
+    }
+    void readsRegularFilesOnly()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, confined);
+        QFETCH(int, problem);
+        TestEnv env;
+        const QString folder = env.drives() + QStringLiteral("/drive_c/WEXAM");
+        TestEnv::writeFile(QStringLiteral("C:\\WEXAM\\a.txt"), "a\r\nb\r\n");
+        TestEnv::writeFile(QStringLiteral("C:\\secret.txt"), "a\r\nb\r\n");
+        QVERIFY(QDir().mkpath(folder + QStringLiteral("/sub")));
+        QCOMPARE(::mkfifo(QFile::encodeName(folder + QStringLiteral("/pipe")).constData(), 0600), 0);
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), folder + QStringLiteral("/zero.lnk")));
+        QVERIFY(QFile::link(QStringLiteral("a.txt"), folder + QStringLiteral("/inside.lnk")));
+        QVERIFY(QFile::link(QStringLiteral("../secret.txt"), folder + QStringLiteral("/outside.lnk")));
+        if (name == QLatin1String("big.dat")) {
+            QFile big(folder + QStringLiteral("/big.dat"));
+            QVERIFY(big.open(QIODevice::WriteOnly));
+            QVERIFY(big.resize(platform::maxReadBytes + 1));
+        }
+
+        const QString path = QStringLiteral("C:\\WEXAM\\") + name;
+        const QString within = confined ? QStringLiteral("C:\\WEXAM") : QString();
+        QElapsedTimer clock;
+        clock.start();
+        try {
+            const QStringList lines = ReadLines(path, within);
+            QCOMPARE(problem, -1);
+            QCOMPARE(lines, (QStringList{"a", "b"}));
+        } catch (const platform::ReadFailure &f) {
+            QCOMPARE(int(f.problem()), problem);
+            QCOMPARE(f.description(), readProblemText(f.problem()) + QStringLiteral(": ") + path);
+        }
+        QVERIFY(clock.elapsed() < 5000);
+    }
+
+    // The INI reader goes through the same reader: a FIFO or a device link is an unreadable file, never a wait.
+    void iniReaderNeverBlocks_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("fifo") << "pipe.ini";
+        QTest::newRow("link to /dev/zero") << "zero.ini";
+        QTest::newRow("link to /dev/urandom") << "random.ini";
+    }
+    void iniReaderNeverBlocks()
+    {
+        QFETCH(QString, name);
+        TestEnv env;
+        const QString folder = env.drives() + QStringLiteral("/drive_c");
+        QVERIFY(QDir().mkpath(folder));
+        QCOMPARE(::mkfifo(QFile::encodeName(folder + QStringLiteral("/pipe.ini")).constData(), 0600), 0);
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), folder + QStringLiteral("/zero.ini")));
+        QVERIFY(QFile::link(QStringLiteral("/dev/urandom"), folder + QStringLiteral("/random.ini")));
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(readIniRaw(QStringLiteral("status"), QStringLiteral("time"), QStringLiteral("C:\\") + name),
+                 std::nullopt);
+        QCOMPARE(ReadIni(QStringLiteral("status"), QStringLiteral("time"), QStringLiteral("C:\\") + name), QString());
+        QVERIFY(clock.elapsed() < 5000);
+    }
+
+    void unreadableFileIsDenied()
+    {
+        if (::geteuid() == 0) {
+            QSKIP("runs as root, who may read any file");
+        }
+        TestEnv env;
+        TestEnv::writeFile(QStringLiteral("C:\\locked.txt"), "x");
+        QVERIFY(QFile::setPermissions(TestEnv::host(QStringLiteral("C:\\locked.txt")), QFileDevice::Permissions()));
+        try {
+            ReadBytes(QStringLiteral("C:\\locked.txt"));
+            QFAIL("a file without read permission was read");
+        } catch (const platform::ReadFailure &f) {
+            QCOMPARE(f.problem(), platform::ReadProblem::Denied);
+            QCOMPARE(f.description(), QStringLiteral("没有权限: C:\\locked.txt"));
+        }
     }
 };
 
