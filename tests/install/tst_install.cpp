@@ -231,7 +231,8 @@ class InstallTest : public QObject
                            QStringLiteral("--format"), QStringLiteral("csv"), candidate},
                           userEnv());
         QVERIFY2(r.exitCode == 0, qPrintable(r.out + r.err));
-        QCOMPARE(r.out, QStringLiteral("folder,set,q1,q2,q3,total\n") + candidate + QStringLiteral(",3,30,30,0,60\n"));
+        QCOMPARE(r.out, QStringLiteral("folder,set,q1,q2,q3,total,status\n") + candidate +
+                            QStringLiteral(",3,30,30,0,60,ok\n"));
         QVERIFY(QFileInfo::exists(perUser() + QStringLiteral("/Resource/TC003.zip")));
     }
 

@@ -7,17 +7,22 @@
 #include "paper/BankSettings.h"
 #include "paper/Paper.h"
 #include "platform/Gbk.h"
+#include "platform/RegularFile.h"
 #include "review/Results.h"
 #include "startup/Globals.h"
 #include "startup/Questions.h"
 
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QtTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace zelt;
 
@@ -243,21 +248,162 @@ class CliGradeTest : public QObject
         QCOMPARE(r.exitCode, 0);
         QString quoted = odd;
         quoted.replace("\"", "\"\"");
-        QCOMPARE(r.out, QStringLiteral("folder,set,q1,q2,q3,total\n"
-                                       "candidates/partial,3,15,30,20,65\n"
-                                       "\"%1\",3,30,30,40,100\n")
+        QCOMPARE(r.out, QStringLiteral("folder,set,q1,q2,q3,total,status\n"
+                                       "candidates/partial,3,15,30,20,65,ok\n"
+                                       "\"%1\",3,30,30,40,100,ok\n")
                             .arg(quoted));
     }
 
     void missingFolder()
     {
         const Run r = cli({"grade", "--set", "3", "--bank", bankDir, "--format", "csv", missing, partial});
-        QCOMPARE(r.exitCode, 0);
-        QCOMPARE(r.out,
-                 QStringLiteral("folder,set,q1,q2,q3,total\n%1,3,0,0,0,0\n%2,3,15,30,20,65\n").arg(missing, partial));
+        QCOMPARE(r.exitCode, 4);
+        QCOMPARE(r.out, QStringLiteral("folder,set,q1,q2,q3,total,status\n%1,3,0,0,0,0,missing folder\n"
+                                       "%2,3,15,30,20,65,ok\n")
+                            .arg(missing, partial));
         QVERIFY2(r.err.contains(missing), qPrintable(r.err));
         QCOMPARE(r.err.count(QLatin1Char('\n')), 1);
         QVERIFY(!QFileInfo::exists(missing));
+    }
+
+    // A folder that cannot be graded as the candidate left it: named on standard error, marked in every output
+    // format, exit status 4; never a wait, whatever stands in place of a file.
+    void unreadableFolders_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("status");  // json "status"
+        QTest::addColumn<QString>("problem"); // the text line and the report's mark; "" when none
+        QTest::addColumn<QString>("reason");  // json "reason", on stderr after the folder
+        QTest::addColumn<int>("total");
+        const QString larger = QStringLiteral("larger than %1 bytes").arg(platform::maxReadBytes);
+        QTest::newRow("missing folder") << "missing"
+                                        << "missing folder" << QStringLiteral("考生文件夹不存在，按空文件夹评分")
+                                        << "no such folder, graded as an empty one" << 0;
+        QTest::newRow("file given as the folder")
+            << "file"
+            << "not a folder" << QStringLiteral("考生文件夹不是文件夹，按空文件夹评分")
+            << "not a folder, graded as an empty one" << 0;
+        QTest::newRow("OUT.DAT a link to /dev/zero")
+            << "zero"
+            << "unreadable file" << QStringLiteral("无法读取OUT.DAT：链接指向文件夹以外")
+            << "cannot read OUT.DAT: a link that leads out of its folder" << 60;
+        QTest::newRow("FIFO as a candidate file") << "fifo"
+                                                  << "unreadable file" << QStringLiteral("无法读取B.C：不是普通文件")
+                                                  << "cannot read B.C: not a regular file" << 70;
+        QTest::newRow("OUT.DAT too large")
+            << "big"
+            << "unreadable file"
+            << QStringLiteral("无法读取OUT.DAT：文件过大（超过%1字节）").arg(platform::maxReadBytes)
+            << "cannot read OUT.DAT: " + larger << 60;
+        QTest::newRow("OUT.DAT a link out of the folder")
+            << "outside"
+            << "unreadable file" << QStringLiteral("无法读取OUT.DAT：链接指向文件夹以外")
+            << "cannot read OUT.DAT: a link that leads out of its folder" << 60;
+        QTest::newRow("unreadable file") << "denied"
+                                         << "unreadable file" << QStringLiteral("无法读取M.C：没有权限")
+                                         << "cannot read M.C: permission denied" << 70;
+        QTest::newRow("OUT.DAT not written") << "notWritten"
+                                             << "ok" << QString() << QString() << 60;
+    }
+    void unreadableFolders()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, status);
+        QFETCH(QString, problem);
+        QFETCH(QString, reason);
+        QFETCH(int, total);
+        if (kind == "denied" && ::geteuid() == 0) {
+            QSKIP("runs as root, who may read any file");
+        }
+        QString folder = perfect;
+        if (kind == "missing") {
+            folder = missing;
+        } else if (kind == "file") {
+            folder = perfect + "/B.C";
+        } else if (kind == "zero") {
+            QVERIFY(QFile::remove(perfect + "/OUT.DAT"));
+            QVERIFY(QFile::link("/dev/zero", perfect + "/OUT.DAT"));
+        } else if (kind == "fifo") {
+            QVERIFY(QFile::remove(perfect + "/B.C"));
+            QCOMPARE(::mkfifo(QFile::encodeName(perfect + "/B.C").constData(), 0600), 0);
+        } else if (kind == "big") {
+            QFile big(perfect + "/OUT.DAT");
+            QVERIFY(big.open(QIODevice::Append));
+            QVERIFY(big.resize(platform::maxReadBytes + 1));
+        } else if (kind == "outside") {
+            QVERIFY(QFile::rename(perfect + "/OUT.DAT", env->root() + "/OUT.DAT"));
+            QVERIFY(QFile::link(env->root() + "/OUT.DAT", perfect + "/OUT.DAT"));
+        } else if (kind == "denied") {
+            QVERIFY(QFile::setPermissions(perfect + "/M.C", QFileDevice::Permissions()));
+        } else if (kind == "notWritten") {
+            QVERIFY(QFile::remove(perfect + "/OUT.DAT"));
+        }
+        const bool ok = problem.isEmpty();
+        const int exitCode = ok ? 0 : 4;
+        // Each format after the other; the folder comes second, after an ordinary one.
+        QElapsedTimer clock;
+        clock.start();
+
+        const Run text = cli({"grade", "--set", "3", "--bank", bankDir, partial, folder});
+        QVERIFY2(clock.elapsed() < 20000, "grading must not wait or read without end");
+        QCOMPARE(text.exitCode, exitCode);
+        QCOMPARE(text.err, ok ? QString() : QStringLiteral("zelt-cli grade: ") + folder + ": " + reason + "\n");
+        const QString head = QStringLiteral("考生文件夹：%1（第3套）\n").arg(folder);
+        QVERIFY2(
+            text.out.contains(ok ? head + QStringLiteral("第1题") : head + QStringLiteral("！") + problem + "\n第1题"),
+            qPrintable(text.out));
+        QVERIFY(text.out.endsWith(QStringLiteral("总分 %1/100\n").arg(total)));
+        QCOMPARE(text.out.count(QStringLiteral("！")), ok ? 0 : 1);
+
+        const Run json = cli({"grade", "--set", "3", "--bank", bankDir, "--format", "json", partial, folder});
+        QCOMPARE(json.exitCode, exitCode);
+        QCOMPARE(json.err, text.err);
+        const QJsonArray all = QJsonDocument::fromJson(json.out.toUtf8()).array();
+        QCOMPARE(all.size(), 2);
+        QCOMPARE(all[0].toObject()["status"].toString(), QStringLiteral("ok"));
+        QVERIFY(!all[0].toObject().contains("reason"));
+        const QJsonObject graded = all[1].toObject();
+        QCOMPARE(graded["status"].toString(), status);
+        QCOMPARE(graded["reason"].toString(), reason);
+        QCOMPARE(graded.contains("reason"), !ok);
+        QCOMPARE(graded["total"].toInt(), total);
+        const bool fileProblem = status == QLatin1String("unreadable file");
+        QCOMPARE(graded.contains("unreadable"), fileProblem);
+        if (fileProblem) {
+            const QJsonObject file = graded["unreadable"].toArray().first().toObject();
+            QCOMPARE("cannot read " + file["file"].toString() + ": " + file["reason"].toString(), reason);
+        }
+
+        const Run csv = cli({"grade", "--set", "3", "--bank", bankDir, "--format", "csv", partial, folder});
+        QCOMPARE(csv.exitCode, exitCode);
+        const QStringList rows = csv.out.split('\n');
+        QCOMPARE(rows.value(1), partial + ",3,15,30,20,65,ok");
+        QVERIFY(rows.value(2).startsWith(folder + ",3,"));
+        const QString statusCell = fileProblem ? status + ": " + reason : status;
+        QVERIFY2(rows.value(2).endsWith(QStringLiteral(",%1,").arg(total) + statusCell), qPrintable(rows.value(2)));
+
+        const Run html = cli({"grade", "--set", "3", "--bank", bankDir, "--format", "html", partial, folder});
+        QCOMPARE(html.exitCode, exitCode);
+        QCOMPARE(html.out.count(QStringLiteral("<tr class=\"problem\">")), ok ? 0 : 1);
+        if (!ok) {
+            QVERIFY2(html.out.contains(QStringLiteral("<span class=\"problem\">！") + problem.toHtmlEscaped() +
+                                       QStringLiteral("</span>")),
+                     qPrintable(html.out));
+        }
+    }
+
+    void helpNamesTheExitStatuses()
+    {
+        const Run r = cli({"grade", "--help"});
+        QCOMPARE(r.exitCode, 0);
+        for (const QString &line :
+             {QStringLiteral("  0  every FOLDER was graded\n"), QStringLiteral("  2  wrong arguments\n"),
+              QStringLiteral("  3  the set could not be opened"),
+              QStringLiteral("  4  a FOLDER is missing, is not a folder, or holds a file that "
+                             "could not be read")}) {
+            QVERIFY2(r.out.contains(line), qPrintable(r.out));
+        }
+        QVERIFY(r.out.contains(QStringLiteral("leading zeros")));
     }
 
     void defaultBank()
@@ -268,7 +414,7 @@ class CliGradeTest : public QObject
         const Run r = cli({"grade", "--set", "3", "--format", "csv", perfect});
         QCOMPARE(r.err, QString());
         QCOMPARE(r.exitCode, 0);
-        QVERIFY(r.out.endsWith(",3,30,30,40,100\n"));
+        QVERIFY(r.out.endsWith(",3,30,30,40,100,ok\n"));
     }
 
     void usage_data()
@@ -280,6 +426,12 @@ class CliGradeTest : public QObject
         QTest::newRow("set 11") << QStringList{"grade", "--set", "11", "folder"};
         QTest::newRow("set word") << QStringList{"grade", "--set", "three", "folder"};
         QTest::newRow("set fraction") << QStringList{"grade", "--set", "2.5", "folder"};
+        QTest::newRow("set with sign") << QStringList{"grade", "--set", "+3", "folder"};
+        QTest::newRow("set with blank") << QStringList{"grade", "--set", " 3", "folder"};
+        QTest::newRow("set in hex") << QStringList{"grade", "--set", "0x3", "folder"};
+        QTest::newRow("set zeros") << QStringList{"grade", "--set", "000", "folder"};
+        QTest::newRow("set 010 is ten, 0100 is not") << QStringList{"grade", "--set", "0100", "folder"};
+        QTest::newRow("set full-width digit") << QStringList{"grade", "--set", QStringLiteral("３"), "folder"};
         QTest::newRow("set without value") << QStringList{"grade", "folder", "--set"};
         QTest::newRow("no folders") << QStringList{"grade", "--set", "3"};
         QTest::newRow("unknown format") << QStringList{"grade", "--set", "3", "--format", "xml", "folder"};
@@ -425,11 +577,26 @@ class CliGradeTest : public QObject
                  qPrintable(e.out));
     }
 
+    void setNumberForms_data()
+    {
+        QTest::addColumn<QString>("set");
+        QTest::newRow("plain") << "3";
+        QTest::newRow("one leading zero") << "03";
+        QTest::newRow("several leading zeros") << "0003";
+    }
+    void setNumberForms()
+    {
+        QFETCH(QString, set);
+        const Run r = cli({"grade", "--set", set, "--bank", bankDir, "--format", "csv", perfect});
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.out, QStringLiteral("folder,set,q1,q2,q3,total,status\n%1,3,30,30,40,100,ok\n").arg(perfect));
+    }
+
     void setNumberNamesTheArchive()
     {
         const Run r = cli({"grade", "--set", "03", "--bank", bankDir, "--format", "csv", perfect});
         QCOMPARE(r.exitCode, 0);
-        QCOMPARE(r.out, QStringLiteral("folder,set,q1,q2,q3,total\n%1,3,30,30,40,100\n").arg(perfect));
+        QCOMPARE(r.out, QStringLiteral("folder,set,q1,q2,q3,total,status\n%1,3,30,30,40,100,ok\n").arg(perfect));
         const Run r4 = cli({"grade", "--set", "4", "--bank", bankDir, perfect});
         QCOMPARE(r4.exitCode, 3);
         QVERIFY(r4.err.contains(describe(SetOpenError::MissingArchive)));

@@ -239,8 +239,9 @@ class CliRerunTest : public QObject
         const CliRun csv =
             runCli({"grade", "--set", "4", "--bank", bankDir, "--rerun", "--format", "csv", a}, {}, {}, 120000);
         QCOMPARE(csv.exitCode, 0);
-        QCOMPARE(csv.out, QStringLiteral("folder,set,q1,q2,q3,total,q3_rerun,q3_flags,q1_behaviour,q2_behaviour\n") +
-                              a + QStringLiteral(",4,0,30,0,30,40,missing,same,\n"));
+        QCOMPARE(csv.out,
+                 QStringLiteral("folder,set,q1,q2,q3,total,q3_rerun,q3_flags,q1_behaviour,q2_behaviour,status\n") + a +
+                     QStringLiteral(",4,0,30,0,30,40,missing,same,,ok\n"));
     }
 
     // Many candidates on two jobs come back in the order given.
@@ -253,8 +254,8 @@ class CliRerunTest : public QObject
             folders.append(candidate(QStringLiteral("c%1").arg(i), QStringLiteral("    while (n > 0)"),
                                      QStringLiteral("    if (b > m) m = b;"),
                                      right ? QString::fromLatin1(correctBody) : QString()));
-            expected.append(folders.last() + (right ? QStringLiteral(",4,30,30,0,60,40,missing,,\n")
-                                                    : QStringLiteral(",4,30,30,0,60,0,missing,,\n")));
+            expected.append(folders.last() + (right ? QStringLiteral(",4,30,30,0,60,40,missing,,,ok\n")
+                                                    : QStringLiteral(",4,30,30,0,60,0,missing,,,ok\n")));
         }
         const CliRun r =
             runCli(QStringList{"grade", "--set", "4", "--bank", bankDir, "--rerun", "--jobs", "2", "--format", "csv"} +

@@ -10,8 +10,9 @@ class QCommandLineParser;
 namespace zelt::cli
 {
 
-/// Exit statuses shared by all commands.
-enum Exit { Ok = 0, Failed = 1, Usage = 2, SetUnavailable = 3 };
+/// Exit statuses shared by all commands. Unreadable: grade found a candidate folder missing, not a folder, or
+/// holding a file it could not read.
+enum Exit { Ok = 0, Failed = 1, Usage = 2, SetUnavailable = 3, Unreadable = 4 };
 
 using Handler = std::function<int(const QStringList &args)>;
 
@@ -47,8 +48,8 @@ class CommandLine
     QString m_usage;
 };
 
-/// A set number as typed on the command line: one or two decimal digits (no sign, blanks or fraction), from 1 to
-/// setCount.
+/// A set number as typed on the command line: decimal digits only (leading zeros allowed, no sign, blanks or
+/// fraction), from 1 to setCount.
 std::optional<int> setNumber(const QString &text, int setCount);
 
 } // namespace zelt::cli

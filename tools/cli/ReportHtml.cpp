@@ -146,6 +146,8 @@ td.n { text-align: right; font-variant-numeric: tabular-nums; }
 .same { color: #047857; }
 .low { color: #b91c1c; }
 .note { color: var(--muted); font-size: 12px; }
+tr.problem td { background: #fef2f2; }
+.problem { color: #b91c1c; font-weight: 600; }
 )";
 
 // Sorts a table by the clicked header: numbers as numbers, texts by the Chinese collation.
@@ -253,6 +255,13 @@ QString html(const QList<Candidate> &candidates, int set, bool rerun)
     card(n > 0 ? num(100.0 * static_cast<double>(passed) / static_cast<double>(n), 0) + QLatin1Char('%')
                : QStringLiteral("–"),
          QStringLiteral("60 分及以上"));
+    const qsizetype unread =
+        std::count_if(candidates.begin(), candidates.end(), [](const Candidate &c) { return !c.problems.isEmpty(); });
+    if (unread > 0) {
+        h += QStringLiteral(
+                 "<div class=\"card\"><b class=\"problem\">%1</b><span>未能按原样读取的考生文件夹</span></div>")
+                 .arg(unread);
+    }
     if (rerun) {
         const qsizetype flagged =
             std::count_if(candidates.begin(), candidates.end(), [](const Candidate &c) { return !c.flags.isEmpty(); });
@@ -293,7 +302,15 @@ QString html(const QList<Candidate> &candidates, int set, bool rerun)
     }
     h += QStringLiteral("</tr></thead><tbody>\n");
     for (const Candidate &c : candidates) {
-        h += QStringLiteral("<tr><td>") + esc(c.folder) + QStringLiteral("</td>");
+        if (c.problems.isEmpty()) {
+            h += QStringLiteral("<tr><td>") + esc(c.folder) + QStringLiteral("</td>");
+        } else {
+            h += QStringLiteral("<tr class=\"problem\"><td>") + esc(c.folder);
+            for (const QString &problem : c.problems) {
+                h += QStringLiteral("<br><span class=\"problem\">！") + esc(problem) + QStringLiteral("</span>");
+            }
+            h += QStringLiteral("</td>");
+        }
         QStringList checks;
         for (const Question &q : c.questions) {
             if (q.score) {

@@ -26,6 +26,7 @@ struct Candidate {
     std::optional<int> rerunScore; ///< the design program's score on the rerun
     QString rerunNote;             ///< why the rerun scored 0 without grading
     QString flags;                 ///< what is odd about the handed-in result file
+    QStringList problems;          ///< why the folder was not graded as the candidate left it (missing, unreadable)
 };
 
 /// The page for the candidates graded against set; rerun: show the rerun's columns.

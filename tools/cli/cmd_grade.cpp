@@ -9,7 +9,9 @@
 #include "paper/BankSettings.h"
 #include "paper/Paper.h"
 #include "platform/Paths.h"
+#include "platform/RegularFile.h"
 #include "review/Results.h"
+#include "startup/FileServices.h"
 #include "startup/Globals.h"
 #include "startup/Questions.h"
 
@@ -51,21 +53,52 @@ struct Question {
     std::shared_ptr<TcScoreClss> record; ///< unset when the question could not be graded
 };
 
+/// Whether a folder could be graded as the candidate left it.
+enum class FolderState {
+    Ok,
+    Missing,    ///< no such folder: graded as an empty one
+    NotAFolder, ///< a file or something else of that name: graded as an empty folder
+    Unreadable, ///< holds files grading could not read: each scored as an unreadable file
+};
+
+/// A file of the folder that grading could not read.
+struct Unread {
+    QString file; ///< relative to the folder when inside it
+    platform::ReadProblem problem;
+};
+
 struct Graded {
     QString folder; ///< as given on the command line
     QList<Question> questions;
     int total = 0;
     bool complete = true;
+    FolderState state = FolderState::Ok;
+    QList<Unread> unread;
 };
 
 // Parses the arguments into o; returns an exit status when the command is done (help shown, bad arguments).
 std::optional<int> parse(const QStringList &args, Options &o)
 {
     QCommandLineParser parser;
-    CommandLine line(parser, QStringLiteral("grade"), usageText,
-                     QStringLiteral("Grades each candidate FOLDER against question set N of the bank, the way the "
-                                    "hand-in grades an examinee folder, without changing the folder."));
-    const QCommandLineOption set(QStringLiteral("set"), QStringLiteral("Question set to grade against, 1 to 10."),
+    CommandLine line(
+        parser, QStringLiteral("grade"), usageText,
+        QStringLiteral("Grades each candidate FOLDER against question set N of the bank, the way the hand-in grades "
+                       "an examinee folder, without changing the folder.\n\n"
+                       "A FOLDER that is missing or is not a folder is graded as an empty one; a file in it that "
+                       "cannot be read (no permission, larger than %1 bytes, not a regular file, a link leading out "
+                       "of the folder) is graded as an unreadable file. Each is named on standard error and marked "
+                       "in the output (text: a line under the folder; json: \"status\" and \"reason\"; csv: the "
+                       "status column; html: a marked row). A file the candidate did not write is no error.\n\n"
+                       "Exit status:\n"
+                       "  0  every FOLDER was graded\n"
+                       "  1  a question could not be graded, or the output could not be written\n"
+                       "  2  wrong arguments\n"
+                       "  3  the set could not be opened (or prepared for --rerun)\n"
+                       "  4  a FOLDER is missing, is not a folder, or holds a file that could not be read")
+            .arg(platform::maxReadBytes));
+    const QCommandLineOption set(QStringLiteral("set"),
+                                 QStringLiteral("Question set to grade against, 1 to 10 in decimal; leading zeros "
+                                                "are allowed (03 is 3), a sign, blanks or any other form are not."),
                                  QStringLiteral("N"));
     const QCommandLineOption bank(QStringLiteral("bank"),
                                   QStringLiteral("Folder holding the set archives (default: the application "
@@ -140,6 +173,18 @@ std::optional<int> parse(const QStringList &args, Options &o)
     return std::nullopt;
 }
 
+// The file as a teacher knows it: relative to the candidate's folder when inside it.
+QString shownFile(const QString &path, const QString &examinee)
+{
+    // Grading joins names to the folder with a backslash, as the program speaks paths.
+    for (const QChar separator : {QLatin1Char('\\'), QLatin1Char('/')}) {
+        if (path.startsWith(examinee + separator)) {
+            return path.mid(examinee.size() + 1);
+        }
+    }
+    return path;
+}
+
 Graded grade(const QString &folder, const QString &emptyFolder)
 {
     Graded g;
@@ -147,10 +192,24 @@ Graded grade(const QString &folder, const QString &emptyFolder)
     const QFileInfo info(folder);
     QString examinee = info.absoluteFilePath();
     if (!info.isDir()) {
-        err(QStringLiteral("zelt-cli grade: no such folder, graded as an empty one: ") + folder + QLatin1Char('\n'));
+        g.state = info.exists() || info.isSymLink() ? FolderState::NotAFolder : FolderState::Missing;
+        err(QStringLiteral("zelt-cli grade: ") + folder +
+            (g.state == FolderState::Missing ? QStringLiteral(": no such folder") : QStringLiteral(": not a folder")) +
+            QStringLiteral(", graded as an empty one\n"));
         examinee = emptyFolder;
     }
-    GradePaper(examinee);
+    {
+        const TcGrade::UnreadFiles unread;
+        GradePaper(examinee);
+        for (const TcGrade::UnreadFile &u : unread.files) {
+            g.unread.append({shownFile(u.path, examinee), u.problem});
+            err(QStringLiteral("zelt-cli grade: ") + folder + QStringLiteral(": cannot read ") + g.unread.last().file +
+                QStringLiteral(": ") + platform::describe(u.problem) + QLatin1Char('\n'));
+        }
+    }
+    if (g.state == FolderState::Ok && !g.unread.isEmpty()) {
+        g.state = FolderState::Unreadable;
+    }
     for (const QuestionInfo &q : questions()) {
         g.questions.append({q.Number(), q.TypeName(), q.fullMarks, G().*(q.score)});
     }
@@ -167,6 +226,62 @@ Graded grade(const QString &folder, const QString &emptyFolder)
     return g;
 }
 
+// The folder's state in short, as JSON and CSV give it.
+QString statusOf(const Graded &g)
+{
+    switch (g.state) {
+    case FolderState::Ok:
+        return QStringLiteral("ok");
+    case FolderState::Missing:
+        return QStringLiteral("missing folder");
+    case FolderState::NotAFolder:
+        return QStringLiteral("not a folder");
+    case FolderState::Unreadable:
+        return QStringLiteral("unreadable file");
+    }
+    return QString();
+}
+
+// Why the folder was not graded as the candidate left it; empty when it was.
+QString reasonOf(const Graded &g)
+{
+    switch (g.state) {
+    case FolderState::Ok:
+        return QString();
+    case FolderState::Missing:
+        return QStringLiteral("no such folder, graded as an empty one");
+    case FolderState::NotAFolder:
+        return QStringLiteral("not a folder, graded as an empty one");
+    case FolderState::Unreadable:
+        break;
+    }
+    QStringList files;
+    for (const Unread &u : g.unread) {
+        files.append(QStringLiteral("cannot read ") + u.file + QStringLiteral(": ") + platform::describe(u.problem));
+    }
+    return files.join(QStringLiteral("; "));
+}
+
+// The same in Chinese, one line each, for the text output and the class report.
+QStringList problemLines(const Graded &g)
+{
+    switch (g.state) {
+    case FolderState::Ok:
+        return {};
+    case FolderState::Missing:
+        return {QStringLiteral("考生文件夹不存在，按空文件夹评分")};
+    case FolderState::NotAFolder:
+        return {QStringLiteral("考生文件夹不是文件夹，按空文件夹评分")};
+    case FolderState::Unreadable:
+        break;
+    }
+    QStringList lines;
+    for (const Unread &u : g.unread) {
+        lines.append(QStringLiteral("无法读取") + u.file + QStringLiteral("：") + readProblemText(u.problem));
+    }
+    return lines;
+}
+
 // A page text of the results window with its line ends as this terminal's.
 QString withLineFeeds(const QString &text)
 {
@@ -180,6 +295,9 @@ QString withLineFeeds(const QString &text)
 QString asText(const Graded &g, int set)
 {
     QString s = QStringLiteral("考生文件夹：") + g.folder + QStringLiteral("（第%1套）\n").arg(set);
+    for (const QString &line : problemLines(g)) {
+        s += QStringLiteral("！") + line + QLatin1Char('\n');
+    }
     for (const Question &q : g.questions) {
         const QString head = QStringLiteral("第") + q.number + QStringLiteral("题 ") + q.name;
         if (!q.record) {
@@ -211,12 +329,23 @@ QJsonObject asJson(const Graded &g, int set)
             {QStringLiteral("keys"), QJsonArray::fromStringList(r.PrgDa())},
         });
     }
-    return QJsonObject{
-        {QStringLiteral("folder"), g.folder},
-        {QStringLiteral("set"), set},
-        {QStringLiteral("total"), g.total},
-        {QStringLiteral("questions"), questions},
+    QJsonObject o{
+        {QStringLiteral("folder"), g.folder},    {QStringLiteral("set"), set},
+        {QStringLiteral("total"), g.total},      {QStringLiteral("questions"), questions},
+        {QStringLiteral("status"), statusOf(g)},
     };
+    if (g.state != FolderState::Ok) {
+        o.insert(QStringLiteral("reason"), reasonOf(g));
+    }
+    if (!g.unread.isEmpty()) {
+        QJsonArray files;
+        for (const Unread &u : g.unread) {
+            files.append(QJsonObject{{QStringLiteral("file"), u.file},
+                                     {QStringLiteral("reason"), platform::describe(u.problem)}});
+        }
+        o.insert(QStringLiteral("unreadable"), files);
+    }
+    return o;
 }
 
 QString csvField(const QString &text)
@@ -237,7 +366,7 @@ QString asCsvRow(const Graded &g, int set)
         cells.append(q.record ? QString::number(q.record->PrsScore()) : QString());
     }
     cells.append(QString::number(g.total));
-    return cells.join(QLatin1Char(',')) + QLatin1Char('\n');
+    return cells.join(QLatin1Char(','));
 }
 
 // A candidate as the class report shows it.
@@ -246,6 +375,7 @@ report::Candidate reportEntry(const Graded &g, const rerun::Extra &extra)
     report::Candidate c;
     c.folder = g.folder;
     c.total = g.total;
+    c.problems = problemLines(g);
     for (qsizetype i = 0; i < g.questions.size(); ++i) {
         const Question &q = g.questions[i];
         report::Question r{q.number, q.name, q.full, std::nullopt, {}, {}};
@@ -311,10 +441,14 @@ int run(const QStringList &args)
     };
 
     bool complete = true;
+    bool allRead = true;
     QList<Graded> graded;
     for (qsizetype i = 0; i < o.folders.size(); ++i) {
         graded.append(grade(o.folders[i], emptyFolder));
         const Graded &g = graded.last();
+        if (g.state != FolderState::Ok) {
+            allRead = false;
+        }
         if (!g.complete) {
             complete = false;
             err(QStringLiteral("zelt-cli grade: not every question of set %1 could be graded for ").arg(o.set) +
@@ -334,7 +468,8 @@ int run(const QStringList &args)
     QList<report::Candidate> reported;
     if (o.format == Format::Csv) {
         sink(QStringLiteral("folder,set,q1,q2,q3,total") +
-             (batch ? QLatin1Char(',') + rerun::csvHeader().join(QLatin1Char(',')) : QString()) + QLatin1Char('\n'));
+             (batch ? QLatin1Char(',') + rerun::csvHeader().join(QLatin1Char(',')) : QString()) +
+             QStringLiteral(",status\n"));
     }
     rerun::Progress progress(graded.size());
     for (qsizetype i = 0; i < graded.size(); ++i) {
@@ -355,13 +490,14 @@ int run(const QStringList &args)
         case Format::Csv: {
             QString row = asCsvRow(g, o.set);
             if (batch) {
-                row.chop(1);
                 for (const QString &cell : rerun::csvCells(extra)) {
                     row += QLatin1Char(',') + csvField(cell);
                 }
-                row += QLatin1Char('\n');
             }
-            sink(row);
+            row += QLatin1Char(',') + csvField(g.state == FolderState::Unreadable
+                                                   ? statusOf(g) + QStringLiteral(": ") + reasonOf(g)
+                                                   : statusOf(g));
+            sink(row + QLatin1Char('\n'));
             break;
         }
         case Format::Html:
@@ -386,7 +522,10 @@ int run(const QStringList &args)
             return Failed;
         }
     }
-    return complete ? Ok : Failed;
+    if (!complete) {
+        return Failed;
+    }
+    return allRead ? Ok : Unreadable;
 }
 
 const Registration gradeCommand(QStringLiteral("grade"), usageText, run);

@@ -128,7 +128,7 @@ int CommandLine::usageError(const QString &why) const
 
 std::optional<int> setNumber(const QString &text, int setCount)
 {
-    if (text.isEmpty() || text.size() > 2) {
+    if (text.isEmpty()) {
         return std::nullopt;
     }
     for (const QChar c : text) {
@@ -136,7 +136,15 @@ std::optional<int> setNumber(const QString &text, int setCount)
             return std::nullopt;
         }
     }
-    const int n = text.toInt();
+    qsizetype first = 0;
+    while (first < text.size() - 1 && text[first] == QLatin1Char('0')) {
+        ++first;
+    }
+    const QString digits = text.mid(first);
+    if (digits.size() > 2) {
+        return std::nullopt;
+    }
+    const int n = digits.toInt();
     if (n < 1 || n > setCount) {
         return std::nullopt;
     }
