@@ -360,6 +360,9 @@ class WholeExamTest : public QObject
 
         // Login with a new draw.
         logIn(QStringLiteral("yuf"));
+        if (QTest::currentTestFailed()) {
+            return;
+        }
         QVERIFY(!shownWindow<frmLogin>());
         QCOMPARE(G().TestNumber, QStringLiteral("240180012345"));
         QCOMPARE(G().TestName, QStringLiteral("李明"));
@@ -415,6 +418,9 @@ class WholeExamTest : public QObject
 
         // Hand in and ask for the score.
         handInWithScore();
+        if (QTest::currentTestFailed()) {
+            return;
+        }
         QPointer<frmGrade> results = shownWindow<frmGrade>();
         QVERIFY(results);
         QCOMPARE(TestEnv::readFile(m_env->appDir() + QStringLiteral("/Resource/ZELT_2TC.ini")),
@@ -509,6 +515,9 @@ class WholeExamTest : public QObject
         TestEnv::writeFile(kExaminee + QStringLiteral("\\OUT.DAT"),
                            dosText(QStringLiteral("sum=15\nmax=5\navg=2.50 min=1\n")));
         handInWithScore();
+        if (QTest::currentTestFailed()) {
+            return;
+        }
         results = shownWindow<frmGrade>();
         QVERIFY(results);
         QCOMPARE(TestEnv::readFile(m_env->appDir() + QStringLiteral("/Resource/ZELT_2TC.ini")),
@@ -536,6 +545,9 @@ class WholeExamTest : public QObject
 
         // Resume with "qoj": the same paper with its remaining time, and the candidate's files as they were left.
         logIn(QStringLiteral("qoj"));
+        if (QTest::currentTestFailed()) {
+            return;
+        }
         QPointer<frmSplashNote> resumeNote = shownWindow<frmSplashNote>();
         QVERIFY(resumeNote);
         QVERIFY(!resumeNote->Opt[0]->isVisible() && !resumeNote->Opt[1]->isVisible());
