@@ -6,8 +6,11 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 using namespace zelt;
 using runner::BehaviourCheck;
@@ -222,6 +225,48 @@ class RunnerTest : public QObject
         }
         if (older) {
             QVERIFY(d.flagText().contains(QStringLiteral("比程序文件旧")));
+        }
+    }
+
+    // A candidate's source that is no regular file of the candidate's folder is never read or compiled: a link
+    // leading out of the folder counts as no program. A handed-in result file that is a FIFO or a link to a device
+    // is never read either, so the rerun ends.
+    void hostileCandidateFiles_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("source linked out of the folder") << "source";
+        QTest::newRow("OUT.DAT a link to /dev/zero") << "zero";
+        QTest::newRow("OUT.DAT a FIFO") << "fifo";
+    }
+    void hostileCandidateFiles()
+    {
+        QFETCH(QString, kind);
+        const QString out = candidate + QStringLiteral("/OUT.DAT");
+        if (kind == "source") {
+            TestEnv::writeFile(env->root() + QStringLiteral("/elsewhere/PROG1.C"), design(correctBody));
+            QVERIFY(QFile::link(env->root() + QStringLiteral("/elsewhere/PROG1.C"),
+                                candidate + QStringLiteral("/PROG1.C")));
+        } else {
+            writeCandidate(QStringLiteral("PROG1.C"), design(correctBody));
+            if (kind == "zero") {
+                QVERIFY(QFile::link(QStringLiteral("/dev/zero"), out));
+            } else {
+                QCOMPARE(::mkfifo(QFile::encodeName(out).constData(), 0600), 0);
+            }
+        }
+        QElapsedTimer clock;
+        clock.start();
+        const runner::DesignRerun d =
+            runner::gradeDesignRerun(runner::runDesignProgram(prog, candidate), prog, candidate);
+        QVERIFY2(clock.elapsed() < 60000, "the rerun must not wait on a file");
+        if (kind == "source") {
+            QCOMPARE(d.score, qint16(0));
+            QVERIFY(d.reason().contains(QStringLiteral("找不到程序文件 PROG1.C")));
+        } else {
+            QCOMPARE(d.score, qint16(40));
+            // There, but unreadable: it cannot agree with what the rerun wrote.
+            QVERIFY(!d.handedInMissing);
+            QVERIFY(d.handedInDiffers);
         }
     }
 
