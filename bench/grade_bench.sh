@@ -76,7 +76,7 @@ done
 # Every candidate must earn full marks, or the benchmark measures something else.
 check=$("$cli" grade --set "$set_no" --bank "$bank" --format csv "$cands/c$(seq -w 1 "$count" | head -1)" | tail -1)
 case "$check" in
-*,100) ;;
+*,100 | *,100,ok) ;;
 *) echo "model candidate does not earn full marks: $check" >&2; exit 1 ;;
 esac
 
@@ -104,7 +104,7 @@ files=$(find "$cands" -type f | wc -l)
 floor_cat=$(best cat_floor)
 floor_read=$(best read_floor)
 grade=$(best grade_cmd)
-rows=$(grade_cmd 2>/dev/null | tail -n +2 | grep -c ',100$' || true)
+rows=$(grade_cmd 2>/dev/null | tail -n +2 | grep -cE ',100(,ok)?$' || true)
 
 # One draw, against bsdtar + cp of the same set.
 handouts=$(awk -F'=' 'tolower($1) == "twj" { sub(/\/[^\/]*$/, "", $2); gsub(/\*/, "\n", $2); print $2 }' \

@@ -64,6 +64,22 @@ class Fd
     int m_fd;
 };
 
+// True when path names an entry of folder itself (folder + "/" + a name without "/", not "." or ".."), both
+// written the same way.
+bool isDirectChild(const QString &path, const QString &folder)
+{
+    QString base = folder;
+    while (base.size() > 1 && base.endsWith(QLatin1Char('/'))) {
+        base.chop(1);
+    }
+    if (!path.startsWith(base + QLatin1Char('/'))) {
+        return false;
+    }
+    const QStringView name = QStringView(path).mid(base.size() + 1);
+    return !name.isEmpty() && !name.contains(QLatin1Char('/')) && name != QLatin1String(".") &&
+           name != QLatin1String("..");
+}
+
 } // namespace
 
 QString describe(ReadProblem problem)
@@ -93,7 +109,10 @@ QByteArray readRegularFile(const QString &hostPath, qint64 maxBytes, const QStri
     if (::lstat(name.constData(), &st) != 0) {
         failFromErrno(errno, hostPath);
     }
-    if (!within.isEmpty()) {
+    // A regular file (not a link) named directly inside within lies inside it, whatever links lead to within
+    // itself: its real location need not be worked out, and it is opened without following a link below.
+    const bool directChild = !within.isEmpty() && S_ISREG(st.st_mode) && isDirectChild(hostPath, within);
+    if (!within.isEmpty() && !directChild) {
         const QByteArray root = realPath(QFile::encodeName(within));
         const QByteArray real = realPath(name);
         if (real.isEmpty()) {
@@ -105,7 +124,7 @@ QByteArray readRegularFile(const QString &hostPath, qint64 maxBytes, const QStri
         name = real; // opened below without following any further link
     }
     // Looked at before opening: opening a FIFO or a device could block or have effects of its own.
-    if (::stat(name.constData(), &st) != 0) {
+    if (!directChild && ::stat(name.constData(), &st) != 0) {
         fail(errno == ENOENT ? ReadProblem::NotRegular : ReadProblem::ReadError, hostPath);
     }
     if (!S_ISREG(st.st_mode)) {

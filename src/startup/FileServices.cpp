@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSaveFile>
+#include <optional>
 
 namespace zelt
 {
@@ -352,8 +353,7 @@ QString readProblemText(platform::ReadProblem problem)
 
 QByteArray ReadBytes(const QString &path, const QString &within)
 {
-    const QString folder = within.isEmpty() ? QString() : host(within);
-    const auto read = [&](const QString &hostFile) {
+    const auto read = [&](const QString &hostFile, const QString &folder) {
         try {
             return platform::readRegularFile(hostFile, platform::maxReadBytes, folder);
         } catch (const platform::ReadFailure &f) {
@@ -361,15 +361,29 @@ QByteArray ReadBytes(const QString &path, const QString &within)
                                         readProblemText(f.problem()) + QStringLiteral(": ") + paths::shownPath(path));
         }
     };
-    // A host path that names the file exactly is read as it is; only when nothing has that name are the components
-    // matched without regard to letter case.
-    if (path.startsWith(QLatin1Char('/'))) {
-        QString direct = path;
+    // A host path (it starts with "/"; its separators may be either slash) written plainly: no empty, "." or ".."
+    // component, no trailing separator.
+    const auto plainHostPath = [](const QString &p) -> std::optional<QString> {
+        if (!p.startsWith(QLatin1Char('/'))) {
+            return std::nullopt;
+        }
+        QString direct = p;
         direct.replace(QLatin1Char('\\'), QLatin1Char('/'));
-        if (!direct.contains(QLatin1String("//")) && !direct.contains(QLatin1String("/./")) &&
-            !direct.contains(QLatin1String("/../")) && !direct.endsWith(QLatin1Char('/'))) {
+        if (direct.contains(QLatin1String("//")) || direct.contains(QLatin1String("/./")) ||
+            direct.contains(QLatin1String("/../")) || direct.endsWith(QLatin1Char('/')) ||
+            direct.endsWith(QLatin1String("/.")) || direct.endsWith(QLatin1String("/.."))) {
+            return std::nullopt;
+        }
+        return direct;
+    };
+    // A host path that names the file exactly is read as it is (inside the folder as it is written); only when
+    // nothing has that name are the components matched without regard to letter case.
+    if (path.startsWith(QLatin1Char('/'))) {
+        if (const std::optional<QString> direct = plainHostPath(path)) {
+            const std::optional<QString> folder =
+                within.isEmpty() ? std::optional<QString>(QString()) : plainHostPath(within);
             try {
-                return read(direct);
+                return read(*direct, folder ? *folder : host(within));
             } catch (const platform::ReadFailure &f) {
                 if (f.problem() != platform::ReadProblem::Missing) {
                     throw;
@@ -377,7 +391,7 @@ QByteArray ReadBytes(const QString &path, const QString &within)
             }
         }
     }
-    return read(host(path));
+    return read(host(path), within.isEmpty() ? QString() : host(within));
 }
 
 } // namespace zelt
