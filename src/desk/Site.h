@@ -10,17 +10,23 @@ inline QString name()
 {
     return QStringLiteral("ZELT考试网");
 }
+// A deployment value: the reserved example domain keeps a build that was not given a real site from showing
+// anyone else's pages.
+inline QString host()
+{
+    return QStringLiteral("www.zelt.example");
+}
 inline QString homePage()
 {
-    return QStringLiteral("https://zelt.example.org/");
+    return QStringLiteral("https://") + host() + QLatin1Char('/');
 }
 inline QString forumPage()
 {
-    return QStringLiteral("https://zelt.example.org/forum/");
+    return homePage() + QStringLiteral("forum/");
 }
 inline QString feedbackMail()
 {
-    return QStringLiteral("feedback@zelt.example.org");
+    return QStringLiteral("feedback@zelt.example");
 }
 inline QString rightsNotice()
 {

@@ -1,5 +1,6 @@
 #include "online/WebPages.h"
 
+#include "desk/Site.h"
 #include "online/ModIsConnect.h"
 #include "platform/Paths.h"
 #include "startup/Globals.h"
@@ -9,9 +10,7 @@ namespace zelt::online
 
 QString SiteHost()
 {
-    // The exam web site is a deployment value; the reserved example domain keeps a build that was not given
-    // a real site from showing anyone else's pages.
-    return QStringLiteral("www.zelt.example");
+    return site::host();
 }
 
 QString NewsPageAddress()
