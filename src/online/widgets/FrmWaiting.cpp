@@ -15,11 +15,6 @@ namespace zelt::ui
 namespace
 {
 
-void place(QWidget *w, int left, int top, int width, int height)
-{
-    w->setGeometry(fromTwips(left), fromTwips(top), fromTwips(width), fromTwips(height));
-}
-
 QLabel *picture(QWidget *parent, const char *name, QStyle::StandardPixmap which)
 {
     auto *l = new QLabel(parent);

@@ -18,21 +18,6 @@ namespace zelt::ui
 namespace
 {
 
-void place(QWidget *w, int left, int top, int width, int height)
-{
-    w->setGeometry(fromTwips(left), fromTwips(top), fromTwips(width), fromTwips(height));
-}
-
-QTextEdit *readingBox(QWidget *parent, const char *name, int left, int top, int width, int height)
-{
-    auto *t = new QTextEdit(parent);
-    t->setObjectName(QLatin1String(name));
-    t->setFont(simSun(10.5));
-    makeReadingPane(t);
-    place(t, left, top, width, height);
-    return t;
-}
-
 QString fileText(QString (zelt::TcScoreClss::*path)() const)
 {
     try {

@@ -25,11 +25,6 @@ namespace zelt::ui
 namespace
 {
 
-void place(QWidget *w, int left, int top, int width, int height)
-{
-    w->setGeometry(fromTwips(left), fromTwips(top), fromTwips(width), fromTwips(height));
-}
-
 // A label placed by its left and top; it is as wide as given and at least as high as its text.
 QLabel *label(QWidget *parent, const char *name, const QString &text, int left, int top, int width, int height)
 {
@@ -55,16 +50,6 @@ QGroupBox *frame(QWidget *parent, const char *name, const QString &title, int le
     f->setObjectName(QLatin1String(name));
     place(f, left, top, width, height);
     return f;
-}
-
-QTextEdit *readingBox(QWidget *parent, const char *name, int left, int top, int width, int height)
-{
-    auto *t = new QTextEdit(parent);
-    t->setObjectName(QLatin1String(name));
-    t->setFont(simSun(10.5));
-    makeReadingPane(t);
-    place(t, left, top, width, height);
-    return t;
 }
 
 } // namespace

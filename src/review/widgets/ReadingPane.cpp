@@ -1,5 +1,7 @@
 #include "review/widgets/ReadingPane.h"
 
+#include "platform/widgets/Look.h"
+
 #include <QPalette>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -46,6 +48,21 @@ void showForReading(QTextEdit *box, const QString &text)
     cursor.movePosition(QTextCursor::End);
     cursor.setPosition(0, QTextCursor::KeepAnchor);
     box->setTextCursor(cursor);
+}
+
+void place(QWidget *w, int left, int top, int width, int height)
+{
+    w->setGeometry(fromTwips(left), fromTwips(top), fromTwips(width), fromTwips(height));
+}
+
+QTextEdit *readingBox(QWidget *parent, const char *name, int left, int top, int width, int height)
+{
+    auto *t = new QTextEdit(parent);
+    t->setObjectName(QLatin1String(name));
+    t->setFont(simSun(10.5));
+    makeReadingPane(t);
+    place(t, left, top, width, height);
+    return t;
 }
 
 } // namespace zelt::ui

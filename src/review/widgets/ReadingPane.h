@@ -4,6 +4,7 @@
 #include <QString>
 
 class QTextEdit;
+class QWidget;
 
 namespace zelt::ui
 {
@@ -27,5 +28,11 @@ void makeReadingPane(QTextEdit *box);
 /// Loads text into a reading pane as plain text (CR LF and CR as line ends), puts the caret at the start and
 /// selects the whole text.
 void showForReading(QTextEdit *box, const QString &text);
+
+/// Gives w the place left, top, width, height, in twips.
+void place(QWidget *w, int left, int top, int width, int height);
+
+/// A reading pane (see makeReadingPane) named name in the windows' reading font, placed in twips.
+QTextEdit *readingBox(QWidget *parent, const char *name, int left, int top, int width, int height);
 
 } // namespace zelt::ui
