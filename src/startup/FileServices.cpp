@@ -205,7 +205,10 @@ void CopyFile(const QString &from, const QString &to)
     }
 }
 
-void CopyFolder(const QString &from, const QString &to)
+namespace
+{
+// Copies the folder from into the existing folder to; skipped counts the files left out (null: none may be).
+void copyFolder(const QString &from, const QString &to, int *skipped)
 {
     const QString src = host(from);
     const QString dst = host(to);
@@ -215,21 +218,19 @@ void CopyFolder(const QString &from, const QString &to)
     if (!QFileInfo(dst).isDir()) {
         fail(errors::pathNotFound(), to);
     }
-    copyTree(QFileInfo(src).canonicalFilePath(), src, dst, nullptr);
+    copyTree(QFileInfo(src).canonicalFilePath(), src, dst, skipped);
+}
+} // namespace
+
+void CopyFolder(const QString &from, const QString &to)
+{
+    copyFolder(from, to, nullptr);
 }
 
 bool CopyFolderSkippingFailures(const QString &from, const QString &to)
 {
-    const QString src = host(from);
-    const QString dst = host(to);
-    if (!QFileInfo(src).isDir()) {
-        fail(errors::pathNotFound(), from);
-    }
-    if (!QFileInfo(dst).isDir()) {
-        fail(errors::pathNotFound(), to);
-    }
     int skipped = 0;
-    copyTree(QFileInfo(src).canonicalFilePath(), src, dst, &skipped);
+    copyFolder(from, to, &skipped);
     return skipped == 0;
 }
 

@@ -1,3 +1,4 @@
+#include "QuestionSets.h"
 #include "TestEnv.h"
 
 #include "grading/TcScoreClss.h"
@@ -19,10 +20,7 @@ using namespace zelt::review;
 namespace
 {
 
-void writeGbk(const QString &path, const QString &text)
-{
-    TestEnv::writeFile(path, gbk::encode(text));
-}
+using testsupport::questionSet;
 
 std::shared_ptr<TcScoreClss> record(const QString &number, int full, int score, const QStringList &errors,
                                     const QStringList &answers = {}, const QStringList &keys = {})
@@ -36,23 +34,6 @@ std::shared_ptr<TcScoreClss> record(const QString &number, int full, int score, 
     r->setOriError(answers);
     r->setPrgDa(keys);
     return r;
-}
-
-// A question set whose files lie in folder (a Windows path); answers: names of its answer files.
-std::shared_ptr<ClsSet> questionSet(const QString &folder, const QStringList &answers)
-{
-    auto builder = std::make_shared<BuildSet>();
-    builder->setTestTM(folder + QStringLiteral("\\tm.txt"));
-    builder->setTestPX(folder + QStringLiteral("\\px.txt"));
-    builder->setTestDFD(folder + QStringLiteral("\\dfd.txt"));
-    QStringList paths;
-    for (const QString &a : answers) {
-        paths.append(folder + QStringLiteral("\\da\\") + a);
-    }
-    builder->setTestDA(paths);
-    auto set = std::make_shared<ClsSet>();
-    set->BuildSets(builder);
-    return set;
 }
 
 // Relative names and contents of every file below a host folder.
@@ -86,10 +67,10 @@ class ResultsTest : public QObject
         const QList<QStringList> answers{{"BLANK1.C", "BLANK1.H"}, {"MODI1.C"}, {"PROG1.C"}};
         for (int i = 0; i < 3; ++i) {
             const QString folder = temp + QLatin1Char('\\') + sections[i];
-            writeGbk(folder + "\\tm.txt", QStringLiteral("第%1题题面\r\n请阅读程序。").arg(i + 1));
-            writeGbk(folder + "\\px.txt", QStringLiteral("第%1题评析").arg(i + 1));
+            TestEnv::writeGbk(folder + "\\tm.txt", QStringLiteral("第%1题题面\r\n请阅读程序。").arg(i + 1));
+            TestEnv::writeGbk(folder + "\\px.txt", QStringLiteral("第%1题评析").arg(i + 1));
             for (const QString &a : answers[i]) {
-                writeGbk(folder + "\\da\\" + a, QStringLiteral("/* 答案 %1 */\r\n").arg(a));
+                TestEnv::writeGbk(folder + "\\da\\" + a, QStringLiteral("/* 答案 %1 */\r\n").arg(a));
             }
         }
         G().BlankSet = questionSet(temp + "\\blank", answers[0]);
@@ -356,9 +337,9 @@ class ResultsTest : public QObject
     {
         const QString folder = QStringLiteral("C:\\WEXAM\\24010001\\参考答案");
         QCOMPARE(AnswerFolder(), folder);
-        writeGbk("C:\\WEXAM\\24010001\\BLANK1.C", "candidate");
-        writeGbk(folder + "\\OLD.TXT", "left from before");
-        writeGbk(folder + "\\SUB\\X.C", "left from before");
+        TestEnv::writeGbk("C:\\WEXAM\\24010001\\BLANK1.C", "candidate");
+        TestEnv::writeGbk(folder + "\\OLD.TXT", "left from before");
+        TestEnv::writeGbk(folder + "\\SUB\\X.C", "left from before");
 
         for (int round = 0; round < 2; ++round) {
             env->dialogs().queueAnswer(Dialogs::Answer::Ok);
@@ -421,7 +402,7 @@ class ResultsTest : public QObject
     {
         // A file named like the folder that cannot be removed as a folder tree stops before any copy.
         QDir().mkpath(TestEnv::host("C:\\WEXAM"));
-        writeGbk("C:\\WEXAM\\24010001", "a file, not a folder");
+        TestEnv::writeGbk("C:\\WEXAM\\24010001", "a file, not a folder");
         QCOMPARE(BuildAnswers(), AnswersOutcome::Stopped);
         QVERIFY(env->dialogs().shown.isEmpty());
         QCOMPARE(TestEnv::readFile("C:\\WEXAM\\24010001"), QByteArray("a file, not a folder"));
@@ -494,7 +475,7 @@ class ResultsTest : public QObject
 
     void leaveSavesEvenWhenSavedBefore()
     {
-        writeGbk("C:\\WEXAM\\24010001\\BLANK1.C", "work");
+        TestEnv::writeGbk("C:\\WEXAM\\24010001\\BLANK1.C", "work");
         auto clock = std::make_shared<SetTime>();
         clock->SetReloadTime(QStringLiteral("00:12:34"));
         G().ExamClock = clock;

@@ -1,3 +1,4 @@
+#include "QuestionSets.h"
 #include "TestEnv.h"
 
 #include "grading/TcScoreClss.h"
@@ -30,26 +31,7 @@ using namespace zelt;
 namespace
 {
 
-void writeGbk(const QString &path, const QString &text)
-{
-    TestEnv::writeFile(path, gbk::encode(text));
-}
-
-std::shared_ptr<ClsSet> questionSet(const QString &folder, const QStringList &answers)
-{
-    auto builder = std::make_shared<BuildSet>();
-    builder->setTestTM(folder + QStringLiteral("\\tm.txt"));
-    builder->setTestPX(folder + QStringLiteral("\\px.txt"));
-    builder->setTestDFD(folder + QStringLiteral("\\dfd.txt"));
-    QStringList paths;
-    for (const QString &a : answers) {
-        paths.append(folder + QStringLiteral("\\da\\") + a);
-    }
-    builder->setTestDA(paths);
-    auto set = std::make_shared<ClsSet>();
-    set->BuildSets(builder);
-    return set;
-}
+using testsupport::questionSet;
 
 std::shared_ptr<TcScoreClss> record(const QString &number, int full, int score, const QStringList &errors,
                                     const QStringList &answers, const QStringList &keys,
@@ -142,7 +124,7 @@ class FrmGradeTest : public QObject
         expectedBoxes = 0;
         ModIsConnect::setConnectionProbe([] { return ModIsConnect::ConnectionState{}; });
         G().ResFolder = env->appDir() + QStringLiteral("\\Resource");
-        writeGbk(G().ResFolder + QStringLiteral("\\page\\zelt.htm"), localPage);
+        TestEnv::writeGbk(G().ResFolder + QStringLiteral("\\page\\zelt.htm"), localPage);
         G().PaperNO = 7;
 
         temp = env->appDir() + QStringLiteral("\\Resource\\TEMP");
@@ -150,10 +132,10 @@ class FrmGradeTest : public QObject
         const QList<QStringList> answers{{"BLANK1.C"}, {"MODI1.C"}, {"PROG1.C", "IN.DAT"}};
         for (int i = 0; i < 3; ++i) {
             const QString folder = temp + QLatin1Char('\\') + sections[i];
-            writeGbk(folder + "\\tm.txt", QStringLiteral("第%1题题面\r\n请阅读程序。").arg(i + 1));
-            writeGbk(folder + "\\px.txt", QStringLiteral("第%1题评析").arg(i + 1));
+            TestEnv::writeGbk(folder + "\\tm.txt", QStringLiteral("第%1题题面\r\n请阅读程序。").arg(i + 1));
+            TestEnv::writeGbk(folder + "\\px.txt", QStringLiteral("第%1题评析").arg(i + 1));
             for (const QString &a : answers[i]) {
-                writeGbk(folder + "\\da\\" + a, QStringLiteral("答案 %1\r\n").arg(a));
+                TestEnv::writeGbk(folder + "\\da\\" + a, QStringLiteral("答案 %1\r\n").arg(a));
             }
         }
         G().BlankSet = questionSet(temp + "\\blank", answers[0]);
@@ -444,7 +426,7 @@ class FrmGradeTest : public QObject
     void exitToLogin()
     {
         QFETCH(bool, closeBox);
-        writeGbk(QStringLiteral("C:\\WEXAM\\24010001\\BLANK1.C"), QStringLiteral("考生的程序"));
+        TestEnv::writeGbk(QStringLiteral("C:\\WEXAM\\24010001\\BLANK1.C"), QStringLiteral("考生的程序"));
         auto clock = std::make_shared<SetTime>();
         clock->SetReloadTime(QStringLiteral("00:30:00"));
         G().ExamClock = clock;
