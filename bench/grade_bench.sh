@@ -43,7 +43,7 @@ cmake --build "$build" --target zelt-bench-draw >/dev/null
 drawer="$build/bench/zelt-bench-draw"
 
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+trap '[ -n "${KEEP_WORK:-}" ] || rm -rf "$work"' EXIT
 
 # The set packed with a password of the benchmark's own, so that bsdtar can be given it.
 export ZELT_BANK_PASSWORD="bench-$$-$RANDOM"

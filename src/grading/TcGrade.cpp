@@ -111,12 +111,30 @@ QStringList cut(const QString &text, const QString &separator)
 }
 
 // The empty text is contained in every text, the empty one included.
-bool contains(const QString &text, const QString &part)
+bool contains(QStringView text, QStringView part)
 {
     return part.isEmpty() || text.contains(part);
 }
 
-void removeFirst(QString &text, const QString &part)
+// Calls f(piece) for each piece of text cut at every separator, as cut() gives them, without copying.
+template <typename F> void forEachPiece(QStringView text, QStringView separator, F &&f)
+{
+    if (text.isEmpty()) {
+        return;
+    }
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype at = text.indexOf(separator, from);
+        if (at < 0) {
+            f(text.sliced(from));
+            return;
+        }
+        f(text.sliced(from, at - from));
+        from = at + separator.size();
+    }
+}
+
+void removeFirst(QString &text, QStringView part)
 {
     if (part.isEmpty()) {
         return;
@@ -150,48 +168,69 @@ qint16 sum16(const QList<qint16> &values)
 // Appends the first non-empty line after each line containing marker to gGradeBuffer, "@@@"-joined.
 void collectFrom(const QString &path, const QString &marker, const QString &within)
 {
-    QStringList lines;
-    if (!continueOnError([&] { lines = SplitLines(gradingText(path, within)); })) {
+    QString text;
+    if (!continueOnError([&] { text = gradingText(path, within); })) {
         return;
     }
+    // The lines that hold the marker are found by searching the whole text for it: nextMarker is the first place
+    // of the marker at or after the start of the line in hand. A place that runs past the line's end (over a line
+    // break) is not in the line, nor is any later one.
+    qsizetype nextMarker = marker.isEmpty() ? 0 : text.indexOf(marker);
     bool answerPending = false;
-    for (const QString &line : std::as_const(lines)) {
+    ForEachLine(text, [&](QStringView line) {
         if (answerPending && !line.isEmpty()) {
             if (gGradeBuffer.isEmpty()) {
-                gGradeBuffer = line;
+                gGradeBuffer = line.toString();
             } else {
-                gGradeBuffer += fieldSeparator + line;
+                gGradeBuffer += fieldSeparator;
+                gGradeBuffer += line;
             }
             answerPending = false;
         }
-        if (contains(line, marker)) {
+        if (marker.isEmpty()) {
+            answerPending = true;
+            return;
+        }
+        const qsizetype lineStart = line.data() - text.constData();
+        while (nextMarker >= 0 && nextMarker < lineStart) {
+            nextMarker = text.indexOf(marker, nextMarker + 1);
+        }
+        if (nextMarker >= 0 && nextMarker + marker.size() <= lineStart + line.size()) {
             answerPending = true;
         }
-    }
+    });
 }
 
 // The line must consist of the expected tokens and nothing else but parentheses, tabs and spaces.
 bool tokenMatch(QString line, const QString &expected)
 {
-    const QStringList tokens = cut(expected, tokenSeparator);
-    for (const QString &token : tokens) {
+    bool matched = true;
+    forEachPiece(expected, tokenSeparator, [&](QStringView token) {
+        if (!matched) {
+            return;
+        }
         const qsizetype firstDollar = token.indexOf(variantSeparator);
         if (firstDollar < 0) {
             if (!contains(line, token)) {
-                return false;
+                matched = false;
+                return;
             }
             removeFirst(line, token);
-            continue;
+            return;
         }
-        const QString first = token.left(firstDollar);
-        const QString rest = token.mid(firstDollar + 1);
+        const QStringView first = token.first(firstDollar);
+        const QStringView rest = token.sliced(firstDollar + 1);
         const qsizetype secondDollar = rest.indexOf(variantSeparator);
-        const QString second = secondDollar < 0 ? rest : rest.left(secondDollar);
+        const QStringView second = secondDollar < 0 ? rest : rest.first(secondDollar);
         if (!contains(line, first) && !contains(line, second)) {
-            return false;
+            matched = false;
+            return;
         }
         removeFirst(line, first);
         removeFirst(line, second);
+    });
+    if (!matched) {
+        return false;
     }
     line.remove(QLatin1Char('('));
     line.remove(QLatin1Char(')'));
@@ -213,13 +252,10 @@ bool containmentMatch(QString line, const QString &expected)
     RemoveSpaces(line);
     line.remove(QLatin1Char('\t'));
     if (expected.contains(variantSeparator)) {
-        const QStringList alternatives = expected.split(variantSeparator);
-        for (const QString &alternative : alternatives) {
-            if (contains(line, alternative)) {
-                return true;
-            }
-        }
-        return false;
+        bool found = false;
+        forEachPiece(expected, QStringView(&variantSeparator, 1),
+                     [&](QStringView alternative) { found = found || contains(line, alternative); });
+        return found;
     }
     return contains(line, expected);
 }
@@ -230,29 +266,45 @@ bool allOccur(const QString &text, const QString &expected)
     if (!expected.contains(variantSeparator)) {
         return contains(text, expected);
     }
-    const QStringList parts = expected.split(variantSeparator);
-    for (const QString &part : parts) {
-        if (!contains(text, part)) {
-            return false;
-        }
-    }
-    return true;
+    bool all = true;
+    forEachPiece(expected, QStringView(&variantSeparator, 1),
+                 [&](QStringView part) { all = all && contains(text, part); });
+    return all;
 }
+
+// The fields of each record in gPointRecords and the marks it gives when earned (a line question's in field 2,
+// the prog question's in field 1), worked out once per reading of the scoring-point file.
+QList<QStringList> recordFields;
+QList<qint16> lineMarks;
+QList<qint16> progMarks;
 
 void readRecords(const QString &scoringFile)
 {
     gPointRecords.clear();
+    recordFields.clear();
+    lineMarks.clear();
+    progMarks.clear();
     if (activeCache) {
         const auto cached = activeCache->records.constFind(scoringFile);
         if (cached != activeCache->records.cend()) {
-            gPointRecords = *cached;
+            gPointRecords = cached->records;
+            recordFields = cached->fields;
+            lineMarks = cached->lineMarks;
+            progMarks = cached->progMarks;
             return;
         }
     }
     if (continueOnError(
-            [&] { gPointRecords = cut(gradingText(scoringFile, setFolder(scoringFile)), recordSeparator); }) &&
-        activeCache) {
-        activeCache->records.insert(scoringFile, gPointRecords);
+            [&] { gPointRecords = cut(gradingText(scoringFile, setFolder(scoringFile)), recordSeparator); })) {
+        recordFields.reserve(gPointRecords.size());
+        for (const QString &record : std::as_const(gPointRecords)) {
+            recordFields.append(cut(record, fieldSeparator));
+            lineMarks.append(marksOf(recordFields.last().value(2)));
+            progMarks.append(marksOf(recordFields.last().value(1)));
+        }
+        if (activeCache) {
+            activeCache->records.insert(scoringFile, {gPointRecords, recordFields, lineMarks, progMarks});
+        }
     }
 }
 
@@ -277,7 +329,7 @@ void gradeLinePoint(qsizetype i, const QStringList &answers)
     const QString &kind = f[0];
     const bool earned = kind == QLatin1String("1") ? tokenMatch(answers[i], f[4]) : containmentMatch(answers[i], f[4]);
     if (earned) {
-        gPointScores[i] = marksOf(f[2]);
+        gPointScores[i] = lineMarks.value(i);
     } else {
         gPointErrors[i] = f[5];
     }
@@ -337,13 +389,20 @@ void GradeLineQuestion(const QString &scoringFile, const QString &answerFile, co
         gPointKeys = QStringList();
         gPointKeys.resize(gPointRecords.size());
     });
+    // The answer lines change only when lines are collected.
+    QStringList answers;
+    bool answersCut = false;
     for (qsizetype i = 0; i < gPointRecords.size(); ++i) {
         continueOnError([&] {
-            gPointFields = cut(gPointRecords[i], fieldSeparator);
+            gPointFields = recordFields.value(i);
             if (gGradeBuffer.isEmpty() && gPointFields.size() > 3) {
                 CollectMarkedLines(gPointFields[1], gPointFields[3], examineeFolder);
+                answersCut = false;
             }
-            const QStringList answers = cut(gGradeBuffer, fieldSeparator);
+            if (!answersCut) {
+                answers = cut(gGradeBuffer, fieldSeparator);
+                answersCut = true;
+            }
             gPointAnswers = answers;
             gradeLinePoint(i, answers);
         });
@@ -373,7 +432,7 @@ void GradeProgQuestion(const QString &scoringFile, const QString &examineeFolder
     gGradeTotal = 0;
     readRecords(scoringFile);
     continueOnError([] {
-        gPointFields = gPointRecords.isEmpty() ? QStringList() : cut(gPointRecords[0], fieldSeparator);
+        gPointFields = recordFields.value(0);
         allocateResults();
     });
     const QString resultName = gPointFields.value(0);
@@ -390,8 +449,12 @@ void GradeProgQuestion(const QString &scoringFile, const QString &examineeFolder
         }
         const QString path = paths::join(examineeFolder, resultName);
         // Read first; only a file that could not be read is tested for existence (missing or unreadable).
-        const bool read =
-            continueOnError([&] { gGradeBuffer = SplitLines(gradingText(path, examineeFolder)).join(QString()); });
+        // The lines joined without their ends: the text without any CR or LF.
+        const bool read = continueOnError([&] {
+            gGradeBuffer = gradingText(path, examineeFolder);
+            gGradeBuffer.remove(QLatin1Char('\r'));
+            gGradeBuffer.remove(QLatin1Char('\n'));
+        });
         if (read) {
             state = ResultFile::Read;
         } else if (!FileExists(path)) {
@@ -403,12 +466,12 @@ void GradeProgQuestion(const QString &scoringFile, const QString &examineeFolder
     case ResultFile::Read:
         for (qsizetype i = 0; i < gPointRecords.size(); ++i) {
             continueOnError([&] {
-                gPointFields = cut(gPointRecords[i], fieldSeparator);
+                gPointFields = recordFields.value(i);
                 if (gPointFields.size() < progFieldCount) {
                     return;
                 }
                 if (allOccur(gGradeBuffer, gPointFields[2])) {
-                    gPointScores[i] = marksOf(gPointFields[1]);
+                    gPointScores[i] = progMarks.value(i);
                 } else {
                     gPointErrors[i] = gPointFields[3];
                 }
@@ -425,7 +488,7 @@ void GradeProgQuestion(const QString &scoringFile, const QString &examineeFolder
     case ResultFile::Unreadable:
         for (qsizetype i = 0; i < gPointRecords.size(); ++i) {
             continueOnError([&] {
-                gPointFields = cut(gPointRecords[i], fieldSeparator);
+                gPointFields = recordFields.value(i);
                 gPointErrors[i] = gPointFields.value(3);
             });
         }

@@ -52,8 +52,14 @@ class SetFileCache
     SetFileCache(const SetFileCache &) = delete;
     SetFileCache &operator=(const SetFileCache &) = delete;
 
-    QHash<QString, QStringList> records; ///< scoring-point file -> its records
-    QHash<QString, QStringList> keys;    ///< answer file -> its lines after the "***found***" markers
+    struct Records {
+        QStringList records;       ///< the records of the file
+        QList<QStringList> fields; ///< the fields of each record
+        QList<qint16> lineMarks;   ///< per record: the marks of field 2 (line questions), 0 if not a number
+        QList<qint16> progMarks;   ///< per record: the marks of field 1 (prog question), 0 if not a number
+    };
+    QHash<QString, Records> records;  ///< scoring-point file -> its records
+    QHash<QString, QStringList> keys; ///< answer file -> its lines after the "***found***" markers
 
   private:
     SetFileCache *m_previous;

@@ -64,15 +64,23 @@ class Fd
     int m_fd;
 };
 
+QStringView withoutTrailingSlashes(const QString &folder)
+{
+    QStringView base = folder;
+    while (base.size() > 1 && base.endsWith(QLatin1Char('/'))) {
+        base.chop(1);
+    }
+    return base;
+}
+
+thread_local FolderReads *activeReads = nullptr;
+
 // True when path names an entry of folder itself (folder + "/" + a name without "/", not "." or ".."), both
 // written the same way.
 bool isDirectChild(const QString &path, const QString &folder)
 {
-    QString base = folder;
-    while (base.size() > 1 && base.endsWith(QLatin1Char('/'))) {
-        base.chop(1);
-    }
-    if (!path.startsWith(base + QLatin1Char('/'))) {
+    const QStringView base = withoutTrailingSlashes(folder);
+    if (path.size() <= base.size() || !path.startsWith(base) || path[base.size()] != QLatin1Char('/')) {
         return false;
     }
     const QStringView name = QStringView(path).mid(base.size() + 1);
@@ -101,18 +109,86 @@ QString describe(ReadProblem problem)
     return QString();
 }
 
+namespace
+{
+
+// Reads the open file fd, which must be a regular file of at most maxBytes.
+QByteArray readOpenFile(const Fd &fd, const QString &hostPath, qint64 maxBytes)
+{
+    struct stat st {
+    };
+    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        fail(ReadProblem::NotRegular, hostPath);
+    }
+    if (st.st_size > maxBytes) {
+        fail(ReadProblem::TooLarge, hostPath);
+    }
+    // A read that returns less than asked for has met the end of the file (a regular file is read in full or to
+    // its end), so a file that kept its size takes one read; one that grew is read on, up to one byte past the
+    // limit.
+    QByteArray bytes;
+    bytes.resize(static_cast<qsizetype>(qMin<qint64>(st.st_size, maxBytes) + 1));
+    qsizetype used = 0;
+    for (;;) {
+        if (used == bytes.size()) {
+            if (used > maxBytes) {
+                fail(ReadProblem::TooLarge, hostPath);
+            }
+            bytes.resize(qMin<qsizetype>(bytes.size() * 2, static_cast<qsizetype>(maxBytes) + 1));
+        }
+        const size_t wanted = static_cast<size_t>(bytes.size() - used);
+        const ssize_t n = ::read(fd.get(), bytes.data() + used, wanted);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            failFromErrno(errno, hostPath);
+        }
+        used += n;
+        if (static_cast<size_t>(n) < wanted) {
+            break;
+        }
+    }
+    if (used > maxBytes) {
+        fail(ReadProblem::TooLarge, hostPath);
+    }
+    bytes.resize(used);
+    return bytes;
+}
+
+} // namespace
+
 QByteArray readRegularFile(const QString &hostPath, qint64 maxBytes, const QString &within)
 {
     QByteArray name = QFile::encodeName(hostPath);
+    const int flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (within.isEmpty() ? 0 : O_NOFOLLOW);
+    // A name directly inside within that is not a link lies inside it, whatever links lead to within itself: its
+    // real location need not be worked out. It is opened at once, without following a link and without waiting
+    // (a FIFO opens without blocking), and read only if the open file is a regular one. A link is looked at below.
+    // Opening a device node could have effects of its own; only root can make one, and removable media are
+    // mounted without device nodes, so a candidate's folder holds none that opens.
+    if (!within.isEmpty() && isDirectChild(hostPath, within)) {
+        const Fd fd(::open(name.constData(), flags));
+        const int error = fd.get() >= 0 ? 0 : errno;
+        if (error != ENOENT && error != ENOTDIR) {
+            FolderReads::noteFound(within);
+        }
+        if (fd.get() >= 0) {
+            return readOpenFile(fd, hostPath, maxBytes);
+        }
+        if (error == ENXIO) { // a socket
+            fail(ReadProblem::NotRegular, hostPath);
+        }
+        if (error != ELOOP) {
+            failFromErrno(error, hostPath);
+        }
+    }
     struct stat st {
     };
     if (::lstat(name.constData(), &st) != 0) {
         failFromErrno(errno, hostPath);
     }
-    // A regular file (not a link) named directly inside within lies inside it, whatever links lead to within
-    // itself: its real location need not be worked out, and it is opened without following a link below.
-    const bool directChild = !within.isEmpty() && S_ISREG(st.st_mode) && isDirectChild(hostPath, within);
-    if (!within.isEmpty() && !directChild) {
+    if (!within.isEmpty()) {
         const QByteArray root = realPath(QFile::encodeName(within));
         const QByteArray real = realPath(name);
         if (real.isEmpty()) {
@@ -124,7 +200,7 @@ QByteArray readRegularFile(const QString &hostPath, qint64 maxBytes, const QStri
         name = real; // opened below without following any further link
     }
     // Looked at before opening: opening a FIFO or a device could block or have effects of its own.
-    if (!directChild && ::stat(name.constData(), &st) != 0) {
+    if (::stat(name.constData(), &st) != 0) {
         fail(errno == ENOENT ? ReadProblem::NotRegular : ReadProblem::ReadError, hostPath);
     }
     if (!S_ISREG(st.st_mode)) {
@@ -133,43 +209,32 @@ QByteArray readRegularFile(const QString &hostPath, qint64 maxBytes, const QStri
     if (st.st_size > maxBytes) {
         fail(ReadProblem::TooLarge, hostPath);
     }
-    const int flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (within.isEmpty() ? 0 : O_NOFOLLOW);
     const Fd fd(::open(name.constData(), flags));
     if (fd.get() < 0) {
         failFromErrno(errno, hostPath);
     }
-    // The file may have been swapped or may grow between the look and the read: check again, read at most one
-    // byte past the limit.
-    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
-        fail(ReadProblem::NotRegular, hostPath);
-    }
-    QByteArray bytes;
-    bytes.resize(static_cast<qsizetype>(qMin<qint64>(st.st_size, maxBytes) + 1));
-    qsizetype used = 0;
-    for (;;) {
-        if (used == bytes.size()) {
-            if (used > maxBytes) {
-                fail(ReadProblem::TooLarge, hostPath);
-            }
-            bytes.resize(qMin<qsizetype>(bytes.size() * 2, static_cast<qsizetype>(maxBytes) + 1));
+    // The file may have been swapped or may grow between the look and the read: it is looked at again.
+    return readOpenFile(fd, hostPath, maxBytes);
+}
+
+FolderReads::FolderReads(const QString &hostFolder)
+    : m_path(withoutTrailingSlashes(hostFolder).toString()), m_previous(activeReads)
+{
+    activeReads = this;
+}
+
+FolderReads::~FolderReads()
+{
+    activeReads = m_previous;
+}
+
+void FolderReads::noteFound(const QString &within)
+{
+    for (FolderReads *r = activeReads; r; r = r->m_previous) {
+        if (withoutTrailingSlashes(within) == r->m_path) {
+            ++r->m_found;
         }
-        const ssize_t n = ::read(fd.get(), bytes.data() + used, static_cast<size_t>(bytes.size() - used));
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            failFromErrno(errno, hostPath);
-        }
-        if (n == 0) {
-            break;
-        }
-        used += n;
     }
-    if (used > maxBytes) {
-        fail(ReadProblem::TooLarge, hostPath);
-    }
-    bytes.resize(used);
-    return bytes;
 }
 
 } // namespace zelt::platform

@@ -35,9 +35,31 @@ class ReadFailure : public Failure
 /// A short English phrase for a problem ("not a regular file"), for tools.
 QString describe(ReadProblem problem);
 
-/// All bytes of the regular file hostPath, at most maxBytes of them. Never opens anything but a regular file, so
-/// a device, FIFO or socket never blocks the caller. With within (a host folder), the file's real location, all
-/// links resolved, must lie inside that folder's real location. Throws ReadFailure naming hostPath.
+/// All bytes of the regular file hostPath, at most maxBytes of them. Never reads anything but a regular file, and
+/// never blocks on a device, FIFO or socket. With within (a host folder), the file's real location, all links
+/// resolved, must lie inside that folder's real location. Throws ReadFailure naming hostPath.
 QByteArray readRegularFile(const QString &hostPath, qint64 maxBytes = maxReadBytes, const QString &within = QString());
+
+/// While an object of this class lives, it counts the names this thread found directly inside hostFolder when
+/// reading with this folder, written the same way, as within: each file opened there, and each name there that
+/// could not be opened for a reason other than its absence. One found shows that the folder is there.
+class FolderReads
+{
+  public:
+    explicit FolderReads(const QString &hostFolder);
+    ~FolderReads();
+    FolderReads(const FolderReads &) = delete;
+    FolderReads &operator=(const FolderReads &) = delete;
+
+    int found() const { return m_found; }
+
+    /// Counts a name found directly inside within, for every object watching that folder.
+    static void noteFound(const QString &within);
+
+  private:
+    QString m_path;
+    int m_found = 0;
+    FolderReads *m_previous;
+};
 
 } // namespace zelt::platform

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <QVariant>
 
 #include "platform/Failure.h"
@@ -55,6 +56,26 @@ QStringList ReadLines(const QString &path, const QString &within = QString());
 
 /// Splits text into lines the way ReadLines does.
 QStringList SplitLines(const QString &text);
+
+/// Calls f(QStringView line) for each line of text, as SplitLines cuts it, without copying the lines.
+template <typename F> void ForEachLine(QStringView text, F &&f)
+{
+    qsizetype start = 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text[i];
+        if (c == u'\r' || c == u'\n') {
+            f(text.sliced(start, i - start));
+            if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n') {
+                ++i;
+            }
+            start = i + 1;
+        }
+    }
+    if (start < n) {
+        f(text.sliced(start));
+    }
+}
 
 /// All bytes of a file, decoded from GBK. within as for ReadBytes.
 QString ReadWholeFile(const QString &path, const QString &within = QString());

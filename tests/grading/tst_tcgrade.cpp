@@ -233,6 +233,11 @@ class TcGradeTest : public QObject
         QTest::newRow("no marker") << "a=1;\r\nb=2;\r\n" << QStringList{};
         QTest::newRow("tabs and spaces kept") << "/*found*/\r\n\t x = 1 ;\t\r\n" << QStringList{"\t x = 1 ;\t"};
         QTest::newRow("separator inside a line") << "/*found*/\r\nx@@@y\r\n" << QStringList{"x", "y"};
+        QTest::newRow("marker twice in a line") << "/*found*/ found\r\na=1;\r\nb=2;\r\n" << QStringList{"a=1;"};
+        QTest::newRow("marker cut by a line break") << "/*fou\r\nnd*/\r\na=1;\r\n" << QStringList{};
+        QTest::newRow("answer line holds the marker")
+            << "/*found*/\r\nfound=1;\r\nb=2;\r\n" << QStringList{"found=1;", "b=2;"};
+        QTest::newRow("marker at the start of the text") << "found\na=1;" << QStringList{"a=1;"};
     }
 
     void collection()
@@ -243,6 +248,15 @@ class TcGradeTest : public QObject
         writeCandidate(QStringLiteral("a.c"), content);
         GradeLineQuestion(scoringFile, answerFile);
         QCOMPARE(gPointAnswers, answers);
+    }
+
+    // Lines are compared with the marker one by one, so a marker that holds a line break is in no line.
+    void markerWithLineBreakIsInNoLine()
+    {
+        writeGbk(scoringFile, record("2", "a.c", "10", "x\r\ny", "zzz", "E"));
+        writeCandidate(QStringLiteral("a.c"), QStringLiteral("x\r\ny\r\na=1;\r\nx\r\ny\r\nb=2;"));
+        GradeLineQuestion(scoringFile, answerFile);
+        QCOMPARE(gPointAnswers, QStringList{});
     }
 
     void consecutiveMarkersShiftAnswers()

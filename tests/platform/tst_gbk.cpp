@@ -1,6 +1,9 @@
 #include "platform/Gbk.h"
 
+#include <QStringDecoder>
 #include <QtTest>
+
+#include <iterator>
 
 using namespace zelt;
 
@@ -39,6 +42,40 @@ class GbkTest : public QObject
         QCOMPARE(gbk::encodeExact(QStringLiteral("考")), std::optional<QByteArray>("\xbf\xbc"));
         QVERIFY(gbk::canEncode(QStringLiteral("考试")));
         QCOMPARE(gbk::encode(QStringLiteral("😀")), QByteArray("?"));
+    }
+
+    // Decoding gives exactly what a fresh GBK converter gives, for every two-byte character on its own and for
+    // texts that mix ASCII, characters, and bytes that are not valid GBK anywhere in them.
+    void decodeAsTheConverter()
+    {
+        const auto converted = [](const QByteArray &bytes) { return QString(QStringDecoder("GBK").decode(bytes)); };
+        int mismatches = 0;
+        for (int lead = 0x80; lead <= 0xff; ++lead) {
+            for (int trail = 0x00; trail <= 0xff; ++trail) {
+                const QByteArray pair{static_cast<char>(lead), static_cast<char>(trail)};
+                if (gbk::decode(pair) != converted(pair) && ++mismatches <= 5) {
+                    qWarning("differs for %02x %02x", lead, trail);
+                }
+            }
+        }
+        QCOMPARE(mismatches, 0);
+
+        QRandomGenerator random(20261213);
+        const QByteArray pieces[] = {"int a;",   "\r\n",     "\xbf\xbc", "\xca\xd4", "\xa1\xa1",
+                                     "\x81\x40", "\xfe\xfe", "\x80",     "\xff",     "\xb0",
+                                     "\xa2\xa1", "\xb0\x7f", "\xb0\x20", "\xaa\xa1", " "};
+        for (int n = 0; n < 3000; ++n) {
+            QByteArray text;
+            const int count = random.bounded(12);
+            for (int k = 0; k < count; ++k) {
+                text += pieces[random.bounded(int(std::size(pieces)))];
+            }
+            if (random.bounded(4) == 0) {
+                text += static_cast<char>(random.bounded(256));
+            }
+            QCOMPARE(gbk::decode(text), converted(text));
+            QCOMPARE(gbk::decode(text).isNull(), converted(text).isNull());
+        }
     }
 };
 

@@ -189,24 +189,33 @@ Graded grade(const QString &folder, const QString &emptyFolder)
 {
     Graded g;
     g.folder = folder;
-    const QFileInfo info(folder);
-    QString examinee = info.absoluteFilePath();
-    if (!info.isDir()) {
-        g.state = info.exists() || info.isSymLink() ? FolderState::NotAFolder : FolderState::Missing;
-        err(QStringLiteral("zelt-cli grade: ") + folder +
-            (g.state == FolderState::Missing ? QStringLiteral(": no such folder") : QStringLiteral(": not a folder")) +
-            QStringLiteral(", graded as an empty one\n"));
-        examinee = emptyFolder;
-    }
-    {
-        const TcGrade::UnreadFiles unread;
-        GradePaper(examinee);
-        for (const TcGrade::UnreadFile &u : unread.files) {
-            g.unread.append({shownFile(u.path, examinee), u.problem});
-            err(QStringLiteral("zelt-cli grade: ") + folder + QStringLiteral(": cannot read ") + g.unread.last().file +
-                QStringLiteral(": ") + platform::describe(u.problem) + QLatin1Char('\n'));
+    QString examinee = QFileInfo(folder).absoluteFilePath();
+    // Graded where it is; only when none of the candidate's files was found there is the folder itself looked at,
+    // and graded as an empty one unless it is a folder.
+    std::optional<TcGrade::UnreadFiles> unread(std::in_place);
+    std::optional<platform::FolderReads> reads(std::in_place, examinee);
+    GradePaper(examinee);
+    if (reads->found() == 0) {
+        const QFileInfo info(folder);
+        if (!info.isDir()) {
+            g.state = info.exists() || info.isSymLink() ? FolderState::NotAFolder : FolderState::Missing;
+            err(QStringLiteral("zelt-cli grade: ") + folder +
+                (g.state == FolderState::Missing ? QStringLiteral(": no such folder")
+                                                 : QStringLiteral(": not a folder")) +
+                QStringLiteral(", graded as an empty one\n"));
+            examinee = emptyFolder;
+            unread.reset();
+            unread.emplace();
+            GradePaper(examinee);
         }
     }
+    reads.reset();
+    for (const TcGrade::UnreadFile &u : unread->files) {
+        g.unread.append({shownFile(u.path, examinee), u.problem});
+        err(QStringLiteral("zelt-cli grade: ") + folder + QStringLiteral(": cannot read ") + g.unread.last().file +
+            QStringLiteral(": ") + platform::describe(u.problem) + QLatin1Char('\n'));
+    }
+    unread.reset();
     if (g.state == FolderState::Ok && !g.unread.isEmpty()) {
         g.state = FolderState::Unreadable;
     }
@@ -440,30 +449,6 @@ int run(const QStringList &args)
         }
     };
 
-    bool complete = true;
-    bool allRead = true;
-    QList<Graded> graded;
-    for (qsizetype i = 0; i < o.folders.size(); ++i) {
-        graded.append(grade(o.folders[i], emptyFolder));
-        const Graded &g = graded.last();
-        if (g.state != FolderState::Ok) {
-            allRead = false;
-        }
-        if (!g.complete) {
-            complete = false;
-            err(QStringLiteral("zelt-cli grade: not every question of set %1 could be graded for ").arg(o.set) +
-                g.folder + QLatin1Char('\n'));
-        }
-        if (batch) {
-            std::array<bool, 2> keyRejected{};
-            for (std::size_t k = 0; k < keyRejected.size(); ++k) {
-                const auto &r = g.questions.value(static_cast<qsizetype>(k)).record;
-                keyRejected[k] = r && r->PrsScore() < r->PrsFullScore();
-            }
-            batch->submit(i, o.folders[i], keyRejected);
-        }
-    }
-
     QJsonArray json;
     QList<report::Candidate> reported;
     if (o.format == Format::Csv) {
@@ -471,10 +456,8 @@ int run(const QStringList &args)
              (batch ? QLatin1Char(',') + rerun::csvHeader().join(QLatin1Char(',')) : QString()) +
              QStringLiteral(",status\n"));
     }
-    rerun::Progress progress(graded.size());
-    for (qsizetype i = 0; i < graded.size(); ++i) {
-        const Graded &g = graded[i];
-        const rerun::Extra extra = batch ? batch->take(i) : rerun::Extra{};
+    // A candidate's part of the output.
+    const auto write = [&](qsizetype i, const Graded &g, const rerun::Extra &extra) {
         switch (o.format) {
         case Format::Text:
             sink((i > 0 ? QStringLiteral("\n") : QString()) + asText(g, o.set) + rerun::text(extra));
@@ -504,6 +487,42 @@ int run(const QStringList &args)
             reported.append(reportEntry(g, extra));
             break;
         }
+    };
+    // Text and CSV rows without reruns are written as each candidate is graded, so that a large class is not held
+    // in memory; otherwise the output waits for the reruns, or is one document.
+    const bool streamed = !batch && (o.format == Format::Text || o.format == Format::Csv);
+
+    bool complete = true;
+    bool allRead = true;
+    rerun::Progress progress(o.folders.size());
+    QList<Graded> graded;
+    for (qsizetype i = 0; i < o.folders.size(); ++i) {
+        Graded g = grade(o.folders[i], emptyFolder);
+        if (g.state != FolderState::Ok) {
+            allRead = false;
+        }
+        if (!g.complete) {
+            complete = false;
+            err(QStringLiteral("zelt-cli grade: not every question of set %1 could be graded for ").arg(o.set) +
+                g.folder + QLatin1Char('\n'));
+        }
+        if (batch) {
+            std::array<bool, 2> keyRejected{};
+            for (std::size_t k = 0; k < keyRejected.size(); ++k) {
+                const auto &r = g.questions.value(static_cast<qsizetype>(k)).record;
+                keyRejected[k] = r && r->PrsScore() < r->PrsFullScore();
+            }
+            batch->submit(i, o.folders[i], keyRejected);
+        }
+        if (streamed) {
+            write(i, g, rerun::Extra{});
+            progress.done(i + 1);
+        } else {
+            graded.append(std::move(g));
+        }
+    }
+    for (qsizetype i = 0; i < graded.size(); ++i) {
+        write(i, graded[i], batch ? batch->take(i) : rerun::Extra{});
         progress.done(i + 1);
     }
     progress.finish();
