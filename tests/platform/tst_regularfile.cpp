@@ -6,7 +6,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cstring>
+
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -64,6 +68,15 @@ class RegularFileTest : public QObject
         QVERIFY(QFile::link(outside, folder + QStringLiteral("/outside-folder")));
         QVERIFY(QFile::link(folder + QStringLiteral("/nothing"), folder + QStringLiteral("/dangling.dat")));
         QVERIFY(QFile::link(folder + QStringLiteral("/fifo.dat"), folder + QStringLiteral("/fifo-link.dat")));
+        const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        QVERIFY(sock >= 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray socketPath = QFile::encodeName(folder + QStringLiteral("/socket.dat"));
+        QVERIFY(socketPath.size() < qsizetype(sizeof address.sun_path));
+        std::memcpy(address.sun_path, socketPath.constData(), static_cast<size_t>(socketPath.size()));
+        QCOMPARE(::bind(sock, reinterpret_cast<const sockaddr *>(&address), sizeof address), 0);
+        ::close(sock);
     }
 
     void reads_data()
@@ -93,6 +106,8 @@ class RegularFileTest : public QObject
         QTest::newRow("linked folder leading outside") << "outside-folder/secret.txt" << true << leaves;
         QTest::newRow("link leading outside unconfined") << "outside-link.dat" << false << "ok:secret";
         QTest::newRow("dangling link") << "dangling.dat" << true << notRegular;
+        QTest::newRow("socket") << "socket.dat" << true << notRegular;
+        QTest::newRow("socket unconfined") << "socket.dat" << false << notRegular;
     }
     void reads()
     {
@@ -103,6 +118,31 @@ class RegularFileTest : public QObject
         clock.start();
         QCOMPARE(outcome(folder + QLatin1Char('/') + name, 100, confined ? folder : QString()), expected);
         QVERIFY(clock.elapsed() < 5000); // nothing blocks
+    }
+
+    // A name found directly inside the watched folder counts, read or not; a missing one, or one read with
+    // another folder as within, does not.
+    void folderReadsCountWhatWasFound()
+    {
+        const FolderReads reads(folder + QStringLiteral("/"));
+        const auto tryRead = [](const QString &path, const QString &within) {
+            try {
+                readRegularFile(path, 100, within);
+            } catch (const ReadFailure &) {
+            }
+        };
+        tryRead(folder + QStringLiteral("/nothing.dat"), folder);
+        QCOMPARE(reads.found(), 0);
+        tryRead(folder + QStringLiteral("/OUT.DAT"), folder);
+        tryRead(folder + QStringLiteral("/fifo.dat"), folder);
+        tryRead(folder + QStringLiteral("/sub/IN.DAT"), folder + QStringLiteral("/sub"));
+        QCOMPARE(reads.found(), 2);
+        {
+            const FolderReads missing(root + QStringLiteral("/none"));
+            tryRead(root + QStringLiteral("/none/OUT.DAT"), root + QStringLiteral("/none"));
+            QCOMPARE(missing.found(), 0);
+        }
+        QCOMPARE(reads.found(), 2);
     }
 
     void descriptionNamesTheFile()
