@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Times batch grading and one paper draw against their I/O floors, in one run:
-#   - `zelt-cli grade --format csv` over many candidate folders, against
+#   - `zelt-cli grade --format csv` over many candidate folders, in one process and with --jobs set to the number
+#     of processors (the output must be the same), against
 #       floor 1: `cat` of every candidate file (find | xargs cat), and
 #       floor 2: a plain open/read/close reader (bench/read_floor.c) of exactly the files the grader reads: the
 #                set's archive once, then in each candidate folder the fill-in and correction files and the
@@ -97,14 +98,18 @@ verdict() { awk -v r="$1" -v m="$2" 'BEGIN { print (r <= m ? "ok" : "OVER") }'; 
 
 cat_floor() { find "$cands" -type f -print0 | xargs -0 cat; }
 read_floor() { "$work/read_floor" -f "$archive" -n "$blank_file" -n "$modi_file" -n "$result" "$cands"/*; }
+jobs=$(nproc)
 grade_cmd() { "$cli" grade --set "$set_no" --bank "$bank" --format csv "$cands"/*; }
+grade_jobs() { "$cli" grade --set "$set_no" --bank "$bank" --format csv --jobs "$jobs" "$cands"/*; }
 
 cat_floor >/dev/null # warm the page cache
 files=$(find "$cands" -type f | wc -l)
 floor_cat=$(best cat_floor)
 floor_read=$(best read_floor)
 grade=$(best grade_cmd)
+grade_parallel=$(best grade_jobs)
 rows=$(grade_cmd 2>/dev/null | tail -n +2 | grep -cE ',100(,ok)?$' || true)
+grade_jobs 2>/dev/null | cmp -s - <(grade_cmd 2>/dev/null) || { echo "--jobs $jobs gives other output" >&2; exit 1; }
 
 # One draw, against bsdtar + cp of the same set.
 handouts=$(awk -F'=' 'tolower($1) == "twj" { sub(/\/[^\/]*$/, "", $2); gsub(/\*/, "\n", $2); print $2 }' \
@@ -124,10 +129,13 @@ echo "candidates: $count ($files files), set $set_no; full marks in $rows rows"
 echo "floor 1, cat:                 ${floor_cat}s"
 echo "floor 2, open/read/close:     ${floor_read}s"
 echo "zelt-cli grade (csv):         ${grade}s"
+printf 'zelt-cli grade --jobs %-7s %ss\n' "$jobs:" "$grade_parallel"
 r1=$(ratio "$grade" "$floor_cat")
 r2=$(ratio "$grade" "$floor_read")
+r4=$(ratio "$grade_parallel" "$floor_read")
 echo "grading / cat floor:          ${r1}x (target <= 1: $(verdict "$r1" 1))"
 echo "grading / read floor:         ${r2}x (target <= 2: $(verdict "$r2" 2))"
+printf 'grading --jobs %-3s / read floor: %sx (target <= 2: %s)\n' "$jobs" "$r4" "$(verdict "$r4" 2)"
 echo "bsdtar + cp:                  ${base_ms} ms"
 echo "one draw, whole process:      $(awk -v t="$draw" 'BEGIN { printf "%.3f", t * 1000 }') ms"
 echo "one draw, the draw itself:    ${draw_inner} ms"

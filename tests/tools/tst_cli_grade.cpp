@@ -266,6 +266,39 @@ class CliGradeTest : public QObject
         QVERIFY(!QFileInfo::exists(missing));
     }
 
+    // Several processes grade a large class to the same output, errors and exit status as one, also into a file.
+    void jobsGiveTheSameOutput()
+    {
+        QStringList folders;
+        for (int i = 0; i < 63; ++i) {
+            folders << perfect << partial << empty << missing;
+        }
+        const auto withoutProgress = [](const QString &err) {
+            QStringList lines = err.split(QLatin1Char('\n'));
+            lines.removeIf([](const QString &l) { return l.contains(QLatin1String("candidates done")); });
+            return lines;
+        };
+        for (const QString format : {"csv", "text"}) {
+            const QStringList args =
+                QStringList{"grade", "--set", "3", "--bank", bankDir, "--format", format} + folders;
+            const Run one = cli(args);
+            const Run three = cli(QStringList(args) << "--jobs"
+                                                    << "3");
+            QCOMPARE(one.exitCode, 4);
+            QCOMPARE(three.exitCode, one.exitCode);
+            QCOMPARE(three.out, one.out);
+            QCOMPARE(withoutProgress(three.err), withoutProgress(one.err));
+            QCOMPARE(one.err.count(QStringLiteral("no such folder")), 63);
+        }
+        const QString file = env->root() + QStringLiteral("/out.csv");
+        const QStringList args = QStringList{"grade", "--set", "3", "--bank", bankDir, "--format", "csv"} + folders;
+        const Run toFile = cli(QStringList(args) << "--jobs"
+                                                 << "2"
+                                                 << "--out" << file);
+        QCOMPARE(toFile.exitCode, 4);
+        QCOMPARE(QString::fromUtf8(TestEnv::readFile(file)), cli(args).out);
+    }
+
     // A folder that cannot be graded as the candidate left it: named on standard error, marked in every output
     // format, exit status 4; never a wait, whatever stands in place of a file.
     void unreadableFolders_data()

@@ -25,6 +25,12 @@
 #include <QTemporaryDir>
 #include <optional>
 
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace zelt::cli
 {
 
@@ -116,9 +122,12 @@ std::optional<int> parse(const QStringList &args, Options &o)
                        "input files, graded by the result file it writes, and the fill-in and correction programs "
                        "whose marked lines the key rejects, compared with the reference answer. The exam scores "
                        "stay as they are."));
-    const QCommandLineOption jobs(QStringLiteral("jobs"),
-                                  QStringLiteral("Candidates run at the same time with --rerun (default 1)."),
-                                  QStringLiteral("N"), QStringLiteral("1"));
+    const QCommandLineOption jobs(
+        QStringLiteral("jobs"),
+        QStringLiteral("Processes grading at the same time for text and CSV output (each with at least "
+                       "100 folders), or candidates run at the same time with --rerun "
+                       "(default 1)."),
+        QStringLiteral("N"), QStringLiteral("1"));
     parser.addOptions({set, bank, format, outFile, rerun, jobs});
     parser.addPositionalArgument(QStringLiteral("FOLDER"), QStringLiteral("Candidate folders to grade."),
                                  QStringLiteral("FOLDER..."));
@@ -405,6 +414,120 @@ report::Candidate reportEntry(const Graded &g, const rerun::Extra &extra)
     return c;
 }
 
+// Fewer folders than this per process are not worth a process of their own.
+constexpr qsizetype minimumPart = 100;
+
+struct PartFlags {
+    bool complete = true;
+    bool allRead = true;
+};
+
+struct PartResult {
+    PartFlags flags;
+    QByteArray out;
+    QByteArray err;
+};
+
+bool writeAll(int fd, const char *data, qsizetype size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, static_cast<size_t>(size));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return false;
+        }
+        data += n;
+        size -= n;
+    }
+    return true;
+}
+
+// A run of folders graded by a process of its own. Its output comes back through a pipe as one frame: a byte of
+// flags, the length of the standard output as 8 bytes, the standard output, then the standard error.
+struct GradingPart {
+    qsizetype from = 0;
+    qsizetype to = 0;
+    pid_t pid = -1;
+    int fd = -1;
+
+    // Starts the process, which runs grade() with its output captured and ends; does nothing when no process can
+    // be made (finish() then fails and the caller grades the folders itself).
+    template <typename Grade> void start(Grade &&grade)
+    {
+        int fds[2];
+        if (::pipe2(fds, O_CLOEXEC) != 0) {
+            return;
+        }
+        std::fflush(stdout);
+        std::fflush(stderr);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::close(fds[0]);
+            QByteArray frame(9, '\0');
+            QByteArray errBytes;
+            {
+                const CapturedOutput captured;
+                const PartFlags flags = grade();
+                frame[0] = static_cast<char>((flags.complete ? 1 : 0) | (flags.allRead ? 2 : 0));
+                const quint64 size = static_cast<quint64>(captured.out.size());
+                for (int b = 0; b < 8; ++b) {
+                    frame[1 + b] = static_cast<char>((size >> (8 * b)) & 0xff);
+                }
+                frame += captured.out;
+                errBytes = captured.err;
+            }
+            frame += errBytes;
+            ::_exit(writeAll(fds[1], frame.constData(), frame.size()) ? 0 : 1);
+        }
+        ::close(fds[1]);
+        if (child < 0) {
+            ::close(fds[0]);
+            return;
+        }
+        pid = child;
+        fd = fds[0];
+    }
+
+    // Waits for the process and gives what it wrote, or nothing when it did not end well.
+    std::optional<PartResult> finish()
+    {
+        if (pid < 0) {
+            return std::nullopt;
+        }
+        QByteArray frame;
+        char buffer[1 << 16];
+        for (;;) {
+            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            if (n <= 0) {
+                break;
+            }
+            frame.append(buffer, n);
+        }
+        ::close(fd);
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || frame.size() < 9) {
+            return std::nullopt;
+        }
+        quint64 size = 0;
+        for (int b = 0; b < 8; ++b) {
+            size |= static_cast<quint64>(static_cast<unsigned char>(frame[1 + b])) << (8 * b);
+        }
+        if (size > static_cast<quint64>(frame.size() - 9)) {
+            return std::nullopt;
+        }
+        const auto flags = static_cast<unsigned char>(frame[0]);
+        return PartResult{PartFlags{(flags & 1) != 0, (flags & 2) != 0}, frame.mid(9, static_cast<qsizetype>(size)),
+                          frame.mid(9 + static_cast<qsizetype>(size))};
+    }
+};
+
 int run(const QStringList &args)
 {
     Options o;
@@ -441,8 +564,9 @@ int run(const QStringList &args)
         }
     }
     QString output;
+    bool inPart = false; // in a process grading a part of the folders: everything goes to its captured output
     const auto sink = [&](const QString &text) {
-        if (o.outFile.isEmpty()) {
+        if (o.outFile.isEmpty() || inPart) {
             out(text);
         } else {
             output += text;
@@ -496,30 +620,63 @@ int run(const QStringList &args)
     bool allRead = true;
     rerun::Progress progress(o.folders.size());
     QList<Graded> graded;
-    for (qsizetype i = 0; i < o.folders.size(); ++i) {
-        Graded g = grade(o.folders[i], emptyFolder);
-        if (g.state != FolderState::Ok) {
-            allRead = false;
-        }
-        if (!g.complete) {
-            complete = false;
-            err(QStringLiteral("zelt-cli grade: not every question of set %1 could be graded for ").arg(o.set) +
-                g.folder + QLatin1Char('\n'));
-        }
-        if (batch) {
-            std::array<bool, 2> keyRejected{};
-            for (std::size_t k = 0; k < keyRejected.size(); ++k) {
-                const auto &r = g.questions.value(static_cast<qsizetype>(k)).record;
-                keyRejected[k] = r && r->PrsScore() < r->PrsFullScore();
+    // Grades the folders from .. to-1: written as each is graded when streamed, else kept for the output below.
+    const auto gradeRange = [&](qsizetype from, qsizetype to) {
+        for (qsizetype i = from; i < to; ++i) {
+            Graded g = grade(o.folders[i], emptyFolder);
+            if (g.state != FolderState::Ok) {
+                allRead = false;
             }
-            batch->submit(i, o.folders[i], keyRejected);
+            if (!g.complete) {
+                complete = false;
+                err(QStringLiteral("zelt-cli grade: not every question of set %1 could be graded for ").arg(o.set) +
+                    g.folder + QLatin1Char('\n'));
+            }
+            if (batch) {
+                std::array<bool, 2> keyRejected{};
+                for (std::size_t k = 0; k < keyRejected.size(); ++k) {
+                    const auto &r = g.questions.value(static_cast<qsizetype>(k)).record;
+                    keyRejected[k] = r && r->PrsScore() < r->PrsFullScore();
+                }
+                batch->submit(i, o.folders[i], keyRejected);
+            }
+            if (streamed) {
+                write(i, g, rerun::Extra{});
+                if (!inPart) {
+                    progress.done(i + 1);
+                }
+            } else {
+                graded.append(std::move(g));
+            }
         }
-        if (streamed) {
-            write(i, g, rerun::Extra{});
-            progress.done(i + 1);
-        } else {
-            graded.append(std::move(g));
+    };
+    // Streamed rows of a large class are graded by --jobs processes at once, each taking an equal run of the
+    // folders; the runs are written in order, so the output is the same as from one process.
+    const qsizetype count = o.folders.size();
+    const int parts = streamed ? static_cast<int>(qMax<qsizetype>(1, qMin<qsizetype>(o.jobs, count / minimumPart))) : 1;
+    QList<GradingPart> others;
+    for (int k = 1; k < parts; ++k) {
+        others.append(GradingPart{count * k / parts, count * (k + 1) / parts});
+    }
+    for (GradingPart &part : others) {
+        part.start([&] {
+            inPart = true;
+            gradeRange(part.from, part.to);
+            return PartFlags{complete, allRead};
+        });
+    }
+    gradeRange(0, count / parts);
+    for (GradingPart &part : others) {
+        std::optional<PartResult> result = part.finish();
+        if (!result) {
+            gradeRange(part.from, part.to); // the process failed: its folders are graded here
+            continue;
         }
+        sink(QString::fromUtf8(result->out));
+        std::fwrite(result->err.constData(), 1, static_cast<size_t>(result->err.size()), stderr);
+        complete = complete && result->flags.complete;
+        allRead = allRead && result->flags.allRead;
+        progress.done(part.to);
     }
     for (qsizetype i = 0; i < graded.size(); ++i) {
         write(i, graded[i], batch ? batch->take(i) : rerun::Extra{});

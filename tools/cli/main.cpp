@@ -82,15 +82,38 @@ Registration::Registration(const QString &name, const QString &usageText, Handle
     commands()[name] = Command{usageText, std::move(handler)};
 }
 
+namespace
+{
+CapturedOutput *captured = nullptr;
+} // namespace
+
+CapturedOutput::CapturedOutput() : m_previous(captured)
+{
+    captured = this;
+}
+
+CapturedOutput::~CapturedOutput()
+{
+    captured = m_previous;
+}
+
 void out(const QString &text)
 {
     const QByteArray b = text.toUtf8();
+    if (captured) {
+        captured->out += b;
+        return;
+    }
     std::fwrite(b.constData(), 1, static_cast<size_t>(b.size()), stdout);
 }
 
 void err(const QString &text)
 {
     const QByteArray b = text.toUtf8();
+    if (captured) {
+        captured->err += b;
+        return;
+    }
     std::fwrite(b.constData(), 1, static_cast<size_t>(b.size()), stderr);
 }
 
