@@ -129,13 +129,13 @@ echo "candidates: $count ($files files), set $set_no; full marks in $rows rows"
 echo "floor 1, cat:                 ${floor_cat}s"
 echo "floor 2, open/read/close:     ${floor_read}s"
 echo "zelt-cli grade (csv):         ${grade}s"
-printf 'zelt-cli grade --jobs %-7s %ss\n' "$jobs:" "$grade_parallel"
+printf '%-30s%ss\n' "zelt-cli grade --jobs $jobs:" "$grade_parallel"
 r1=$(ratio "$grade" "$floor_cat")
 r2=$(ratio "$grade" "$floor_read")
 r4=$(ratio "$grade_parallel" "$floor_read")
 echo "grading / cat floor:          ${r1}x (target <= 1: $(verdict "$r1" 1))"
 echo "grading / read floor:         ${r2}x (target <= 2: $(verdict "$r2" 2))"
-printf 'grading --jobs %-3s / read floor: %sx (target <= 2: %s)\n' "$jobs" "$r4" "$(verdict "$r4" 2)"
+printf '%-30s%sx (target <= 2: %s)\n' "--jobs $jobs / read floor:" "$r4" "$(verdict "$r4" 2)"
 echo "bsdtar + cp:                  ${base_ms} ms"
 echo "one draw, whole process:      $(awk -v t="$draw" 'BEGIN { printf "%.3f", t * 1000 }') ms"
 echo "one draw, the draw itself:    ${draw_inner} ms"
