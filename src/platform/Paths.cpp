@@ -224,15 +224,19 @@ bool isContainedRelative(const QString &relativePath)
     if (relativePath.isEmpty() || hasDriveLetter(relativePath)) {
         return false;
     }
-    QString p = relativePath;
-    p.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    if (p.startsWith(QLatin1Char('/'))) {
+    // Not rooted, and no part between separators (either slash) that is ".." once trimmed.
+    const QStringView p = relativePath;
+    const auto isSeparator = [](QChar c) { return c == QLatin1Char('/') || c == QLatin1Char('\\'); };
+    if (isSeparator(p.front())) {
         return false;
     }
-    const QStringList parts = p.split(QLatin1Char('/'));
-    for (const QString &part : parts) {
-        if (part.trimmed() == QLatin1String("..")) {
-            return false;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= p.size(); ++i) {
+        if (i == p.size() || isSeparator(p[i])) {
+            if (p.sliced(start, i - start).trimmed() == QLatin1String("..")) {
+                return false;
+            }
+            start = i + 1;
         }
     }
     return true;

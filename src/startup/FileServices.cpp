@@ -356,10 +356,16 @@ QByteArray ReadBytes(const QString &path, const QString &within)
         }
         QString direct = p;
         direct.replace(QLatin1Char('\\'), QLatin1Char('/'));
-        if (direct.contains(QLatin1String("//")) || direct.contains(QLatin1String("/./")) ||
-            direct.contains(QLatin1String("/../")) || direct.endsWith(QLatin1Char('/')) ||
-            direct.endsWith(QLatin1String("/.")) || direct.endsWith(QLatin1String("/.."))) {
-            return std::nullopt;
+        const QStringView v = direct;
+        qsizetype start = 1;
+        for (qsizetype i = 1; i <= v.size(); ++i) {
+            if (i == v.size() || v[i] == QLatin1Char('/')) {
+                const QStringView component = v.sliced(start, i - start);
+                if (component.isEmpty() || component == QLatin1String(".") || component == QLatin1String("..")) {
+                    return std::nullopt;
+                }
+                start = i + 1;
+            }
         }
         return direct;
     };

@@ -49,6 +49,9 @@ class FileServicesTest : public QObject
         QTest::newRow("backslash root") << "\\x" << false;
         QTest::newRow("drive") << "C:x" << false;
         QTest::newRow("empty") << "" << false;
+        QTest::newRow("climb at the end") << "a\\.." << false;
+        QTest::newRow("climb with blanks") << "a/ .. /x" << false;
+        QTest::newRow("single dot") << "./x" << true;
     }
     void containedRelative()
     {
