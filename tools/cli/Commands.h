@@ -26,6 +26,11 @@ struct Registration {
 void out(const QString &text);
 void err(const QString &text);
 
+/// A status line on standard error (a terminal): drawn over the last one; the next err() text clears it first, so
+/// that the text starts at the beginning of its line. endStatus() ends the line and keeps it.
+void status(const QString &text);
+void endStatus();
+
 /// While an object of this class lives, what out() and err() write is kept in its buffers instead (UTF-8), for
 /// a part of the work whose output must wait for its turn.
 class CapturedOutput

@@ -284,10 +284,15 @@ void Progress::done(qsizetype count)
 {
     constexpr qsizetype lineEvery = 200;
     if (m_terminal) {
+        // Redrawn for every two hundredth of the way (every candidate of a class of up to 200) and at the end.
+        if (count != m_total && (count - m_lastLine) * 200 < m_total) {
+            return;
+        }
+        m_lastLine = count;
         constexpr int width = 30;
         const int filled = m_total > 0 ? static_cast<int>(count * width / m_total) : width;
-        err(QStringLiteral("\r[") + QString(filled, QLatin1Char('#')) + QString(width - filled, QLatin1Char(' ')) +
-            QStringLiteral("] %1/%2").arg(count).arg(m_total));
+        status(QStringLiteral("[") + QString(filled, QLatin1Char('#')) + QString(width - filled, QLatin1Char(' ')) +
+               QStringLiteral("] %1/%2").arg(count).arg(m_total));
     } else if (count - m_lastLine >= lineEvery) {
         m_lastLine = count;
         err(QStringLiteral("zelt-cli grade: %1 of %2 candidates done\n").arg(count).arg(m_total));
@@ -297,7 +302,7 @@ void Progress::done(qsizetype count)
 void Progress::finish()
 {
     if (m_terminal) {
-        err(QStringLiteral("\n"));
+        endStatus();
     }
 }
 

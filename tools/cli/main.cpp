@@ -85,7 +85,30 @@ Registration::Registration(const QString &name, const QString &usageText, Handle
 namespace
 {
 CapturedOutput *captured = nullptr;
+bool statusShown = false;
+
+void writeErr(const QByteArray &b)
+{
+    std::fwrite(b.constData(), 1, static_cast<size_t>(b.size()), stderr);
+}
 } // namespace
+
+void status(const QString &text)
+{
+    if (captured) {
+        return;
+    }
+    writeErr("\r" + text.toUtf8() + "\x1b[K");
+    statusShown = true;
+}
+
+void endStatus()
+{
+    if (statusShown && !captured) {
+        writeErr("\n");
+        statusShown = false;
+    }
+}
 
 CapturedOutput::CapturedOutput() : m_previous(captured)
 {
@@ -114,7 +137,11 @@ void err(const QString &text)
         captured->err += b;
         return;
     }
-    std::fwrite(b.constData(), 1, static_cast<size_t>(b.size()), stderr);
+    if (statusShown) {
+        writeErr("\r\x1b[K");
+        statusShown = false;
+    }
+    writeErr(b);
 }
 
 CommandLine::CommandLine(QCommandLineParser &parser, QString command, QString usage, const QString &description)
