@@ -124,10 +124,12 @@ qint16 fromVariant(const QVariant &v)
     switch (v.typeId()) {
     case QMetaType::Bool:
         return v.toBool() ? qint16(-1) : qint16(0);
+    case QMetaType::Short: // the common cases, read without a conversion
+        return fromWhole(static_cast<long double>(*static_cast<const short *>(v.constData())));
+    case QMetaType::Int:
+        return fromWhole(static_cast<long double>(*static_cast<const int *>(v.constData())));
     case QMetaType::Char:
     case QMetaType::SChar:
-    case QMetaType::Short:
-    case QMetaType::Int:
     case QMetaType::Long:
     case QMetaType::LongLong:
         return fromWhole(static_cast<long double>(v.toLongLong()));

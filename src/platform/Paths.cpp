@@ -208,15 +208,18 @@ QString shownPath(const QString &path)
 
 QString join(const QString &folder, const QString &name)
 {
-    QString f = folder;
+    QStringView f = folder;
     while (f.endsWith(QLatin1Char('\\')) || f.endsWith(QLatin1Char('/'))) {
         f.chop(1);
     }
-    QString n = name;
+    QStringView n = name;
     while (n.startsWith(QLatin1Char('\\')) || n.startsWith(QLatin1Char('/'))) {
-        n.remove(0, 1);
+        n = n.sliced(1);
     }
-    return f + QLatin1Char('\\') + n;
+    QString joined;
+    joined.reserve(f.size() + 1 + n.size());
+    joined.append(f).append(QLatin1Char('\\')).append(n);
+    return joined;
 }
 
 bool isContainedRelative(const QString &relativePath)
