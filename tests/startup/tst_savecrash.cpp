@@ -103,6 +103,40 @@ bool saveKilledAfter(qint64 delayUs)
     return true;
 }
 
+// How long SaveExamState() takes in a child process as saveKilledAfter() starts it, left to finish. A child pays
+// for copying the pages it writes, which can make its save much slower than the parent's (notably under
+// AddressSanitizer).
+qint64 childSaveUs()
+{
+    int ready[2];
+    if (pipe(ready) != 0) {
+        return 0;
+    }
+    const pid_t child = fork();
+    if (child < 0) {
+        return 0;
+    }
+    if (child == 0) {
+        close(ready[0]);
+        const char go = 1;
+        (void)!write(ready[1], &go, 1);
+        SaveExamState();
+        (void)!write(ready[1], &go, 1);
+        _exit(0);
+    }
+    close(ready[1]);
+    char go = 0;
+    (void)!read(ready[0], &go, 1);
+    QElapsedTimer clock;
+    clock.start();
+    (void)!read(ready[0], &go, 1); // the save is done
+    const qint64 us = clock.nsecsElapsed() / 1000;
+    close(ready[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return us;
+}
+
 } // namespace
 
 class SaveCrashTest : public QObject
@@ -116,14 +150,15 @@ class SaveCrashTest : public QObject
         const Version b = makeVersion(QStringLiteral("B"), QStringLiteral("00:12:34"), 8, 16, 6);
         const QList<const Version *> versions{&a, &b};
 
-        // Two undisturbed saves; the second, which also replaces a saved state, sets the range of the kill moments.
+        // Undisturbed saves; the later ones, which also replace a saved state, set the range of the kill moments:
+        // the slower of a save here and one in a child process, as the kills run it.
         writeExaminee(a);
         SaveExamState();
         writeExaminee(b);
         QElapsedTimer clock;
         clock.start();
         SaveExamState();
-        const qint64 saveUs = qMax<qint64>(clock.nsecsElapsed() / 1000, 1000);
+        const qint64 saveUs = qMax<qint64>(qMax(clock.nsecsElapsed() / 1000, childSaveUs()), 1000);
 
         const quint32 seed = qEnvironmentVariableIsSet("ZELT_CRASH_SEED")
                                  ? qEnvironmentVariableIntValue("ZELT_CRASH_SEED")
@@ -133,10 +168,15 @@ class SaveCrashTest : public QObject
 
         const Version *saved = &b;
         int kept = 0, replaced = 0;
-        for (int round = 0; round < 40; ++round) {
+        constexpr int rounds = 42;
+        for (int round = 0; round < rounds; ++round) {
             const Version *next = saved == &a ? &b : &a;
             writeExaminee(*next);
-            const qint64 delay = static_cast<qint64>(random.bounded(static_cast<double>(saveUs) * 2));
+            // The first kill comes at once and the last long after the save ends; the others anywhere in between.
+            const qint64 delay = round == 0 ? 0
+                                 : round == rounds - 1
+                                     ? 4 * saveUs
+                                     : static_cast<qint64>(random.bounded(static_cast<double>(saveUs) * 2));
             QVERIFY(saveKilledAfter(delay));
 
             // Whatever the moment, a restore gives exactly one of the two versions.
