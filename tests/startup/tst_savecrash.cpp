@@ -73,33 +73,60 @@ QMap<QString, QByteArray> readExaminee()
     return files;
 }
 
+// A SaveExamState() running in a child process. The child writes one byte to its pipe when the save starts and
+// one when it is done; it ends without destructors, as the parent owns the temporary folders.
+struct ChildSave {
+    pid_t pid = -1;
+    int fd = -1;
+
+    // Starts the child and waits until its save has started. False when it could not be started.
+    bool start()
+    {
+        int ready[2];
+        if (pipe(ready) != 0) {
+            return false;
+        }
+        pid = fork();
+        if (pid < 0) {
+            return false;
+        }
+        if (pid == 0) {
+            close(ready[0]);
+            const char go = 1;
+            (void)!write(ready[1], &go, 1);
+            SaveExamState();
+            (void)!write(ready[1], &go, 1);
+            _exit(0);
+        }
+        close(ready[1]);
+        fd = ready[0];
+        char go = 0;
+        (void)!read(fd, &go, 1);
+        return true;
+    }
+
+    // Waits for the child to end (killing it first when asked).
+    void end(bool killFirst)
+    {
+        if (killFirst) {
+            kill(pid, SIGKILL);
+        }
+        close(fd);
+        int status = 0;
+        waitpid(pid, &status, 0);
+    }
+};
+
 // Runs SaveExamState() in a child process and kills it with SIGKILL after delayUs microseconds (it may have
 // finished by then). Returns false when the child could not be started.
 bool saveKilledAfter(qint64 delayUs)
 {
-    int ready[2];
-    if (pipe(ready) != 0) {
+    ChildSave save;
+    if (!save.start()) {
         return false;
     }
-    const pid_t child = fork();
-    if (child < 0) {
-        return false;
-    }
-    if (child == 0) {
-        close(ready[0]);
-        const char go = 1;
-        (void)!write(ready[1], &go, 1);
-        SaveExamState();
-        _exit(0); // no destructors: the parent owns the temporary folders
-    }
-    close(ready[1]);
-    char go = 0;
-    (void)!read(ready[0], &go, 1);
-    close(ready[0]);
     usleep(static_cast<useconds_t>(delayUs));
-    kill(child, SIGKILL);
-    int status = 0;
-    waitpid(child, &status, 0);
+    save.end(true);
     return true;
 }
 
@@ -108,32 +135,16 @@ bool saveKilledAfter(qint64 delayUs)
 // AddressSanitizer).
 qint64 childSaveUs()
 {
-    int ready[2];
-    if (pipe(ready) != 0) {
+    ChildSave save;
+    if (!save.start()) {
         return 0;
     }
-    const pid_t child = fork();
-    if (child < 0) {
-        return 0;
-    }
-    if (child == 0) {
-        close(ready[0]);
-        const char go = 1;
-        (void)!write(ready[1], &go, 1);
-        SaveExamState();
-        (void)!write(ready[1], &go, 1);
-        _exit(0);
-    }
-    close(ready[1]);
-    char go = 0;
-    (void)!read(ready[0], &go, 1);
     QElapsedTimer clock;
     clock.start();
-    (void)!read(ready[0], &go, 1); // the save is done
+    char done = 0;
+    (void)!read(save.fd, &done, 1);
     const qint64 us = clock.nsecsElapsed() / 1000;
-    close(ready[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
+    save.end(false);
     return us;
 }
 
