@@ -50,10 +50,10 @@ bool isDigit(QChar c)
 }
 
 // Longest punctuators first.
-const char *const punctuators[] = {"<<=", ">>=", "->", "++", "--", "<<", ">>", "<=", ">=", "==", "!=", "&&", "||",
-                                   "+=",  "-=",  "*=", "/=", "%=", "&=", "^=", "|=", "[",  "]",  "(",  ")",  "{",
-                                   "}",   ".",   "&",  "*",  "+",  "-",  "~",  "!",  "/",  "%",  "<",  ">",  "^",
-                                   "|",   "?",   ":",  ";",  "=",  ","};
+const char *const punctuators[] = {"<<=", ">>=", "->", "++", "--", "<<", ">>", "<=", ">=", "==", "!=", "&&",
+                                   "||",  "+=",  "-=", "*=", "/=", "%=", "&=", "^=", "|=", "[",  "]",  "(",
+                                   ")",   "{",   "}",  ".",  "&",  "*",  "+",  "-",  "~",  "!",  "/",  "%",
+                                   "<",   ">",   "^",  "|",  "?",  ":",  ";",  "=",  ","};
 
 Token number(QStringView s)
 {
@@ -257,22 +257,22 @@ Node make(Node::Kind kind, const QString &op, std::vector<Node> kids)
 
 const QSet<QString> &typeWords()
 {
-    static const QSet<QString> words{
-        QStringLiteral("void"),   QStringLiteral("char"),     QStringLiteral("short"),  QStringLiteral("int"),
-        QStringLiteral("long"),   QStringLiteral("float"),    QStringLiteral("double"), QStringLiteral("signed"),
-        QStringLiteral("unsigned"), QStringLiteral("const"),  QStringLiteral("volatile"), QStringLiteral("struct"),
-        QStringLiteral("union"),  QStringLiteral("enum")};
+    static const QSet<QString> words{QStringLiteral("void"),   QStringLiteral("char"),     QStringLiteral("short"),
+                                     QStringLiteral("int"),    QStringLiteral("long"),     QStringLiteral("float"),
+                                     QStringLiteral("double"), QStringLiteral("signed"),   QStringLiteral("unsigned"),
+                                     QStringLiteral("const"),  QStringLiteral("volatile"), QStringLiteral("struct"),
+                                     QStringLiteral("union"),  QStringLiteral("enum")};
     return words;
 }
 
 const QSet<QString> &otherKeywords()
 {
-    static const QSet<QString> words{
-        QStringLiteral("if"),       QStringLiteral("while"),  QStringLiteral("for"),    QStringLiteral("switch"),
-        QStringLiteral("return"),   QStringLiteral("else"),   QStringLiteral("do"),     QStringLiteral("break"),
-        QStringLiteral("continue"), QStringLiteral("case"),   QStringLiteral("default"), QStringLiteral("goto"),
-        QStringLiteral("static"),   QStringLiteral("register"), QStringLiteral("auto"), QStringLiteral("extern"),
-        QStringLiteral("typedef"),  QStringLiteral("sizeof")};
+    static const QSet<QString> words{QStringLiteral("if"),     QStringLiteral("while"),    QStringLiteral("for"),
+                                     QStringLiteral("switch"), QStringLiteral("return"),   QStringLiteral("else"),
+                                     QStringLiteral("do"),     QStringLiteral("break"),    QStringLiteral("continue"),
+                                     QStringLiteral("case"),   QStringLiteral("default"),  QStringLiteral("goto"),
+                                     QStringLiteral("static"), QStringLiteral("register"), QStringLiteral("auto"),
+                                     QStringLiteral("extern"), QStringLiteral("typedef"),  QStringLiteral("sizeof")};
     return words;
 }
 
@@ -289,9 +289,9 @@ int precedence(const QString &op)
 
 bool isAssignment(const QString &op)
 {
-    return op == QLatin1String("=") || (op.size() >= 2 && op.endsWith(QLatin1Char('=')) && op != QLatin1String("==") &&
-                                        op != QLatin1String("!=") && op != QLatin1String("<=") &&
-                                        op != QLatin1String(">="));
+    return op == QLatin1String("=") ||
+           (op.size() >= 2 && op.endsWith(QLatin1Char('=')) && op != QLatin1String("==") && op != QLatin1String("!=") &&
+            op != QLatin1String("<=") && op != QLatin1String(">="));
 }
 
 class Parser
@@ -310,10 +310,7 @@ class Parser
 
   private:
     bool atEnd() const { return m_i >= m_t.size(); }
-    const Token *peek(std::size_t ahead = 0) const
-    {
-        return m_i + ahead < m_t.size() ? &m_t[m_i + ahead] : nullptr;
-    }
+    const Token *peek(std::size_t ahead = 0) const { return m_i + ahead < m_t.size() ? &m_t[m_i + ahead] : nullptr; }
     bool isPunct(const char *p, std::size_t ahead = 0) const
     {
         const Token *t = peek(ahead);
@@ -634,8 +631,8 @@ class Parser
     static Node negated(Node n)
     {
         static const QHash<QString, QString> inverse{
-            {QStringLiteral("<"), QStringLiteral(">=")}, {QStringLiteral("<="), QStringLiteral(">")},
-            {QStringLiteral(">"), QStringLiteral("<=")}, {QStringLiteral(">="), QStringLiteral("<")},
+            {QStringLiteral("<"), QStringLiteral(">=")},  {QStringLiteral("<="), QStringLiteral(">")},
+            {QStringLiteral(">"), QStringLiteral("<=")},  {QStringLiteral(">="), QStringLiteral("<")},
             {QStringLiteral("=="), QStringLiteral("!=")}, {QStringLiteral("!="), QStringLiteral("==")}};
         if (n.kind == Node::Binary && inverse.contains(n.op)) {
             n.op = inverse.value(n.op);
@@ -662,8 +659,9 @@ class Parser
             if (n.kids[1].kind == Node::Empty) {
                 return make(Node::Unary, QStringLiteral("*"), {std::move(n.kids[0])});
             }
-            return simplify(make(Node::Unary, QStringLiteral("*"),
-                                 {make(Node::Binary, QStringLiteral("+"), {std::move(n.kids[0]), std::move(n.kids[1])})}));
+            return simplify(
+                make(Node::Unary, QStringLiteral("*"),
+                     {make(Node::Binary, QStringLiteral("+"), {std::move(n.kids[0]), std::move(n.kids[1])})}));
         case Node::Member:
             if (n.op.startsWith(QLatin1String("->"))) {
                 return make(Node::Member, QLatin1Char('.') + n.op.mid(2),
@@ -705,8 +703,8 @@ class Parser
             if (isAssignment(n.op) && n.op != QLatin1String("=") && pure(n.kids[0])) {
                 Node target = n.kids[0];
                 return make(Node::Binary, QStringLiteral("="),
-                            {std::move(target), make(Node::Binary, n.op.chopped(1),
-                                                     {std::move(n.kids[0]), std::move(n.kids[1])})});
+                            {std::move(target),
+                             make(Node::Binary, n.op.chopped(1), {std::move(n.kids[0]), std::move(n.kids[1])})});
             }
             return n;
         default:

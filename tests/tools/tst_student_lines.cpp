@@ -107,7 +107,8 @@ class StudentLinesTest : public QObject
         int correct = 0, correctEarned = 0, wrong = 0, wrongEarned = 0, n = 0;
         QStringList refusedCorrect, earnedWrong;
         for (const Row &r : rows) {
-            const QString source = QStringLiteral(ZELT_SOURCE_DIR "/bank/TC%1/%2").arg(r.set, 3, 10, QLatin1Char('0')).arg(r.question);
+            const QString source =
+                QStringLiteral(ZELT_SOURCE_DIR "/bank/TC%1/%2").arg(r.set, 3, 10, QLatin1Char('0')).arg(r.question);
             const QString dfdText = readUtf8(source + QStringLiteral("/dfd.txt"));
             const QStringList answers = QDir(source + QStringLiteral("/da")).entryList({QStringLiteral("*.C")});
             QVERIFY2(!dfdText.isEmpty() && !answers.isEmpty(), qPrintable(source));
@@ -121,7 +122,8 @@ class StudentLinesTest : public QObject
                 }
             }
             const qsizetype at = answerLine(program, marker, r.point - 1);
-            QVERIFY2(at >= 0, qPrintable(QStringLiteral("table line %1: no answer place %2").arg(r.lineNo).arg(r.point)));
+            QVERIFY2(at >= 0,
+                     qPrintable(QStringLiteral("table line %1: no answer place %2").arg(r.lineNo).arg(r.point)));
             program[at] = indentOf(program[at]) + r.line;
 
             const QString work = env.root() + QStringLiteral("/line%1").arg(++n);
@@ -129,7 +131,8 @@ class StudentLinesTest : public QObject
             writeGbk(work + QStringLiteral("/set/") + answers.first(),
                      readUtf8(source + QStringLiteral("/da/") + answers.first()));
             writeGbk(work + QStringLiteral("/cand/") + sourceName, program.join(QStringLiteral("\r\n")));
-            TcGrade::GradeLineQuestion(work + QStringLiteral("/set/dfd.txt"), work + QStringLiteral("/set/") + answers.first(),
+            TcGrade::GradeLineQuestion(work + QStringLiteral("/set/dfd.txt"),
+                                       work + QStringLiteral("/set/") + answers.first(),
                                        work + QStringLiteral("/cand"));
             const bool earned = TcGrade::gPointScores.value(r.point - 1) > 0;
             const QString what = QStringLiteral("set %1 %2 point %3: %4  (%5)")
