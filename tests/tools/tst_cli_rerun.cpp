@@ -225,6 +225,54 @@ class CliRerunTest : public QObject
                  qPrintable(cRerun["reason"].toString()));
     }
 
+    // A point marked as depending on 16-bit int is not judged by a run here; an accepted line that makes the
+    // reference answer behave otherwise is reported, and the scores stay as the keys gave them.
+    void int16PointsAndAcceptedWrongLines()
+    {
+        const QString src = env->root() + QStringLiteral("/src/TC005");
+        for (const auto &[name, text] : setSources()) {
+            writeGbk(src + QLatin1Char('/') + name, text);
+        }
+        writeGbk(src + "/blank/dfd.txt", QStringLiteral("C16@@@BLANK1.C@@@30@@@found@@@while (n > 0)@@@第1处填空错误"));
+        VERIFY_SUCCEEDS(bank::packBank(src, bankDir + QStringLiteral("/TC005.zip")));
+        const QString correct = QString::fromLatin1(correctBody);
+        // A 16-bit point refused; a wrong correction line that the containment key accepts.
+        const QString x = candidate(QStringLiteral("x"), QStringLiteral("    while (n > 1)"),
+                                    QStringLiteral("    if (b > m) m = b; m = a;"), correct);
+        // Accepted lines, one as the reference, one otherwise written but behaving the same.
+        const QString y = candidate(QStringLiteral("y"), QStringLiteral("    while ((n > 0))"),
+                                    QStringLiteral("    if (b > m) { m = b; }"), correct);
+        const CliRun r =
+            runCli({"grade", "--set", "5", "--bank", bankDir, "--format", "json", "--rerun", x, y}, {}, {}, 120000);
+        QCOMPARE(r.err, QString());
+        const QJsonArray all = parseArray(r.out);
+        QCOMPARE(all.size(), 2);
+
+        const QJsonObject first = all[0].toObject();
+        QCOMPARE(question(first, "1")["score"].toInt(), 0);
+        QCOMPARE(question(first, "2")["score"].toInt(), 30);
+        const QJsonObject xBlank = question(first, "1")["behaviour"].toObject();
+        QCOMPARE(xBlank["verdict"].toString(), QStringLiteral("int16"));
+        QCOMPARE(xBlank["text"].toString(), QStringLiteral("未得分的答案行取决于16位int，本机运行无法判断"));
+        const QJsonObject xModi = question(first, "2")["behaviour"].toObject();
+        QCOMPARE(xModi["verdict"].toString(), QStringLiteral("accepted-differs"));
+        QCOMPARE(xModi["acceptedDiffering"].toArray(), QJsonArray({QStringLiteral("第1处 if (b > m) m = b; m = a;")}));
+
+        const QJsonObject second = all[1].toObject();
+        QCOMPARE(question(second, "1")["score"].toInt(), 30);
+        QCOMPARE(question(second, "2")["score"].toInt(), 30);
+        QVERIFY(question(second, "1")["behaviour"].isNull());
+        QVERIFY(question(second, "2")["behaviour"].isNull());
+
+        const CliRun text = runCli({"grade", "--set", "5", "--bank", bankDir, "--rerun", x}, {}, {}, 120000);
+        QVERIFY2(text.out.contains(QStringLiteral("未得分的答案行取决于16位int，本机运行无法判断")),
+                 qPrintable(text.out));
+        QVERIFY2(
+            text.out.contains(QStringLiteral("得分的答案行在参考答案中运行结果不一致：第1处 if (b > m) m = b; m = a;")),
+            qPrintable(text.out));
+        QVERIFY(!text.out.contains(QStringLiteral("程序运行结果与参考答案一致")));
+    }
+
     void textAndCsv()
     {
         const QString a = candidate(QStringLiteral("a"), QStringLiteral("    while (n != 0)"),
