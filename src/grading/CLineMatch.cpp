@@ -897,11 +897,26 @@ const QSet<QString> &keyForms(const QString &keys)
     return *cache.insert(keys, forms);
 }
 
+// The normal forms of lines already read: the candidates of a class mostly write the same few lines.
+const std::optional<QString> &lineForm(QStringView line)
+{
+    thread_local QHash<QString, std::optional<QString>> cache;
+    const QString text = line.toString();
+    const auto found = cache.constFind(text);
+    if (found != cache.cend()) {
+        return *found;
+    }
+    if (cache.size() > 4096) {
+        cache.clear();
+    }
+    return *cache.insert(text, normalForm(line));
+}
+
 } // namespace
 
 bool matches(QStringView line, const QString &keys)
 {
-    const std::optional<QString> form = normalForm(line);
+    const std::optional<QString> &form = lineForm(line);
     if (!form) {
         return false;
     }
