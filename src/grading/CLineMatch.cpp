@@ -145,12 +145,19 @@ qlonglong charValue(QStringView body)
     return v;
 }
 
+// Longer lines and deeper nesting than any answer line has are not read: the parser and the rewriting recurse.
+constexpr std::size_t maxTokens = 512;
+constexpr int maxDepth = 64;
+
 std::vector<Token> tokens(QStringView s)
 {
     std::vector<Token> out;
     qsizetype i = 0;
     const qsizetype n = s.size();
     while (i < n) {
+        if (out.size() > maxTokens) {
+            fail();
+        }
         const QChar c = s[i];
         if (c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'\f' || c == u'\v') {
             ++i;
@@ -494,8 +501,23 @@ class Parser
         return std::nullopt;
     }
 
+    // Counts the nesting of the parse while it lives.
+    struct Nesting {
+        explicit Nesting(int &depth) : m_depth(depth)
+        {
+            if (++m_depth > maxDepth) {
+                fail();
+            }
+        }
+        ~Nesting() { --m_depth; }
+        Nesting(const Nesting &) = delete;
+        Nesting &operator=(const Nesting &) = delete;
+        int &m_depth;
+    };
+
     Node unary()
     {
+        const Nesting nesting(m_depth);
         const Token *t = peek();
         if (!t) {
             fail();
@@ -861,6 +883,7 @@ class Parser
 
     std::vector<Token> m_t;
     std::size_t m_i = 0;
+    int m_depth = 0;
 };
 
 } // namespace

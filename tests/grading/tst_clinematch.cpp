@@ -143,6 +143,18 @@ class CLineMatchTest : public QObject
         QVERIFY2(!cline::matches(line, key), qPrintable(cline::normalForm(line).value_or(QStringLiteral("?"))));
     }
 
+    // Lines no student writes are refused without exhausting the stack.
+    void deepAndLongLinesAreRefused()
+    {
+        const QString deep =
+            QString(100000, QLatin1Char('(')) + QStringLiteral("n") + QString(100000, QLatin1Char(')'));
+        QVERIFY(!cline::normalForm(deep));
+        QVERIFY(!cline::normalForm(QString(100000, QLatin1Char('!')) + QStringLiteral("n")));
+        QStringList terms(100000, QStringLiteral("n"));
+        QVERIFY(!cline::normalForm(terms.join(QLatin1Char('+'))));
+        QVERIFY(cline::matches(QStringLiteral("while ((((n > 0))))"), QStringLiteral("while (n > 0)")));
+    }
+
     void unreadableKeysAreNamed()
     {
         QCOMPARE(cline::unreadableKeys(QStringLiteral("return f(x);$return f(x));$while (n > 0)$s = '';")),
