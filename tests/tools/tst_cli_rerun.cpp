@@ -273,6 +273,35 @@ class CliRerunTest : public QObject
         QVERIFY(!text.out.contains(QStringLiteral("程序运行结果与参考答案一致")));
     }
 
+    // The bank's own 16-bit fault: 150 * 225 overflows Turbo C's int but not this machine's, so a run here would
+    // call the refused line "一致".
+    void bankSixteenBitFault()
+    {
+        const QString bank = QStringLiteral(ZELT_BUILD_APP_DIR "/Resource");
+        if (!QFileInfo::exists(bank + QStringLiteral("/TC004.zip"))) {
+            QSKIP("the bank is not built");
+        }
+        const auto source = [](const char *path) {
+            QFile f(QStringLiteral(ZELT_SOURCE_DIR "/bank/TC004/") + QLatin1String(path));
+            return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+        };
+        const QString folder = candidates + QStringLiteral("/sixteen");
+        writeGbk(folder + "/BLANK1.C", source("blank/da/BLANK1.C"));
+        const QString modi = source("modi/da/MODI1.C");
+        QVERIFY(modi.contains(QStringLiteral("*lcm = m / a * n;")));
+        writeGbk(folder + "/MODI1.C",
+                 QString(modi).replace(QStringLiteral("*lcm = m / a * n;"), QStringLiteral("*lcm = m * n / a;")));
+        const CliRun r =
+            runCli({"grade", "--set", "4", "--bank", bank, "--format", "json", "--rerun", folder}, {}, {}, 120000);
+        const QJsonArray all = parseArray(r.out);
+        QCOMPARE(all.size(), 1);
+        const QJsonObject c = all[0].toObject();
+        QCOMPARE(question(c, "1")["score"].toInt(), 30);
+        QVERIFY(question(c, "1")["behaviour"].isNull());
+        QCOMPARE(question(c, "2")["score"].toInt(), 20);
+        QCOMPARE(question(c, "2")["behaviour"].toObject()["verdict"].toString(), QStringLiteral("int16"));
+    }
+
     void textAndCsv()
     {
         const QString a = candidate(QStringLiteral("a"), QStringLiteral("    while (n != 0)"),
