@@ -67,6 +67,7 @@ int main(int argc, char *argv[])
     if (const std::optional<int> done = answerInfoOptions(argc, argv)) {
         return *done;
     }
+    zelt::ui::prepareFontLanguage();
     QApplication app(argc, argv);
     // The window system's own options are gone from the arguments now; the program takes no others.
     if (QApplication::arguments().size() > 1) {

@@ -48,7 +48,12 @@ void runSetPath()
 
 QString ClsPdos::askFolder()
 {
-    const QString prompt = QStringLiteral("请输入Tc完整路径!") + QLatin1Char('\n') + QStringLiteral("如C:\\TC");
+    QString prompt = QStringLiteral("请输入Tc完整路径!") + QLatin1Char('\n') + QStringLiteral("如C:\\TC");
+    // Where drive C lies on this machine, so the Turbo C folder can be found or copied there.
+    const QString host = paths::hostFolderLine(QStringLiteral("C:\\"));
+    if (!host.isEmpty()) {
+        prompt += QStringLiteral("\n（C: ") + host + QStringLiteral("）");
+    }
     return dialogs().input(prompt, kCaption, QStringLiteral("C:\\TC")).value_or(QString());
 }
 

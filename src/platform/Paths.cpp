@@ -206,6 +206,16 @@ QString shownPath(const QString &path)
     return shown;
 }
 
+QString hostFolderLine(const QString &windowsPath)
+{
+#ifdef Q_OS_WIN
+    Q_UNUSED(windowsPath);
+    return QString();
+#else
+    return QStringLiteral("本机文件夹：") + QDir::toNativeSeparators(hostPath(windowsPath));
+#endif
+}
+
 QString join(const QString &folder, const QString &name)
 {
     QStringView f = folder;

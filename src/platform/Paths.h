@@ -41,6 +41,10 @@ QString hostPath(const QString &windowsPath);
 /// host path by its last component only.
 QString shownPath(const QString &path);
 
+/// The line that follows a Windows path in a message, naming the folder behind it on this machine:
+/// "本机文件夹：" and the host path (nothing on Windows, where the two are the same).
+QString hostFolderLine(const QString &windowsPath);
+
 /// Joins a Windows folder and a name with exactly one "\" between them.
 QString join(const QString &folder, const QString &name);
 

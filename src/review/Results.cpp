@@ -175,7 +175,9 @@ QString AnswerFolder(const QString &examineeFolder)
 
 QString AnswersMessage(const QString &folder)
 {
-    return QStringLiteral("试题答案存放在 ") + folder + QStringLiteral(" 目录下");
+    const QString host = paths::hostFolderLine(folder);
+    return QStringLiteral("试题答案存放在 ") + folder + QStringLiteral(" 目录下") +
+           (host.isEmpty() ? QString() : QStringLiteral("\n") + host);
 }
 
 AnswersOutcome BuildAnswers(const QString &examineeFolder)

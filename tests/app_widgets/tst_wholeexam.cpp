@@ -593,7 +593,9 @@ class WholeExamTest : public QObject
         qsizetype before = dlg().shown.size();
         dlg().queueAnswer(Dialogs::Answer::Ok);
         QTest::mouseClick(buttonOf(results, "cmdBuildResult"), Qt::LeftButton);
-        QCOMPARE(boxesFrom(before), QStringList{QStringLiteral("试题答案存放在 C:\\WEXAM\\24010001\\参考答案 目录下")});
+        QCOMPARE(boxesFrom(before),
+                 QStringList{QStringLiteral("试题答案存放在 C:\\WEXAM\\24010001\\参考答案 目录下\n本机文件夹：") +
+                             TestEnv::host(kAnswers)});
         QCOMPARE(dlg().shown[before].caption, QStringLiteral("信息提示"));
         QCOMPARE(dlg().shown[before].buttons, Dialogs::Buttons::Ok);
         QCOMPARE(filesIn(kAnswers), (QStringList{"BLANK1.C", "MODI1.C", "OUT.DAT", "PROG1.C"}));

@@ -59,7 +59,8 @@ void verifyShownTexts(const zelt::ScriptedDialogs &d)
 {
     for (const auto &s : d.shown) {
         if (s.kind == QLatin1String("input")) {
-            QCOMPARE(s.text, kPrompt);
+            QCOMPARE(s.text, kPrompt + QStringLiteral("\n（C: 本机文件夹：") + TestEnv::host(QStringLiteral("C:\\")) +
+                                 QStringLiteral("）"));
             QCOMPARE(s.caption, QStringLiteral("Path设置"));
             QCOMPARE(s.defaultText, QStringLiteral("C:\\TC"));
         } else {
@@ -457,14 +458,19 @@ void TestPdos::dosBoxConfigContent()
 {
     const QByteArray plain =
         zelt::dosBoxConfig({{QLatin1Char('C'), QStringLiteral("/home/u/.local/share/zelt/drive_c")}});
-    QCOMPARE(plain, QByteArray("[sdl]\noutput=surface\n[mixer]\nnosound=true\n[midi]\nmpu401=none\nmididevice=none\n"
-                               "[autoexec]\nmount c \"/home/u/.local/share/zelt/drive_c\"\nc:\nPATH Z:\\;C:\\VOMP\nC:\\vomp\\pDos.bat\n"));
+    QCOMPARE(
+        plain,
+        QByteArray(
+            "[sdl]\noutput=surface\n[mixer]\nnosound=true\n[midi]\nmpu401=none\nmididevice=none\n"
+            "[autoexec]\nmount c \"/home/u/.local/share/zelt/drive_c\"\nc:\nPATH Z:\\;C:\\VOMP\nC:\\vomp\\pDos.bat\n"));
 
     // Every drive is mounted as its letter, and the batch file runs on C:.
     const QByteArray two = zelt::dosBoxConfig(
         {{QLatin1Char('C'), QStringLiteral("/z/drive_c")}, {QLatin1Char('D'), QStringLiteral("/z/drive_d")}});
-    QVERIFY2(two.endsWith("[autoexec]\nmount c \"/z/drive_c\"\nmount d \"/z/drive_d\"\nc:\nPATH Z:\\;C:\\VOMP\nC:\\vomp\\pDos.bat\n"),
-             two.constData());
+    QVERIFY2(
+        two.endsWith(
+            "[autoexec]\nmount c \"/z/drive_c\"\nmount d \"/z/drive_d\"\nc:\nPATH Z:\\;C:\\VOMP\nC:\\vomp\\pDos.bat\n"),
+        two.constData());
 
     // Blanks, shell characters and Chinese stay inside the quotes, as UTF-8 file-system bytes.
     const QString odd = QStringLiteral("/tmp/考生 a;b&c'd>e|f<g/drive_c");

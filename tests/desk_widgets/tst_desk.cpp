@@ -190,7 +190,8 @@ class DeskTest : public QObject
             return list;
         };
         QCOMPARE(entries(m->mnuTestItem),
-                 (QStringList{"mnuStartKsFolder=进入考生文件夹", "mnukong=-", "mnuSetPath=设置TC路径"}));
+                 (QStringList{"mnuStartKsFolder=进入考生文件夹", "mnuOpenFolder=打开考生文件夹", "mnukong=-",
+                              "mnuSetPath=设置TC路径"}));
         QCOMPARE(entries(m->mnuHelp),
                  (QStringList{"mnuSysHelp=系统帮助 ...", "mnuCon=考试大纲 ...", "mnuBar=-", "mnuAbout=关于"}));
 
@@ -275,7 +276,11 @@ class DeskTest : public QObject
         QCOMPARE(a->windowTitle(), QStringLiteral("信息提示（ZELT考试网）"));
         QCOMPARE(a->Text1->text(), QStringLiteral("系统还剩余5分钟，请考生注意存盘以免影响考试成绩！"));
         QCOMPARE(a->cmdExit->text(), QStringLiteral("确  定"));
-        QCOMPARE(a->size(), QSize(418, 102));
+        // Wide enough for the sentence on one line, never narrower than its designed 418 pixels.
+        QCOMPARE(a->height(), 102);
+        QVERIFY(a->width() >= 418);
+        QVERIFY(a->Text1->width() >= a->Text1->fontMetrics().horizontalAdvance(a->Text1->text()));
+        QVERIFY(a->rect().contains(a->Text1->geometry()) && a->rect().contains(a->cmdExit->geometry()));
         // Escape does not dismiss it; the button does.
         QTest::keyClick(a, Qt::Key_Escape);
         QVERIFY(a->isVisible());
@@ -398,8 +403,7 @@ class DeskTest : public QObject
         const int ok = int(Dialogs::Answer::Ok);
         QTest::newRow("first confirmation") << kConfirm1 << QList<int>{} << QStringLiteral("handIn");
         QTest::newRow("second confirmation") << kConfirm2 << QList<int>{ok} << QStringLiteral("handIn");
-        QTest::newRow("Turbo C folder") << QStringLiteral("请输入Tc完整路径!\n如C:\\TC") << QList<int>{}
-                                        << QStringLiteral("setPath");
+        QTest::newRow("Turbo C folder") << QStringLiteral("Path设置") << QList<int>{} << QStringLiteral("setPath");
         QTest::newRow("no DOS box") << QStringLiteral("无法打开DOS窗口：未找到DOSBox，也未找到终端程序。")
                                     << QList<int>{} << QStringLiteral("dosBox");
     }
@@ -416,7 +420,7 @@ class DeskTest : public QObject
         b->tmrTest->start();
         int ticked = 0;
         dlg().whileShown = [&](const ScriptedDialogs::Shown &box) {
-            if (box.text == openBox && ticked == 0) {
+            if ((box.text == openBox || box.caption == openBox) && ticked == 0) {
                 for (; ticked < 3; ++ticked) {
                     b->tmrTest_Timer(); // the clock goes on while the box waits for the candidate
                 }
@@ -447,7 +451,12 @@ class DeskTest : public QObject
         const QStringList texts = shownTexts(dlg());
         QCOMPARE(texts.count(kTimeUp), 1);
         QCOMPARE(texts.count(kScoreQuestion), 1);
-        QCOMPARE(texts.indexOf(openBox) + 1, texts.indexOf(kTimeUp)); // nothing asked in between
+        const qsizetype opened = std::find_if(dlg().shown.cbegin(), dlg().shown.cend(),
+                                              [&](const ScriptedDialogs::Shown &box) {
+                                                  return box.text == openBox || box.caption == openBox;
+                                              }) -
+                                 dlg().shown.cbegin();
+        QCOMPARE(opened + 1, texts.indexOf(kTimeUp)); // nothing asked in between
         QCOMPARE(texts.constLast(), kScoreQuestion);
         QCOMPARE(TestEnv::readFile(statusHost()), QByteArray("[status]\r\ntime=00:00:00/\r\nTestNO=3/\r\n"));
         QVERIFY(!dialogs().interrupted());

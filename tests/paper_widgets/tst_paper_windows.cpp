@@ -262,7 +262,8 @@ class PaperWindowsTest : public QObject
         QTest::addColumn<QString>("name");
         QTest::addColumn<QSize>("size");
         QTest::newRow("splash") << int(Screen::Splash) << QStringLiteral("frmSplash") << QSize(560, 340);
-        QTest::newRow("login") << int(Screen::Login) << QStringLiteral("frmLogin") << QSize(460, 440);
+        // Without an earlier paper the login has no keyword rows and ends below its buttons.
+        QTest::newRow("login") << int(Screen::Login) << QStringLiteral("frmLogin") << QSize(460, 320);
         QTest::newRow("notice") << int(Screen::Notice) << QStringLiteral("frmSplashNote") << QSize(680, 440);
     }
     void windowsAreFixedPictures()
@@ -360,7 +361,8 @@ class PaperWindowsTest : public QObject
         QVERIFY(!loginSeenDuringPrompt);
         QCOMPARE(dlg().shown.size(), 1);
         QCOMPARE(dlg().shown[0].kind, QStringLiteral("input"));
-        QCOMPARE(dlg().shown[0].text, QStringLiteral("请输入Tc完整路径!\n如C:\\TC"));
+        QCOMPARE(dlg().shown[0].text, QStringLiteral("请输入Tc完整路径!\n如C:\\TC\n（C: 本机文件夹：") +
+                                          TestEnv::host(QStringLiteral("C:\\")) + QStringLiteral("）"));
         QCOMPARE(dlg().shown[0].caption, QStringLiteral("Path设置"));
         QCOMPARE(dlg().shown[0].defaultText, QStringLiteral("C:\\TC"));
         QCOMPARE(TestEnv::readFile(QStringLiteral("C:\\vomp\\CONSX.EXE")), QByteArray("consx"));
@@ -452,7 +454,7 @@ class PaperWindowsTest : public QObject
         // Nothing of the window covers another control.
         const QList<QWidget *> controls = w->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
         for (QWidget *a : controls) {
-            QVERIFY(w->rect().contains(a->geometry()));
+            QVERIFY2(!a->isVisible() || w->rect().contains(a->geometry()), qPrintable(a->objectName()));
             for (QWidget *b : controls) {
                 if (a != b && a->isVisible() && b->isVisible()) {
                     QVERIFY2(!a->geometry().intersects(b->geometry()),

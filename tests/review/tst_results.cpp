@@ -349,7 +349,8 @@ class ResultsTest : public QObject
             QCOMPARE(files["MODI1.C"], gbk::encode(QStringLiteral("/* 答案 MODI1.C */\r\n")));
             QCOMPARE(env->dialogs().shown.size(), round + 1);
             const ScriptedDialogs::Shown &m = env->dialogs().shown.last();
-            QCOMPARE(m.text, QStringLiteral("试题答案存放在 C:\\WEXAM\\24010001\\参考答案 目录下"));
+            QCOMPARE(m.text, QStringLiteral("试题答案存放在 C:\\WEXAM\\24010001\\参考答案 目录下\n本机文件夹：") +
+                                 TestEnv::host(QStringLiteral("C:\\WEXAM\\24010001\\参考答案")));
             QCOMPARE(m.caption, QStringLiteral("信息提示"));
             QCOMPARE(m.buttons, Dialogs::Buttons::Ok);
         }

@@ -238,7 +238,8 @@ class FrmGradeTest : public QObject
                                                      "正确的答案是：    while (n > 0)\n"));
         QVERIFY(wholeTextSelected(child<QTextEdit>(w, "RTxtBox1")));
         QVERIFY(wholeTextSelected(child<QTextEdit>(w, "RTxtBox2")));
-        QCOMPARE(child<QTextEdit>(w, "RTxtBox1")->font().family(), ui::simSun(10.5).family());
+        // Monospace, so the example programs and outputs of the question keep their columns.
+        QCOMPARE(child<QTextEdit>(w, "RTxtBox1")->font().family(), ui::monospaceFontFamily());
 
         // Positions inside the frames, in pixels of 15 twips.
         QCOMPARE(child<QWidget>(w, "Frame1")->geometry(), QRect(12, 112, 613, 317));
@@ -373,7 +374,9 @@ class FrmGradeTest : public QObject
         QTest::mouseClick(child<QPushButton>(w, "cmdBuildResult"), Qt::LeftButton);
         expectedBoxes = 1;
         QCOMPARE(env->dialogs().shown.size(), 1);
-        QCOMPARE(env->dialogs().shown[0].text, QStringLiteral("试题答案存放在 C:\\WEXAM\\24010001\\参考答案 目录下"));
+        QCOMPARE(env->dialogs().shown[0].text,
+                 QStringLiteral("试题答案存放在 C:\\WEXAM\\24010001\\参考答案 目录下\n本机文件夹：") +
+                     TestEnv::host(QStringLiteral("C:\\WEXAM\\24010001\\参考答案")));
         QCOMPARE(env->dialogs().shown[0].caption, QStringLiteral("信息提示"));
         QCOMPARE(env->dialogs().shown[0].buttons, Dialogs::Buttons::Ok);
         const QDir folder(TestEnv::host(QStringLiteral("C:\\WEXAM\\24010001\\参考答案")));

@@ -1,4 +1,5 @@
 #include "desk/widgets/DeskWindows.h"
+#include "platform/widgets/Placement.h"
 
 #include "desk/widgets/FrmDes.h"
 #include "desk/widgets/HelpViewer.h"
@@ -45,6 +46,10 @@ Desk &desk()
 
 void bringForward(QWidget *w)
 {
+    // A window that opens (not one already on screen) is placed on the desk's main window, below the exam bar.
+    if (!w->isVisible()) {
+        placeWindow(w, desk().main && desk().main->isVisible() ? desk().main.data() : nullptr);
+    }
     w->show();
     w->raise();
     w->activateWindow();
@@ -79,16 +84,20 @@ void openDesk()
 {
     ensureDeskResources();
     Desk &d = desk();
-    if (!d.main) {
+    const bool created = !d.main;
+    if (created) {
         d.main = new frmMain();
         d.main->setAttribute(Qt::WA_DeleteOnClose, false);
     }
-    d.main->show();
     if (!d.bar) {
         d.bar = new frmSuspend();
     }
     d.bar->setMainWindow(d.main);
     d.bar->show();
+    if (created) {
+        placeWindow(d.main); // below the bar, now that it is on screen
+    }
+    d.main->show();
     bringForward(d.main);
 }
 

@@ -1,4 +1,7 @@
 #include "desk/widgets/FrmAlert.h"
+#include "platform/widgets/Placement.h"
+
+#include <algorithm>
 
 #include "desk/Site.h"
 #include "desk/widgets/DeskWindows.h"
@@ -35,19 +38,18 @@ FrmAlert::FrmAlert(QWidget *parent) : QDialog(parent)
     Text1 = new QLabel(QStringLiteral("系统还剩余5分钟，请考生注意存盘以免影响考试成绩！"), this);
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setFont(deskFont(12));
-    Text1->setWordWrap(true);
-    Text1->setGeometry(twips(1140), twips(150), twips(4950), twips(840));
+    // One line: the sentence is not broken inside a word.
+    const int textWidth = Text1->fontMetrics().horizontalAdvance(Text1->text()) + 8;
+    Text1->setGeometry(twips(1140), twips(150), std::max(twips(4950), textWidth), twips(840));
+    setFixedSize(std::max(width(), Text1->geometry().right() + twips(180)), height());
 
     cmdExit = new QPushButton(QStringLiteral("确  定"), this);
     cmdExit->setObjectName(QStringLiteral("cmdExit"));
     cmdExit->setDefault(true);
-    cmdExit->setGeometry(twips(4740), twips(1050), twips(1320), twips(390));
+    cmdExit->setGeometry(width() - twips(1530), twips(1050), twips(1320), twips(390));
     connect(cmdExit, &QPushButton::clicked, this, &FrmAlert::cmdExit_Click);
 
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        move(area.center() - QPoint(width() / 2, height() / 2));
-    }
+    placeWindow(this);
 }
 
 void FrmAlert::cmdExit_Click()

@@ -52,7 +52,7 @@ frmAbout::frmAbout(QWidget *parent) : QDialog(parent)
     setFont(deskFont(9));
     setMouseTracking(true);
 
-    auto *icon = new SvgPicture(QStringLiteral(":/desk/about.svg"), this);
+    auto *icon = new SvgPicture(QStringLiteral(":/login/zelt-icon.svg"), this); // the application icon
     icon->setObjectName(QStringLiteral("picIcon"));
     icon->setFixedSize(twips(720), twips(720));
     picIcon = icon;

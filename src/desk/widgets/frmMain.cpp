@@ -1,4 +1,6 @@
 #include "desk/widgets/frmMain.h"
+#include "platform/Paths.h"
+#include "platform/widgets/Placement.h"
 #include "platform/widgets/Program.h"
 
 #include "desk/ClsPdos.h"
@@ -13,6 +15,8 @@
 #include "startup/Questions.h"
 
 #include <QCloseEvent>
+#include <QDesktopServices>
+#include <QDir>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -22,6 +26,7 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QTextEdit>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace zelt::ui
@@ -109,7 +114,13 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     Label2->setStyleSheet(QStringLiteral("color: %1;").arg(accentColor().name()));
     folderRow->addWidget(Label1);
     folderRow->addSpacing(twips(240));
-    folderRow->addWidget(Label2, 1);
+    folderRow->addWidget(Label2);
+    LabHostFolder = new QLabel(FrameURL);
+    LabHostFolder->setObjectName(QStringLiteral("LabHostFolder"));
+    LabHostFolder->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    LabHostFolder->setFont(QFont(interfaceFontFamily(), 9));
+    folderRow->addSpacing(twips(180));
+    folderRow->addWidget(LabHostFolder, 1);
     column->addWidget(FrameURL);
 
     FrameItem = frame("FrameItem", client);
@@ -132,7 +143,8 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     RichTxtNotes = new QTextEdit(Frame1);
     RichTxtNotes->setObjectName(QStringLiteral("RichTxtNotes"));
     RichTxtNotes->setAcceptRichText(false);
-    RichTxtNotes->setFont(deskFont(10.5));
+    // Monospace, so the example programs and outputs in the question texts keep their columns.
+    RichTxtNotes->setFont(QFont(monospaceFontFamily(), 10));
     RichTxtNotes->setLineWrapMode(QTextEdit::WidgetWidth);
     // The question text is read, not edited; its selection stays visible while another window has the focus.
     RichTxtNotes->setReadOnly(true);
@@ -149,6 +161,8 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     mnuTestItem->setObjectName(QStringLiteral("mnuTestItem"));
     mnuStartKsFolder = mnuTestItem->addAction(QStringLiteral("进入考生文件夹"));
     mnuStartKsFolder->setObjectName(QStringLiteral("mnuStartKsFolder"));
+    mnuOpenFolder = mnuTestItem->addAction(QStringLiteral("打开考生文件夹"));
+    mnuOpenFolder->setObjectName(QStringLiteral("mnuOpenFolder"));
     mnukong = mnuTestItem->addSeparator();
     mnukong->setObjectName(QStringLiteral("mnukong"));
     mnuSetPath = mnuTestItem->addAction(QStringLiteral("设置TC路径"));
@@ -174,6 +188,7 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     connect(CmdPdesi, &QPushButton::clicked, this, &frmMain::CmdPdesi_Click);
     connect(mnuStartKsFolder, &QAction::triggered, this, &frmMain::mnuStartKsFolder_Click);
     connect(mnuSetPath, &QAction::triggered, this, &frmMain::mnuSetPath_Click);
+    connect(mnuOpenFolder, &QAction::triggered, this, &frmMain::mnuOpenFolder_Click);
     connect(mnuSysHelp, &QAction::triggered, this, &frmMain::mnuSysHelp_Click);
     connect(mnuCon, &QAction::triggered, this, &frmMain::mnuCon_Click);
     connect(mnuAbout, &QAction::triggered, this, &frmMain::mnuAbout_Click);
@@ -182,22 +197,23 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     Form_Load();
 
     adjustSize();
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        move(area.center() - QPoint(width() / 2, height() / 2));
-    }
+    placeWindow(this);
 }
 
 void frmMain::Form_Load()
 {
     Label2->setText(fixed::examineeFolder());
+    // The folder behind the Windows path, where a Linux user finds the files.
+    LabHostFolder->setText(QDir::toNativeSeparators(paths::hostPath(fixed::examineeFolder())));
     RichTxtNotes->clear();
     RichTxtNotes->setPlainText(questionText(G().BlankSet));
-    // The whole text selected, the caret at its start: the box shows the top of the text.
+    // The whole text selected (Ctrl+C copies the question), the caret at its start so the box shows the top of
+    // the text; the selection is not painted, the text reads as plain text.
     QTextCursor all(RichTxtNotes->document());
     all.movePosition(QTextCursor::End);
     all.setPosition(0, QTextCursor::KeepAnchor);
     RichTxtNotes->setTextCursor(all);
+    drawProgramSelectionPlain(RichTxtNotes);
 }
 
 void frmMain::showQuestion(int index)
@@ -226,6 +242,15 @@ void frmMain::mnuStartKsFolder_Click()
     if (!openDosBox(dosBoxWindow(screen()))) {
         dialogs().message(QStringLiteral("无法打开DOS窗口：未找到DOSBox，也未找到终端程序。"),
                           QStringLiteral("信息提示"), Dialogs::Buttons::Ok, Dialogs::Icon::Exclamation);
+    }
+}
+
+void frmMain::mnuOpenFolder_Click()
+{
+    const QString folder = paths::hostPath(fixed::examineeFolder());
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(folder))) {
+        dialogs().message(QStringLiteral("无法打开文件管理器。考生文件夹在：\n") + QDir::toNativeSeparators(folder),
+                          QStringLiteral("信息提示"), Dialogs::Buttons::Ok, Dialogs::Icon::Information);
     }
 }
 

@@ -29,6 +29,7 @@ class frmMain : public QMainWindow
     QFrame *Frame1 = nullptr;
     QLabel *Label1 = nullptr;
     QLabel *Label2 = nullptr;
+    QLabel *LabHostFolder = nullptr; ///< the host folder behind Label2's Windows path
     QPushButton *CmdPblank = nullptr;
     QPushButton *CmdPmodi = nullptr;
     QPushButton *CmdPdesi = nullptr;
@@ -38,6 +39,7 @@ class frmMain : public QMainWindow
     QAction *mnuStartKsFolder = nullptr;
     QAction *mnukong = nullptr;
     QAction *mnuSetPath = nullptr;
+    QAction *mnuOpenFolder = nullptr; ///< "打开考生文件夹": the examinee folder in the desktop's file manager
     QMenu *mnuHelp = nullptr;
     QAction *mnuSysHelp = nullptr;
     QAction *mnuCon = nullptr;
@@ -55,6 +57,7 @@ class frmMain : public QMainWindow
     void CmdPdesi_Click();
     void mnuStartKsFolder_Click();
     void mnuSetPath_Click();
+    void mnuOpenFolder_Click();
     void mnuSysHelp_Click();
     void mnuCon_Click();
     void mnuAbout_Click();

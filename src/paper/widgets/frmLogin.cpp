@@ -48,25 +48,25 @@ frmLogin::frmLogin(QWidget *parent) : PictureForm(QStringLiteral(":/login/login.
     cmdOK = new PictureButton(QStringLiteral(":/login/button-primary.svg"), QStringLiteral("确 定"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdOK->setCaptionColor(Qt::white);
-    cmdOK->setGeometry(140, 248, 128, 40);
+    cmdOK->resize(128, 40);
     cmdCancel = new PictureButton(QStringLiteral(":/login/button-secondary.svg"), QStringLiteral("取 消"), this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    cmdCancel->setGeometry(284, 248, 128, 40);
+    cmdCancel->resize(128, 40);
 
-    Label1 = label(this, "Label1", QStringLiteral("密码"), QRect(48, 332, 80, 32));
+    Label1 = label(this, "Label1", QStringLiteral("密码"), QRect(48, 240, 80, 32));
     QFont captionFont = Label1->font();
     captionFont.setPixelSize(15); // the size of the captions in the picture above it
     Label1->setFont(captionFont);
-    txtPassword = textBox(this, "txtPassword", QString(), QRect(140, 332, 272, 32));
-    Label2 = label(this, "Label2", QStringLiteral("输入“yuf”重新抽题"), QRect(48, 374, 380, 22));
-    Label3 = label(this, "Label3", QStringLiteral("输入“qoj”使用上次考题及考试剩余时间"), QRect(48, 398, 380, 22));
+    txtPassword = textBox(this, "txtPassword", QString(), QRect(140, 240, 272, 32));
+    Label2 = label(this, "Label2", QStringLiteral("输入“yuf”重新抽题"), QRect(140, 278, 300, 22));
+    Label3 = label(this, "Label3", QStringLiteral("输入“qoj”使用上次考题及考试剩余时间"), QRect(140, 300, 300, 22));
     for (QLabel *hint : {Label2, Label3}) {
         QPalette p = hint->palette();
         p.setColor(QPalette::WindowText, QColor(0x52, 0x60, 0x6d));
         hint->setPalette(p);
     }
 
-    LabUnsaved = label(this, "LabUnsaved", QString(), QRect(48, 420, 392, 20));
+    LabUnsaved = label(this, "LabUnsaved", QString(), QRect(48, 326, 392, 20));
     {
         QPalette warn = LabUnsaved->palette();
         warn.setColor(QPalette::WindowText, QColor(0xb3, 0x26, 0x1e));
@@ -104,6 +104,14 @@ void frmLogin::Form_Load()
     }
     LabUnsaved->setText(view.unsavedNote);
     LabUnsaved->setVisible(!view.unsavedNote.isEmpty());
+    // The buttons follow the boxes that are shown; the window ends below them.
+    int buttonsTop = 248;
+    if (view.showKeyword) {
+        buttonsTop = view.unsavedNote.isEmpty() ? 340 : 360;
+    }
+    cmdOK->move(140, buttonsTop);
+    cmdCancel->move(284, buttonsTop);
+    setFixedSize(width(), buttonsTop + cmdOK->height() + 32);
 }
 
 void frmLogin::cmdOK_Click()

@@ -1,12 +1,14 @@
 #include "platform/widgets/Look.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QPalette>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QTextEdit>
 #include <QTranslator>
 
 // The resources of a static library are registered explicitly; the function must be called outside any namespace.
@@ -21,6 +23,18 @@ namespace zelt::ui
 QString interfaceFontFamily()
 {
     return QStringLiteral("Noto Sans CJK SC");
+}
+
+QString monospaceFontFamily()
+{
+    return QStringLiteral("Noto Sans Mono CJK SC");
+}
+
+void prepareFontLanguage()
+{
+    if (qEnvironmentVariableIsEmpty("FC_LANG")) {
+        qputenv("FC_LANG", "zh-cn");
+    }
 }
 
 QString serifFontFamily()
@@ -52,6 +66,22 @@ void applyLook(QApplication &app)
     }
     QFont::removeSubstitutions(interfaceFontFamily());
     QFont::insertSubstitution(interfaceFontFamily(), QStringLiteral("Noto Sans CJK"));
+    // Pages and rich text name generic families; under a non-Chinese LANG these would fall back to the first CJK
+    // face for Han characters, often the Japanese one.
+    const std::pair<QString, QString> generic[] = {
+        {QStringLiteral("sans-serif"), interfaceFontFamily()},
+        {QStringLiteral("sans"), interfaceFontFamily()},
+        {QStringLiteral("serif"), serifFontFamily()},
+        {QStringLiteral("monospace"), monospaceFontFamily()},
+        {QStringLiteral("Microsoft YaHei"), interfaceFontFamily()},
+        {QStringLiteral("微软雅黑"), interfaceFontFamily()},
+        {QStringLiteral("SimHei"), interfaceFontFamily()},
+        {QStringLiteral("黑体"), interfaceFontFamily()},
+    };
+    for (const auto &[name, family] : generic) {
+        QFont::removeSubstitutions(name);
+        QFont::insertSubstitution(name, family);
+    }
 
     const QLocale chinese(QLocale::Chinese, QLocale::SimplifiedHanScript, QLocale::China);
     QLocale::setDefault(chinese);
@@ -98,6 +128,59 @@ void applyLook(QApplication &app)
     app.setPalette(p);
 
     app.setWindowIcon(QIcon(QStringLiteral(":/login/zelt-icon.svg")));
+}
+
+namespace
+{
+// Gives the box its selection colour back at the candidate's first click or key press in it.
+class SelectionColourRestorer : public QObject
+{
+  public:
+    explicit SelectionColourRestorer(QTextEdit *box) : QObject(box), m_box(box) { setObjectName(name()); }
+    static QString name() { return QStringLiteral("zeltSelectionColourRestorer"); }
+
+  protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress) {
+            m_box->setPalette(m_normal);
+            m_box->viewport()->removeEventFilter(this);
+            m_box->removeEventFilter(this);
+            deleteLater();
+        }
+        return false;
+    }
+
+  public:
+    QPalette m_normal;
+
+  private:
+    QTextEdit *m_box;
+};
+} // namespace
+
+void drawProgramSelectionPlain(QTextEdit *box)
+{
+    const QList<QObject *> old =
+        box->findChildren<QObject *>(SelectionColourRestorer::name(), Qt::FindDirectChildrenOnly);
+    QPalette normal = box->palette();
+    for (QObject *found : old) {
+        auto *r = static_cast<SelectionColourRestorer *>(found);
+        normal = r->m_normal; // already plain: keep the colours it will restore
+        box->viewport()->removeEventFilter(r);
+        box->removeEventFilter(r);
+        delete r;
+    }
+    QPalette plain = normal;
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        plain.setColor(group, QPalette::Highlight, normal.color(group, QPalette::Base));
+        plain.setColor(group, QPalette::HighlightedText, normal.color(group, QPalette::Text));
+    }
+    box->setPalette(plain);
+    auto *restorer = new SelectionColourRestorer(box);
+    restorer->m_normal = normal;
+    box->installEventFilter(restorer);
+    box->viewport()->installEventFilter(restorer);
 }
 
 } // namespace zelt::ui

@@ -37,7 +37,17 @@ void PictureForm::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
-    m_picture.render(&p, QRectF(rect()));
+    // The picture keeps its proportions, drawn from the top at the window's width; a window taller than the
+    // picture continues in the picture's bottom-left colour.
+    const QSizeF natural = m_picture.defaultSize();
+    if (natural.isEmpty()) {
+        return;
+    }
+    const QRectF area(0, 0, width(), width() * natural.height() / natural.width());
+    if (area.height() < height()) {
+        p.fillRect(QRectF(0, area.height() - 1, width(), height() - area.height() + 1), Qt::white);
+    }
+    m_picture.render(&p, area);
 }
 
 void PictureForm::showEvent(QShowEvent *event)

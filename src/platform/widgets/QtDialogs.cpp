@@ -1,8 +1,11 @@
 #include "platform/widgets/QtDialogs.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+
 #include <QInputDialog>
 #include <QMessageBox>
+#include <algorithm>
 
 namespace zelt
 {
@@ -30,6 +33,21 @@ void keepAboveStayOnTopWindows(QWidget *box)
     }
 }
 
+// A box has a title and a close button, no minimise or maximise button, and is wide enough that the window
+// manager does not cut its caption short.
+void shapeBox(QDialog *box, const QString &caption)
+{
+    box->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    box->setWindowTitle(caption);
+    keepAboveStayOnTopWindows(box);
+}
+
+int captionWidth(const QWidget *box, const QString &caption)
+{
+    // The caption, the title bar's icon and buttons, and some room.
+    return box->fontMetrics().horizontalAdvance(caption) + 160;
+}
+
 } // namespace
 
 void QtDialogs::closeOpenBoxes()
@@ -47,9 +65,11 @@ Dialogs::Answer QtDialogs::message(const QString &text, const QString &caption, 
         return closeAnswer(buttons);
     }
     QMessageBox box(owner());
-    keepAboveStayOnTopWindows(&box);
-    box.setWindowTitle(caption);
+    shapeBox(&box, caption);
     box.setText(text);
+    // The text of a message is not broken inside a word because the box is narrow.
+    box.setStyleSheet(QStringLiteral("QLabel#qt_msgbox_label { min-width: %1px; }")
+                          .arg(std::max(captionWidth(&box, caption) - 60, 200)));
     switch (icon) {
     case Icon::Information:
         box.setIcon(QMessageBox::Information);
@@ -120,8 +140,9 @@ std::optional<QString> QtDialogs::input(const QString &prompt, const QString &ca
         return std::nullopt;
     }
     QInputDialog box(owner());
-    keepAboveStayOnTopWindows(&box);
-    box.setWindowTitle(caption);
+    shapeBox(&box, caption);
+    box.setSizeGripEnabled(false);
+    box.setMinimumWidth(std::max(captionWidth(&box, caption), 320));
     box.setLabelText(prompt);
     box.setTextEchoMode(QLineEdit::Normal);
     box.setTextValue(defaultText);

@@ -1,4 +1,5 @@
 #include "review/widgets/FrmGrade.h"
+#include "platform/widgets/Placement.h"
 
 #include "platform/Dialogs.h"
 
@@ -20,6 +21,7 @@
 #include <QScreen>
 #include <QTableWidget>
 #include <QTextEdit>
+#include <array>
 
 namespace zelt::ui
 {
@@ -75,15 +77,34 @@ frmGrade::frmGrade(QWidget *parent) : QWidget(parent, Qt::Window)
     cmdNext = button(this, "cmdNext", QStringLiteral("下一题"), 1440, 1080, 975, 375);
 
     Frame3 = frame(this, "Frame3", QStringLiteral("考试成绩："), 2700, 180, 2955, 1275);
-    Label4 = label(Frame3, "Label4", QStringLiteral("考试总分："), 300, 240, 1080, 255);
-    Label7 = label(Frame3, "Label7", QStringLiteral("Label7"), 1380, 240, 1020, 255);
+    // Captions, values next to their unit, each row on one line.
+    Label4 = label(Frame3, "Label4", QStringLiteral("考试总分："), 180, 240, 1260, 255);
+    Label7 = label(Frame3, "Label7", QStringLiteral("Label7"), 1440, 240, 900, 255);
     Label10 = label(Frame3, "Label10", QStringLiteral("分"), 2400, 240, 300, 255);
-    Label5 = label(Frame3, "Label5", QStringLiteral("本题总分："), 300, 570, 1080, 255);
-    Label8 = label(Frame3, "Label8", QStringLiteral("Label8"), 1380, 540, 1020, 255);
-    Label11 = label(Frame3, "Label11", QStringLiteral("分"), 2400, 540, 300, 255);
-    Label6 = label(Frame3, "Label6", QStringLiteral("您本题得分："), 300, 900, 1080, 255);
-    Label9 = label(Frame3, "Label9", QStringLiteral("Label9"), 1380, 900, 1020, 255);
+    Label5 = label(Frame3, "Label5", QStringLiteral("本题总分："), 180, 570, 1260, 255);
+    Label8 = label(Frame3, "Label8", QStringLiteral("Label8"), 1440, 570, 900, 255);
+    Label11 = label(Frame3, "Label11", QStringLiteral("分"), 2400, 570, 300, 255);
+    Label6 = label(Frame3, "Label6", QStringLiteral("您本题得分："), 180, 900, 1260, 255);
+    Label9 = label(Frame3, "Label9", QStringLiteral("Label9"), 1440, 900, 900, 255);
     Label12 = label(Frame3, "Label12", QStringLiteral("分"), 2400, 900, 300, 255);
+    for (QLabel *value : {Label7, Label8, Label9}) {
+        value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    }
+    for (QLabel *l : {Label4, Label5, Label6, Label10, Label11, Label12}) {
+        l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    }
+    // The three labels of a row share one height, so caption, value and unit sit on one line.
+    for (const auto &row :
+         {std::array<QLabel *, 3>{Label4, Label7, Label10}, std::array<QLabel *, 3>{Label5, Label8, Label11},
+          std::array<QLabel *, 3>{Label6, Label9, Label12}}) {
+        int h = 0;
+        for (QLabel *l : row) {
+            h = std::max({h, l->height(), l->sizeHint().height()});
+        }
+        for (QLabel *l : row) {
+            l->resize(l->width(), h);
+        }
+    }
 
     MyFlex = new QTableWidget(4, 4, this);
     MyFlex->setObjectName(QStringLiteral("MyFlex"));
@@ -152,9 +173,7 @@ void frmGrade::Form_Load()
     cmdPre->setEnabled(false);
     // The window keeps the size it opened with.
     setFixedSize(size());
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        move(screen->availableGeometry().center() - rect().center());
-    }
+    placeWindow(this);
     setWindowTitle(review::CaptionWithSet(windowTitle()));
     continueOnError([this] { fillGrid(); });
     continueOnError([this] {

@@ -28,12 +28,6 @@ void makeReadingPane(QTextEdit *box)
     box->setReadOnly(true);
     box->setUndoRedoEnabled(false);
     box->setAcceptRichText(false);
-    // The whole text stays selected after loading; it is drawn as selected only while the candidate works in
-    // the box.
-    QPalette p = box->palette();
-    p.setColor(QPalette::Inactive, QPalette::Highlight, p.color(QPalette::Inactive, QPalette::Base));
-    p.setColor(QPalette::Inactive, QPalette::HighlightedText, p.color(QPalette::Inactive, QPalette::Text));
-    box->setPalette(p);
 }
 
 void showForReading(QTextEdit *box, const QString &text)
@@ -48,6 +42,8 @@ void showForReading(QTextEdit *box, const QString &text)
     cursor.movePosition(QTextCursor::End);
     cursor.setPosition(0, QTextCursor::KeepAnchor);
     box->setTextCursor(cursor);
+    // The whole text stays selected (Ctrl+C copies it) but reads as plain text until the candidate selects.
+    drawProgramSelectionPlain(box);
 }
 
 void place(QWidget *w, int left, int top, int width, int height)
@@ -59,7 +55,8 @@ QTextEdit *readingBox(QWidget *parent, const char *name, int left, int top, int 
 {
     auto *t = new QTextEdit(parent);
     t->setObjectName(QLatin1String(name));
-    t->setFont(simSun(10.5));
+    // Monospace, so example programs and outputs keep their columns.
+    t->setFont(QFont(monospaceFontFamily(), 10));
     makeReadingPane(t);
     place(t, left, top, width, height);
     return t;
