@@ -886,11 +886,107 @@ class Parser
     int m_depth = 0;
 };
 
+// ---- Macro definitions ---------------------------------------------------------------------------------------
+
+// "#define NAME(params) body" or "#define NAME body". The body is replaced as text wherever the macro is used, so
+// its parentheses are not redundant: the body's tokens are compared as written, and only the parameters' names
+// (numbered in the order of the list) and the spelling of literals and spaces may differ.
+QString defineForm(QStringView line)
+{
+    qsizetype i = 1; // after "#"
+    const qsizetype n = line.size();
+    const auto skipSpace = [&] {
+        while (i < n && (line[i] == u' ' || line[i] == u'\t')) {
+            ++i;
+        }
+    };
+    const auto identifier = [&]() -> QString {
+        if (i >= n || !isIdentStart(line[i])) {
+            fail();
+        }
+        const qsizetype start = i;
+        while (i < n && isIdentChar(line[i])) {
+            ++i;
+        }
+        return line.sliced(start, i - start).toString();
+    };
+    skipSpace();
+    if (identifier() != QLatin1String("define")) {
+        fail();
+    }
+    const qsizetype beforeName = i;
+    skipSpace();
+    if (i == beforeName) {
+        fail();
+    }
+    QString form = QStringLiteral("#define ") + identifier();
+    QStringList params;
+    if (i < n && line[i] == u'(') { // a "(" right after the name opens the parameter list
+        ++i;
+        skipSpace();
+        if (i < n && line[i] == u')') {
+            ++i;
+        } else {
+            for (;;) {
+                skipSpace();
+                const QString p = identifier();
+                if (params.contains(p)) {
+                    fail();
+                }
+                params.append(p);
+                skipSpace();
+                if (i < n && line[i] == u',') {
+                    ++i;
+                    continue;
+                }
+                if (i < n && line[i] == u')') {
+                    ++i;
+                    break;
+                }
+                fail();
+            }
+        }
+        QStringList numbered;
+        for (qsizetype k = 0; k < params.size(); ++k) {
+            numbered.append(QLatin1Char('@') + QString::number(k + 1));
+        }
+        form += QLatin1Char('(') + numbered.join(QLatin1Char(',')) + QLatin1Char(')');
+    }
+    const std::vector<Token> body = tokens(line.sliced(i));
+    int depth = 0;
+    for (const Token &t : body) {
+        QString text = t.text;
+        if (t.kind == TokKind::Punct) {
+            if (text == QLatin1String("(") || text == QLatin1String("[")) {
+                ++depth;
+            } else if (text == QLatin1String(")") || text == QLatin1String("]")) {
+                if (--depth < 0) {
+                    fail();
+                }
+            }
+        } else if (t.kind == TokKind::Word) {
+            const qsizetype k = params.indexOf(text);
+            if (k >= 0) {
+                text = QLatin1Char('@') + QString::number(k + 1);
+            }
+        }
+        form += QLatin1Char(' ') + text;
+    }
+    if (depth != 0) {
+        fail();
+    }
+    return form;
+}
+
 } // namespace
 
 std::optional<QString> normalForm(QStringView line)
 {
     try {
+        const QStringView text = line.trimmed();
+        if (text.startsWith(u'#')) {
+            return defineForm(text);
+        }
         return Parser(tokens(line)).line().join(QLatin1Char(' '));
     } catch (const Unreadable &) {
         return std::nullopt;
@@ -947,8 +1043,9 @@ bool matches(QStringView line, const QString &keys)
     if (forms.contains(*form)) {
         return true;
     }
-    // An opening brace may end the line.
-    return form->endsWith(QLatin1String(" {")) && forms.contains(form->chopped(2));
+    // An opening brace may end a line of code, but not a macro definition, whose body it would join.
+    return !form->startsWith(QLatin1Char('#')) && form->endsWith(QLatin1String(" {")) &&
+           forms.contains(form->chopped(2));
 }
 
 QStringList unreadableKeys(const QString &keys)

@@ -11,12 +11,15 @@
 // mirrored and negated comparisons, the order of the terms of a sum or the factors of a product, index against
 // pointer notation, "&*" and "&x[0]", "+ 0" and the spellings of "x = x + 1" no longer differ. Anything else on
 // the line, such as a stray semicolon after a control line, a second statement or an unbalanced parenthesis, keeps
-// the line from matching; an opening brace at the end is allowed.
+// the line from matching; an opening brace at the end is allowed. A macro definition ("#define") is compared by its
+// tokens as written, since parentheses in a macro's body are never redundant; only the names of its parameters and
+// the spelling of spaces, comments and literals may differ.
 namespace zelt::cline
 {
 
 /// The normal form of a line of C, or nothing when the line is not C this comparison can read (unbalanced
-/// parentheses, an unterminated comment, a character C does not have, a "//" comment that Turbo C refuses).
+/// parentheses, an unterminated comment, a character C does not have, a "//" comment that Turbo C refuses, a
+/// preprocessor line other than "#define").
 std::optional<QString> normalForm(QStringView line);
 
 /// True when line has the normal form of one of the "$"-separated keys. A key that cannot be read matches nothing.

@@ -79,6 +79,18 @@ class CLineMatchTest : public QObject
                                             << "return n;";
         QTest::newRow("second alternative") << "t = x[0];"
                                             << "t = y;$t = *x;";
+        QTest::newRow("macro spacing") << "#define SQ(x) ((x)*(x))"
+                                       << "#define SQ(x) ((x) * (x))";
+        QTest::newRow("macro parameter name") << "#define SQ(a) ( (a) * (a) )"
+                                              << "#define SQ(x) ((x) * (x))";
+        QTest::newRow("macro comment") << "#define SQ(x) ((x) * (x)) /* 平方 */"
+                                       << "#define SQ(x) ((x) * (x))";
+        QTest::newRow("directive spacing") << "  #  define   SQ(x)((x) * (x))"
+                                           << "#define SQ(x) ((x) * (x))";
+        QTest::newRow("macro parameters") << "#define MAX(p, q) ((p) > (q) ? (p) : (q))"
+                                          << "#define MAX(a,b) ((a) > (b) ? (a) : (b))";
+        QTest::newRow("static local") << "static  int k=0;"
+                                      << "static int k = 0;";
     }
     void sameMeaning()
     {
@@ -135,6 +147,32 @@ class CLineMatchTest : public QObject
                                           << "return sign * n;";
         QTest::newRow("brace before") << "{ n++;"
                                       << "n++;";
+        QTest::newRow("macro without parentheses") << "#define SQ(x) x * x"
+                                                   << "#define SQ(x) ((x) * (x))";
+        QTest::newRow("macro without outer parentheses") << "#define SQ(x) (x) * (x)"
+                                                         << "#define SQ(x) ((x) * (x))";
+        QTest::newRow("macro without inner parentheses") << "#define SQ(x) (x * x)"
+                                                         << "#define SQ(x) ((x) * (x))";
+        QTest::newRow("macro semicolon") << "#define SQ(x) ((x) * (x));"
+                                         << "#define SQ(x) ((x) * (x))";
+        QTest::newRow("macro brace") << "#define SQ(x) ((x) * (x)) {"
+                                     << "#define SQ(x) ((x) * (x))";
+        QTest::newRow("macro unbalanced") << "#define SQ(x) ((x) * (x)))"
+                                          << "#define SQ(x) ((x) * (x))";
+        QTest::newRow("space before parameters") << "#define SQ (x) ((x) * (x))"
+                                                 << "#define SQ(x) ((x) * (x))";
+        QTest::newRow("macro other name") << "#define SQR(x) ((x) * (x))"
+                                          << "#define SQ(x) ((x) * (x))";
+        QTest::newRow("macro other operand") << "#define SQ(x) ((x) * (y))"
+                                             << "#define SQ(x) ((x) * (x))";
+        QTest::newRow("macro parameters swapped") << "#define MAX(a, b) ((b) > (a) ? (a) : (b))"
+                                                  << "#define MAX(a, b) ((a) > (b) ? (a) : (b))";
+        QTest::newRow("macro line comment") << "#define SQ(x) ((x) * (x)) // 平方"
+                                            << "#define SQ(x) ((x) * (x))";
+        QTest::newRow("macro as statement") << "SQ(x) ((x) * (x))"
+                                            << "#define SQ(x) ((x) * (x))";
+        QTest::newRow("static dropped") << "int k = 0;"
+                                        << "static int k = 0;";
     }
     void otherMeaning()
     {
@@ -159,6 +197,10 @@ class CLineMatchTest : public QObject
     {
         QCOMPARE(cline::unreadableKeys(QStringLiteral("return f(x);$return f(x));$while (n > 0)$s = '';")),
                  QStringList({QStringLiteral("return f(x));"), QStringLiteral("s = '';")}));
+        QCOMPARE(cline::unreadableKeys(QStringLiteral("#define SQ(x) ((x) * (x))$#define SQ(x) ((x) * (x)$#define "
+                                                      "N 10$#include <stdio.h>$#define F(x, x) (x)$#define S(x) #x")),
+                 QStringList({QStringLiteral("#define SQ(x) ((x) * (x)"), QStringLiteral("#include <stdio.h>"),
+                              QStringLiteral("#define F(x, x) (x)"), QStringLiteral("#define S(x) #x")}));
     }
 };
 

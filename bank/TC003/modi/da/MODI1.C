@@ -1,35 +1,27 @@
 #include <stdio.h>
-#include <string.h>
+/**********found**********/
+#define SQ(x) ((x) * (x))
 
-/* 判断字符串s是否为回文，是则返回1，否则返回0 */
-int fun(char *s)
+/* 每调用一次，返回数列3600/((k+1)*(k+1))的下一项，k依次取1、2、3…… */
+int next(void)
 {
-    int i, j;
-    i = 0;
 /**********found**********/
-    j = strlen(s) - 1;
-    while (i < j)
-    {
-/**********found**********/
-        if (s[i] != s[j])
-            return 0;
-        i++;
-/**********found**********/
-        j--;
-    }
-    return 1;
+    static int k = 0;
+    k++;
+    return (3600 / SQ(k + 1));
 }
 
 int main(void)
 {
-    char *str[5] = {"level", "abccba", "program", "a", "abcdcbx"};
-    int k;
-    for (k = 0; k < 5; k++)
+    int i, t, sum;
+    sum = 0;
+    for (i = 1; i <= 5; i++)
     {
-        if (fun(str[k]))
-            printf("%-10s YES\n", str[k]);
-        else
-            printf("%-10s NO\n", str[k]);
+        t = next();
+        printf("%5d", t);
+/**********found**********/
+        sum = sum + t;
     }
+    printf("\nsum = %d\n", sum);
     return 0;
 }
