@@ -229,9 +229,9 @@ class CliGradeTest : public QObject
         const QJsonObject prog = q[2].toObject();
         QCOMPARE(prog["score"].toInt(), 20);
         QCOMPARE(prog["errors"].toArray(), (QJsonArray{"", QStringLiteral("最大值错误")}));
-        // Question 3's record carries question 2's answer lines.
-        QCOMPARE(prog["answers"].toArray(), modi["answers"].toArray());
-        QCOMPARE(prog["keys"].toArray(), modi["keys"].toArray());
+        // The design question has no answer or key lines: none of question 2's are repeated.
+        QCOMPARE(prog["answers"].toArray(), QJsonArray());
+        QCOMPARE(prog["keys"].toArray(), QJsonArray());
 
         QCOMPARE(all[1].toObject()["folder"].toString(), perfect);
         QCOMPARE(all[1].toObject()["total"].toInt(), 100);
@@ -480,8 +480,8 @@ class CliGradeTest : public QObject
         QCOMPARE(r.exitCode, 2);
         QCOMPARE(r.out, QString());
         QVERIFY2(r.err.contains(
-                     "usage: zelt-cli grade --set N [--bank DIR] [--format text|json|csv|html] [--out FILE] [--rerun] "
-                     "[--jobs N] FOLDER..."),
+                     "usage: zelt-cli grade --set N [--bank DIR] [--format text|json|csv|html] [--out FILE] [--rerun "
+                     "[--unsafe-run-unisolated]] [--jobs N] FOLDER..."),
                  qPrintable(r.err));
     }
 

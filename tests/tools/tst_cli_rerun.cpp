@@ -239,9 +239,9 @@ class CliRerunTest : public QObject
         const CliRun csv =
             runCli({"grade", "--set", "4", "--bank", bankDir, "--rerun", "--format", "csv", a}, {}, {}, 120000);
         QCOMPARE(csv.exitCode, 0);
-        QCOMPARE(csv.out,
-                 QStringLiteral("folder,set,q1,q2,q3,total,q3_rerun,q3_flags,q1_behaviour,q2_behaviour,status\n") + a +
-                     QStringLiteral(",4,0,30,0,30,40,missing,same,,ok\n"));
+        QCOMPARE(csv.out, QStringLiteral("folder,set,q1,q2,q3,total,q3_rerun,q3_flags,q1_behaviour,q2_behaviour,"
+                                         "rerun_isolation,status\n") +
+                              a + QStringLiteral(",4,0,30,0,30,40,missing,same,,bubblewrap,ok\n"));
     }
 
     // Many candidates on two jobs come back in the order given.
@@ -254,8 +254,8 @@ class CliRerunTest : public QObject
             folders.append(candidate(QStringLiteral("c%1").arg(i), QStringLiteral("    while (n > 0)"),
                                      QStringLiteral("    if (b > m) m = b;"),
                                      right ? QString::fromLatin1(correctBody) : QString()));
-            expected.append(folders.last() + (right ? QStringLiteral(",4,30,30,0,60,40,missing,,,ok\n")
-                                                    : QStringLiteral(",4,30,30,0,60,0,missing,,,ok\n")));
+            expected.append(folders.last() + (right ? QStringLiteral(",4,30,30,0,60,40,missing,,,bubblewrap,ok\n")
+                                                    : QStringLiteral(",4,30,30,0,60,0,missing,,,bubblewrap,ok\n")));
         }
         const CliRun r =
             runCli(QStringList{"grade", "--set", "4", "--bank", bankDir, "--rerun", "--jobs", "2", "--format", "csv"} +
