@@ -938,6 +938,10 @@ Result runWith(const Request &request, bool namespaces)
     if (!program.contains(QLatin1Char('/'))) {
         program = QStandardPaths::findExecutable(program);
     }
+    // The file itself, not a link to it: the link may lie where the run's own user cannot look.
+    if (const QString real = QFileInfo(program).canonicalFilePath(); !real.isEmpty()) {
+        program = real;
+    }
     const QString folder = QFileInfo(request.folder).absoluteFilePath();
     if (program.isEmpty() || !QFileInfo(program).isExecutable()) {
         result.failure = QStringLiteral("找不到程序 ") + request.program;
