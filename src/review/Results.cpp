@@ -228,9 +228,13 @@ GoBackOutcome GoBack()
     return GoBackOutcome::FreshClock;
 }
 
-void LeaveResults()
+std::optional<QString> LeaveResults()
 {
-    SaveExamState();
+    QString problem;
+    if (SaveExamState(&problem)) {
+        return std::nullopt;
+    }
+    return SaveFailedNotice(problem);
 }
 
 void ReleaseScores()
