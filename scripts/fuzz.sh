@@ -4,11 +4,11 @@
 # much memory or a broken property fails the run; the fuzzer's report and the input that caused it (base64) are
 # printed. New inputs the fuzzer finds go to a temporary folder, never into the source tree.
 #   scripts/fuzz.sh                 every target, FUZZ_SECONDS (default 15) seconds each
-#   scripts/fuzz.sh unzip 600       one target (grade, ini, lines, unzip) for 600 seconds
+#   scripts/fuzz.sh unzip 600       one target (grade, ini, lines, tree, unzip) for 600 seconds
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${FUZZ_BUILD_DIR:-$here/build-fuzz}
-targets=(grade ini lines unzip)
+targets=(grade ini lines tree unzip)
 if [[ $# -ge 1 ]]; then
   targets=("$1")
 fi

@@ -3,9 +3,11 @@
 #include "grading/CLineMatch.h"
 #include "grading/TcGrade.h"
 #include "paper/QuestionSet.h"
+#include "platform/FolderTree.h"
 #include "platform/Gbk.h"
 #include "platform/Paths.h"
 #include "platform/RegularFile.h"
+#include "startup/FileServices.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -154,14 +156,31 @@ QByteArray readFile(const QString &path, const QString &within)
     return readInside(path, within).value_or(QByteArray());
 }
 
+// A fresh run folder under the temporary folder, removed at any depth when the last copy goes.
+std::shared_ptr<QTemporaryDir> newRunFolder()
+{
+    auto *dir = new QTemporaryDir(QDir::tempPath() + QStringLiteral("/zelt-run-XXXXXX"));
+    dir->setAutoRemove(false);
+    return std::shared_ptr<QTemporaryDir>(dir, [](QTemporaryDir *d) {
+        if (d->isValid()) {
+            const QString left = platform::removeTree(d->path());
+            if (!left.isEmpty()) {
+                qWarning("zelt: a program's run folder could not be removed: %s", qUtf8Printable(left));
+            }
+        }
+        delete d;
+    });
+}
+
 // The guard compiled once per process, so that each program costs one compilation; empty when that did not work
 // (each program then compiles the guard's source along).
-QByteArray guardObject(const sandbox::Limits &limits)
+QByteArray guardObject(const Settings &limits)
 {
     static std::once_flag once;
     static QByteArray object;
     std::call_once(once, [&limits] {
-        QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/zelt-run-XXXXXX"));
+        const std::shared_ptr<QTemporaryDir> folder = newRunFolder();
+        const QTemporaryDir &dir = *folder;
         if (!dir.isValid() || !writeFile(dir.filePath(guardName), guardSource)) {
             return;
         }
@@ -177,7 +196,8 @@ QByteArray guardObject(const sandbox::Limits &limits)
                        guardName};
         r.folder = dir.path();
         r.environment = {QStringLiteral("LC_ALL=C"), QStringLiteral("TMPDIR=") + dir.path()};
-        r.limits = limits;
+        r.limits = limits.compile;
+        r.unisolatedAllowed = limits.unisolatedAllowed;
         const sandbox::Result result = sandbox::run(r);
         if (result.exited() && result.exitCode == 0) {
             object = readFile(dir.filePath(guardObjectName), dir.path());
@@ -271,9 +291,19 @@ sandbox::Limits Settings::runLimits()
     return l;
 }
 
+bool ProgramRun::unisolated() const
+{
+    const bool compileRan = compiled.process.ending != sandbox::Ending::NotStarted;
+    return (compileRan && compiled.process.isolation == sandbox::Isolation::Limits) ||
+           (run && run->isolation == sandbox::Isolation::Limits);
+}
+
 QString ProgramRun::notes() const
 {
     QStringList notes;
+    if (unisolated()) {
+        notes.append(QStringLiteral("警告：程序未经隔离运行（没有 bubblewrap 命名空间），可以读取和改动评分者的文件"));
+    }
     if (!refusedWrites.isEmpty()) {
         notes.append(QStringLiteral("程序试图在自己的文件夹以外写文件（") + refusedWrites.join(QStringLiteral("、")) +
                      QStringLiteral("），已被拒绝"));
@@ -288,6 +318,10 @@ QString ProgramRun::reason() const
 {
     if (!found) {
         return QStringLiteral("找不到程序文件 ") + sourceName;
+    }
+    if (sourceProblem) {
+        return QStringLiteral("无法读取程序文件 ") + sourceName + QStringLiteral("：") +
+               readProblemText(*sourceProblem);
     }
     if (!compiled.ok) {
         if (compiled.process.ending != sandbox::Ending::Exited) {
@@ -306,14 +340,24 @@ ProgramRun compileAndRun(const QString &sourceFile, const QStringList &inputFile
     ProgramRun r;
     r.sourceName = baseName(sourceFile);
     r.runLimits = settings.run;
-    // A source that is not a readable regular file of the candidate's folder counts as missing.
-    const std::optional<QByteArray> source =
-        sourceFile.isEmpty() ? std::nullopt : readInside(sourceFile, QFileInfo(sourceFile).absolutePath());
-    r.found = source.has_value();
-    if (!r.found) {
+    // A source that is there but cannot be read (no permission, too large, not a regular file, a link leading out
+    // of the candidate's folder) is reported as such; only a missing one counts as missing.
+    std::optional<QByteArray> source;
+    if (!sourceFile.isEmpty()) {
+        try {
+            source =
+                platform::readRegularFile(sourceFile, platform::maxReadBytes, QFileInfo(sourceFile).absolutePath());
+        } catch (const platform::ReadFailure &f) {
+            if (f.problem() != platform::ReadProblem::Missing) {
+                r.sourceProblem = f.problem();
+            }
+        }
+    }
+    r.found = source.has_value() || r.sourceProblem.has_value();
+    if (!source) {
         return r;
     }
-    r.folder = std::make_shared<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/zelt-run-XXXXXX"));
+    r.folder = newRunFolder();
     if (!r.folder->isValid()) {
         r.compiled.process.failure = QStringLiteral("无法创建临时文件夹");
         return r;
@@ -322,7 +366,7 @@ ProgramRun compileAndRun(const QString &sourceFile, const QStringList &inputFile
     for (const QString &input : inputFiles) {
         QFile::copy(input, folder + QLatin1Char('/') + baseName(input));
     }
-    const QByteArray guard = guardObject(settings.compile);
+    const QByteArray guard = guardObject(settings);
     QDir().mkpath(folder + QLatin1Char('/') + includeFolder);
     if (!writeFile(folder + QLatin1Char('/') + r.sourceName, *source) ||
         !writeFile(folder + QLatin1Char('/') + (guard.isEmpty() ? guardName : guardObjectName),
@@ -358,6 +402,7 @@ ProgramRun compileAndRun(const QString &sourceFile, const QStringList &inputFile
     compile.folder = folder;
     compile.environment = {QStringLiteral("LC_ALL=C"), QStringLiteral("TMPDIR=") + folder};
     compile.limits = settings.compile;
+    compile.unisolatedAllowed = settings.unisolatedAllowed;
     r.compiled.process = sandbox::run(compile);
     r.compiled.messages = QString::fromUtf8(r.compiled.process.standardError);
     const QStringList lines = r.compiled.messages.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
@@ -378,6 +423,7 @@ ProgramRun compileAndRun(const QString &sourceFile, const QStringList &inputFile
     run.folder = folder;
     run.environment = {QStringLiteral("LC_ALL=C")};
     run.limits = settings.run;
+    run.unisolatedAllowed = settings.unisolatedAllowed;
     r.run = sandbox::run(run);
     QMap<QString, QByteArray> after = contents(folder);
     const QByteArray refused = after.take(refusedNotes);
@@ -477,7 +523,15 @@ QString resultFileName(const QString &scoringFile)
 
 ProgramRun runDesignProgram(const QuestionFiles &question, const QString &candidateFolder, const Settings &settings)
 {
-    const QString source = fileIn(candidateFolder, question.sourceName);
+    QString source = fileIn(candidateFolder, question.sourceName);
+    if (source.isEmpty() && paths::isContainedRelative(question.sourceName)) {
+        // Something of that name that is no regular file (a FIFO, a device, a folder, a dangling link): reading it
+        // says what it is.
+        const QString exact = QDir(candidateFolder).filePath(question.sourceName);
+        if (QFileInfo(exact).exists() || QFileInfo(exact).isSymLink()) {
+            source = exact;
+        }
+    }
     if (source.isEmpty()) {
         ProgramRun r;
         r.sourceName = question.sourceName;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/RegularFile.h"
 #include "platform/Sandbox.h"
 
 #include <QByteArray>
@@ -32,6 +33,7 @@ namespace zelt::runner
 struct Settings {
     sandbox::Limits compile = compileLimits();
     sandbox::Limits run = runLimits();
+    bool unisolatedAllowed = false; ///< run without bubblewrap too (else such programs are not run)
 
     static sandbox::Limits compileLimits();
     static sandbox::Limits runLimits();
@@ -47,20 +49,25 @@ struct Compiled {
 
 /// One program compiled and run in a folder of its own.
 struct ProgramRun {
-    QString sourceName; ///< file name of the program ("PROG1.C")
-    bool found = false; ///< the source file exists
+    QString sourceName;                                 ///< file name of the program ("PROG1.C")
+    bool found = false;                                 ///< the source file exists
+    std::optional<platform::ReadProblem> sourceProblem; ///< set when it exists but could not be read
     Compiled compiled;
-    std::optional<sandbox::Result> run;    ///< set when it compiled
-    QMap<QString, QByteArray> written;     ///< files the run created or changed in its folder, by relative name
-    QStringList refusedWrites;             ///< paths outside its folder the program tried to change (refused)
-    std::shared_ptr<QTemporaryDir> folder; ///< the run's folder with everything in it; removed with the last copy
-    sandbox::Limits runLimits;             ///< the limits it ran under
+    std::optional<sandbox::Result> run; ///< set when it compiled
+    QMap<QString, QByteArray> written;  ///< files the run created or changed in its folder, by relative name
+    QStringList refusedWrites;          ///< paths outside its folder the program tried to change (refused)
+    /// The run's folder with everything in it; removed with the last copy, at any depth (a warning names what
+    /// could not be removed).
+    std::shared_ptr<QTemporaryDir> folder;
+    sandbox::Limits runLimits; ///< the limits it ran under
 
     /// True when it compiled and ran to its own end (any exit status).
     bool ranToEnd() const { return run && run->exited(); }
     /// Why it did not run to its end, for people; empty when it did.
     QString reason() const;
-    /// What else people should know (refused writes, code that is not C89); empty when nothing.
+    /// True when it ran (or was compiled) without bubblewrap's isolation.
+    bool unisolated() const;
+    /// What else people should know (unisolated run, refused writes, code that is not C89); empty when nothing.
     QString notes() const;
 };
 

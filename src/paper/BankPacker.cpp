@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <sys/stat.h>
 
 namespace zelt::bank
 {
@@ -58,6 +59,13 @@ void writeZip(const QString &outZip, const QList<ZipItem> &items, const QByteArr
         throw Failure(QStringLiteral("no password for an encrypted archive"));
     }
     const QFileInfo outInfo(outZip);
+    // The archive replaces a regular file only: a device, FIFO, socket or folder of that name (also behind a
+    // link) stays as it is.
+    struct stat st {
+    };
+    if (::stat(QFile::encodeName(outInfo.absoluteFilePath()).constData(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        throw Failure(QStringLiteral("%1 is not a regular file; it was left as it is").arg(outZip));
+    }
     if (!QDir().mkpath(outInfo.absolutePath())) {
         throw Failure(QStringLiteral("cannot create folder %1").arg(outInfo.absolutePath()));
     }

@@ -1,6 +1,7 @@
 #include "platform/AppFolder.h"
 
 #include "platform/Paths.h"
+#include "platform/RegularFile.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -8,8 +9,16 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRandomGenerator>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <functional>
 #include <map>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
 
 // Installed data folder relative to the installed programs; the build sets it from its install folders.
 #ifndef ZELT_DATA_FROM_BIN
@@ -66,16 +75,18 @@ bool dataFiles(const QString &dataDir, Checksums &files, QStringList &errors)
     return ok;
 }
 
-// The record of the last sync; empty when there is none.
+// The record of the last sync; empty when there is none, or when it is anything but a regular file.
 Checksums readRecord(const QString &folder)
 {
     Checksums record;
-    QFile f(folder + QLatin1Char('/') + syncRecordName());
-    if (!f.open(QIODevice::ReadOnly)) {
+    QByteArray text;
+    try {
+        text = platform::readRegularFile(folder + QLatin1Char('/') + syncRecordName(), 1024 * 1024);
+    } catch (const platform::ReadFailure &) {
         return record;
     }
-    while (!f.atEnd()) {
-        const QByteArray line = f.readLine().trimmed();
+    for (const QByteArray &raw : text.split('\n')) {
+        const QByteArray line = raw.trimmed();
         const qsizetype gap = line.indexOf("  ");
         if (line.startsWith('#') || gap <= 0) {
             continue;
@@ -88,48 +99,191 @@ Checksums readRecord(const QString &folder)
     return record;
 }
 
-bool writeRecord(const QString &folder, const Checksums &files)
+// ---- the per-user folder, reached through folder descriptors ----------------------------------------------
+// Whatever the user's folder holds (a link placed there, a FIFO, a link to a device) is never followed and never
+// opened but as a regular file: a file is replaced by renaming a new one over its name, which replaces a link
+// itself rather than what it points to.
+
+class Fd
 {
-    QSaveFile f(folder + QLatin1Char('/') + syncRecordName());
-    if (!f.open(QIODevice::WriteOnly)) {
-        return false;
+  public:
+    explicit Fd(int fd = -1) : m_fd(fd) {}
+    ~Fd()
+    {
+        if (m_fd >= 0) {
+            ::close(m_fd);
+        }
     }
-    f.write("# zelt application data: SHA-256 and path of each data file at the last update\n");
-    for (const auto &[rel, sum] : files) {
-        f.write(sum + "  " + rel.toUtf8() + '\n');
+    Fd(Fd &&other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
+    Fd &operator=(Fd &&other) noexcept
+    {
+        std::swap(m_fd, other.m_fd);
+        return *this;
     }
-    return f.commit();
+    int get() const { return m_fd; }
+
+  private:
+    int m_fd;
+};
+
+// The folder that holds rel inside the folder root, each step opened without following a link, and rel's last
+// name; created on the way when create is set. An invalid descriptor when that did not work.
+Fd folderOf(const QString &root, const QString &rel, bool create, QByteArray &name)
+{
+    Fd at(::open(QFile::encodeName(root).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const QList<QByteArray> parts = QFile::encodeName(rel).split('/');
+    for (qsizetype i = 0; at.get() >= 0 && i + 1 < parts.size(); ++i) {
+        const QByteArray &part = parts[i];
+        if (part.isEmpty() || part == "." || part == "..") {
+            return Fd();
+        }
+        if (create && ::mkdirat(at.get(), part.constData(), 0755) != 0 && errno != EEXIST) {
+            return Fd();
+        }
+        at = Fd(::openat(at.get(), part.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    }
+    name = parts.value(parts.size() - 1);
+    return at;
 }
 
-// Copies from to to as a whole: a reader sees the old file or the new one, never a part.
-QString copyWhole(const QString &from, const QString &to)
+// Hex SHA-256 of the regular file rel inside root; empty when it is missing, not a regular file (a link, a FIFO,
+// a device) or cannot be read.
+QByteArray checksumInside(const QString &root, const QString &rel)
 {
-    if (!QDir().mkpath(QFileInfo(to).absolutePath())) {
-        return QStringLiteral("cannot create the folder of ") + to;
+    QByteArray name;
+    const Fd at = folderOf(root, rel, false, name);
+    if (at.get() < 0) {
+        return {};
     }
+    const Fd fd(::openat(at.get(), name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat st {
+    };
+    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        return {};
+    }
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            return {};
+        }
+        if (n == 0) {
+            break;
+        }
+        hash.addData(QByteArrayView(buffer, n));
+    }
+    return hash.result().toHex();
+}
+
+// Whether anything (of any kind) has the name rel inside root.
+bool existsInside(const QString &root, const QString &rel)
+{
+    QByteArray name;
+    const Fd at = folderOf(root, rel, false, name);
+    struct stat st {
+    };
+    return at.get() >= 0 && ::fstatat(at.get(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+// Puts the bytes from read() as the file rel inside root, as a whole: a new file next to it, renamed over the
+// name, so a reader sees the old file or the new one, never a part. read() gives the next chunk, an empty one at
+// the end, or nullopt on a read error. Returns an error text, or nothing.
+QString replaceInside(const QString &root, const QString &rel, const std::function<std::optional<QByteArray>()> &read)
+{
+    QByteArray name;
+    const Fd at = folderOf(root, rel, true, name);
+    if (at.get() < 0) {
+        return QStringLiteral("cannot create the folder of ") + root + QLatin1Char('/') + rel;
+    }
+    const QByteArray temporary =
+        ".zelt-new-" + QByteArray::number(QRandomGenerator::global()->generate64(), 36) + '-' + name.left(64);
+    Fd out(::openat(at.get(), temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+    const QString cannotWrite = QStringLiteral("cannot write ") + root + QLatin1Char('/') + rel;
+    if (out.get() < 0) {
+        return cannotWrite;
+    }
+    const auto drop = [&](const QString &why) {
+        out = Fd();
+        ::unlinkat(at.get(), temporary.constData(), 0);
+        return why;
+    };
+    for (;;) {
+        const std::optional<QByteArray> chunk = read();
+        if (!chunk) {
+            return drop(QStringLiteral("cannot read the data for ") + rel);
+        }
+        if (chunk->isEmpty()) {
+            break;
+        }
+        const char *data = chunk->constData();
+        qsizetype left = chunk->size();
+        while (left > 0) {
+            const ssize_t n = ::write(out.get(), data, static_cast<size_t>(left));
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            if (n <= 0) {
+                return drop(cannotWrite);
+            }
+            data += n;
+            left -= n;
+        }
+    }
+    if (::fsync(out.get()) != 0) {
+        return drop(cannotWrite);
+    }
+    out = Fd();
+    if (::renameat(at.get(), temporary.constData(), at.get(), name.constData()) != 0) {
+        ::unlinkat(at.get(), temporary.constData(), 0);
+        return cannotWrite;
+    }
+    return {};
+}
+
+bool writeRecord(const QString &folder, const Checksums &files)
+{
+    QByteArray text = "# zelt application data: SHA-256 and path of each data file at the last update\n";
+    for (const auto &[rel, sum] : files) {
+        text += sum + "  " + rel.toUtf8() + '\n';
+    }
+    bool given = false;
+    return replaceInside(folder, syncRecordName(),
+                         [&]() -> std::optional<QByteArray> {
+                             if (given) {
+                                 return QByteArray();
+                             }
+                             given = true;
+                             return text;
+                         })
+        .isEmpty();
+}
+
+// Copies the data file from over rel inside folder, as a whole.
+QString copyWhole(const QString &from, const QString &folder, const QString &rel)
+{
     QFile in(from);
     if (!in.open(QIODevice::ReadOnly)) {
         return QStringLiteral("cannot read ") + from;
     }
-    QSaveFile out(to);
-    if (!out.open(QIODevice::WriteOnly)) {
-        return QStringLiteral("cannot write ") + to;
-    }
-    while (!in.atEnd()) {
+    return replaceInside(folder, rel, [&]() -> std::optional<QByteArray> {
         const QByteArray chunk = in.read(1 << 16);
         if (chunk.isEmpty() && in.error() != QFileDevice::NoError) {
-            out.cancelWriting();
-            return QStringLiteral("cannot read ") + from;
+            return std::nullopt;
         }
-        if (out.write(chunk) != chunk.size()) {
-            out.cancelWriting();
-            return QStringLiteral("cannot write ") + to;
-        }
-    }
-    if (!out.commit()) {
-        return QStringLiteral("cannot write ") + to;
-    }
-    return {};
+        return chunk;
+    });
+}
+
+// Removes the entry rel inside folder (a link itself, never what it points to).
+bool removeInside(const QString &folder, const QString &rel)
+{
+    QByteArray name;
+    const Fd at = folderOf(folder, rel, false, name);
+    return at.get() >= 0 && ::unlinkat(at.get(), name.constData(), 0) == 0;
 }
 
 QString programDir()
@@ -144,11 +298,12 @@ QString programDir()
 
 QString perUserAppDir()
 {
+    // A relative XDG_DATA_HOME is invalid and ignored.
     QString data = qEnvironmentVariable("XDG_DATA_HOME");
-    if (data.isEmpty()) {
+    if (data.isEmpty() || !QDir::isAbsolutePath(data)) {
         data = QDir::homePath() + QStringLiteral("/.local/share");
     }
-    return QDir::cleanPath(QDir(data).absolutePath() + QStringLiteral("/zelt/app"));
+    return QDir::cleanPath(data + QStringLiteral("/zelt/app"));
 }
 
 AppFolderChoice chooseAppFolder(const QString &programDir, const QString &dataFromProgram,
@@ -205,13 +360,15 @@ SyncResult syncAppFolder(const QString &dataDir, const QString &folder)
     const Checksums last = readRecord(folder);
 
     for (const auto &[rel, sum] : now) {
-        const QString target = folder + QLatin1Char('/') + rel;
         const auto before = last.find(rel);
         const bool unchangedData = before != last.end() && before->second == sum;
-        if (QFileInfo::exists(target) && (unchangedData || checksum(target) == sum)) {
-            continue; // up to date, or changed by the user while the data stayed the same
+        // Up to date, or changed by the user while the data stayed the same; anything but a regular file there is
+        // replaced.
+        const QByteArray there = checksumInside(folder, rel);
+        if (!there.isEmpty() && (unchangedData || there == sum)) {
+            continue;
         }
-        const QString error = copyWhole(dataDir + QLatin1Char('/') + rel, target);
+        const QString error = copyWhole(dataDir + QLatin1Char('/') + rel, folder, rel);
         if (error.isEmpty()) {
             result.copied.append(rel);
         } else {
@@ -224,10 +381,10 @@ SyncResult syncAppFolder(const QString &dataDir, const QString &folder)
             continue;
         }
         const QString target = folder + QLatin1Char('/') + rel;
-        if (!QFileInfo::exists(target) || checksum(target) != sum) {
+        if (!existsInside(folder, rel) || checksumInside(folder, rel) != sum) {
             continue; // gone already, or the user's own version
         }
-        if (QFile::remove(target)) {
+        if (removeInside(folder, rel)) {
             result.removed.append(rel);
         } else {
             result.errors.append(QStringLiteral("cannot remove ") + target);

@@ -50,8 +50,9 @@ QString drivesRoot()
     if (!env.isEmpty()) {
         return QDir::cleanPath(QDir(env).absolutePath());
     }
+    // A relative XDG_DATA_HOME is invalid and ignored.
     QString data = qEnvironmentVariable("XDG_DATA_HOME");
-    if (data.isEmpty()) {
+    if (data.isEmpty() || !QDir::isAbsolutePath(data)) {
         data = QDir::homePath() + QStringLiteral("/.local/share");
     }
     return QDir::cleanPath(data + QStringLiteral("/zelt"));

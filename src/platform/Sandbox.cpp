@@ -1,5 +1,6 @@
 #include "platform/Sandbox.h"
 
+#include "platform/FolderTree.h"
 #include "platform/ProcessState.h"
 
 #include <QDir>
@@ -13,9 +14,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <grp.h>
+#include <limits>
 #include <linux/landlock.h>
 #include <mutex>
 #include <poll.h>
@@ -163,37 +166,44 @@ struct ProcInfo {
     uid_t uid;
     int threads;
     bool zombie;
+    bool bwrap; ///< named like bubblewrap's own processes
 };
+
+// The status of one process; nullopt when it is gone.
+std::optional<ProcInfo> processInfo(const QString &pidName)
+{
+    bool isPid = false;
+    const pid_t pid = pidName.toInt(&isPid);
+    QFile status(QStringLiteral("/proc/") + pidName + QStringLiteral("/status"));
+    if (!isPid || !status.open(QIODevice::ReadOnly)) {
+        return std::nullopt;
+    }
+    ProcInfo info{pid, 0, static_cast<uid_t>(-1), 1, false, false};
+    const QList<QByteArray> lines = status.readAll().split('\n');
+    for (const QByteArray &line : lines) {
+        if (line.startsWith("Name:")) {
+            info.bwrap = line.mid(5).trimmed() == "bwrap";
+        } else if (line.startsWith("PPid:")) {
+            info.ppid = line.mid(5).trimmed().toInt();
+        } else if (line.startsWith("Uid:")) {
+            info.uid = static_cast<uid_t>(line.mid(4).simplified().split(' ').value(0).toUInt());
+        } else if (line.startsWith("State:")) {
+            info.zombie = line.mid(6).trimmed().startsWith('Z');
+        } else if (line.startsWith("Threads:")) {
+            info.threads = line.mid(8).trimmed().toInt();
+        }
+    }
+    return info;
+}
 
 std::vector<ProcInfo> processes()
 {
     std::vector<ProcInfo> list;
-    QDir proc(QStringLiteral("/proc"));
-    const QStringList names = proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    const QStringList names = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QString &name : names) {
-        bool isPid = false;
-        const pid_t pid = name.toInt(&isPid);
-        if (!isPid) {
-            continue;
+        if (const std::optional<ProcInfo> info = processInfo(name)) {
+            list.push_back(*info);
         }
-        QFile status(QStringLiteral("/proc/") + name + QStringLiteral("/status"));
-        if (!status.open(QIODevice::ReadOnly)) {
-            continue;
-        }
-        ProcInfo info{pid, 0, static_cast<uid_t>(-1), 1, false};
-        const QList<QByteArray> lines = status.readAll().split('\n');
-        for (const QByteArray &line : lines) {
-            if (line.startsWith("PPid:")) {
-                info.ppid = line.mid(5).trimmed().toInt();
-            } else if (line.startsWith("Uid:")) {
-                info.uid = static_cast<uid_t>(line.mid(4).simplified().split(' ').value(0).toUInt());
-            } else if (line.startsWith("State:")) {
-                info.zombie = line.mid(6).trimmed().startsWith('Z');
-            } else if (line.startsWith("Threads:")) {
-                info.threads = line.mid(8).trimmed().toInt();
-            }
-        }
-        list.push_back(info);
     }
     return list;
 }
@@ -210,34 +220,70 @@ int tasksOfUser(uid_t uid)
     return n;
 }
 
-// root and every process below it, with their threads.
-std::set<pid_t> tree(pid_t root, const std::vector<ProcInfo> &all, int *threads = nullptr)
+// The direct children of pid, from the children lists of its threads.
+std::vector<pid_t> childrenOfProcess(pid_t pid)
 {
-    std::set<pid_t> below{root};
+    std::vector<pid_t> children;
+    const QString taskFolder = QStringLiteral("/proc/%1/task").arg(pid);
+    const QStringList tasks = QDir(taskFolder).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &task : tasks) {
+        QFile f(taskFolder + QLatin1Char('/') + task + QStringLiteral("/children"));
+        if (!f.open(QIODevice::ReadOnly)) {
+            continue;
+        }
+        const QList<QByteArray> words = f.readAll().simplified().split(' ');
+        for (const QByteArray &w : words) {
+            if (!w.isEmpty()) {
+                children.push_back(w.toInt());
+            }
+        }
+    }
+    return children;
+}
+
+// Every process below root (not root itself), found from root down: only the run's processes are looked at.
+std::vector<ProcInfo> below(pid_t root)
+{
+    std::vector<ProcInfo> found;
+    std::set<pid_t> seen{root};
+    std::vector<pid_t> frontier{root};
+    while (!frontier.empty()) {
+        const pid_t p = frontier.back();
+        frontier.pop_back();
+        for (const pid_t c : childrenOfProcess(p)) {
+            if (!seen.insert(c).second) {
+                continue;
+            }
+            if (const std::optional<ProcInfo> info = processInfo(QString::number(c))) {
+                found.push_back(*info);
+                frontier.push_back(c);
+            }
+        }
+    }
+    return found;
+}
+
+// Threads of the program's processes below the supervisor root: bubblewrap's own processes between the
+// supervisor and the program are not counted.
+int programTasks(pid_t root)
+{
+    const std::vector<ProcInfo> all = below(root);
+    std::set<pid_t> helpers{root};
     bool grew = true;
     while (grew) {
         grew = false;
         for (const ProcInfo &p : all) {
-            if (below.count(p.ppid) != 0 && below.insert(p.pid).second) {
+            if (p.bwrap && helpers.count(p.ppid) != 0 && helpers.insert(p.pid).second) {
                 grew = true;
             }
         }
     }
-    if (threads) {
-        *threads = 0;
-        for (const ProcInfo &p : all) {
-            if (below.count(p.pid) != 0) {
-                *threads += p.threads;
-            }
+    int threads = 0;
+    for (const ProcInfo &p : all) {
+        if (helpers.count(p.pid) == 0 && !p.zombie) {
+            threads += p.threads;
         }
     }
-    return below;
-}
-
-int tasksBelow(pid_t root)
-{
-    int threads = 0;
-    tree(root, processes(), &threads);
     return threads;
 }
 
@@ -259,21 +305,17 @@ void killBelow(pid_t root)
 {
     std::set<pid_t> seen;
     for (int round = 0; round < 50; ++round) {
-        const std::vector<ProcInfo> all = processes();
-        std::set<pid_t> now = tree(root, all);
-        now.erase(root);
-        for (const ProcInfo &p : all) {
-            if (p.zombie) {
-                now.erase(p.pid);
+        bool any = false;
+        for (const ProcInfo &p : below(root)) {
+            if (!p.zombie) {
+                kill(p.pid, SIGKILL);
+                seen.insert(p.pid);
+                any = true;
             }
         }
-        if (now.empty()) {
+        if (!any) {
             break;
         }
-        for (const pid_t p : now) {
-            kill(p, SIGKILL);
-        }
-        seen.insert(now.begin(), now.end());
     }
     QElapsedTimer waited;
     waited.start();
@@ -292,32 +334,9 @@ QString bwrapPath()
     return path;
 }
 
-qint64 folderBytes(const QString &folder)
-{
-    qint64 total = 0;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        it.next();
-        total += it.fileInfo().size();
-    }
-    return total;
-}
-
-void chownTree(const QString &folder, uid_t uid, gid_t gid)
-{
-    if (lchown(QFile::encodeName(folder).constData(), uid, gid) != 0) {
-        return;
-    }
-    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QByteArray path = QFile::encodeName(it.next());
-        if (lchown(path.constData(), uid, gid) != 0) {
-            continue;
-        }
-    }
-}
+// Deepest folder level the watcher measures: a program nesting deeper is stopped (each level is an entry of
+// the folder limit anyway).
+constexpr int deepestLevel = 200;
 
 // ---- Landlock: confines writing to the working folder without namespaces or privileges -------------------------
 
@@ -419,6 +438,7 @@ struct ChildPlan {
     bool cutNetwork = false;
     bool noNewPrivileges = false;
     int landlock = 0; ///< Landlock version to confine writing with; 0: none
+    pid_t grader = 0; ///< the process that runs the sandbox
 };
 
 void seal(ChildPlan &plan)
@@ -501,6 +521,132 @@ void seal(ChildPlan &plan)
     childFail(reportFd, 8);
 }
 
+// The children of this process, from /proc (a few hundred at most: the process limit holds them); async-signal-safe.
+int childrenOf(pid_t self, pid_t *into, int room)
+{
+    char path[64];
+    // "/proc/<pid>/task/<pid>/children", built by hand: snprintf is not async-signal-safe.
+    char digits[16];
+    int n = 0;
+    for (pid_t v = self; v > 0 && n < 15; v /= 10) {
+        digits[n++] = static_cast<char>('0' + v % 10);
+    }
+    int at = 0;
+    const auto put = [&](const char *text) {
+        while (*text && at < 63) {
+            path[at++] = *text++;
+        }
+    };
+    const auto putNumber = [&] {
+        for (int k = n - 1; k >= 0 && at < 63; --k) {
+            path[at++] = digits[k];
+        }
+    };
+    put("/proc/");
+    putNumber();
+    put("/task/");
+    putNumber();
+    put("/children");
+    path[at] = '\0';
+    const int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return 0;
+    }
+    char buffer[4096];
+    int count = 0;
+    long value = -1;
+    for (;;) {
+        const ssize_t got = read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            break;
+        }
+        for (ssize_t i = 0; i < got; ++i) {
+            if (buffer[i] >= '0' && buffer[i] <= '9') {
+                value = (value < 0 ? 0 : value * 10) + (buffer[i] - '0');
+            } else if (value >= 0) {
+                if (count < room) {
+                    into[count++] = static_cast<pid_t>(value);
+                }
+                value = -1;
+            }
+        }
+    }
+    if (value >= 0 && count < room) {
+        into[count++] = static_cast<pid_t>(value);
+    }
+    close(fd);
+    return count;
+}
+
+// The supervisor, between the sandbox and the program: a subreaper, so that every process the program leaves
+// behind (also double-forked, also in a session of its own) becomes its child and is killed when the program
+// ends; it then ends as the program did. Runs after fork: async-signal-safe calls only.
+[[noreturn]] void supervise(const ChildPlan &plan, int in, int out, int errFd, int reportFd, int startedFd)
+{
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    if (setsid() < 0 || prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0) != 0 ||
+        prctl(PR_SET_PDEATHSIG, SIGKILL, 0, 0, 0) != 0 || getppid() != plan.grader) {
+        childFail(reportFd, 10);
+    }
+    const pid_t program = fork();
+    if (program < 0) {
+        childFail(reportFd, 10);
+    }
+    if (program == 0) {
+        becomeProgram(plan, in, out, errFd, reportFd);
+    }
+    // The sandbox learns the program's process number, so that it can stop the program at once.
+    if (write(startedFd, &program, sizeof program) < 0) {
+        kill(program, SIGKILL);
+    }
+    // Nothing of the sandbox's stays open here: the pipes end when the program's processes are gone, and the
+    // pipes of other runs started meanwhile are not held.
+    close_range(0, ~0u, 0);
+    int status = 0;
+    while (waitpid(program, &status, 0) < 0 && errno == EINTR) {
+    }
+    // Whatever is left goes: each round kills the children there are; their orphans come here in turn.
+    const timespec pause{0, 2000000};
+    bool left = true;
+    while (left) {
+        pid_t children[512];
+        const int n = childrenOf(getpid(), children, 512);
+        for (int i = 0; i < n; ++i) {
+            kill(children[i], SIGKILL);
+        }
+        bool reaped = false;
+        for (;;) {
+            const pid_t w = waitpid(-1, nullptr, WNOHANG);
+            if (w > 0) {
+                reaped = true;
+                continue;
+            }
+            if (w < 0 && errno == EINTR) {
+                continue;
+            }
+            left = !(w < 0 && errno == ECHILD && n == 0);
+            break;
+        }
+        if (left && !reaped) {
+            nanosleep(&pause, nullptr);
+        }
+    }
+    if (WIFSIGNALED(status)) {
+        const int sig = WTERMSIG(status);
+        const rlimit core{0, 0};
+        setrlimit(RLIMIT_CORE, &core);
+        signal(sig, SIG_DFL);
+        kill(getpid(), sig);
+        _exit(128 + sig);
+    }
+    _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 127);
+}
+
 QString stepText(int step)
 {
     switch (step) {
@@ -520,6 +666,8 @@ QString stepText(int step)
         return QStringLiteral("进入工作文件夹");
     case 9:
         return QStringLiteral("限制写入范围");
+    case 10:
+        return QStringLiteral("建立监管进程");
     default:
         return QStringLiteral("启动程序");
     }
@@ -593,26 +741,6 @@ void drainRest(int &fd, QByteArray &into, qint64 room, qint64 &over)
     closeFd(fd);
 }
 
-// Reads the pending change notes of an inotify descriptor; returns how many name a new entry.
-int countCreated(int fd)
-{
-    alignas(inotify_event) char buffer[8192];
-    int n = 0;
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got <= 0) {
-            return n;
-        }
-        for (ssize_t at = 0; at < got;) {
-            const auto *e = reinterpret_cast<const inotify_event *>(buffer + at);
-            if ((e->mask & (IN_CREATE | IN_MOVED_TO)) != 0) {
-                ++n;
-            }
-            at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
-        }
-    }
-}
-
 // Can a child of this process cut itself off the network (a network namespace without bubblewrap)?
 bool canCutNetwork()
 {
@@ -632,31 +760,63 @@ bool canCutNetwork()
 
 Result runWith(const Request &request, bool namespaces);
 
-bool probeNamespaces()
+// Whether bubblewrap can isolate programs here, and if not why (English); probed once.
+struct Probe {
+    bool works = false;
+    QString problem;
+};
+
+Probe probeNamespaces()
 {
     if (bwrapPath().isEmpty()) {
-        return false;
+        return {false, QStringLiteral("bubblewrap (bwrap) is not installed or not on PATH; install the Debian package "
+                                      "bubblewrap")};
     }
     QTemporaryDir dir;
-    if (!dir.isValid()) {
-        return false;
-    }
     Request r;
     r.program = QStandardPaths::findExecutable(QStringLiteral("true"));
     r.folder = dir.path();
-    if (r.program.isEmpty()) {
-        return false;
+    if (!dir.isValid() || r.program.isEmpty()) {
+        return {false, QStringLiteral("no temporary folder or no true program to try bubblewrap with")};
     }
     const Result result = runWith(r, true);
-    return result.ending == Ending::Exited && result.exitCode == 0;
+    if (result.ending == Ending::Exited && result.exitCode == 0) {
+        return {true, {}};
+    }
+    QString said = QString::fromLocal8Bit(result.standardError).trimmed();
+    if (said.isEmpty()) {
+        said = result.failure.isEmpty() ? endingName(result.ending) : result.failure;
+    }
+    return {false, QStringLiteral("bubblewrap cannot create its namespaces here (") + said +
+                       QStringLiteral("); allow unprivileged user namespaces (sysctl user.max_user_namespaces=10000, "
+                                      "and kernel.unprivileged_userns_clone=1 or "
+                                      "kernel.apparmor_restrict_unprivileged_userns=0 where the kernel has them)")};
 }
 
-// Arguments that make bubblewrap show the program only the system's files (read-only) and its folder.
-QStringList bwrapArguments(const QString &folder)
+const Probe &probe()
 {
-    QStringList a{QStringLiteral("--unshare-all"), QStringLiteral("--die-with-parent"),
-                  QStringLiteral("--new-session"), QStringLiteral("--ro-bind"),
-                  QStringLiteral("/usr"),          QStringLiteral("/usr")};
+    static const Probe result = probeNamespaces();
+    return result;
+}
+
+// Arguments that make bubblewrap show the program only the system's programs, libraries and headers
+// (read-only), a small private /tmp and /dev/shm, and its folder: no /etc beyond the loader's cache, no
+// /usr/share (where an installed question bank lies), no /home, /run or any socket.
+QStringList bwrapArguments(const QString &folder, const Limits &limits)
+{
+    QStringList a{QStringLiteral("--unshare-all"),
+                  QStringLiteral("--unshare-user"),
+                  QStringLiteral("--disable-userns"),
+                  QStringLiteral("--die-with-parent"),
+                  QStringLiteral("--new-session"),
+                  QStringLiteral("--cap-drop"),
+                  QStringLiteral("ALL")};
+    for (const char *sub : {"bin", "sbin", "lib", "lib32", "lib64", "libx32", "libexec", "include"}) {
+        const QString path = QStringLiteral("/usr/") + QLatin1String(sub);
+        if (QFileInfo(path).isDir()) {
+            a << QStringLiteral("--ro-bind") << path << path;
+        }
+    }
     for (const char *top : {"/bin", "/sbin", "/lib", "/lib32", "/lib64", "/libx32"}) {
         const QString path = QString::fromLatin1(top);
         const QFileInfo info(path);
@@ -668,10 +828,104 @@ QStringList bwrapArguments(const QString &folder)
     }
     a << QStringLiteral("--ro-bind-try") << QStringLiteral("/etc/ld.so.cache") << QStringLiteral("/etc/ld.so.cache");
     a << QStringLiteral("--ro-bind-try") << QStringLiteral("/etc/alternatives") << QStringLiteral("/etc/alternatives");
-    a << QStringLiteral("--dev") << QStringLiteral("/dev") << QStringLiteral("--proc") << QStringLiteral("/proc");
+    // /dev holds the usual devices on a file system that cannot be written; the shared-memory folder and /tmp
+    // are file systems of their own, each no larger than the working folder may grow.
+    const QString size = QString::number(qMax<qint64>(limits.fileBytes, 4096));
+    a << QStringLiteral("--dev") << QStringLiteral("/dev") << QStringLiteral("--remount-ro") << QStringLiteral("/dev");
+    for (const char *tmp : {"/dev/shm", "/tmp"}) {
+        a << QStringLiteral("--perms") << QStringLiteral("1777") << QStringLiteral("--size") << size
+          << QStringLiteral("--tmpfs") << QString::fromLatin1(tmp);
+    }
+    a << QStringLiteral("--proc") << QStringLiteral("/proc");
     a << QStringLiteral("--bind") << folder << folder << QStringLiteral("--remount-ro") << QStringLiteral("/");
     a << QStringLiteral("--chdir") << folder << QStringLiteral("--");
     return a;
+}
+
+// The working folder as the watcher sees it: measured at every depth, every folder in it watched for changes.
+class FolderWatch
+{
+  public:
+    FolderWatch(const QString &folder, const Limits &limits)
+        : m_folder(folder), m_fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)), m_files(qMax(0, limits.files)),
+          m_maxBytes(std::numeric_limits<qint64>::max())
+    {
+        m_maxEntries = measure(std::numeric_limits<qint64>::max()).entries + m_files;
+        m_maxBytes = limits.fileBytes;
+    }
+    ~FolderWatch() { closeFd(m_fd); }
+    FolderWatch(const FolderWatch &) = delete;
+    FolderWatch &operator=(const FolderWatch &) = delete;
+
+    int fd() const { return m_fd; }
+
+    /// Reads the pending change notes and counts the entries they name as created.
+    void drainEvents()
+    {
+        alignas(inotify_event) char buffer[8192];
+        for (;;) {
+            const ssize_t got = m_fd >= 0 ? ::read(m_fd, buffer, sizeof buffer) : -1;
+            if (got <= 0) {
+                return;
+            }
+            for (ssize_t at = 0; at < got;) {
+                const auto *e = reinterpret_cast<const inotify_event *>(buffer + at);
+                if ((e->mask & (IN_CREATE | IN_MOVED_TO)) != 0) {
+                    ++m_created;
+                }
+                at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+            }
+        }
+    }
+
+    /// True when the program created more entries than allowed (counted as they appear, which needs no walk), or
+    /// the folder holds more bytes or entries than allowed at any depth, or could not be measured to the end.
+    bool over() { return m_created > m_files || !measure(m_maxEntries).complete; }
+
+  private:
+    platform::TreeSize measure(qint64 maxEntries)
+    {
+        return platform::measureTree(m_folder, maxEntries, m_maxBytes, deepestLevel, [this](int folderFd) {
+            if (m_fd >= 0) {
+                char path[64];
+                std::snprintf(path, sizeof path, "/proc/self/fd/%d", folderFd);
+                inotify_add_watch(m_fd, path, IN_CREATE | IN_MODIFY | IN_MOVED_TO | IN_ATTRIB);
+            }
+        });
+    }
+
+    QString m_folder;
+    int m_fd;
+    qint64 m_files;
+    qint64 m_maxBytes;
+    qint64 m_maxEntries = 0;
+    qint64 m_created = 0;
+};
+
+// Stops the run: the program (and, with bubblewrap, everything in its namespace) at once, then whatever is left
+// below the supervisor; waits for the supervisor, which ends when all of it is gone.
+void endSupervisor(pid_t pid, pid_t program, int &status, rusage &usage)
+{
+    if (program > 0) {
+        kill(-program, SIGKILL); // the program's own session and group
+        kill(program, SIGKILL);
+    }
+    killBelow(pid);
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        const pid_t w = wait4(pid, &status, WNOHANG, &usage);
+        if (w == pid || (w < 0 && errno != EINTR)) {
+            return;
+        }
+        if (waited.elapsed() > 2000) {
+            kill(pid, SIGKILL);
+            while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
+            }
+            return;
+        }
+        usleep(2000);
+    }
 }
 
 Result runWith(const Request &request, bool namespaces)
@@ -683,6 +937,10 @@ Result runWith(const Request &request, bool namespaces)
     QString program = request.program;
     if (!program.contains(QLatin1Char('/'))) {
         program = QStandardPaths::findExecutable(program);
+    }
+    // The file itself, not a link to it: the link may lie where the run's own user cannot look.
+    if (const QString real = QFileInfo(program).canonicalFilePath(); !real.isEmpty()) {
+        program = real;
     }
     const QString folder = QFileInfo(request.folder).absoluteFilePath();
     if (program.isEmpty() || !QFileInfo(program).isExecutable()) {
@@ -701,14 +959,15 @@ Result runWith(const Request &request, bool namespaces)
     } uidGuard{uid};
     result.ownUser = uid != 0;
     if (uid != 0) {
-        chownTree(folder, uid, uid);
+        platform::chownTree(folder, uid, uid);
     }
 
     ChildPlan plan;
+    plan.grader = getpid();
     QStringList argv;
     if (namespaces) {
         plan.program = QFile::encodeName(bwrapPath());
-        argv << bwrapPath() << bwrapArguments(folder) << program << request.arguments;
+        argv << bwrapPath() << bwrapArguments(folder, limits) << program << request.arguments;
         result.noNetwork = true;
         result.tcpBlocked = true;
         result.writeConfined = true;
@@ -745,8 +1004,9 @@ Result runWith(const Request &request, bool namespaces)
     const int others = uid != 0 ? 0 : tasksOfUser(getuid());
     plan.processes = static_cast<rlim_t>(limits.processes + others + (namespaces ? 3 : 0));
 
-    Pipe in, out, err, report;
-    if (!in.open() || !out.open() || !err.open() || !report.open()) {
+    FolderWatch watch(folder, limits);
+    Pipe in, out, err, report, started;
+    if (!in.open() || !out.open() || !err.open() || !report.open() || !started.open()) {
         result.failure = QStringLiteral("无法建立管道");
         return result;
     }
@@ -758,12 +1018,16 @@ Result runWith(const Request &request, bool namespaces)
         return result;
     }
     if (pid == 0) {
-        becomeProgram(plan, in.read, out.write, err.write, report.write);
+        supervise(plan, in.read, out.write, err.write, report.write, started.write);
     }
     closeFd(in.read);
     closeFd(out.write);
     closeFd(err.write);
     closeFd(report.write);
+    closeFd(started.write);
+    pid_t programPid = 0;
+    while (read(started.read, &programPid, sizeof programPid) < 0 && errno == EINTR) {
+    }
 
     int codes[2] = {0, 0};
     ssize_t got = 0;
@@ -771,12 +1035,13 @@ Result runWith(const Request &request, bool namespaces)
         got = read(report.read, codes, sizeof codes);
     } while (got < 0 && errno == EINTR);
     if (got == static_cast<ssize_t>(sizeof codes)) {
-        while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
-        }
+        int ignored = 0;
+        rusage unused{};
+        endSupervisor(pid, programPid, ignored, unused);
         result.failure = stepText(codes[0]) + QStringLiteral("失败：") + QString::fromLocal8Bit(strerror(codes[1]));
         killAllOf(uid);
         if (uid != 0) {
-            chownTree(folder, geteuid(), getegid());
+            platform::chownTree(folder, geteuid(), getegid());
         }
         return result;
     }
@@ -788,18 +1053,8 @@ Result runWith(const Request &request, bool namespaces)
         closeFd(in.write);
     }
 
-    // Files appearing or growing in the folder are noticed at once: it is measured right after each change, so a
-    // program writing fast overshoots the limit by little. Subfolders are measured with the folder every 100 ms.
-    int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    if (watch >= 0 && inotify_add_watch(watch, plan.folder.constData(), IN_CREATE | IN_MODIFY | IN_MOVED_TO) < 0) {
-        closeFd(watch);
-    }
-    struct WatchGuard {
-        int &fd;
-        ~WatchGuard() { closeFd(fd); }
-    } watchGuard{watch};
-    int created = 0;
-
+    // Changes anywhere in the folder are noticed at once: it is measured right after each one, so a program
+    // writing fast overshoots the limits by little; it is also measured every 100 ms.
     enum class Stop { None, Wall, Output, Folder } stop = Stop::None;
     qint64 over = 0;
     qint64 nextCheck = folderCheckEveryMs;
@@ -811,8 +1066,8 @@ Result runWith(const Request &request, bool namespaces)
         pollfd fds[4];
         nfds_t n = 0;
         bool changed = false;
-        if (watch >= 0) {
-            fds[n++] = {watch, POLLIN, 0};
+        if (watch.fd() >= 0) {
+            fds[n++] = {watch.fd(), POLLIN, 0};
         }
         if (out.read >= 0) {
             fds[n++] = {out.read, POLLIN, 0};
@@ -835,8 +1090,8 @@ Result runWith(const Request &request, bool namespaces)
             if (fds[i].revents == 0) {
                 continue;
             }
-            if (fds[i].fd == watch) {
-                created += countCreated(watch);
+            if (fds[i].fd == watch.fd()) {
+                watch.drainEvents();
                 changed = true;
             } else if (fds[i].fd == in.write) {
                 const ssize_t w = write(in.write, request.standardInput.constData() + inputAt,
@@ -866,13 +1121,13 @@ Result runWith(const Request &request, bool namespaces)
         }
         const qint64 elapsed = clock.elapsed();
         const bool due = elapsed >= nextCheck;
-        if ((changed || due) && (created > limits.files || folderBytes(folder) > limits.fileBytes)) {
+        if ((changed || due) && watch.over()) {
             stop = Stop::Folder;
             break;
         }
         if (due) {
             nextCheck = elapsed + folderCheckEveryMs;
-            mostTasks = qMax(mostTasks, uid != 0 ? tasksOfUser(uid) : tasksBelow(pid));
+            mostTasks = qMax(mostTasks, programTasks(pid));
         }
         if (elapsed >= limits.wallMs) {
             stop = Stop::Wall;
@@ -880,16 +1135,10 @@ Result runWith(const Request &request, bool namespaces)
         }
     }
     if (!ended) {
-        mostTasks = qMax(mostTasks, uid != 0 ? tasksOfUser(uid) : tasksBelow(pid));
-        kill(pid, SIGSTOP);
-        killBelow(pid);
-        kill(-pid, SIGKILL);
-        kill(pid, SIGKILL);
-        while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
-        }
+        mostTasks = qMax(mostTasks, programTasks(pid));
+        endSupervisor(pid, programPid, status, usage);
     }
     // Whatever the program left running goes with it.
-    kill(-pid, SIGKILL);
     killAllOf(uid);
     closeFd(in.write);
     // Output still in the pipes (the program may have printed just before its end).
@@ -898,20 +1147,27 @@ Result runWith(const Request &request, bool namespaces)
     if (over > 0 && stop == Stop::None) {
         stop = Stop::Output;
     }
+    // The program may have written past the limits just before its end.
+    if (stop == Stop::None && watch.over()) {
+        stop = Stop::Folder;
+    }
     result.wallMs = clock.elapsed();
     result.cpuMs = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000ll +
                    (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000;
     if (uid != 0) {
-        chownTree(folder, geteuid(), getegid());
+        platform::chownTree(folder, geteuid(), getegid(), std::numeric_limits<int>::max());
     }
 
-    // bubblewrap passes a signal that ended the program on as the exit status 128 + signal number.
+    // The supervisor ends as the program did; bubblewrap passes a signal that ended the program on as the exit
+    // status 128 + signal number.
     int signal = 0;
     if (WIFSIGNALED(status)) {
         signal = WTERMSIG(status);
     } else if (namespaces && WIFEXITED(status) && WEXITSTATUS(status) > 128 && WEXITSTATUS(status) <= 128 + 64) {
         signal = WEXITSTATUS(status) - 128;
     }
+    // The process limit holds the program at the limit: reaching it is what a program that keeps starting
+    // processes does (its own processes only: the supervisor and bubblewrap's are not counted).
     const bool processLimitReached = mostTasks >= limits.processes;
     switch (stop) {
     case Stop::Wall:
@@ -953,8 +1209,18 @@ Isolation available()
             return Isolation::Limits;
         }
     }
-    static const bool namespaces = probeNamespaces();
-    return namespaces ? Isolation::Namespaces : Isolation::Limits;
+    return probe().works ? Isolation::Namespaces : Isolation::Limits;
+}
+
+QString isolationProblem()
+{
+    {
+        const std::lock_guard lock(forcedMutex);
+        if (forced == Isolation::Limits) {
+            return QStringLiteral("isolation switched off for a test");
+        }
+    }
+    return probe().problem;
 }
 
 void forceIsolation(std::optional<Isolation> isolation)
@@ -965,7 +1231,16 @@ void forceIsolation(std::optional<Isolation> isolation)
 
 Result run(const Request &request)
 {
-    return runWith(request, available() == Isolation::Namespaces);
+    if (available() == Isolation::Namespaces) {
+        return runWith(request, true);
+    }
+    if (request.unisolatedAllowed) {
+        return runWith(request, false);
+    }
+    Result refused;
+    refused.failure = QStringLiteral("没有可用的 bubblewrap 隔离，不运行未经隔离的程序（") + isolationProblem() +
+                      QStringLiteral("）");
+    return refused;
 }
 
 QString endingName(Ending ending)
@@ -1018,8 +1293,11 @@ QString Result::reason(const Limits &limits) const
 
 QString Result::protection() const
 {
-    QString text = isolation == Isolation::Namespaces ? QStringLiteral("bubblewrap 命名空间隔离与资源限制")
-                                                      : QStringLiteral("资源限制与进程组清理（无命名空间隔离）");
+    QString text =
+        isolation == Isolation::Namespaces
+            ? QStringLiteral("bubblewrap 命名空间隔离（独立的挂载、进程、网络、IPC 与用户命名空间，只读的系统"
+                             "文件）与资源限制；本机未使用 cgroup，内存按进程限制")
+            : QStringLiteral("未经隔离运行（没有 bubblewrap 命名空间）：只有资源限制与进程清理");
     if (ownUser) {
         text += QStringLiteral("，独立用户");
     }

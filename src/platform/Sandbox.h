@@ -6,30 +6,33 @@
 #include <optional>
 
 // Runs a program that must not be trusted (a compiler on a candidate's source, the candidate's program) inside
-// limits: wall and CPU time, memory, size of each file and of the whole working folder, captured output, number
-// of processes; nothing may be written outside the working folder and nothing reaches the network.
+// limits: wall and CPU time, memory, size and number of the files in the whole working folder at every depth,
+// captured output, number of processes; nothing may be written outside the working folder and nothing reaches
+// the network.
 //
-// Two kinds of protection exist. With namespaces (bubblewrap), the program sees a private file system holding
-// only the system's programs and libraries (read-only) and its working folder, has no network and its own
-// process numbers; everything it started dies with it. Without them, resource limits, a process group that is
-// killed at the end, Landlock (where the kernel has it: writing only in the working folder, no TCP) and, when
-// this process runs as root, a user id of its own (so that the process limit binds and every process of the
-// run can be found and killed) and a network namespace do what they can. Each result says what it had.
+// Programs run isolated, by bubblewrap: own mount, process, network, IPC and user namespaces; a read-only view of
+// the system's programs, libraries and headers only (no /home, /etc, /usr/share, /run, no socket); the working
+// folder as the one writable place besides a small private /tmp and /dev/shm; everything the program starts
+// (also in a new session, also double-forked) ends with it. Where bubblewrap is missing or cannot create its
+// namespaces, run() refuses unless the request allows running unisolated: then resource limits, a supervising
+// process that collects and kills every process the program leaves, Landlock where the kernel has it and, as
+// root, a user id of its own do what they can, and each result says that the program ran unisolated.
 namespace zelt::sandbox
 {
 
 /// The protection a run had.
 enum class Isolation {
     Namespaces, ///< bubblewrap: private file system view, no network, own process numbers, plus the limits
-    Limits,     ///< resource limits and process-group cleanup only (plus an own user id when root)
+    Limits,     ///< unisolated: resource limits and process cleanup only (plus an own user id when root)
 };
 
 struct Limits {
     int wallMs = 5000;                        ///< real time from start to end
     int cpuSeconds = 2;                       ///< processor time
     qint64 memoryBytes = 512ll * 1024 * 1024; ///< address space of each process
-    qint64 fileBytes = 8ll * 1024 * 1024;     ///< largest file, and everything in the working folder together
-    int files = 64;                           ///< files and folders the program may create
+    qint64 fileBytes = 8ll * 1024 * 1024;     ///< largest file, everything in the working folder together, and
+                                              ///< each of the private /tmp and /dev/shm
+    int files = 64;                           ///< files and folders the program may create, at every depth
     qint64 outputBytes = 256ll * 1024;        ///< standard output and standard error, each
     int processes = 16;                       ///< processes (and threads) at the same time
     int niceness = 0;                         ///< scheduling niceness: above 0 leaves the watching process ahead
@@ -42,6 +45,7 @@ struct Request {
     QStringList environment;  ///< "NAME=value" entries; nothing else of this process's environment is passed
     QByteArray standardInput; ///< given on standard input, then end of file
     Limits limits;
+    bool unisolatedAllowed = false; ///< without working bubblewrap, run anyway with limits only (else refuse)
 };
 
 /// How a run ended.
@@ -50,10 +54,10 @@ enum class Ending {
     Signalled,  ///< killed by a signal it raised or received (a crash)
     WallTime,   ///< still running at the wall-time limit
     CpuTime,    ///< used up its processor time
-    FileSize,   ///< wrote a file larger than allowed, or too much into its folder
+    FileSize,   ///< wrote a file larger than allowed, or too much or too many files into its folder
     Output,     ///< printed more than allowed
     Processes,  ///< tried to start more processes than allowed
-    NotStarted, ///< could not be started at all
+    NotStarted, ///< could not be started at all, or refused to run unisolated
 };
 
 struct Result {
@@ -70,6 +74,7 @@ struct Result {
     bool tcpBlocked = false;    ///< could neither open nor accept TCP connections
     bool writeConfined = false; ///< could write only in its working folder
     QString failure;            ///< why it could not be started (NotStarted)
+    QString leftBehind;         ///< processes of the run that could not be ended (empty when all ended)
 
     /// True when the program ended by itself.
     bool exited() const { return ending == Ending::Exited; }
@@ -79,11 +84,15 @@ struct Result {
     QString protection() const;
 };
 
-/// Runs one program as described and waits for its end. Thread-safe; never throws.
+/// Runs one program as described and waits for its end. Thread-safe; never throws. Without working bubblewrap
+/// the program is not run (Ending::NotStarted, failure says why) unless request.unisolatedAllowed.
 Result run(const Request &request);
 
 /// The protection runs get on this machine (probed once: can bubblewrap create its namespaces here?).
 Isolation available();
+
+/// Why bubblewrap cannot isolate programs here and what to do about it (English, for tools); empty when it can.
+QString isolationProblem();
 
 /// Tests: force the fallback even where namespaces work (Isolation::Limits), or back to probing (nullopt).
 /// Requesting namespaces where they are unavailable still gives the fallback.

@@ -235,6 +235,8 @@ class RunnerTest : public QObject
     {
         QTest::addColumn<QString>("kind");
         QTest::newRow("source linked out of the folder") << "source";
+        QTest::newRow("source larger than 8 MB") << "big source";
+        QTest::newRow("source a FIFO") << "fifo source";
         QTest::newRow("OUT.DAT a link to /dev/zero") << "zero";
         QTest::newRow("OUT.DAT a FIFO") << "fifo";
     }
@@ -242,10 +244,15 @@ class RunnerTest : public QObject
     {
         QFETCH(QString, kind);
         const QString out = candidate + QStringLiteral("/OUT.DAT");
+        const bool badSource = kind.contains(QStringLiteral("source"));
         if (kind == "source") {
             TestEnv::writeFile(env->root() + QStringLiteral("/elsewhere/PROG1.C"), design(correctBody));
             QVERIFY(QFile::link(env->root() + QStringLiteral("/elsewhere/PROG1.C"),
                                 candidate + QStringLiteral("/PROG1.C")));
+        } else if (kind == "big source") {
+            writeCandidate(QStringLiteral("PROG1.C"), design(correctBody) + QByteArray(9 * 1024 * 1024, ' '));
+        } else if (kind == "fifo source") {
+            QCOMPARE(::mkfifo(QFile::encodeName(candidate + QStringLiteral("/PROG1.C")).constData(), 0600), 0);
         } else {
             writeCandidate(QStringLiteral("PROG1.C"), design(correctBody));
             if (kind == "zero") {
@@ -259,9 +266,12 @@ class RunnerTest : public QObject
         const runner::DesignRerun d =
             runner::gradeDesignRerun(runner::runDesignProgram(prog, candidate), prog, candidate);
         QVERIFY2(clock.elapsed() < 60000, "the rerun must not wait on a file");
-        if (kind == "source") {
+        if (badSource) {
+            // There, but not a program that can be read: said so, not taken for a missing one.
             QCOMPARE(d.score, qint16(0));
-            QVERIFY(d.reason().contains(QStringLiteral("找不到程序文件 PROG1.C")));
+            QVERIFY2(d.reason().contains(QStringLiteral("无法读取程序文件 PROG1.C")), qPrintable(d.reason()));
+            QVERIFY(d.program.found);
+            QVERIFY(d.program.sourceProblem.has_value());
         } else {
             QCOMPARE(d.score, qint16(40));
             // There, but unreadable: it cannot agree with what the rerun wrote.
@@ -297,6 +307,12 @@ class RunnerTest : public QObject
             QTest::addRow("%s huge file", kind)
                 << QByteArray("    FILE *f = fopen(\"BIG.DAT\", \"w\");\n    for (;;) fputs(\"0123456789\", f);\n")
                 << QByteArray() << "写入的文件" << limitsOnly;
+            // A chain of folders far deeper than a path may be long: stopped, and removed with the run folder.
+            QTest::addRow("%s deep folders", kind)
+                << QByteArray("    char d[201];\n    memset(d, 'd', 200);\n    d[200] = 0;\n"
+                              "    for (;;) { if (mkdir(d, 0755) || chdir(d)) break; fclose(fopen(\"F\", \"w\")); }\n")
+                << QByteArray("#include <string.h>\n#include <sys/stat.h>\n#include <unistd.h>") << "写入的文件"
+                << limitsOnly;
             QTest::addRow("%s crash", kind)
                 << QByteArray("    *(volatile int *)0 = 1;\n") << QByteArray() << "异常终止" << limitsOnly;
             QTest::addRow("%s not compiling", kind)
@@ -316,11 +332,12 @@ class RunnerTest : public QObject
         s.run.cpuSeconds = 1;
         s.run.wallMs = 3000;
         s.run.fileBytes = 1024 * 1024;
+        s.unisolatedAllowed = limitsOnly;
         {
             const runner::DesignRerun d =
                 runner::gradeDesignRerun(runner::runDesignProgram(prog, candidate, s), prog, candidate);
             sandbox::forceIsolation(std::nullopt);
-            QVERIFY2(d.reason().contains(reasonPart), qPrintable(d.reason()));
+            QVERIFY2(d.reason().contains(reasonPart), qPrintable(d.reason() + d.program.compiled.messages));
             QCOMPARE(d.score, qint16(0));
             // The handed-in file is not compared with a run that never finished.
             QVERIFY(!d.handedInDiffers);
@@ -329,6 +346,22 @@ class RunnerTest : public QObject
         QCOMPARE(leftRunFolders(), QStringList());
         QCOMPARE(QDir(candidate).entryList(QDir::Files),
                  QStringList({QStringLiteral("OUT.DAT"), QStringLiteral("PROG1.C")}));
+    }
+
+    // Without working bubblewrap no program runs unless unisolated runs are allowed.
+    void refusedWithoutIsolation()
+    {
+        sandbox::forceIsolation(sandbox::Isolation::Limits);
+        writeCandidate(QStringLiteral("PROG1.C"), design(correctBody));
+        {
+            const runner::DesignRerun d =
+                runner::gradeDesignRerun(runner::runDesignProgram(prog, candidate), prog, candidate);
+            sandbox::forceIsolation(std::nullopt);
+            QCOMPARE(d.score, qint16(0));
+            QVERIFY2(d.reason().contains(QStringLiteral("bubblewrap")), qPrintable(d.reason()));
+            QVERIFY(!d.program.unisolated());
+        }
+        QCOMPARE(leftRunFolders(), QStringList());
     }
 
     void writingOutsideIsRefused_data()
@@ -348,10 +381,14 @@ class RunnerTest : public QObject
                                 "    if (f) fclose(f);\n    if (g) fclose(g);\n" +
                                 QByteArray(correctBody);
         writeCandidate(QStringLiteral("PROG1.C"), design(body.constData()));
+        runner::Settings s;
+        s.unisolatedAllowed = limitsOnly;
         const runner::DesignRerun d =
-            runner::gradeDesignRerun(runner::runDesignProgram(prog, candidate), prog, candidate);
+            runner::gradeDesignRerun(runner::runDesignProgram(prog, candidate, s), prog, candidate);
         sandbox::forceIsolation(std::nullopt);
         // The program ran on without the refused files and still earned its marks.
+        QCOMPARE(d.program.unisolated(), limitsOnly);
+        QCOMPARE(d.program.notes().contains(QStringLiteral("未经隔离")), limitsOnly);
         QCOMPARE(d.score, qint16(40));
         QCOMPARE(d.program.refusedWrites, QStringList({target, QStringLiteral("../ESCAPE.DAT")}));
         QVERIFY2(d.program.notes().contains(QStringLiteral("已被拒绝")), qPrintable(d.program.notes()));

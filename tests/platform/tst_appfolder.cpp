@@ -1,5 +1,6 @@
 // Choosing the application folder and keeping a per-user copy of the installed data up to date.
 #include "platform/AppFolder.h"
+#include "platform/Paths.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -8,6 +9,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace zelt::paths;
@@ -46,6 +48,22 @@ QStringList sorted(QStringList list)
     list.sort();
     return list;
 }
+
+// Unsets ZELT_DRIVES while it lives.
+struct EnvDrives {
+    EnvDrives() : had(qEnvironmentVariableIsSet("ZELT_DRIVES")), old(qgetenv("ZELT_DRIVES"))
+    {
+        qunsetenv("ZELT_DRIVES");
+    }
+    ~EnvDrives()
+    {
+        if (had) {
+            qputenv("ZELT_DRIVES", old);
+        }
+    }
+    bool had;
+    QByteArray old;
+};
 
 } // namespace
 
@@ -354,6 +372,103 @@ class AppFolderTest : public QObject
               "/opt/zelt/share/zelt", "~/.local/share/zelt/app", "Reload", "C:\\WEXAM\\24010001"}) {
             QVERIFY2(help.contains(QLatin1String(word)), word);
         }
+    }
+
+    // Whatever the per-user folder holds at a data file's name is replaced, never followed or opened: a link to an
+    // outside file, a FIFO, a link to a device. With or without the record of the last sync, nothing waits.
+    void oddEntriesAreReplacedNotFollowed_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("withRecord");
+        for (const bool record : {false, true}) {
+            for (const char *kind : {"link outside", "fifo", "link to /dev/zero", "link to a fifo"}) {
+                QTest::addRow("%s, %s", kind, record ? "after a sync" : "first sync")
+                    << QString::fromLatin1(kind) << record;
+            }
+        }
+    }
+    void oddEntriesAreReplacedNotFollowed()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, withRecord);
+        if (withRecord) {
+            QVERIFY(syncAppFolder(data, user).ok);
+            write(data + "/Resource/TC001.zip", "set 1, second edition");
+        } else {
+            QVERIFY(QDir().mkpath(user + "/Resource"));
+        }
+        const QString entry = user + "/Resource/TC001.zip";
+        const QString outside = tmp->path() + "/outside";
+        write(outside, "the user's own file");
+        QFile::remove(entry);
+        const QByteArray entryName = QFile::encodeName(entry);
+        if (kind == "link outside") {
+            QVERIFY(QFile::link(outside, entry));
+        } else if (kind == "fifo") {
+            QCOMPARE(::mkfifo(entryName.constData(), 0600), 0);
+        } else if (kind == "link to /dev/zero") {
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), entry));
+        } else {
+            QCOMPARE(::mkfifo(QFile::encodeName(outside + ".fifo").constData(), 0600), 0);
+            QVERIFY(QFile::link(outside + ".fifo", entry));
+        }
+        QElapsedTimer clock;
+        clock.start();
+        const SyncResult r = syncAppFolder(data, user);
+        QVERIFY(clock.elapsed() < 10000);
+        QVERIFY2(r.ok, qPrintable(r.errors.join('\n')));
+        QVERIFY(r.copied.contains(QStringLiteral("Resource/TC001.zip")));
+        struct stat st {
+        };
+        QVERIFY(::lstat(entryName.constData(), &st) == 0 && S_ISREG(st.st_mode));
+        QCOMPARE(read(entry), read(data + "/Resource/TC001.zip"));
+        QCOMPARE(read(outside), QByteArray("the user's own file"));
+    }
+
+    // A folder of the per-user folder that is a link leads nowhere: nothing is written through it.
+    void linkedFolderIsNotWrittenThrough()
+    {
+        const QString outside = tmp->path() + "/elsewhere";
+        QVERIFY(QDir().mkpath(outside));
+        QVERIFY(QDir().mkpath(user));
+        QVERIFY(QFile::link(outside, user + "/Resource"));
+        const SyncResult r = syncAppFolder(data, user);
+        QVERIFY(!r.ok);
+        QCOMPARE(QDir(outside).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+    }
+
+    // A FIFO or a link to /dev/zero in place of the sync record is no record, and no reason to wait.
+    void oddRecordIsIgnored_data()
+    {
+        QTest::addColumn<bool>("fifo");
+        QTest::newRow("fifo") << true;
+        QTest::newRow("link to /dev/zero") << false;
+    }
+    void oddRecordIsIgnored()
+    {
+        QFETCH(bool, fifo);
+        QVERIFY(QDir().mkpath(user));
+        const QString record = user + QLatin1Char('/') + syncRecordName();
+        if (fifo) {
+            QCOMPARE(::mkfifo(QFile::encodeName(record).constData(), 0600), 0);
+        } else {
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), record));
+        }
+        QElapsedTimer clock;
+        clock.start();
+        const SyncResult r = syncAppFolder(data, user);
+        QVERIFY(clock.elapsed() < 10000);
+        QVERIFY2(r.ok, qPrintable(r.errors.join('\n')));
+        QVERIFY(QFileInfo(record).isFile() && !QFileInfo(record).isSymLink());
+    }
+
+    // A relative XDG_DATA_HOME is not valid and is ignored, for the per-user folder and for the drives alike.
+    void relativeXdgIsIgnored()
+    {
+        qputenv("XDG_DATA_HOME", "relative/data");
+        const EnvDrives noDrives;
+        QCOMPARE(perUserAppDir(), QDir::homePath() + QStringLiteral("/.local/share/zelt/app"));
+        QCOMPARE(drivesRoot(), QDir::homePath() + QStringLiteral("/.local/share/zelt"));
     }
 };
 

@@ -1,3 +1,4 @@
+#include "platform/FolderTree.h"
 #include "platform/Sandbox.h"
 
 #include <QDir>
@@ -30,6 +31,25 @@ const char *const programs[][2] = {
     {"forker", "#include <unistd.h>\nint main(void){ for (;;) { fork(); } return 0; }\n"},
     {"hider", "#include <unistd.h>\nint main(void){ if (fork() == 0) { setsid(); for (;;) sleep(1); }\n"
               "return 0; }\n"},
+    {"doublefork", "#include <unistd.h>\nint main(void){ if (fork() == 0) { setsid(); if (fork() == 0) {\n"
+                   "for (;;) sleep(1); } _exit(0); } sleep(1); return 0; }\n"},
+    {"sleepers", "#include <unistd.h>\nint main(void){ int i; for (i = 0; i < 6; ++i) if (fork() == 0) {\n"
+                 "for (;;) pause(); } for (;;) pause(); return 0; }\n"},
+    // Writes up to 32 MB as files of 256 KB into the folder named by its argument; prints how much it could.
+    {"filler", "#include <stdio.h>\nint main(int argc, char **argv){ static char b[65536]; long n = 0; int i, k;\n"
+               "char name[256]; (void)argc; for (i = 0; i < 128; ++i) { FILE *f;\n"
+               "sprintf(name, \"%s/FILL%d\", argv[1], i); f = fopen(name, \"wb\"); if (!f) break;\n"
+               "for (k = 0; k < 4; ++k) { if (fwrite(b, 1, sizeof b, f) != sizeof b || fflush(f)) break;\n"
+               "n += sizeof b; } fclose(f); if (k < 4) break; } printf(\"%ld\", n); return 0; }\n"},
+    // A chain of folders far deeper than a path may be long, a small file in each.
+    {"deep", "#include <stdio.h>\n#include <string.h>\n#include <sys/stat.h>\n#include <unistd.h>\n"
+             "int main(void){ char n[201]; int i; memset(n, 'd', 200); n[200] = 0;\n"
+             "for (i = 0; i < 400; ++i) { FILE *f; if (mkdir(n, 0755) || chdir(n)) return 1;\n"
+             "f = fopen(\"F.DAT\", \"w\"); if (f) { fputs(\"x\", f); fclose(f); } } return 0; }\n"},
+    // Many small files in a subfolder.
+    {"subfiles", "#include <stdio.h>\n#include <sys/stat.h>\nint main(void){ int i; char n[32];\n"
+                 "mkdir(\"sub\", 0755); for (i = 0; i < 5000; ++i) { FILE *f; sprintf(n, \"sub/F%d\", i);\n"
+                 "f = fopen(n, \"w\"); if (f) fclose(f); } return 0; }\n"},
     {"bigfile", "#include <stdio.h>\nint main(void){ static char b[65536]; FILE *f = fopen(\"BIG.DAT\", \"wb\");\n"
                 "for (;;) fwrite(b, 1, sizeof b, f); return 0; }\n"},
     {"manyfiles", "#include <stdio.h>\nint main(void){ static char b[65536]; int i, k; char n[32];\n"
@@ -100,6 +120,7 @@ class SandboxTest : public QObject
         r.arguments = args;
         r.folder = folder;
         r.limits = limits;
+        r.unisolatedAllowed = true; // each test chooses its isolation
         return sandbox::run(r);
     }
 
@@ -132,7 +153,7 @@ class SandboxTest : public QObject
     void cleanup()
     {
         sandbox::forceIsolation(std::nullopt);
-        QDir(folder).removeRecursively();
+        QCOMPARE(platform::removeTree(folder), QString());
         QDir(dir.path() + QStringLiteral("/outside")).removeRecursively();
     }
 
@@ -147,6 +168,7 @@ class SandboxTest : public QObject
         r.program = folder + QStringLiteral("/echo");
         r.folder = folder;
         r.standardInput = "line from stdin\n";
+        r.unisolatedAllowed = true;
         r.environment = {QStringLiteral("LC_ALL=C")};
         const sandbox::Result res = sandbox::run(r);
         QCOMPARE(sandbox::endingName(res.ending), QStringLiteral("exited"));
@@ -234,18 +256,113 @@ class SandboxTest : public QObject
         if (!useIsolation()) {
             QSKIP("bubblewrap cannot create its namespaces here");
         }
-        const sandbox::Result res = runIn("hider");
-        QCOMPARE(sandbox::endingName(res.ending), QStringLiteral("exited"));
-        if (res.ownUser || res.isolation == Isolation::Namespaces) {
-            QCOMPARE(processesMentioning(folder), QStringList());
-        } else {
-            // Without namespaces or a user of its own a process in a new session cannot be told apart from the
-            // user's other processes; that is the weakest protection, and the result says so.
-            QVERIFY(!res.protection().isEmpty());
-            for (const QString &pid : processesMentioning(folder)) {
+        for (const char *name : {"hider", "doublefork"}) {
+            const sandbox::Result res = runIn(name);
+            QCOMPARE(sandbox::endingName(res.ending), QStringLiteral("exited"));
+            const QStringList left = processesMentioning(folder);
+            for (const QString &pid : left) {
                 kill(pid.toInt(), SIGKILL);
             }
+            QCOMPARE(left, QStringList());
         }
+    }
+
+    // Without working bubblewrap nothing runs unless the request allows running unisolated.
+    void refusedWithoutIsolation()
+    {
+        sandbox::forceIsolation(Isolation::Limits);
+        QFile::copy(program("escape"), folder + QStringLiteral("/escape"));
+        sandbox::Request r;
+        r.program = folder + QStringLiteral("/escape");
+        r.arguments = {QStringLiteral("X.DAT")};
+        r.folder = folder;
+        const sandbox::Result res = sandbox::run(r);
+        QCOMPARE(res.ending, Ending::NotStarted);
+        QVERIFY2(res.reason(r.limits).contains(QStringLiteral("bubblewrap")), qPrintable(res.reason(r.limits)));
+        QVERIFY(!QFile::exists(folder + QStringLiteral("/X.DAT")));
+        QVERIFY(!sandbox::isolationProblem().isEmpty());
+        r.unisolatedAllowed = true;
+        const sandbox::Result allowed = sandbox::run(r);
+        QCOMPARE(sandbox::endingName(allowed.ending), QStringLiteral("exited"));
+        QVERIFY(QFile::exists(folder + QStringLiteral("/X.DAT")));
+        QVERIFY2(allowed.protection().contains(QStringLiteral("未经隔离")), qPrintable(allowed.protection()));
+    }
+
+    // Processes that only sleep, fewer than the limit, run out of time: they are not a program that keeps starting
+    // processes.
+    void sleepersAreNoForkBomb_data() { addIsolations(); }
+    void sleepersAreNoForkBomb()
+    {
+        if (!useIsolation()) {
+            QSKIP("bubblewrap cannot create its namespaces here");
+        }
+        sandbox::Limits limits;
+        limits.wallMs = 1500;
+        limits.processes = 8;
+        const sandbox::Result res = runIn("sleepers", {}, limits);
+        QCOMPARE(sandbox::endingName(res.ending), QStringLiteral("timeout"));
+        QCOMPARE(processesMentioning(folder), QStringList());
+    }
+
+    // The shared-memory folder, /tmp and /dev hold no more than a working folder may.
+    void privateTemporaryFoldersAreSmall_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<bool>("writable");
+        QTest::newRow("/dev/shm") << QStringLiteral("/dev/shm") << true;
+        QTest::newRow("/tmp") << QStringLiteral("/tmp") << true;
+        QTest::newRow("/dev") << QStringLiteral("/dev") << false;
+    }
+    void privateTemporaryFoldersAreSmall()
+    {
+        if (sandbox::available() != Isolation::Namespaces) {
+            QSKIP("bubblewrap cannot create its namespaces here");
+        }
+        QFETCH(QString, target);
+        QFETCH(bool, writable);
+        sandbox::Limits limits;
+        limits.fileBytes = 1024 * 1024;
+        limits.wallMs = 5000;
+        const sandbox::Result res = runIn("filler", {target}, limits);
+        QCOMPARE(sandbox::endingName(res.ending), QStringLiteral("exited"));
+        const qint64 written = res.standardOutput.toLongLong();
+        QVERIFY2(written <= limits.fileBytes, res.standardOutput.constData());
+        QVERIFY2(writable ? written > 0 : written == 0, res.standardOutput.constData());
+        // Nothing of it reached this machine's folder of that name.
+        QVERIFY(!QFile::exists(target + QStringLiteral("/FILL0")));
+    }
+
+    // Files and folders count at every depth, and a chain deeper than a path can name is stopped and removed.
+    void folderLimitsAtEveryDepth_data()
+    {
+        QTest::addColumn<bool>("namespaces");
+        QTest::addColumn<QString>("program");
+        for (const bool ns : {false, true}) {
+            for (const char *name : {"deep", "subfiles"}) {
+                QTest::addRow("%s %s", ns ? "namespaces" : "limits", name) << ns << QString::fromLatin1(name);
+            }
+        }
+    }
+    void folderLimitsAtEveryDepth()
+    {
+        if (!useIsolation()) {
+            QSKIP("bubblewrap cannot create its namespaces here");
+        }
+        QFETCH(QString, program);
+        sandbox::Limits limits;
+        limits.files = 64;
+        limits.wallMs = 5000;
+        limits.niceness = 10; // as the runner runs candidates' programs
+        const sandbox::Result res = runIn(program.toLatin1().constData(), {}, limits);
+        QCOMPARE(sandbox::endingName(res.ending), QStringLiteral("file-size"));
+        // Stopped near the limit, far below what the program would make (800 and 5001 entries): the watcher looks
+        // after each change, and the program goes on for the moment that takes on a busy machine.
+        const platform::TreeSize size = platform::measureTree(folder, 100000, 1ll << 40, 100000);
+        QVERIFY(size.complete);
+        QVERIFY2(size.entries <= limits.files + 500, qPrintable(QString::number(size.entries)));
+        QCOMPARE(platform::removeTree(folder), QString());
+        QVERIFY(!QFileInfo::exists(folder));
+        QVERIFY(QDir().mkpath(folder));
     }
 
     void writesOutsideAreRefused_data() { addIsolations(); }

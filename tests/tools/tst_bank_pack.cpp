@@ -6,6 +6,9 @@
 #include <QProcess>
 #include <QtTest>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
 using namespace zelt;
 
 class BankPackCliTest : public QObject
@@ -66,6 +69,47 @@ class BankPackCliTest : public QObject
         QCOMPARE(r.exitCode, 1);
         QVERIFY2(r.err.contains(QStringLiteral("blank/px.txt")) && r.err.contains(QStringLiteral("U+1F600")),
                  qPrintable(r.err));
+    }
+
+    // The archive replaces a regular file only: a device or FIFO of that name stays as it is.
+    void ontoSpecialFiles_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("character device") << "device";
+        QTest::newRow("link to a FIFO") << "link";
+        QTest::newRow("FIFO") << "fifo";
+    }
+    void ontoSpecialFiles()
+    {
+        QFETCH(QString, kind);
+        TestEnv env;
+        const QString src = env.root() + QStringLiteral("/TC004");
+        TestEnv::writeFile(src + QStringLiteral("/Resource/download.ini"), "[blank]\n");
+        const QString target = env.root() + QStringLiteral("/target");
+        const QByteArray path = QFile::encodeName(target);
+        mode_t type = S_IFIFO;
+        if (kind == "fifo") {
+            QCOMPARE(::mkfifo(path.constData(), 0600), 0);
+        } else if (kind == "link") {
+            // Never one to the machine's own devices: a failure here would replace that device.
+            QCOMPARE(::mkfifo(QFile::encodeName(env.root() + QStringLiteral("/fifo")).constData(), 0600), 0);
+            QVERIFY(QFile::link(env.root() + QStringLiteral("/fifo"), target));
+            type = S_IFLNK;
+        } else {
+            // A null device of this test's own, so that a failure cannot break the machine's /dev/null.
+            if (::mknod(path.constData(), S_IFCHR | 0666, makedev(1, 3)) != 0) {
+                QSKIP("cannot make a device node here (not root)");
+            }
+            type = S_IFCHR;
+        }
+        const Run r = cli({QStringLiteral("bank"), QStringLiteral("pack"), src, target});
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains(QStringLiteral("not a regular file")), qPrintable(r.err));
+        struct stat st {
+        };
+        QCOMPARE(::lstat(path.constData(), &st), 0);
+        QCOMPARE(st.st_mode & S_IFMT, type);
+        QVERIFY(::stat("/dev/null", &st) == 0 && S_ISCHR(st.st_mode));
     }
 };
 

@@ -21,6 +21,7 @@
 #include <QProcess>
 #include <QtTest>
 
+#include <QDir>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -229,9 +230,9 @@ class CliGradeTest : public QObject
         const QJsonObject prog = q[2].toObject();
         QCOMPARE(prog["score"].toInt(), 20);
         QCOMPARE(prog["errors"].toArray(), (QJsonArray{"", QStringLiteral("最大值错误")}));
-        // Question 3's record carries question 2's answer lines.
-        QCOMPARE(prog["answers"].toArray(), modi["answers"].toArray());
-        QCOMPARE(prog["keys"].toArray(), modi["keys"].toArray());
+        // The design question has no answer or key lines: none of question 2's are repeated.
+        QCOMPARE(prog["answers"].toArray(), QJsonArray());
+        QCOMPARE(prog["keys"].toArray(), QJsonArray());
 
         QCOMPARE(all[1].toObject()["folder"].toString(), perfect);
         QCOMPARE(all[1].toObject()["total"].toInt(), 100);
@@ -480,8 +481,8 @@ class CliGradeTest : public QObject
         QCOMPARE(r.exitCode, 2);
         QCOMPARE(r.out, QString());
         QVERIFY2(r.err.contains(
-                     "usage: zelt-cli grade --set N [--bank DIR] [--format text|json|csv|html] [--out FILE] [--rerun] "
-                     "[--jobs N] FOLDER..."),
+                     "usage: zelt-cli grade --set N [--bank DIR] [--format text|json|csv|html] [--out FILE] [--rerun "
+                     "[--unsafe-run-unisolated]] [--jobs N] FOLDER..."),
                  qPrintable(r.err));
     }
 
@@ -633,6 +634,117 @@ class CliGradeTest : public QObject
         const Run r4 = cli({"grade", "--set", "4", "--bank", bankDir, perfect});
         QCOMPARE(r4.exitCode, 3);
         QVERIFY(r4.err.contains(describe(SetOpenError::MissingArchive)));
+    }
+
+    // A candidate folder named in GBK bytes (as unpacked from a Windows archive) is graded and shown decoded.
+    void gbkFolderName()
+    {
+        const QByteArray name("\xD5\xC5\xC8\xFD"); // 张三 in GBK, no UTF-8
+        const QByteArray folder = QFile::encodeName(env->root()) + "/candidates/" + name;
+        QCOMPARE(::mkdir(folder.constData(), 0755), 0);
+        for (const QString &file : {QStringLiteral("B.C"), QStringLiteral("M.C"), QStringLiteral("OUT.DAT")}) {
+            QVERIFY(QFile::copy(perfect + QLatin1Char('/') + file, QFile::decodeName(folder + '/') + file) ||
+                    ::link(QFile::encodeName(perfect + QLatin1Char('/') + file).constData(),
+                           (folder + '/' + QFile::encodeName(file)).constData()) == 0);
+        }
+        // The name goes to the program as bytes, through the shell.
+        QProcess p;
+        p.setWorkingDirectory(env->root() + QStringLiteral("/candidates"));
+        p.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"),
+                                            QStringLiteral("exec \"$0\" grade --set 3 --bank \"$1\" --format json "
+                                                           "\"$(printf '\\325\\305\\310\\375')\""),
+                                            QStringLiteral(ZELT_CLI_PATH), bankDir});
+        QVERIFY(p.waitForFinished(60000));
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        QCOMPARE(err, QString());
+        QCOMPARE(p.exitCode(), 0);
+        const QJsonArray all = QJsonDocument::fromJson(p.readAllStandardOutput()).array();
+        QCOMPARE(all.size(), 1);
+        QCOMPARE(all[0].toObject()["folder"].toString(), QStringLiteral("张三"));
+        QCOMPARE(all[0].toObject()["total"].toInt(), 100);
+        QCOMPARE(all[0].toObject()["status"].toString(), QStringLiteral("ok"));
+    }
+
+    // Cells a spreadsheet would take for a formula are kept as text.
+    void csvFormulasQuoted_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("cell");
+        QTest::newRow("=") << "=1+2"
+                           << "\"'=1+2\"";
+        QTest::newRow("+") << "+A1"
+                           << "\"'+A1\"";
+        QTest::newRow("number") << "-12"
+                                << "-12";
+        QTest::newRow("-") << "-2+3"
+                           << "\"'-2+3\"";
+        QTest::newRow("@") << "@SUM(A1)"
+                           << "\"'@SUM(A1)\"";
+        QTest::newRow("tab") << "\tx"
+                             << "\"'\tx\"";
+        QTest::newRow("hyperlink") << "=HYPERLINK(\"http://x\",\"y\")"
+                                   << "\"'=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\"";
+        QTest::newRow("plain") << "a-b"
+                               << "a-b";
+    }
+    void csvFormulasQuoted()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, cell);
+        const QString folder = env->root() + QStringLiteral("/candidates/") + name;
+        QVERIFY(QDir().mkpath(folder));
+        const Run r = cli({"grade", "--set", "3", "--bank", bankDir, "--format", "csv", "--", name}, {},
+                          env->root() + QStringLiteral("/candidates"));
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.out.split(QLatin1Char('\n')).value(1), cell + QStringLiteral(",3,0,0,0,0,ok"));
+    }
+
+    // Output goes to standard output or a regular file; anything else fails with exit status 1 and stays as it is.
+    void outputThatCannotBeWritten_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("standard output /dev/full") << "stdout full";
+        QTest::newRow("--out /dev/full") << "out full";
+        QTest::newRow("--out a FIFO") << "fifo";
+        QTest::newRow("--out a folder") << "folder";
+        QTest::newRow("--out a link to a character device") << "link";
+    }
+    void outputThatCannotBeWritten()
+    {
+        QFETCH(QString, kind);
+        const QString target = env->root() + QStringLiteral("/target");
+        QStringList args{"grade", "--set", "3", "--bank", bankDir, perfect};
+        QProcess p;
+        if (kind == "stdout full") {
+            p.setStandardOutputFile(QStringLiteral("/dev/full"));
+        } else if (kind == "out full") {
+            args << "--out"
+                 << "/dev/full";
+        } else {
+            args << "--out" << target;
+            if (kind == "fifo") {
+                QCOMPARE(::mkfifo(QFile::encodeName(target).constData(), 0600), 0);
+            } else if (kind == "folder") {
+                QVERIFY(QDir().mkpath(target));
+            } else {
+                QVERIFY(QFile::link(QStringLiteral("/dev/full"), target));
+            }
+        }
+        p.start(QStringLiteral(ZELT_CLI_PATH), args);
+        QVERIFY2(p.waitForFinished(30000), "writing the output must not wait");
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        QCOMPARE(p.exitCode(), 1);
+        QVERIFY2(err.contains(QStringLiteral("cannot write")), qPrintable(err));
+        struct stat st {
+        };
+        if (kind == "fifo") {
+            QVERIFY(::lstat(QFile::encodeName(target).constData(), &st) == 0 && S_ISFIFO(st.st_mode));
+        } else if (kind == "folder") {
+            QVERIFY(QFileInfo(target).isDir());
+        } else if (kind == "link") {
+            QVERIFY(QFileInfo(target).isSymLink());
+        }
+        QVERIFY(::stat("/dev/full", &st) == 0 && S_ISCHR(st.st_mode));
     }
 };
 

@@ -4,6 +4,7 @@
 
 #include "paper/BankPacker.h"
 #include "platform/Gbk.h"
+#include "platform/Sandbox.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,9 +12,14 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QtTest>
+
+#include <csignal>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace zelt;
 
@@ -310,15 +316,16 @@ class CliRerunTest : public QObject
         QCOMPARE(text.exitCode, 0);
         QVERIFY2(text.out.contains(QStringLiteral("运行检查 第1题 程序填空：程序运行结果与参考答案一致\n")),
                  qPrintable(text.out));
-        QVERIFY(text.out.contains(QStringLiteral("重新运行 第3题 程序设计 得分 40/40\n")));
+        QVERIFY2(text.out.contains(QStringLiteral("重新运行 第3题 程序设计 得分 40/40\n")),
+                 qPrintable(text.out + text.err));
         QVERIFY(text.out.contains(QStringLiteral("注意：考生文件夹中没有结果文件OUT.DAT\n")));
 
         const CliRun csv =
             runCli({"grade", "--set", "4", "--bank", bankDir, "--rerun", "--format", "csv", a}, {}, {}, 120000);
         QCOMPARE(csv.exitCode, 0);
-        QCOMPARE(csv.out,
-                 QStringLiteral("folder,set,q1,q2,q3,total,q3_rerun,q3_flags,q1_behaviour,q2_behaviour,status\n") + a +
-                     QStringLiteral(",4,0,30,0,30,40,missing,same,,ok\n"));
+        QCOMPARE(csv.out, QStringLiteral("folder,set,q1,q2,q3,total,q3_rerun,q3_flags,q1_behaviour,q2_behaviour,"
+                                         "rerun_isolation,status\n") +
+                              a + QStringLiteral(",4,0,30,0,30,40,missing,same,,bubblewrap,ok\n"));
     }
 
     // Many candidates on two jobs come back in the order given.
@@ -331,8 +338,8 @@ class CliRerunTest : public QObject
             folders.append(candidate(QStringLiteral("c%1").arg(i), QStringLiteral("    while (n > 0)"),
                                      QStringLiteral("    if (b > m) m = b;"),
                                      right ? QString::fromLatin1(correctBody) : QString()));
-            expected.append(folders.last() + (right ? QStringLiteral(",4,30,30,0,60,40,missing,,,ok\n")
-                                                    : QStringLiteral(",4,30,30,0,60,0,missing,,,ok\n")));
+            expected.append(folders.last() + (right ? QStringLiteral(",4,30,30,0,60,40,missing,,,bubblewrap,ok\n")
+                                                    : QStringLiteral(",4,30,30,0,60,0,missing,,,bubblewrap,ok\n")));
         }
         const CliRun r =
             runCli(QStringList{"grade", "--set", "4", "--bank", bankDir, "--rerun", "--jobs", "2", "--format", "csv"} +
@@ -434,6 +441,152 @@ class CliRerunTest : public QObject
                                  env->root() + QStringLiteral("/no/such/folder/x.csv"), a});
         QCOMPARE(r.exitCode, 1);
         QVERIFY(r.err.contains(QStringLiteral("cannot write")));
+    }
+
+    // A PATH with the compiler but without bubblewrap: the sandbox cannot isolate.
+    QProcessEnvironment withoutBubblewrap()
+    {
+        const QString bin = env->root() + QStringLiteral("/bin");
+        QDir().mkpath(bin);
+        QFile::link(QStandardPaths::findExecutable(QStringLiteral("gcc")), bin + QStringLiteral("/gcc"));
+        QProcessEnvironment e;
+        e.insert(QStringLiteral("PATH"), bin);
+        return e;
+    }
+
+    // Without bubblewrap --rerun runs no program and says why; the grading goes on and the exit status is 1.
+    void refusedWithoutBubblewrap()
+    {
+        const QString a =
+            candidate(QStringLiteral("a"), QStringLiteral("    while (n > 0)"), QStringLiteral("    if (b > m) m = b;"),
+                      QString::fromLatin1(correctBody), QStringLiteral("sum=22\r\nmax=9\r\n"));
+        const CliRun r =
+            runCli({"grade", "--set", "4", "--bank", bankDir, "--rerun", "--format", "csv", a}, withoutBubblewrap());
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains(QStringLiteral("--rerun runs no program")) &&
+                     r.err.contains(QStringLiteral("bubblewrap")),
+                 qPrintable(r.err));
+        QCOMPARE(r.out,
+                 QStringLiteral("folder,set,q1,q2,q3,total,status\n") + a + QStringLiteral(",4,30,30,40,100,ok\n"));
+    }
+
+    // With the option that names the risk the programs run, and every output says that they ran unisolated.
+    void unisolatedRunsSaySo()
+    {
+        const QString a = candidate(QStringLiteral("a"), QStringLiteral("    while (n != 0)"),
+                                    QStringLiteral("    if (b > m) m = b;"), QString::fromLatin1(correctBody));
+        const QStringList base{"grade", "--set", "4", "--bank", bankDir, "--rerun", "--unsafe-run-unisolated"};
+        const CliRun text = runCli(base + QStringList{a}, withoutBubblewrap(), {}, 120000);
+        QCOMPARE(text.exitCode, 0);
+        QVERIFY(text.err.contains(QStringLiteral("UNISOLATED")));
+        QVERIFY2(text.out.contains(QStringLiteral("重新运行 第3题 程序设计 得分 40/40\n")),
+                 qPrintable(text.out + text.err));
+        QVERIFY2(text.out.contains(QStringLiteral("警告：程序未经隔离运行")), qPrintable(text.out));
+
+        const CliRun csv = runCli(base + QStringList{"--format", "csv", a}, withoutBubblewrap(), {}, 120000);
+        QCOMPARE(csv.exitCode, 0);
+        QVERIFY2(csv.out.endsWith(QStringLiteral(",40,missing,same,,none,ok\n")), qPrintable(csv.out));
+
+        const CliRun json = runCli(base + QStringList{"--format", "json", a}, withoutBubblewrap(), {}, 120000);
+        const QJsonObject rerun = question(parseArray(json.out)[0].toObject(), "3")["rerun"].toObject();
+        QCOMPARE(rerun["isolated"].toBool(true), false);
+        QVERIFY(rerun["protection"].toString().contains(QStringLiteral("未经隔离")));
+
+        const QString page = env->root() + QStringLiteral("/report.html");
+        const CliRun html =
+            runCli(base + QStringList{"--format", "html", "--out", page, a}, withoutBubblewrap(), {}, 120000);
+        QCOMPARE(html.exitCode, 0);
+        QVERIFY(QString::fromUtf8(TestEnv::readFile(page)).contains(QStringLiteral("class=\"unisolated\"")));
+
+        // Without the risk the option changes nothing: the programs run isolated, as the outputs say.
+        if (sandbox::available() == sandbox::Isolation::Namespaces) {
+            const CliRun isolated = runCli(base + QStringList{"--format", "csv", a}, {}, {}, 120000);
+            QVERIFY2(isolated.out.endsWith(QStringLiteral(",bubblewrap,ok\n")), qPrintable(isolated.out));
+        }
+    }
+
+    // A design program that leaves a double-forked process in a session of its own, sleeping: it is gone when the
+    // grade ends, isolated or not, for root and for an ordinary user.
+    void leftProcessesEndWithTheGrade_data()
+    {
+        QTest::addColumn<bool>("bubblewrap");
+        QTest::addColumn<bool>("ordinaryUser");
+        QTest::newRow("bubblewrap, this user") << true << false;
+        QTest::newRow("unisolated, this user") << false << false;
+        QTest::newRow("bubblewrap, nobody") << true << true;
+        QTest::newRow("unisolated, nobody") << false << true;
+    }
+    void leftProcessesEndWithTheGrade()
+    {
+        QFETCH(bool, bubblewrap);
+        QFETCH(bool, ordinaryUser);
+        if (bubblewrap && sandbox::available() != sandbox::Isolation::Namespaces) {
+            QSKIP("bubblewrap cannot create its namespaces here");
+        }
+        const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+        if (ordinaryUser && (::geteuid() != 0 || setpriv.isEmpty())) {
+            QSKIP("needs root and setpriv to run as nobody");
+        }
+        const QString token = QStringLiteral("%1.%2")
+                                  .arg(QCoreApplication::applicationPid())
+                                  .arg(QRandomGenerator::global()->bounded(1000000) + 1000000);
+        const QString body =
+            QStringLiteral("    int i;\r\n"
+                           "    if (fork() == 0) { setsid(); if (fork() == 0) {\r\n"
+                           "        execl(\"/bin/sleep\", \"sleep\", \"%1\", (char *)0); } _exit(0); }\r\n")
+                .arg(token) +
+            QString::fromLatin1(correctBody).replace(QStringLiteral("    int i;\r\n"), QString());
+        const QString a = candidate(QStringLiteral("a"), QStringLiteral("    while (n > 0)"),
+                                    QStringLiteral("    if (b > m) m = b;"), body);
+        // The fork and exec declarations go before the function.
+        QFile prog(a + QStringLiteral("/PROG1.C"));
+        QVERIFY(prog.open(QIODevice::ReadOnly));
+        const QByteArray source = "#include <unistd.h>\r\n" + prog.readAll();
+        prog.close();
+        TestEnv::writeFile(a + QStringLiteral("/PROG1.C"), source);
+
+        QStringList args{"grade", "--set", "4", "--bank", bankDir, "--rerun", "--format", "csv"};
+        if (!bubblewrap) {
+            args << "--unsafe-run-unisolated";
+        }
+        args << a;
+        QProcessEnvironment e = bubblewrap ? QProcessEnvironment::systemEnvironment() : withoutBubblewrap();
+        QProcess p;
+        if (ordinaryUser) {
+            // Everything the run needs is readable for others; the program's own files go to a folder nobody owns.
+            for (QString d = a; d.size() > 1; d = QFileInfo(d).path()) {
+                QFile::setPermissions(d, QFile::permissions(d) | QFile::ReadOther | QFile::ExeOther);
+            }
+            QFile::setPermissions(bankDir, QFile::permissions(bankDir) | QFile::ReadOther | QFile::ExeOther);
+            QFile::setPermissions(bankDir + QStringLiteral("/TC004.zip"), QFile::Permissions(0x6644));
+            const QString home = env->root() + QStringLiteral("/nobody");
+            QDir().mkpath(home);
+            QVERIFY(::chown(QFile::encodeName(home).constData(), 65534, 65534) == 0);
+            e.insert(QStringLiteral("HOME"), home);
+            e.insert(QStringLiteral("TMPDIR"), home);
+            e.insert(QStringLiteral("ZELT_APP_DIR"), home);
+            e.insert(QStringLiteral("XDG_DATA_HOME"), home);
+            e.insert(QStringLiteral("XDG_RUNTIME_DIR"), home);
+            p.setProcessEnvironment(e);
+            p.start(setpriv, QStringList{"--reuid=65534", "--regid=65534", "--clear-groups", ZELT_CLI_PATH} + args);
+        } else {
+            p.setProcessEnvironment(e);
+            p.start(QStringLiteral(ZELT_CLI_PATH), args);
+        }
+        QVERIFY(p.waitForFinished(120000));
+        const QString out = QString::fromUtf8(p.readAllStandardOutput());
+        QVERIFY2(out.contains(QStringLiteral(",4,30,30,0,60,40,missing,,,")),
+                 qPrintable(out + QString::fromUtf8(p.readAllStandardError())));
+        QStringList left;
+        const QStringList pids = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        for (const QString &pid : pids) {
+            QFile cmdline(QStringLiteral("/proc/") + pid + QStringLiteral("/cmdline"));
+            if (pid.toInt() > 0 && cmdline.open(QIODevice::ReadOnly) && cmdline.readAll().contains(token.toUtf8())) {
+                left.append(pid);
+                ::kill(pid.toInt(), SIGKILL);
+            }
+        }
+        QCOMPARE(left, QStringList());
     }
 };
 

@@ -70,6 +70,16 @@ class CommandLine
     QString m_usage;
 };
 
+/// The bytes a command-line argument came as. Arguments reach the commands as text: UTF-8 where the bytes are
+/// UTF-8, else decoded as GBK (a folder unpacked from a Windows archive); this gives back the original bytes, so
+/// that such a file or folder can still be opened.
+QByteArray argumentBytes(const QString &argument);
+
+/// Writes bytes to the file path (a command-line argument), replacing a regular file. Refuses anything else that
+/// exists there (a device, FIFO, socket or folder, also behind a link) without touching it. Returns why it
+/// failed (English), or nothing.
+std::optional<QString> writeOutputFile(const QString &path, const QByteArray &bytes);
+
 /// A set number as typed on the command line: decimal digits only (leading zeros allowed, no sign, blanks or
 /// fraction), from 1 to setCount.
 std::optional<int> setNumber(const QString &text, int setCount);

@@ -2,6 +2,7 @@
 
 #include "Commands.h"
 #include "paper/QuestionSet.h"
+#include "platform/RegularFile.h"
 #include "startup/Globals.h"
 #include "startup/Questions.h"
 
@@ -31,6 +32,9 @@ QString statusName(const runner::ProgramRun &p)
     if (!p.found) {
         return QStringLiteral("no-program");
     }
+    if (p.sourceProblem) {
+        return QStringLiteral("unreadable-program");
+    }
     if (!p.compiled.ok) {
         return QStringLiteral("not-compiled");
     }
@@ -50,6 +54,16 @@ QStringList flagNames(const runner::DesignRerun &d)
         flags.append(QStringLiteral("older"));
     }
     return flags;
+}
+
+// Whether the candidate's programs ran unisolated, for the machine-readable outputs.
+bool anyUnisolated(const Extra &extra)
+{
+    bool any = extra.design && extra.design->program.unisolated();
+    for (const auto &b : extra.behaviour) {
+        any = any || (b && b->candidate.unisolated());
+    }
+    return any;
 }
 
 // One line per text of the bank, without trailing line breaks.
@@ -75,9 +89,10 @@ struct Batch::Impl {
     std::map<qsizetype, std::future<Runs>> pending;
 };
 
-Batch::Batch(int jobs) : d(std::make_unique<Impl>())
+Batch::Batch(int jobs, bool unisolatedAllowed) : d(std::make_unique<Impl>())
 {
     d->pool.setMaxThreadCount(qMax(1, jobs));
+    d->settings.unisolatedAllowed = unisolatedAllowed;
 }
 
 Batch::~Batch()
@@ -177,6 +192,15 @@ Extra Batch::take(qsizetype index)
     return extra;
 }
 
+QString unreadableProgram(const Extra &extra)
+{
+    if (extra.design && extra.design->program.sourceProblem) {
+        return extra.design->program.sourceName + QStringLiteral(": ") +
+               platform::describe(*extra.design->program.sourceProblem);
+    }
+    return {};
+}
+
 QString text(const Extra &extra)
 {
     QString s;
@@ -234,6 +258,7 @@ void addToJson(QJsonObject &candidate, const Extra &extra)
                     {QStringLiteral("flagText"), d.flagText()},
                     {QStringLiteral("c89Warnings"), QJsonArray::fromStringList(d.program.compiled.c89Warnings)},
                     {QStringLiteral("refusedWrites"), QJsonArray::fromStringList(d.program.refusedWrites)},
+                    {QStringLiteral("isolated"), !d.program.unisolated()},
                 };
                 if (d.program.run) {
                     r.insert(QStringLiteral("exitCode"), d.program.run->exitCode);
@@ -256,7 +281,8 @@ void addToJson(QJsonObject &candidate, const Extra &extra)
                              {QStringLiteral("text"), (*b)->text()},
                              {QStringLiteral("acceptedDiffering"), QJsonArray::fromStringList((*b)->acceptedDiffering)},
                              {QStringLiteral("c89Warnings"),
-                              QJsonArray::fromStringList((*b)->candidate.compiled.c89Warnings)}});
+                              QJsonArray::fromStringList((*b)->candidate.compiled.c89Warnings)},
+                             {QStringLiteral("isolated"), !(*b)->candidate.unisolated()}});
             }
         }
         list[k] = q;
@@ -267,7 +293,7 @@ void addToJson(QJsonObject &candidate, const Extra &extra)
 QStringList csvHeader()
 {
     return {QStringLiteral("q3_rerun"), QStringLiteral("q3_flags"), QStringLiteral("q1_behaviour"),
-            QStringLiteral("q2_behaviour")};
+            QStringLiteral("q2_behaviour"), QStringLiteral("rerun_isolation")};
 }
 
 QStringList csvCells(const Extra &extra)
@@ -278,6 +304,7 @@ QStringList csvCells(const Extra &extra)
     for (const auto &b : extra.behaviour) {
         cells.append(b ? runner::verdictName(b->verdict) : QString());
     }
+    cells.append(anyUnisolated(extra) ? QStringLiteral("none") : QStringLiteral("bubblewrap"));
     return cells;
 }
 

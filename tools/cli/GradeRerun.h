@@ -25,7 +25,8 @@ struct Extra {
 class Batch
 {
   public:
-    explicit Batch(int jobs);
+    /// unisolatedAllowed: run the programs even without bubblewrap's isolation (else they are not run).
+    Batch(int jobs, bool unisolatedAllowed);
     ~Batch();
     Batch(const Batch &) = delete;
     Batch &operator=(const Batch &) = delete;
@@ -45,6 +46,9 @@ class Batch
     struct Impl;
     std::unique_ptr<Impl> d;
 };
+
+/// The program file a rerun could not read, and why (for tools, English); empty when there is none.
+QString unreadableProgram(const Extra &extra);
 
 /// Lines for the text output of one candidate.
 QString text(const Extra &extra);

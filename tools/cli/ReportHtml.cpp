@@ -143,6 +143,7 @@ table.sortable th.asc::after { content: " ↑"; color: var(--accent); }
 table.sortable th.desc::after { content: " ↓"; color: var(--accent); }
 td.n { text-align: right; font-variant-numeric: tabular-nums; }
 .flag { color: #b45309; }
+.unisolated { margin: 12px 0; padding: 10px 14px; border: 2px solid #b91c1c; color: #b91c1c; font-weight: 600; }
 .same { color: #047857; }
 .low { color: #b91c1c; }
 .note { color: var(--muted); font-size: 12px; }
@@ -175,7 +176,7 @@ document.querySelectorAll('table.sortable').forEach(function (table) {
 
 } // namespace
 
-QString html(const QList<Candidate> &candidates, int set, bool rerun)
+QString html(const QList<Candidate> &candidates, int set, bool rerun, bool unisolated)
 {
     const qsizetype n = candidates.size();
     QList<int> totals;
@@ -240,7 +241,13 @@ QString html(const QList<Candidate> &candidates, int set, bool rerun)
     h += QStringLiteral("<div class=\"sub\">%1 名考生 · 生成于 %2%3</div>\n")
              .arg(n)
              .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")))
-             .arg(rerun ? QStringLiteral(" · 程序已在沙箱中重新编译运行") : QString());
+             .arg(!rerun       ? QString()
+                  : unisolated ? QStringLiteral(" · 程序未经隔离重新编译运行")
+                               : QStringLiteral(" · 程序已在沙箱中重新编译运行"));
+    if (rerun && unisolated) {
+        h += QStringLiteral("<div class=\"unisolated\">警告：考生的程序未经隔离运行（没有 bubblewrap 命名空间），"
+                            "可以读取和改动评分者能读写的一切文件；重新运行的结果不可信。</div>\n");
+    }
 
     h += QStringLiteral("<div class=\"cards\">");
     const auto card = [&](const QString &value, const QString &label) {

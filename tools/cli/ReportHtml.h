@@ -29,7 +29,8 @@ struct Candidate {
     QStringList problems;          ///< why the folder was not graded as the candidate left it (missing, unreadable)
 };
 
-/// The page for the candidates graded against set; rerun: show the rerun's columns.
-QString html(const QList<Candidate> &candidates, int set, bool rerun);
+/// The page for the candidates graded against set; rerun: show the rerun's columns; unisolated: the programs ran
+/// without isolation, which the page says at its top.
+QString html(const QList<Candidate> &candidates, int set, bool rerun, bool unisolated = false);
 
 } // namespace zelt::cli::report

@@ -22,12 +22,14 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <optional>
 
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -38,7 +40,8 @@ namespace
 {
 
 const QString usageText = QStringLiteral(
-    "grade --set N [--bank DIR] [--format text|json|csv|html] [--out FILE] [--rerun] [--jobs N] FOLDER...");
+    "grade --set N [--bank DIR] [--format text|json|csv|html] [--out FILE] [--rerun [--unsafe-run-unisolated]] "
+    "[--jobs N] FOLDER...");
 
 enum class Format { Text, Json, Csv, Html };
 
@@ -49,6 +52,7 @@ struct Options {
     QStringList folders;
     QString outFile; ///< empty: standard output
     bool rerun = false;
+    bool unisolated = false; ///< --rerun runs programs even without bubblewrap's isolation
     int jobs = 1;
 };
 
@@ -71,6 +75,13 @@ enum class FolderState {
 struct Unread {
     QString file; ///< relative to the folder when inside it
     platform::ReadProblem problem;
+};
+
+/// A candidate folder named on the command line.
+struct Folder {
+    QString shown;    ///< as given, decoded (GBK where the bytes are not UTF-8)
+    QString host;     ///< the path to open it by (a link in the work folder for a name that is not UTF-8)
+    QByteArray bytes; ///< as given
 };
 
 struct Graded {
@@ -97,10 +108,12 @@ std::optional<int> parse(const QStringList &args, Options &o)
                        "status column; html: a marked row). A file the candidate did not write is no error.\n\n"
                        "Exit status:\n"
                        "  0  every FOLDER was graded\n"
-                       "  1  a question could not be graded, or the output could not be written\n"
+                       "  1  a question could not be graded, the output could not be written, or --rerun "
+                       "refused to run programs without isolation\n"
                        "  2  wrong arguments\n"
                        "  3  the set could not be opened (or prepared for --rerun)\n"
-                       "  4  a FOLDER is missing, is not a folder, or holds a file that could not be read")
+                       "  4  a FOLDER is missing, is not a folder, or holds a file that could not be read (with "
+                       "--rerun: also the program file)")
             .arg(platform::maxReadBytes));
     const QCommandLineOption set(QStringLiteral("set"),
                                  QStringLiteral("Question set to grade against, 1 to 10 in decimal; leading zeros "
@@ -121,14 +134,20 @@ std::optional<int> parse(const QStringList &args, Options &o)
         QStringLiteral("Also compile and run the candidates' programs in a sandbox: the design program against fresh "
                        "input files, graded by the result file it writes, and the fill-in and correction programs "
                        "whose marked lines the key rejects, compared with the reference answer. The exam scores "
-                       "stay as they are."));
+                       "stay as they are. The programs run isolated by bubblewrap; where it is missing or cannot "
+                       "create its namespaces, no program is run (the grading goes on, the exit status is 1)."));
+    const QCommandLineOption unisolated(
+        QStringLiteral("unsafe-run-unisolated"),
+        QStringLiteral("With --rerun and no working bubblewrap: run the candidates' programs anyway, UNISOLATED, with "
+                       "your rights. A hostile program can then read and change your files, other candidates' "
+                       "results and the question bank, and reach the network. Every output says so."));
     const QCommandLineOption jobs(
         QStringLiteral("jobs"),
         QStringLiteral("Processes grading at the same time for text and CSV output (each with at least "
                        "100 folders), or candidates run at the same time with --rerun "
                        "(default 1)."),
         QStringLiteral("N"), QStringLiteral("1"));
-    parser.addOptions({set, bank, format, outFile, rerun, jobs});
+    parser.addOptions({set, bank, format, outFile, rerun, unisolated, jobs});
     parser.addPositionalArgument(QStringLiteral("FOLDER"), QStringLiteral("Candidate folders to grade."),
                                  QStringLiteral("FOLDER..."));
     if (const std::optional<int> done = line.parse(args)) {
@@ -169,6 +188,10 @@ std::optional<int> parse(const QStringList &args, Options &o)
         }
     }
     o.rerun = parser.isSet(rerun);
+    o.unisolated = parser.isSet(unisolated);
+    if (o.unisolated && !o.rerun) {
+        return line.usageError(QStringLiteral("--unsafe-run-unisolated goes with --rerun only"));
+    }
     bool jobsOk = false;
     o.jobs = parser.value(jobs).toInt(&jobsOk);
     if (!jobsOk || o.jobs < 1 || o.jobs > 256) {
@@ -194,21 +217,22 @@ QString shownFile(const QString &path, const QString &examinee)
     return path;
 }
 
-Graded grade(const QString &folder, const QString &emptyFolder)
+Graded grade(const Folder &folder, const QString &emptyFolder)
 {
     Graded g;
-    g.folder = folder;
-    QString examinee = QFileInfo(folder).absoluteFilePath();
+    g.folder = folder.shown;
+    QString examinee = QFileInfo(folder.host).absoluteFilePath();
     // Graded where it is; only when none of the candidate's files was found there is the folder itself looked at,
     // and graded as an empty one unless it is a folder.
     std::optional<TcGrade::UnreadFiles> unread(std::in_place);
     std::optional<platform::FolderReads> reads(std::in_place, examinee);
     GradePaper(examinee);
     if (reads->found() == 0) {
-        const QFileInfo info(folder);
-        if (!info.isDir()) {
-            g.state = info.exists() || info.isSymLink() ? FolderState::NotAFolder : FolderState::Missing;
-            err(QStringLiteral("zelt-cli grade: ") + folder +
+        struct stat st {
+        };
+        if (::stat(folder.bytes.constData(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+            g.state = ::lstat(folder.bytes.constData(), &st) == 0 ? FolderState::NotAFolder : FolderState::Missing;
+            err(QStringLiteral("zelt-cli grade: ") + folder.shown +
                 (g.state == FolderState::Missing ? QStringLiteral(": no such folder")
                                                  : QStringLiteral(": not a folder")) +
                 QStringLiteral(", graded as an empty one\n"));
@@ -221,8 +245,8 @@ Graded grade(const QString &folder, const QString &emptyFolder)
     reads.reset();
     for (const TcGrade::UnreadFile &u : unread->files) {
         g.unread.append({shownFile(u.path, examinee), u.problem});
-        err(QStringLiteral("zelt-cli grade: ") + folder + QStringLiteral(": cannot read ") + g.unread.last().file +
-            QStringLiteral(": ") + platform::describe(u.problem) + QLatin1Char('\n'));
+        err(QStringLiteral("zelt-cli grade: ") + folder.shown + QStringLiteral(": cannot read ") +
+            g.unread.last().file + QStringLiteral(": ") + platform::describe(u.problem) + QLatin1Char('\n'));
     }
     unread.reset();
     if (g.state == FolderState::Ok && !g.unread.isEmpty()) {
@@ -338,13 +362,16 @@ QJsonObject asJson(const Graded &g, int set)
             continue;
         }
         const TcScoreClss &r = *q.record;
+        // The design question is graded by its result file: it has no answer lines and no key lines of its own
+        // (the record keeps those of the question graded before it).
+        const bool lines = q.number != zelt::questions().back().Number();
         questions.append(QJsonObject{
             {QStringLiteral("number"), r.PrgNumber()},
             {QStringLiteral("full"), r.PrsFullScore()},
             {QStringLiteral("score"), r.PrsScore()},
             {QStringLiteral("errors"), QJsonArray::fromStringList(r.ErrorStr())},
-            {QStringLiteral("answers"), QJsonArray::fromStringList(r.OriError())},
-            {QStringLiteral("keys"), QJsonArray::fromStringList(r.PrgDa())},
+            {QStringLiteral("answers"), QJsonArray::fromStringList(lines ? r.OriError() : QStringList())},
+            {QStringLiteral("keys"), QJsonArray::fromStringList(lines ? r.PrgDa() : QStringList())},
         });
     }
     QJsonObject o{
@@ -366,13 +393,18 @@ QJsonObject asJson(const Graded &g, int set)
     return o;
 }
 
+// A cell as a spreadsheet reads it as text: quoted where needed, and a text it would take for a formula (one
+// starting with =, +, -, @, a tab or a carriage return, other than a plain number) prefixed with an apostrophe.
 QString csvField(const QString &text)
 {
-    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) && !text.contains(QLatin1Char('\n')) &&
-        !text.contains(QLatin1Char('\r'))) {
+    static const QRegularExpression number(QStringLiteral("^[-+]?[0-9]+$"));
+    const bool formula =
+        !text.isEmpty() && QStringLiteral("=+-@\t\r").contains(text.front()) && !number.match(text).hasMatch();
+    if (!formula && !text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) &&
+        !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r'))) {
         return text;
     }
-    QString quoted = text;
+    QString quoted = formula ? QLatin1Char('\'') + text : text;
     quoted.replace(QStringLiteral("\""), QStringLiteral("\"\""));
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
@@ -544,6 +576,23 @@ int run(const QStringList &args)
     }
     const QString emptyFolder = work.path() + QStringLiteral("/empty");
     QDir().mkpath(emptyFolder);
+    // A folder named in bytes that are not UTF-8 (GBK from a Windows archive) is opened through a link of its own.
+    QList<Folder> folders;
+    for (qsizetype i = 0; i < o.folders.size(); ++i) {
+        Folder f{o.folders[i], o.folders[i], argumentBytes(o.folders[i])};
+        if (QFile::encodeName(f.shown) != f.bytes) {
+            QByteArray target = f.bytes;
+            if (!target.startsWith('/')) {
+                target = QFile::encodeName(QDir::currentPath()) + '/' + target;
+            }
+            f.host = work.path() + QStringLiteral("/names/%1").arg(i);
+            QDir().mkpath(work.path() + QStringLiteral("/names"));
+            if (::symlink(target.constData(), QFile::encodeName(f.host).constData()) != 0) {
+                f.host = f.shown;
+            }
+        }
+        folders.append(f);
+    }
     const SetOpened opened = openSetForTool(o.set, bankFolder, work.path() + QStringLiteral("/set"));
     if (!opened.ok()) {
         err(QStringLiteral("zelt-cli grade: cannot open set %1 in %2: ").arg(o.set).arg(bankFolder) +
@@ -556,8 +605,19 @@ int run(const QStringList &args)
 
     // With --rerun the programs are compiled and run on a pool of threads while the exam grading goes on here.
     std::unique_ptr<rerun::Batch> batch;
-    if (o.rerun) {
-        batch = std::make_unique<rerun::Batch>(o.jobs);
+    bool rerunRefused = false;
+    const bool unisolated = o.rerun && sandbox::available() != sandbox::Isolation::Namespaces;
+    if (unisolated && !o.unisolated) {
+        err(QStringLiteral("zelt-cli grade: --rerun runs no program: ") + sandbox::isolationProblem() +
+            QStringLiteral(".\nThe candidates' programs would run unisolated, able to read and change your files; the "
+                           "folders are graded without running them. --unsafe-run-unisolated runs them anyway.\n"));
+        rerunRefused = true;
+    } else if (unisolated) {
+        err(QStringLiteral("zelt-cli grade: WARNING: the candidates' programs run UNISOLATED (") +
+            sandbox::isolationProblem() + QStringLiteral(")\n"));
+    }
+    if (o.rerun && !rerunRefused) {
+        batch = std::make_unique<rerun::Batch>(o.jobs, o.unisolated);
         if (const std::optional<QString> complaint = batch->prepare()) {
             err(QStringLiteral("zelt-cli grade: cannot rerun set %1: ").arg(o.set) + *complaint + QLatin1Char('\n'));
             return SetUnavailable;
@@ -623,7 +683,7 @@ int run(const QStringList &args)
     // Grades the folders from .. to-1: written as each is graded when streamed, else kept for the output below.
     const auto gradeRange = [&](qsizetype from, qsizetype to) {
         for (qsizetype i = from; i < to; ++i) {
-            Graded g = grade(o.folders[i], emptyFolder);
+            Graded g = grade(folders[i], emptyFolder);
             if (g.state != FolderState::Ok) {
                 allRead = false;
             }
@@ -645,7 +705,7 @@ int run(const QStringList &args)
                         lines[k] = std::move(a);
                     }
                 }
-                batch->submit(i, o.folders[i], std::move(lines));
+                batch->submit(i, folders[i].host, std::move(lines));
             }
             if (streamed) {
                 write(i, g, rerun::Extra{});
@@ -686,26 +746,30 @@ int run(const QStringList &args)
         progress.done(part.to);
     }
     for (qsizetype i = 0; i < graded.size(); ++i) {
-        write(i, graded[i], batch ? batch->take(i) : rerun::Extra{});
+        const rerun::Extra extra = batch ? batch->take(i) : rerun::Extra{};
+        const QString unreadable = rerun::unreadableProgram(extra);
+        if (!unreadable.isEmpty()) {
+            allRead = false;
+            err(QStringLiteral("zelt-cli grade: ") + graded[i].folder + QStringLiteral(": cannot read ") + unreadable +
+                QLatin1Char('\n'));
+        }
+        write(i, graded[i], extra);
         progress.done(i + 1);
     }
     progress.finish();
     if (o.format == Format::Json) {
         sink(QString::fromUtf8(QJsonDocument(json).toJson(QJsonDocument::Indented)));
     } else if (o.format == Format::Html) {
-        sink(report::html(reported, o.set, o.rerun));
+        sink(report::html(reported, o.set, batch != nullptr, batch && unisolated));
     }
     if (!o.outFile.isEmpty()) {
-        QFile file(o.outFile);
-        const QByteArray bytes = output.toUtf8();
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() ||
-            !file.flush()) {
-            err(QStringLiteral("zelt-cli grade: cannot write ") + o.outFile + QStringLiteral(": ") +
-                file.errorString() + QLatin1Char('\n'));
+        if (const std::optional<QString> failure = writeOutputFile(o.outFile, output.toUtf8())) {
+            err(QStringLiteral("zelt-cli grade: cannot write ") + o.outFile + QStringLiteral(": ") + *failure +
+                QLatin1Char('\n'));
             return Failed;
         }
     }
-    if (!complete) {
+    if (!complete || rerunRefused) {
         return Failed;
     }
     return allRead ? Ok : Unreadable;

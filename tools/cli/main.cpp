@@ -2,11 +2,18 @@
 #include "Commands.h"
 
 #include "platform/AppFolder.h"
+#include "platform/Gbk.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFile>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <map>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #ifndef ZELT_VERSION
 #define ZELT_VERSION "0"
@@ -176,6 +183,99 @@ int CommandLine::usageError(const QString &why) const
     return Usage;
 }
 
+namespace
+{
+std::map<QString, QByteArray> &undecodedArguments()
+{
+    static std::map<QString, QByteArray> arguments;
+    return arguments;
+}
+
+// An argument as text: its UTF-8, or else its GBK decoding (whose bytes are kept for argumentBytes()).
+QString argumentText(const QByteArray &bytes)
+{
+    const QString utf8 = QString::fromUtf8(bytes);
+    if (utf8.toUtf8() == bytes) {
+        return utf8;
+    }
+    const QString text = gbk::decode(bytes);
+    undecodedArguments().emplace(text, bytes);
+    return text;
+}
+
+QString errnoText(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+} // namespace
+
+// The exit status of a command whose status was rc: what could not be written to standard output (a full disk,
+// /dev/full) fails the command.
+int finished(int rc)
+{
+    errno = 0;
+    const bool flushed = std::fflush(stdout) == 0 && !std::ferror(stdout);
+    const int flushError = errno;
+    const bool closed = std::fclose(stdout) == 0;
+    if (flushed && closed) {
+        return rc;
+    }
+    const int error = flushed ? errno : flushError;
+    err(QStringLiteral("zelt-cli: cannot write standard output: ") +
+        (error != 0 ? errnoText(error) : QStringLiteral("write error")) + QLatin1Char('\n'));
+    return Failed;
+}
+
+QByteArray argumentBytes(const QString &argument)
+{
+    const auto it = undecodedArguments().find(argument);
+    return it != undecodedArguments().end() ? it->second : QFile::encodeName(argument);
+}
+
+std::optional<QString> writeOutputFile(const QString &path, const QByteArray &bytes)
+{
+    const QByteArray name = argumentBytes(path);
+    const QString notRegular = QStringLiteral("not a regular file; it was left as it is");
+    struct stat st {
+    };
+    if (::stat(name.constData(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        return notRegular;
+    }
+    // Opened without waiting and without becoming a terminal's controlling process, in case something else took
+    // the name meanwhile; truncated only once it is known to be a regular file.
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        return errnoText(errno);
+    }
+    const auto fail = [fd](const QString &why) {
+        ::close(fd);
+        return std::optional<QString>(why);
+    };
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        return fail(notRegular);
+    }
+    if (::ftruncate(fd, 0) != 0) {
+        return fail(errnoText(errno));
+    }
+    const char *data = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, data, static_cast<size_t>(left));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return fail(n < 0 ? errnoText(errno) : QStringLiteral("nothing written"));
+        }
+        data += n;
+        left -= n;
+    }
+    if (::close(fd) != 0) {
+        return errnoText(errno);
+    }
+    return std::nullopt;
+}
+
 std::optional<int> setNumber(const QString &text, int setCount)
 {
     if (text.isEmpty()) {
@@ -207,14 +307,18 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     using namespace zelt::cli;
-    const QStringList args = QCoreApplication::arguments().mid(1);
+    // Taken as bytes: a name that is not UTF-8 is shown decoded as GBK and still opens (argumentBytes()).
+    QStringList args;
+    for (int i = 1; i < argc; ++i) {
+        args.append(argumentText(QByteArray(argv[i])));
+    }
     if (args.size() == 1 && isHelp(args[0])) {
         out(help());
-        return Ok;
+        return finished(Ok);
     }
     if (args.size() == 1 && isVersion(args[0])) {
         out(QStringLiteral("zelt-cli " ZELT_VERSION "\n"));
-        return Ok;
+        return finished(Ok);
     }
     // Longest command name first: "bank pack" before "bank".
     for (int words = 2; words >= 1; --words) {
@@ -224,9 +328,7 @@ int main(int argc, char *argv[])
         const QString name = args.mid(0, words).join(QLatin1Char(' '));
         const auto it = commands().find(name);
         if (it != commands().end()) {
-            const int rc = it->second.handler(args.mid(words));
-            std::fflush(stdout);
-            return rc;
+            return finished(it->second.handler(args.mid(words)));
         }
     }
     err(overview());
