@@ -1,6 +1,7 @@
 #include "startup/Main.h"
 #include "desk/widgets/DeskWindows.h"
 #include "paper/Login.h"
+#include "paper/PaperDraw.h"
 #include "paper/widgets/PaperWindows.h"
 #include "platform/AppFolder.h"
 #include "platform/Platform.h"
@@ -82,6 +83,7 @@ int main(int argc, char *argv[])
     if (!zelt::Main(instance)) {
         return 0;
     }
+    zelt::RemoveUnpackedPaper(); // left by a run that did not end
 #ifdef ZELT_TEST_EDITION
     zelt::useTestEdition();
 #endif
@@ -95,5 +97,6 @@ int main(int argc, char *argv[])
     }
     // The program ends when its last window closes, or at once when a window ends it.
     QApplication::setQuitOnLastWindowClosed(true);
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, [] { zelt::RemoveUnpackedPaper(); });
     return app.exec();
 }

@@ -2,6 +2,7 @@
 
 #include "grading/TcGrade.h"
 #include "grading/TcScoreClss.h"
+#include "paper/PaperDraw.h"
 #include "paper/QuestionSet.h"
 #include "platform/Dialogs.h"
 #include "platform/Failure.h"
@@ -129,6 +130,7 @@ HandInResult HandIn(const QString &shownTime)
     }
     HandInResult result{HandInOutcome::Left, QString(), false};
     result.examineeFolderRemoved = LeaveExam();
+    RemoveUnpackedPaper();
     return result;
 }
 

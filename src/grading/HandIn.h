@@ -48,7 +48,7 @@ struct HandInResult {
 /// The hand-in after the exam bar has stopped its clock and closed the desk: asks "您是否想知道考试成绩？…"
 /// (Yes/No). Yes: writes the status file with shownTime and DrawNO, then grades the paper into the score
 /// records. No: leaves the exam (saves unless saved already; removes the examinee folder only when the saved copy
-/// holds all of it).
+/// holds all of it) and removes the unpack folder.
 HandInResult HandIn(const QString &shownTime);
 
 } // namespace zelt

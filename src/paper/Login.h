@@ -65,7 +65,7 @@ enum class LoginCancelOutcome {
 
 /// Login Cancel: in the release edition saves the exam unless this run saved it already, then removes the
 /// examinee folder, but only when the saved copy holds all of it (so no work is ever lost). The test edition
-/// touches nothing. The caller then ends the program.
+/// touches nothing. Both remove the unpack folder. The caller then ends the program.
 LoginCancelOutcome loginCancel();
 
 /// What the notice window shows when it opens.

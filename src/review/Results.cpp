@@ -2,6 +2,7 @@
 
 #include "grading/HandIn.h"
 #include "grading/TcScoreClss.h"
+#include "paper/PaperDraw.h"
 #include "paper/QuestionSet.h"
 #include "platform/Dialogs.h"
 #include "platform/Failure.h"
@@ -231,6 +232,7 @@ GoBackOutcome GoBack()
 void LeaveResults()
 {
     SaveExamState();
+    RemoveUnpackedPaper();
 }
 
 void ReleaseScores()

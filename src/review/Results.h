@@ -97,7 +97,7 @@ enum class GoBackOutcome {
 GoBackOutcome GoBack();
 
 /// "退  出" or the close box of the results window: saves the exam state (whether saved before in this run or
-/// not).
+/// not) and removes the unpack folder.
 void LeaveResults();
 
 /// Releases the three score records, as closing the results window does.
