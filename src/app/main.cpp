@@ -1,4 +1,5 @@
 #include "startup/Main.h"
+#include "BuildInfo.h"
 #include "desk/widgets/DeskWindows.h"
 #include "paper/Login.h"
 #include "paper/PaperDraw.h"
@@ -13,13 +14,6 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
-
-#ifndef ZELT_VERSION
-#define ZELT_VERSION "0"
-#endif
-#ifndef ZELT_INSTALLED_DATA
-#define ZELT_INSTALLED_DATA "/usr/local/share/zelt"
-#endif
 
 namespace
 {
@@ -75,6 +69,7 @@ int main(int argc, char *argv[])
         return 2;
     }
     QApplication::setApplicationName(QStringLiteral("zelt"));
+    QApplication::setDesktopFileName(QStringLiteral(ZELT_APP_ID));
     zelt::ui::applyLook(app);
     zelt::setDialogs(std::make_shared<zelt::QtDialogs>());
 
