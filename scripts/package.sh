@@ -55,13 +55,16 @@ done
 for program in zelt zelt-cli; do
   elf="$unpacked/usr/bin/$program"
   missing=()
-  readelf -lW "$elf" | grep -q GNU_RELRO || missing+=(relro)
-  readelf -dW "$elf" | grep -Eq 'BIND_NOW|FLAGS_1.*NOW' || missing+=(bindnow)
-  readelf -hW "$elf" | grep -q 'DYN (' || missing+=(pie)
-  readelf --dyn-syms -W "$elf" | grep -q '__stack_chk_fail' || missing+=(stack-protector)
-  checked=$(readelf --dyn-syms -W "$elf" | grep -Eo '__[a-z0-9_]+_chk' | sort -u | tr '\n' ' ')
+  headers=$(readelf -hlW "$elf")
+  dynamic=$(readelf -dW "$elf")
+  symbols=$(readelf --dyn-syms -W "$elf")
+  grep -q GNU_RELRO <<<"$headers" || missing+=(relro)
+  grep -Eq 'BIND_NOW|FLAGS_1.*NOW' <<<"$dynamic" || missing+=(bindnow)
+  grep -q 'DYN (' <<<"$headers" || missing+=(pie)
+  grep -q '__stack_chk_fail' <<<"$symbols" || missing+=(stack-protector)
+  checked=$(grep -Eo '__[a-z0-9_]+_chk\b' <<<"$symbols" | sort -u | tr '\n' ' ' || true)
   if [[ ${#missing[@]} -eq 0 ]]; then
-    echo "$program: relro, bindnow, pie, stack protector; fortified calls: ${checked:-none}"
+    echo "$program: relro, bindnow, pie, stack protector; checked (fortified) calls: ${checked:-none}"
   else
     echo "$program: built without ${missing[*]}"
     failed+=(hardening)
