@@ -130,8 +130,12 @@ endfunction()
 
 set(ZELT_DEB_CHANGELOG)
 if(ZELT_SNAPSHOT STREQUAL "post")
+  set(commits commits)
+  if(git_count EQUAL 1)
+    set(commits commit)
+  endif()
   zelt_changelog_entry(entry ${ZELT_PACKAGE_VERSION}
-    "  * Snapshot of commit ${git_hash}, ${git_count} commits after release ${PROJECT_VERSION}." "${git_date}")
+    "  * Snapshot of commit ${git_hash}, ${git_count} ${commits} after release ${PROJECT_VERSION}." "${git_date}")
   string(APPEND ZELT_DEB_CHANGELOG "${entry}\n")
 endif()
 foreach(release IN LISTS ZELT_RELEASES)

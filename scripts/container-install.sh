@@ -25,6 +25,7 @@ for deb in "${debs[@]}"; do
 done
 
 root=$(mktemp -d /var/tmp/zelt-container.XXXXXX)
+chmod 755 "$root" # the root of a system: apt's own user must be able to enter it
 cleanup() {
   umount "$root/proc" 2>/dev/null || true
   if [[ "${KEEP:-}" == 1 ]]; then
@@ -40,6 +41,9 @@ debootstrap --variant=minbase bookworm "$root" "$mirror" >"$root.log" 2>&1 ||
   { tail -20 "$root.log" >&2; exit 1; }
 rm -f "$root.log"
 mount -t proc proc "$root/proc"
+# No services start inside (there is no init system), as in any chroot.
+printf '#!/bin/sh\nexit 101\n' >"$root/usr/sbin/policy-rc.d"
+chmod 755 "$root/usr/sbin/policy-rc.d"
 in_root() { chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 "$@"; }
 in_root apt-get update -qq
 
@@ -49,7 +53,7 @@ for deb in "${debs[@]}"; do
   version=$(dpkg-deb -f "$deb" Version)
   echo "== install $name"
   cp "$deb" "$root/tmp/$name"
-  in_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "/tmp/$name" |
+  in_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q -o Dpkg::Use-Pty=0 --no-install-recommends "/tmp/$name" |
     grep -E '^(Setting up zelt|Unpacking zelt|The following NEW packages)' || true
   installed=$(in_root dpkg-query -W -f='${Version}' zelt)
   if [[ "$installed" != "$version" ]]; then
