@@ -118,10 +118,11 @@ set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${PROJECT_HOMEPAGE_URL})
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Beside the libraries: bubblewrap and gcc run the candidates' programs (zelt-cli grade --rerun). DOSBox runs the
+# Beside the libraries: bubblewrap, gcc and the C library's headers and start files (libc6-dev, which gcc only
+# recommends) build and run the candidates' programs (zelt-cli grade --rerun, bank verify). DOSBox runs the
 # DOS box (without it a terminal opens), the Noto CJK fonts draw the Chinese texts in their Simplified forms, Qt's
 # translations put the standard dialog buttons into Chinese; the program runs without any of these three.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "bubblewrap, gcc")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "bubblewrap, gcc, libc6-dev | libc-dev")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "dosbox, fonts-noto-cjk, qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 file(READ ${ZELT_PACKAGING}/description.txt CPACK_DEBIAN_PACKAGE_DESCRIPTION)
