@@ -6,7 +6,8 @@
 #
 # The package version (ZELT_PACKAGE_VERSION) is the project version for a build of the commit tagged v<version>
 # or of sources without git. Any other commit gets a snapshot version that dpkg orders between the releases, so
-# that a package rebuilt after a commit installs over the one before:
+# that a package rebuilt after a commit installs over the one before (a release's changelog entry is dated by its
+# tagged commit when the tag exists):
 #   <version>~git<N>.g<hash>   v<version> is not tagged yet: N commits in all (older than the release itself)
 #   <version>+git<N>.g<hash>   N commits after the tag v<version> (newer than the release, older than the next)
 # A change that is not committed does not change the version: commit it, or bump the version.
@@ -139,7 +140,18 @@ if(ZELT_SNAPSHOT STREQUAL "post")
   string(APPEND ZELT_DEB_CHANGELOG "${entry}\n")
 endif()
 foreach(release IN LISTS ZELT_RELEASES)
+  # A tagged release is dated by its commit, one without a tag by the day NEWS gives (two releases of one day
+  # then still get different dates, as the changelog needs).
   zelt_rfc2822_date(date ${news_${release}_ymd})
+  if(GIT_FOUND AND git_hash)
+    execute_process(COMMAND ${CMAKE_COMMAND} -E env TZ=UTC LC_ALL=C
+                            ${GIT_EXECUTABLE} -C ${CMAKE_SOURCE_DIR} log -1 --format=%cd
+                            "--date=format-local:%a, %d %b %Y %H:%M:%S +0000" v${release}^{commit} --
+                    OUTPUT_VARIABLE tag_date RESULT_VARIABLE tag_rc OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+    if(tag_rc EQUAL 0 AND tag_date)
+      set(date "${tag_date}")
+    endif()
+  endif()
   set(version ${release})
   set(lines "${news_${release}_lines}")
   if(ZELT_SNAPSHOT STREQUAL "pre" AND release STREQUAL PROJECT_VERSION)

@@ -28,6 +28,7 @@ root=$(mktemp -d /var/tmp/zelt-container.XXXXXX)
 chmod 755 "$root" # the root of a system: apt's own user must be able to enter it
 cleanup() {
   umount "$root/proc" 2>/dev/null || true
+  rm -f "$root.log"
   if [[ "${KEEP:-}" == 1 ]]; then
     echo "container-install: the system is kept in $root"
   else
