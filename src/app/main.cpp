@@ -7,6 +7,7 @@
 #include "platform/AppFolder.h"
 #include "platform/Platform.h"
 #include "platform/widgets/Look.h"
+#include "platform/widgets/Program.h"
 #include "platform/widgets/QtDialogs.h"
 #include "review/widgets/ReviewWindows.h"
 
@@ -90,6 +91,11 @@ int main(int argc, char *argv[])
     if (!zelt::ui::openFirstWindow()) {
         return 0;
     }
+    // Logout or shutdown: the exam is saved with its remaining time before the program goes.
+    zelt::ui::onSessionEnd([] {
+        zelt::ui::saveForSessionEnd();
+        zelt::ui::endProgram();
+    });
     // The program ends when its last window closes, or at once when a window ends it.
     QApplication::setQuitOnLastWindowClosed(true);
     QObject::connect(&app, &QCoreApplication::aboutToQuit, [] { zelt::RemoveUnpackedPaper(); });

@@ -71,6 +71,9 @@ void ClsPdos::SetPath()
     m_ksFilePath = fixed::examineeFolder();
 
     m_tcFolder = askFolder();
+    if (dialogs().interrupted()) {
+        return; // the exam ended while the box was open: the setting stays as it was
+    }
     if (m_tcFolder.contains(QStringLiteral("tc.exe"), Qt::CaseInsensitive)) {
         m_tcFolder.remove(QStringLiteral("tc.exe"), Qt::CaseInsensitive);
         if (m_tcFolder.endsWith(QLatin1Char('\\'))) {
@@ -83,6 +86,9 @@ void ClsPdos::SetPath()
                               Dialogs::Buttons::RetryCancel, Dialogs::Icon::Information);
         if (a == Dialogs::Answer::Retry) {
             m_tcFolder = askFolder();
+        }
+        if (dialogs().interrupted()) {
+            return;
         }
     }
 
@@ -142,6 +148,27 @@ void prepareDosFolderAtLogin()
 void prepareDosFolderFromMenu()
 {
     const QString app = paths::appDir();
+    // The batch file as it was, in case the exam ends while the new folder is asked for.
+    QStringList previousBatch;
+    continueOnError([&] {
+        if (FileExists(ClsPdos::batchPath())) {
+            previousBatch = ReadLines(ClsPdos::batchPath());
+        }
+    });
+    const struct KeepBatchWhenInterrupted {
+        const QStringList &lines;
+        ~KeepBatchWhenInterrupted()
+        {
+            if (dialogs().interrupted() && !lines.isEmpty() && !FileExists(ClsPdos::batchPath())) {
+                continueOnError([this] {
+                    if (!FolderExists(fixed::vomp())) {
+                        CreateFolder(fixed::vomp());
+                    }
+                    WriteLines(ClsPdos::batchPath(), lines);
+                });
+            }
+        }
+    } keepBatch{previousBatch};
     DeleteFolderTree(QStringLiteral("c:\\vomp"));
     if (!FolderExists(fixed::vomp())) {
         continueOnError([] { CreateFolder(fixed::vomp()); });

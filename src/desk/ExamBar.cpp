@@ -3,6 +3,7 @@
 #include "platform/Dialogs.h"
 #include "startup/ExamClock.h"
 #include "startup/Globals.h"
+#include "startup/Public.h"
 
 namespace zelt
 {
@@ -39,6 +40,9 @@ TickResult ExamBar::tick()
     }
     TickResult result{TickOutcome::Counting, G().ClockReader->TimeStr()};
     const qint32 left = G().ClockReader->TimeLong();
+    if (left > 0 && left % progressSeconds == 0) {
+        NoteExamInProgress(*result.timeText);
+    }
     if (left == warningSeconds) {
         result.outcome = TickOutcome::Warning;
     } else if (left <= 0) {

@@ -41,6 +41,9 @@ class ExamBar
     /// Seconds left at which the five-minute warning opens.
     static constexpr qint32 warningSeconds = 300;
 
+    /// Every this many seconds the tick records the exam in progress, so a crash loses at most this much time.
+    static constexpr qint32 progressSeconds = 15;
+
     /// Text of panel 2: ticket number, one blank, name.
     static QString candidateText();
 

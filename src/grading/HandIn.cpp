@@ -116,6 +116,7 @@ void WriteStatusFile(const QString &shownTime, qint16 drawNo)
 
 HandInResult HandIn(const QString &shownTime)
 {
+    NoteExamInProgress(shownTime);
     const Dialogs::Answer wantsScore =
         dialogs().message(QStringLiteral("您是否想知道考试成绩？(真实考试过程中没有此选项)"),
                           QStringLiteral("信息提示"), Dialogs::Buttons::YesNo, Dialogs::Icon::None);
@@ -124,12 +125,17 @@ HandInResult HandIn(const QString &shownTime)
             WriteStatusFile(shownTime, G().DrawNO);
             gradeAll(fixed::examineeFolder());
         } catch (const Failure &e) {
-            return {HandInOutcome::Stopped, e.description(), false};
+            return {HandInOutcome::Stopped, e.description(), false, QString()};
         }
-        return {HandInOutcome::Graded, QString(), false};
+        return {HandInOutcome::Graded, QString(), false, QString()};
     }
-    HandInResult result{HandInOutcome::Left, QString(), false};
-    result.examineeFolderRemoved = LeaveExam();
+    HandInResult result{HandInOutcome::Left, QString(), false, QString()};
+    LeaveResult left;
+    if (!continueOnError([&] { left = LeaveExam(); })) {
+        left.problem = QStringLiteral("保存时出错");
+    }
+    result.examineeFolderRemoved = left.folderRemoved;
+    result.notice = LeaveNotice(left).value_or(QString());
     RemoveUnpackedPaper();
     return result;
 }

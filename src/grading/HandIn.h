@@ -43,12 +43,14 @@ struct HandInResult {
     HandInOutcome outcome = HandInOutcome::Stopped;
     QString failure;                    ///< description of the failed step (Stopped only)
     bool examineeFolderRemoved = false; ///< Left: the examinee folder is gone (it stays when the save missed a file)
+    QString notice; ///< Left: what the candidate must be told before the program ends (why the folder was kept)
 };
 
-/// The hand-in after the exam bar has stopped its clock and closed the desk: asks "您是否想知道考试成绩？…"
-/// (Yes/No). Yes: writes the status file with shownTime and DrawNO, then grades the paper into the score
-/// records. No: leaves the exam (saves unless saved already; removes the examinee folder only when the saved copy
-/// holds all of it) and removes the unpack folder.
+/// The hand-in after the exam bar has stopped its clock and closed the desk: notes the exam in progress with
+/// shownTime, then asks "您是否想知道考试成绩？…" (Yes/No). Yes: writes the status file with shownTime and DrawNO,
+/// then grades the paper into the score records. No: leaves the exam (saves unless a save of this run still holds
+/// it; removes the examinee folder only when the saved copy holds all of it; otherwise notice says why it stays) and
+/// removes the unpack folder.
 HandInResult HandIn(const QString &shownTime);
 
 } // namespace zelt

@@ -1,5 +1,6 @@
 #include "grading/ProgramRunner.h"
 
+#include "grading/CLineMatch.h"
 #include "grading/TcGrade.h"
 #include "paper/QuestionSet.h"
 #include "platform/Gbk.h"
@@ -205,6 +206,39 @@ bool isC89Diagnostic(const QString &line)
     return line.contains(QLatin1String("ISO C")) || line.contains(QLatin1String("C++ style comments"));
 }
 
+// The lines of a program (GBK), without their ends.
+QStringList referenceProgramLines(const QString &path)
+{
+    QStringList lines = gbk::decode(readFile(path, QFileInfo(path).absolutePath())).split(QLatin1Char('\n'));
+    for (QString &l : lines) {
+        if (l.endsWith(QLatin1Char('\r'))) {
+            l.chop(1);
+        }
+    }
+    return lines;
+}
+
+// Index of the line the grading takes as answer number `answer` (from 0): the first non-empty line after a line
+// holding the marker.
+qsizetype answerPlace(const QStringList &lines, const QString &marker, int answer)
+{
+    bool pending = false;
+    int taken = 0;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (pending && !lines[i].isEmpty()) {
+            if (taken == answer) {
+                return i;
+            }
+            ++taken;
+            pending = false;
+        }
+        if (lines[i].contains(marker)) {
+            pending = true;
+        }
+    }
+    return -1;
+}
+
 QByteArray withUnixLineEnds(QByteArray bytes)
 {
     bytes.replace("\r\n", "\n");
@@ -396,6 +430,23 @@ std::optional<QuestionFiles> questionFiles(const ClsSet &set)
             break;
         }
     }
+    // The line questions' marks of 16-bit points and the reference lines at the answer places.
+    const QString scoring = gbk::decode(readFile(q.scoringFile, QFileInfo(q.scoringFile).absolutePath()));
+    const QStringList records = scoring.isEmpty() ? QStringList() : scoring.split(QStringLiteral("###"));
+    for (const QString &record : records) {
+        const QStringList fields = record.split(QStringLiteral("@@@"));
+        if (q.marker.isEmpty()) {
+            q.marker = fields.value(3);
+        }
+        q.int16Points.append(fields.value(0) == QLatin1String("C16"));
+    }
+    if (!q.marker.isEmpty() && !q.reference.isEmpty()) {
+        const QStringList lines = referenceProgramLines(q.reference);
+        for (qsizetype i = 0; i < records.size(); ++i) {
+            const qsizetype at = answerPlace(lines, q.marker, int(i));
+            q.referenceLines.append(at >= 0 ? lines[at] : QString());
+        }
+    }
     return q;
 }
 
@@ -499,7 +550,98 @@ BehaviourCheck checkBehaviour(const QuestionFiles &question, const ProgramRun &r
     return c;
 }
 
+ProgramRun runReferenceWith(const QuestionFiles &question, int point, const QString &line, const Settings &settings)
+{
+    QStringList lines = referenceProgramLines(question.reference);
+    const qsizetype at = answerPlace(lines, question.marker, point);
+    ProgramRun r;
+    r.sourceName = question.sourceName;
+    QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/zelt-line-XXXXXX"));
+    if (at < 0 || !dir.isValid()) {
+        return r;
+    }
+    lines[at] = line;
+    const QString source = dir.filePath(question.sourceName);
+    if (!writeFile(source, gbk::encode(lines.join(QStringLiteral("\r\n"))))) {
+        return r;
+    }
+    return compileAndRun(source, question.inputs, settings);
+}
+
+bool AcceptedRuns::sameAsReference(const QuestionFiles &question, const ProgramRun &reference, int point,
+                                   const QString &line, const Settings &settings)
+{
+    const QString key = question.reference + QLatin1Char('\n') + QString::number(point) + QLatin1Char('\n') + line;
+    {
+        const std::lock_guard lock(m_mutex);
+        const auto found = m_same.constFind(key);
+        if (found != m_same.cend()) {
+            return *found;
+        }
+    }
+    const bool same = sameBehaviour(runReferenceWith(question, point, line, settings), reference);
+    const std::lock_guard lock(m_mutex);
+    m_same.insert(key, same);
+    return same;
+}
+
+std::optional<BehaviourCheck> checkLineQuestion(const QuestionFiles &question, const ProgramRun &reference,
+                                                const QString &candidateFolder, const LineAnswers &answers,
+                                                AcceptedRuns &accepted, const Settings &settings)
+{
+    bool refused = false;
+    bool refused16 = false;
+    for (qsizetype i = 0; i < answers.earned.size(); ++i) {
+        if (!answers.earned[i]) {
+            refused = true;
+            refused16 = refused16 || question.int16Points.value(i);
+        }
+    }
+    BehaviourCheck c;
+    if (refused16) {
+        // The fault or the correct form at that point shows only with 16-bit int; a run here would mislead.
+        c.verdict = BehaviourCheck::Verdict::Int16;
+        c.candidate.sourceName = question.sourceName;
+    } else if (refused) {
+        c = checkBehaviour(question, reference, candidateFolder, settings);
+    }
+    if (reference.ranToEnd()) {
+        for (qsizetype i = 0; i < answers.earned.size() && i < answers.lines.size(); ++i) {
+            if (!answers.earned[i] || question.int16Points.value(i)) {
+                continue;
+            }
+            const QString &line = answers.lines[i];
+            const QString referenceLine = question.referenceLines.value(i);
+            const std::optional<QString> form = cline::normalForm(line);
+            if (line == referenceLine || (form && form == cline::normalForm(referenceLine))) {
+                continue;
+            }
+            if (!accepted.sameAsReference(question, reference, int(i), line, settings)) {
+                c.acceptedDiffering.append(QStringLiteral("第%1处 ").arg(i + 1) + line.trimmed());
+            }
+        }
+    }
+    if (!refused && c.acceptedDiffering.isEmpty()) {
+        return std::nullopt;
+    }
+    if (!refused) {
+        c.verdict = BehaviourCheck::Verdict::AcceptedDiffers;
+        c.candidate.sourceName = question.sourceName;
+    }
+    return c;
+}
+
 QString BehaviourCheck::text() const
+{
+    QString s = verdictText();
+    if (verdict != Verdict::AcceptedDiffers && !acceptedDiffering.isEmpty()) {
+        s +=
+            QStringLiteral("；得分的答案行在参考答案中运行结果不一致：") + acceptedDiffering.join(QStringLiteral("、"));
+    }
+    return s;
+}
+
+QString BehaviourCheck::verdictText() const
 {
     switch (verdict) {
     case Verdict::Same:
@@ -512,6 +654,11 @@ QString BehaviourCheck::text() const
         return QStringLiteral("考生文件夹中没有程序文件 ") + candidate.sourceName;
     case Verdict::ReferenceFailed:
         return QStringLiteral("参考答案程序未能运行，无法比较");
+    case Verdict::Int16:
+        return QStringLiteral("未得分的答案行取决于16位int，本机运行无法判断");
+    case Verdict::AcceptedDiffers:
+        return QStringLiteral("得分的答案行在参考答案中运行结果不一致：") +
+               acceptedDiffering.join(QStringLiteral("、"));
     }
     return {};
 }
@@ -529,6 +676,10 @@ QString verdictName(BehaviourCheck::Verdict verdict)
         return QStringLiteral("no-program");
     case BehaviourCheck::Verdict::ReferenceFailed:
         return QStringLiteral("reference-failed");
+    case BehaviourCheck::Verdict::Int16:
+        return QStringLiteral("int16");
+    case BehaviourCheck::Verdict::AcceptedDiffers:
+        return QStringLiteral("accepted-differs");
     }
     return {};
 }

@@ -3,11 +3,14 @@
 #include "platform/Sandbox.h"
 
 #include <QByteArray>
+#include <QHash>
+#include <QList>
 #include <QMap>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 // Compiling and running the candidate's programs like a judge, beside the exam's own grading (which never runs
@@ -72,10 +75,13 @@ bool sameBehaviour(const ProgramRun &a, const ProgramRun &b);
 
 /// What the runner needs of one question of a set.
 struct QuestionFiles {
-    QString sourceName;  ///< the program file the candidate works on ("BLANK1.C")
-    QString reference;   ///< host path of the reference answer's program
-    QStringList inputs;  ///< host paths of the other hand-out files (IN.DAT and the like)
-    QString scoringFile; ///< host path of the scoring-point file
+    QString sourceName;         ///< the program file the candidate works on ("BLANK1.C")
+    QString reference;          ///< host path of the reference answer's program
+    QStringList inputs;         ///< host paths of the other hand-out files (IN.DAT and the like)
+    QString scoringFile;        ///< host path of the scoring-point file
+    QString marker;             ///< the marker text of a line question (field 3 of its first scoring point)
+    QList<bool> int16Points;    ///< per scoring point of a line question: marked as depending on 16-bit int
+    QStringList referenceLines; ///< per scoring point: the reference answer's line at its answer place
 };
 
 /// Reads them from a question set; nullopt when the set hands out no C source. Not thread-safe.
@@ -120,17 +126,54 @@ struct BehaviourCheck {
         Failed,          ///< does not compile or does not run to its end
         NoProgram,       ///< the candidate folder has no such program
         ReferenceFailed, ///< the reference answer did not run here: no comparison
+        Int16,           ///< a refused line lies at a point that depends on 16-bit int: this machine cannot judge it
+        AcceptedDiffers, ///< every line earned, but an accepted line makes the reference answer behave otherwise
     };
     Verdict verdict = Verdict::NoProgram;
     ProgramRun candidate;
-    /// The result for people: "程序运行结果与参考答案一致" and its counterparts.
+    /// Accepted lines that make the reference answer behave otherwise: "第1处 line".
+    QStringList acceptedDiffering;
+    /// The result for people: "程序运行结果与参考答案一致" and its counterparts, and the accepted lines that behave
+    /// otherwise.
     QString text() const;
+    /// The verdict alone, for people.
+    QString verdictText() const;
 };
 
 /// Runs the candidate's program of the question and compares it with reference (the reference answer's run,
 /// made once with compileAndRun(question.reference, question.inputs)). Thread-safe.
 BehaviourCheck checkBehaviour(const QuestionFiles &question, const ProgramRun &reference,
                               const QString &candidateFolder, const Settings &settings = {});
+
+/// How the exam graded a line question of one candidate.
+struct LineAnswers {
+    QList<bool> earned; ///< per scoring point
+    QStringList lines;  ///< the candidate's answer lines as collected
+};
+
+/// Results of accepted lines run in the reference answer, shared by the candidates of a batch. Thread-safe.
+class AcceptedRuns
+{
+  public:
+    /// Whether the reference answer with line at point behaves like the reference; runs it only the first time.
+    bool sameAsReference(const QuestionFiles &question, const ProgramRun &reference, int point, const QString &line,
+                         const Settings &settings);
+
+  private:
+    std::mutex m_mutex;
+    QHash<QString, bool> m_same;
+};
+
+/// The reference answer with line put in at answer place point (from 0), compiled and run. Thread-safe.
+ProgramRun runReferenceWith(const QuestionFiles &question, int point, const QString &line,
+                            const Settings &settings = {});
+
+/// Second opinion on a graded line question: the candidate's program is run when the key refused a line (unless a
+/// refused line lies at a point marked as depending on 16-bit int), and each accepted line that differs from the
+/// reference line is run in the reference answer. Nothing when there is nothing to report. Thread-safe.
+std::optional<BehaviourCheck> checkLineQuestion(const QuestionFiles &question, const ProgramRun &reference,
+                                                const QString &candidateFolder, const LineAnswers &answers,
+                                                AcceptedRuns &accepted, const Settings &settings = {});
 
 /// Short machine-readable name of a verdict ("same", "different", ...).
 QString verdictName(BehaviourCheck::Verdict verdict);

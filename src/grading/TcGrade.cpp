@@ -1,5 +1,6 @@
 #include "grading/TcGrade.h"
 
+#include "grading/CLineMatch.h"
 #include "grading/Integer16.h"
 #include "platform/Failure.h"
 #include "platform/Paths.h"
@@ -22,6 +23,10 @@
 //
 // Sums are 16-bit: an addition whose result would leave -32768..32767 is skipped like any failing grading step,
 // so the total keeps the sum reached before it. Real scoring-point files never come near that range.
+//
+// Besides "1" (token match) and every other kind text (containment match), the kinds "C" and "C16" select the
+// strict comparison of C lines (CLineMatch.h); "C16" marks a point whose fault or correct form depends on 16-bit
+// int. Scoring-point files of the original format use digits only.
 //
 // A file name from a scoring-point file that would leave the examinee folder (absolute, drive letter, "..") is
 // never opened: a line question then collects no answer lines from it, and the prog question treats its result
@@ -327,7 +332,14 @@ void gradeLinePoint(qsizetype i, const QStringList &answers)
         return;
     }
     const QString &kind = f[0];
-    const bool earned = kind == QLatin1String("1") ? tokenMatch(answers[i], f[4]) : containmentMatch(answers[i], f[4]);
+    bool earned = false;
+    if (kind == QLatin1String("1")) {
+        earned = tokenMatch(answers[i], f[4]);
+    } else if (isCLineKind(kind)) {
+        earned = cline::matches(answers[i], f[4]);
+    } else {
+        earned = containmentMatch(answers[i], f[4]);
+    }
     if (earned) {
         gPointScores[i] = lineMarks.value(i);
     } else {
@@ -338,6 +350,11 @@ void gradeLinePoint(qsizetype i, const QStringList &answers)
 enum class ResultFile { Read, Missing, Unreadable };
 
 } // namespace
+
+bool isCLineKind(const QString &kind)
+{
+    return kind == QLatin1String("C") || kind == QLatin1String("C16");
+}
 
 SetFileCache::SetFileCache() : m_previous(activeCache)
 {

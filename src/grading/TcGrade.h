@@ -38,6 +38,10 @@ void CollectMarkedLines(const QString &fileName, const QString &marker,
 /// The same for the answer file (full path) with the marker "***found***".
 void CollectFoundLines(const QString &answerFile);
 
+/// True for the rule kinds of the strict comparison of C lines: "C", and "C16" for a point whose fault or correct
+/// form depends on 16-bit int.
+bool isCLineKind(const QString &kind);
+
 /// Removes every space (U+0020) in place.
 void RemoveSpaces(QString &text);
 

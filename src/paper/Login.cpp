@@ -4,6 +4,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Failure.h"
 #include "platform/Paths.h"
+#include "startup/FileServices.h"
 #include "startup/Globals.h"
 #include "startup/Public.h"
 
@@ -38,7 +39,11 @@ LoginView loginView()
     LoginView v;
     v.showVersion = g.Edition == fixed::testEdition();
     v.versionText = v.showVersion ? fixed::testEdition() : QString();
-    v.showKeyword = g.HasOldPaper;
+    // A saved exam can always be resumed, whichever paper this run drew.
+    v.showKeyword = g.HasOldPaper || SavedExamExists();
+    if (v.showKeyword && g.Edition == fixed::releaseEdition() && ExamineeFolderUnsaved()) {
+        v.unsavedNote = QStringLiteral("上次考试未正常结束：“qoj”按现有文件继续，重新抽题前先备份。");
+    }
     return v;
 }
 
@@ -56,8 +61,20 @@ LoginOutcome loginOK(const QString &ticketNumber, const QString &name, const QSt
             return outcome;
         }
         if (keyword == resumeKeyword()) {
-            RestoreExamState();
+            const bool inProgress = ReadExamInProgress() && FolderExists(fixed::examineeFolder());
+            if (!inProgress && !SavedExamExists()) {
+                dialogs().message(noSavedExamText(), QStringLiteral("系统提示"), Dialogs::Buttons::Ok,
+                                  Dialogs::Icon::None);
+                outcome.kind = LoginOutcome::NothingToResume;
+                return outcome;
+            }
+            const RestoreResult restored = RestoreExamState();
             outcome.restored = true;
+            g.HasOldPaper = true;
+            if (restored.keptNewerFolder) {
+                dialogs().message(resumedFromFolderText(), QStringLiteral("系统提示"), Dialogs::Buttons::Ok,
+                                  Dialogs::Icon::Information);
+            }
         }
         g.LoginKey = keyword;
         outcome.kind = LoginOutcome::Opened;
@@ -77,9 +94,26 @@ LoginCancelOutcome loginCancel()
     if (G().Edition != fixed::releaseEdition()) {
         return LoginCancelOutcome::Kept;
     }
-    bool gone = false;
-    continueOnError([&] { gone = LeaveExam(); });
-    return gone ? LoginCancelOutcome::Left : LoginCancelOutcome::FolderKeptSafe;
+    LeaveResult left;
+    if (!continueOnError([&] { left = LeaveExam(); })) {
+        left.saved = false;
+        left.folderRemoved = !NameExists(fixed::examineeFolder());
+        left.problem = QStringLiteral("保存时出错");
+    }
+    if (const std::optional<QString> notice = LeaveNotice(left)) {
+        dialogs().message(*notice, QStringLiteral("系统提示"), Dialogs::Buttons::Ok, Dialogs::Icon::Exclamation);
+    }
+    return left.saved && left.folderRemoved ? LoginCancelOutcome::Left : LoginCancelOutcome::FolderKeptSafe;
+}
+
+QString noSavedExamText()
+{
+    return QStringLiteral("没有保存的考试，无法继续上次的考试。请不输入关键字或输入“yuf”抽取新试卷。");
+}
+
+QString resumedFromFolderText()
+{
+    return QStringLiteral("考生文件夹中有上次考试未保存的文件，将按考生文件夹中现有的文件继续考试。");
 }
 
 NoticeView noticeView()

@@ -36,15 +36,17 @@ struct LoginView {
     bool showVersion = false; ///< LabVersion is shown (test edition)
     QString versionText;      ///< its text: "测试版" in the test edition
     bool showKeyword = false; ///< the keyword box with its caption and both hints (an earlier paper exists)
+    QString unsavedNote;      ///< what "qoj" and a new draw do with unsaved work on disk ("" when there is none)
 };
 LoginView loginView();
 
 /// What the login window's OK came to.
 struct LoginOutcome {
     enum Kind {
-        Opened,       ///< TestName, TestNumber and LoginKey are set: open the notice window, close the login
-        WrongKeyword, ///< "密码错误,请重输!" was shown: the window stays as it is
-        Failed        ///< a step failed: show cmdOKErrText("frmLogin", description); the window stays usable
+        Opened,          ///< TestName, TestNumber and LoginKey are set: open the notice window, close the login
+        WrongKeyword,    ///< "密码错误,请重输!" was shown: the window stays as it is
+        NothingToResume, ///< "qoj" found no saved exam; the message was shown: the window stays as it is
+        Failed           ///< a step failed: show cmdOKErrText("frmLogin", description); the window stays usable
     };
     Kind kind = Failed;
     bool restored = false; ///< the saved exam was restored ("qoj")
@@ -52,21 +54,28 @@ struct LoginOutcome {
 };
 
 /// Login OK: stores the name and ticket number (neither is checked), then accepts the keyword only when it is
-/// exactly empty, "yuf" or "qoj" (case sensitive, no trimming). "qoj" restores the saved exam. On success
-/// LoginKey becomes the keyword.
+/// exactly empty, "yuf" or "qoj" (case sensitive, no trimming). "qoj" restores the saved exam (or the exam a
+/// crash ended, from the examinee folder as it is, and says so); with nothing to resume it says so and the window
+/// stays. On success LoginKey becomes the keyword.
 LoginOutcome loginOK(const QString &ticketNumber, const QString &name, const QString &keyword);
 
 /// What the login window's Cancel did before the program ends.
 enum class LoginCancelOutcome {
     Kept,           ///< test edition: nothing saved, nothing removed
     Left,           ///< release edition: the exam is saved and the examinee folder is gone
-    FolderKeptSafe, ///< release edition: the saved copy is incomplete, so the examinee folder was kept
+    FolderKeptSafe, ///< release edition: the save is incomplete, so the examinee folder was kept (and the candidate
+                    ///< was told why and where)
 };
 
-/// Login Cancel: in the release edition saves the exam unless this run saved it already, then removes the
-/// examinee folder, but only when the saved copy holds all of it (so no work is ever lost). The test edition
-/// touches nothing. Both remove the unpack folder. The caller then ends the program.
+/// Login Cancel: in the release edition saves the exam unless a save of this run still holds it, then removes the
+/// examinee folder, but only when the saved copy holds all of it (so no work is ever lost); when the folder stays
+/// the candidate is told why and where. The test edition touches nothing. Both remove the unpack folder. The caller
+/// then ends the program.
 LoginCancelOutcome loginCancel();
+
+/// The message when "qoj" finds nothing to resume, and when it resumes the examinee folder as it is.
+QString noSavedExamText();
+QString resumedFromFolderText();
 
 /// What the notice window shows when it opens.
 struct NoticeView {

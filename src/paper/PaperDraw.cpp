@@ -1,6 +1,7 @@
 #include "paper/PaperDraw.h"
 
 #include "paper/BankSettings.h"
+#include "paper/Login.h"
 #include "paper/Paper.h"
 #include "paper/QuestionSet.h"
 #include "paper/VBUnzBas.h"
@@ -10,6 +11,7 @@
 #include "startup/ExamClock.h"
 #include "startup/FileServices.h"
 #include "startup/Globals.h"
+#include "startup/Public.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -91,6 +93,16 @@ QString cmdOKErrText(const QString &windowName, const QString &description)
     return windowName + QStringLiteral(" - cmdOKErr - ") + description;
 }
 
+QString nothingToResumeText()
+{
+    return QStringLiteral("没有可以继续的试卷，请重新抽题。");
+}
+
+QString backedUpText(const QString &hostFolder)
+{
+    return QStringLiteral("考生文件夹中有上次考试未保存的文件，抽取新试卷前已将它们移到：\n") + hostFolder;
+}
+
 void startFreshClock()
 {
     GlobalState &g = G();
@@ -132,7 +144,14 @@ DrawOutcome drawPaper(DrawMode mode, const std::function<void(const QString &, c
                 return outcome;
             }
             g.DrawNO = static_cast<qint16>(std::nearbyint(*value));
-        } else if (g.HasOldPaper && g.LoginKey == QLatin1String("qoj")) {
+        } else if (g.LoginKey == resumeKeyword()) {
+            if (g.PaperNO < 1 || g.PaperNO > bank::setCount) {
+                // Nothing was saved to resume: the candidate draws a new paper instead.
+                g.LoginKey.clear();
+                dialogs().message(nothingToResumeText(), kCaption, Dialogs::Buttons::Ok, Dialogs::Icon::None);
+                outcome.kind = DrawOutcome::NothingToResume;
+                return outcome;
+            }
             if (!g.ClockReader) {
                 throw Failure(errors::objectNotSet());
             }
@@ -170,6 +189,10 @@ DrawOutcome drawPaper(DrawMode mode, const std::function<void(const QString &, c
             CreateFolder(fixed::wexam());
         }
         if (newPaper) {
+            // Work that no save holds (an exam ended by a crash) is put aside before the new paper replaces it.
+            if (const std::optional<QString> kept = BackUpUnsavedExamineeFolder()) {
+                dialogs().message(backedUpText(*kept), kCaption, Dialogs::Buttons::Ok, Dialogs::Icon::Information);
+            }
             if (FolderExists(fixed::examineeFolder())) {
                 DeleteFolder(fixed::examineeFolder(), true);
                 platform::waitMs(500);
@@ -197,6 +220,7 @@ DrawOutcome drawPaper(DrawMode mode, const std::function<void(const QString &, c
         }
         BuildAllSets();
         handOut(!newPaper);
+        NoteExamInProgress();
         outcome.kind = DrawOutcome::Opened;
     } catch (const Failure &f) {
         outcome.kind = DrawOutcome::Failed;

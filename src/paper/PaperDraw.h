@@ -12,11 +12,12 @@ enum class DrawMode { Random, Fixed };
 /// What a press of the notice window's OK button came to.
 struct DrawOutcome {
     enum Kind {
-        Opened,     ///< the paper is ready: open the exam desk
-        Cancelled,  ///< the set-number box was left empty or cancelled: show OK again, nothing else
-        OutOfRange, ///< the range message was shown: show OK again
-        FaultySet,  ///< the faulty-set message was shown: show OK again
-        Failed      ///< a step failed: the window shows errorText(); OK stays hidden
+        Opened,          ///< the paper is ready: open the exam desk
+        Cancelled,       ///< the set-number box was left empty or cancelled: show OK again, nothing else
+        OutOfRange,      ///< the range message was shown: show OK again
+        FaultySet,       ///< the faulty-set message was shown: show OK again
+        NothingToResume, ///< "qoj" found no paper to resume; the message was shown: show the draw choice and OK
+        Failed           ///< a step failed: the window shows errorText(); OK stays hidden
     };
     Kind kind = Failed;
     bool resumed = false; ///< the restored paper was reopened rather than a new one drawn
@@ -39,6 +40,12 @@ bool RemoveUnpackedPaper();
 
 /// The message a window shows for a failed step: window + " - cmdOKErr - " + description.
 QString cmdOKErrText(const QString &windowName, const QString &description);
+
+/// The message when "qoj" finds no paper to resume.
+QString nothingToResumeText();
+
+/// The message after unsaved work of the examinee folder was moved aside to hostFolder before a new draw.
+QString backedUpText(const QString &hostFolder);
 
 /// Starts a fresh one-hour clock pair in ExamClock and ClockReader.
 void startFreshClock();

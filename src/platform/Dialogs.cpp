@@ -55,9 +55,40 @@ void ScriptedDialogs::noAnswerFor(const Shown &box)
     }
 }
 
+void Dialogs::interruptOpenBoxes()
+{
+    m_interrupted = true;
+    closeOpenBoxes();
+}
+
+Dialogs::Answer Dialogs::closeAnswer(Buttons buttons)
+{
+    switch (buttons) {
+    case Buttons::Ok:
+        return Answer::Ok;
+    case Buttons::YesNo:
+        return Answer::No;
+    case Buttons::OkCancel:
+    case Buttons::RetryCancel:
+    case Buttons::YesNoCancel:
+        return Answer::Cancel;
+    }
+    return Answer::Cancel;
+}
+
 Dialogs::Answer ScriptedDialogs::message(const QString &text, const QString &caption, Buttons buttons, Icon icon)
 {
+    if (interrupted()) {
+        return closeAnswer(buttons);
+    }
     shown.append({QStringLiteral("message"), text, caption, buttons, icon, QString()});
+    if (whileShown) {
+        const OpenBox open(*this);
+        whileShown(shown.constLast());
+    }
+    if (interrupted()) {
+        return closeAnswer(buttons);
+    }
     if (answers.empty()) {
         noAnswerFor(shown.constLast());
         return firstButton(buttons);
@@ -69,7 +100,17 @@ Dialogs::Answer ScriptedDialogs::message(const QString &text, const QString &cap
 
 std::optional<QString> ScriptedDialogs::input(const QString &prompt, const QString &caption, const QString &defaultText)
 {
+    if (interrupted()) {
+        return std::nullopt;
+    }
     shown.append({QStringLiteral("input"), prompt, caption, Buttons::OkCancel, Icon::None, defaultText});
+    if (whileShown) {
+        const OpenBox open(*this);
+        whileShown(shown.constLast());
+    }
+    if (interrupted()) {
+        return std::nullopt;
+    }
     if (inputs.empty()) {
         noAnswerFor(shown.constLast());
         return std::nullopt;

@@ -25,6 +25,40 @@ class Dialogs
 
     /// A modal one-line input box; returns the typed text, or nothing when the user cancelled.
     virtual std::optional<QString> input(const QString &prompt, const QString &caption, const QString &defaultText) = 0;
+
+    /// Boxes open now (each modal box runs until it is answered, so one can be open inside another's handler).
+    int openBoxes() const { return m_open; }
+
+    /// Closes every open box the way its close box would (see closeAnswer(); an input box is cancelled). Until
+    /// endInterruption(), a box asked for meanwhile is answered so at once without being shown, so the handlers
+    /// that asked unwind quickly; they can tell by interrupted() that the program, not the user, answered.
+    void interruptOpenBoxes();
+    bool interrupted() const { return m_interrupted; }
+    void endInterruption() { m_interrupted = false; }
+
+    /// The answer of a box closed without pressing a button: Cancel, No for Yes/No, OK for a box with OK only.
+    static Answer closeAnswer(Buttons buttons);
+
+  protected:
+    /// Counts a box as open while it lives; implementations hold one around each box.
+    class OpenBox
+    {
+      public:
+        explicit OpenBox(Dialogs &d) : m_d(d) { ++m_d.m_open; }
+        ~OpenBox() { --m_d.m_open; }
+        OpenBox(const OpenBox &) = delete;
+        OpenBox &operator=(const OpenBox &) = delete;
+
+      private:
+        Dialogs &m_d;
+    };
+
+    /// Closes the boxes that are on screen now (interruptOpenBoxes() has marked the interruption already).
+    virtual void closeOpenBoxes() {}
+
+  private:
+    int m_open = 0;
+    bool m_interrupted = false;
 };
 
 /// The dialogs the program uses now. Until a window layer installs its own, a ScriptedDialogs with an empty
@@ -62,6 +96,9 @@ class ScriptedDialogs : public Dialogs
     bool strict = false;
     std::function<void(const Shown &box)> onUnanswered;
     QList<Shown> unanswered;
+
+    /// Runs while a box is open, before it is answered: what happens meanwhile (a tick of the exam clock, say).
+    std::function<void(const Shown &box)> whileShown;
 
   private:
     void noAnswerFor(const Shown &box);

@@ -229,10 +229,15 @@ GoBackOutcome GoBack()
     return GoBackOutcome::FreshClock;
 }
 
-void LeaveResults()
+std::optional<QString> LeaveResults()
 {
-    SaveExamState();
+    QString problem;
+    const bool saved = SaveExamState(&problem);
     RemoveUnpackedPaper();
+    if (saved) {
+        return std::nullopt;
+    }
+    return SaveFailedNotice(problem);
 }
 
 void ReleaseScores()

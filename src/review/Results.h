@@ -97,8 +97,9 @@ enum class GoBackOutcome {
 GoBackOutcome GoBack();
 
 /// "退  出" or the close box of the results window: saves the exam state (whether saved before in this run or
-/// not) and removes the unpack folder.
-void LeaveResults();
+/// not) and removes the unpack folder. Returns what the candidate must be told when the save could not complete
+/// (nothing when it did).
+std::optional<QString> LeaveResults();
 
 /// Releases the three score records, as closing the results window does.
 void ReleaseScores();

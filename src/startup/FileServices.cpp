@@ -134,15 +134,25 @@ void copyTree(const QString &root, const QString &from, const QString &to, int *
     }
 }
 
+QString writeFailed(const QFile &f)
+{
+    return QStringLiteral("写入失败（%1）").arg(f.errorString());
+}
+
 void writeBytes(const QString &path, const QByteArray &bytes)
 {
     paths::ensureDrive(path);
     QFile f(host(path));
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        fail(errors::pathNotFound(), path);
+        fail(writeFailed(f), path);
     }
-    if (f.write(bytes) != bytes.size()) {
-        fail(errors::permissionDenied(), path);
+    // A full disk often shows only when the buffered bytes reach it: at the flush or the close.
+    if (f.write(bytes) != bytes.size() || !f.flush()) {
+        fail(writeFailed(f), path);
+    }
+    f.close();
+    if (f.error() != QFileDevice::NoError) {
+        fail(writeFailed(f), path);
     }
 }
 

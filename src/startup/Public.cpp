@@ -1,15 +1,18 @@
 #include "startup/Public.h"
 
+#include "platform/Failure.h"
 #include "platform/Paths.h"
 #include "platform/Platform.h"
 #include "startup/ExamClock.h"
 #include "startup/FileServices.h"
 #include "startup/Globals.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 #include <cmath>
 
 namespace zelt
@@ -56,26 +59,45 @@ void dropIncompleteSave()
     removeQuietly(appPath(kNumber + kNew));
 }
 
-void commitSave()
+// Swaps the new items in; false (with problem) when an item could not take its place.
+bool commitSave(QString *problem = nullptr)
 {
+    bool ok = true;
+    const auto failed = [&](const QString &name) {
+        ok = false;
+        if (problem && problem->isEmpty()) {
+            *problem = QStringLiteral("无法替换%1").arg(name);
+        }
+    };
     if (FolderExists(appPath(kReload + kNew))) {
         removeQuietly(appPath(kReload + kOld));
-        if (NameExists(appPath(kReload))) {
-            renameHost(appPath(kReload), appPath(kReload + kOld));
+        if (NameExists(appPath(kReload)) && !renameHost(appPath(kReload), appPath(kReload + kOld))) {
+            failed(kReload);
         }
-        renameHost(appPath(kReload + kNew), appPath(kReload));
+        if (!renameHost(appPath(kReload + kNew), appPath(kReload))) {
+            failed(kReload);
+        }
     }
     for (const QString &file : {kTime, kNumber}) {
         if (FileExists(appPath(file + kNew))) {
             const QString target = paths::hostPath(appPath(file));
-            QFile::remove(target);
-            renameHost(appPath(file + kNew), appPath(file));
+            if (QFileInfo(target).isDir()) {
+                removeQuietly(appPath(file)); // a folder in the file's place
+            } else {
+                QFile::remove(target);
+            }
+            if (!renameHost(appPath(file + kNew), appPath(file))) {
+                failed(file);
+            }
         }
     }
-    removeQuietly(appPath(kReady));
+    if (ok) {
+        removeQuietly(appPath(kReady));
+    }
     if (NameExists(appPath(kReload + kOld))) {
         DeleteFolderTree(appPath(kReload + kOld));
     }
+    return ok;
 }
 
 // Brings the saved state to a consistent form after a save that was cut short.
@@ -94,75 +116,297 @@ void recoverInterruptedSave()
 
 } // namespace
 
-bool SaveExamState()
+namespace
+{
+
+const QString kLive = QStringLiteral("ExamInProgress");
+const QString kBackup = QStringLiteral("Backup");
+
+std::optional<qint16> numberField(const QString &field)
+{
+    bool ok = false;
+    const double value = field.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(value)) {
+        return std::nullopt;
+    }
+    const double rounded = std::nearbyint(value);
+    if (rounded < -32768 || rounded > 32767) {
+        return std::nullopt;
+    }
+    return static_cast<qint16>(rounded);
+}
+
+std::optional<qint16> savedNumber()
+{
+    std::optional<qint16> number;
+    continueOnError([&] { number = numberField(ReadFirstField(appPath(kNumber))); });
+    return number;
+}
+
+QString savedTime()
+{
+    QString time;
+    if (!continueOnError([&] { time = ReadFirstField(appPath(kTime)); })) {
+        time.clear();
+    }
+    return time;
+}
+
+// The time and number a save writes: the paper of this run, else the exam in progress or the saved exam.
+std::pair<QString, qint16> stateToSave()
+{
+    const GlobalState &g = G();
+    if (g.ClockReader) {
+        QString time;
+        continueOnError([&] { time = g.ClockReader->TimeStr(); });
+        return {time, g.PaperNO};
+    }
+    if (const std::optional<ExamInProgress> live = ReadExamInProgress()) {
+        return {live->time, live->number};
+    }
+    if (SavedExamExists()) {
+        return {savedTime(), savedNumber().value_or(g.PaperNO)};
+    }
+    return {QString(), g.PaperNO};
+}
+
+bool folderIsEmpty(const QString &windowsFolder)
+{
+    return QDir(paths::hostPath(windowsFolder))
+        .isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+// The saved state holds the exam as it is now: the examinee folder, the clock's time and the set number.
+bool savedStateIsCurrent()
+{
+    if (!SavedCopyHoldsExamineeFolder()) {
+        return false;
+    }
+    const auto [time, number] = stateToSave();
+    return savedTime() == time && savedNumber() == number;
+}
+
+void copyMissingFromSave()
+{
+    const QString saved = paths::hostPath(appPath(kReload));
+    if (!QFileInfo(saved).isDir()) {
+        return;
+    }
+    const QDir savedDir(saved);
+    QDirIterator it(saved, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        QString relative = savedDir.relativeFilePath(file);
+        relative.replace(QLatin1Char('/'), QLatin1Char('\\'));
+        const QString target = fixed::examineeFolder() + QLatin1Char('\\') + relative;
+        if (!NameExists(target)) {
+            continueOnError([&] {
+                paths::ensureDrive(target);
+                const QString host = paths::hostPath(target);
+                QDir().mkpath(QFileInfo(host).path());
+                QFile::copy(file, host);
+            });
+        }
+    }
+}
+
+QString hostOf(const QString &windowsPath)
+{
+    return QDir::toNativeSeparators(paths::hostPath(windowsPath));
+}
+
+} // namespace
+
+bool SaveExamState(QString *problem)
 {
     GlobalState &g = G();
     recoverInterruptedSave();
+    QString missing;
+    if (!NameExists(fixed::examineeFolder()) && SavedExamExists()) {
+        // Nothing to save from: the saved exam stays as it is rather than being replaced by an empty one.
+        g.StateSaved = true;
+        return true;
+    }
+    const auto [time, number] = stateToSave();
     // Each step skips its own failure; what could be built is committed. Only when the completion mark cannot be
     // written is nothing committed, since the swap would then not survive a crash.
     bool complete = continueOnError([] { CreateFolder(appPath(kReload + kNew)); });
+    if (!complete) {
+        missing = QStringLiteral("无法创建保存文件夹");
+    }
     if (complete && NameExists(fixed::examineeFolder())) {
-        complete = continueOnError([] {
+        complete = continueOnError([&] {
                        if (!CopyFolderSkippingFailures(fixed::examineeFolder(), appPath(kReload + kNew))) {
-                           throw Failure(QStringLiteral("not every file of the examinee folder was copied"));
+                           missing = QStringLiteral("考生文件夹中有文件未能复制");
+                           throw Failure(missing);
                        }
                    }) &&
                    complete;
     }
     platform::waitMs(500);
-    complete = continueOnError([&] {
-                   if (g.ClockReader) {
-                       WriteFields(appPath(kTime + kNew), {QVariant(g.ClockReader->TimeStr())});
-                   } else {
-                       WriteLines(appPath(kTime + kNew), {}); // no clock: an empty file
-                   }
-               }) &&
-               complete;
-    complete =
-        continueOnError([&] { WriteFields(appPath(kNumber + kNew), {QVariant(static_cast<int>(g.PaperNO))}); }) &&
-        complete;
+    const auto note = [&](const QString &what) {
+        if (missing.isEmpty()) {
+            missing = what;
+        }
+    };
+    if (!continueOnError([&] {
+            if (!time.isEmpty()) {
+                WriteFields(appPath(kTime + kNew), {QVariant(time)});
+            } else {
+                WriteLines(appPath(kTime + kNew), {}); // no clock: an empty file
+            }
+        })) {
+        complete = false;
+        note(QStringLiteral("无法写入剩余时间"));
+        removeQuietly(appPath(kTime + kNew)); // a half-written file must not replace the saved one
+    }
+    if (!continueOnError([&] { WriteFields(appPath(kNumber + kNew), {QVariant(static_cast<int>(number))}); })) {
+        complete = false;
+        note(QStringLiteral("无法写入试卷套号"));
+        removeQuietly(appPath(kNumber + kNew));
+    }
     if (continueOnError([] { WriteLines(appPath(kReady), {}); })) {
-        commitSave();
+        if (!commitSave(&missing)) {
+            complete = false;
+        }
     } else {
         complete = false;
+        note(QStringLiteral("无法完成保存（磁盘已满或没有写入权限）"));
         dropIncompleteSave(); // the previous saved state stays as it was
     }
     g.StateSaved = true;
+    if (complete) {
+        continueOnError([] {
+            if (NameExists(appPath(kLive))) {
+                DeleteFile(appPath(kLive));
+            }
+        });
+    } else if (problem) {
+        *problem = missing.isEmpty() ? QStringLiteral("保存不完整") : missing;
+    }
     return complete;
 }
 
-void RestoreExamState()
+RestoreResult RestoreExamState()
 {
     GlobalState &g = G();
     recoverInterruptedSave();
+    RestoreResult result;
+    const bool folderThere = FolderExists(fixed::examineeFolder());
+    result.keptNewerFolder = folderThere && !folderIsEmpty(fixed::examineeFolder()) && !SavedCopyHoldsExamineeFolder();
+    const std::optional<ExamInProgress> live = folderThere ? ReadExamInProgress() : std::nullopt;
     continueOnError([] {
         if (!NameExists(fixed::examineeFolder())) {
             CreateFolder(fixed::examineeFolder());
         }
     });
-    continueOnError([] { CopyFolder(appPath(kReload), fixed::examineeFolder()); });
-    platform::waitMs(500);
-    QString time;
-    if (!continueOnError([&] { time = ReadFirstField(appPath(kTime)); })) {
-        time.clear();
+    if (!result.keptNewerFolder) {
+        continueOnError([] { CopyFolder(appPath(kReload), fixed::examineeFolder()); });
+    } else {
+        // Newer work is never overwritten: only files missing from the folder come back from the saved copy.
+        continueOnError(copyMissingFromSave);
     }
+    platform::waitMs(500);
+    const QString time = live ? live->time : savedTime();
     g.ExamClock.reset();
     g.ClockReader.reset();
     g.ExamClock = std::make_shared<SetTime>();
     g.ClockReader = std::make_shared<GetTime>();
     g.ExamClock->SetReloadTime(time);
     g.ClockReader->WriteTime(g.ExamClock);
+    if (live) {
+        g.PaperNO = live->number;
+    } else if (const std::optional<qint16> number = savedNumber()) {
+        g.PaperNO = *number;
+    }
+    return result;
+}
+
+bool SavedExamExists()
+{
+    recoverInterruptedSave();
+    const std::optional<qint16> number = savedNumber();
+    return FolderExists(appPath(kReload)) && number && *number >= 1;
+}
+
+bool ExamineeFolderUnsaved()
+{
+    return FolderExists(fixed::examineeFolder()) && !folderIsEmpty(fixed::examineeFolder()) &&
+           !SavedCopyHoldsExamineeFolder();
+}
+
+void NoteExamInProgress(const QString &timeText)
+{
+    const GlobalState &g = G();
+    QString time = timeText;
+    if (time.isEmpty() && g.ClockReader) {
+        continueOnError([&] { time = g.ClockReader->TimeStr(); });
+    }
+    if (time.isEmpty() || g.PaperNO < 1) {
+        return;
+    }
     continueOnError([&] {
-        const QString field = ReadFirstField(appPath(kNumber));
-        bool ok = false;
-        const double value = field.trimmed().toDouble(&ok);
-        if (ok && std::isfinite(value)) {
-            const double rounded = std::nearbyint(value);
-            if (rounded >= -32768 && rounded <= 32767) {
-                g.PaperNO = static_cast<qint16>(rounded);
-            }
+        WriteFields(appPath(kLive + kNew), {QVariant(static_cast<int>(g.PaperNO)), QVariant(time)});
+        if (!renameHost(appPath(kLive + kNew), appPath(kLive))) {
+            QFile::remove(paths::hostPath(appPath(kLive)));
+            renameHost(appPath(kLive + kNew), appPath(kLive));
         }
     });
+}
+
+std::optional<ExamInProgress> ReadExamInProgress()
+{
+    std::optional<ExamInProgress> live;
+    continueOnError([&] {
+        if (!FileExists(appPath(kLive))) {
+            return;
+        }
+        const QStringList lines = ReadLines(appPath(kLive));
+        if (lines.size() < 2) {
+            return;
+        }
+        const std::optional<qint16> number = numberField(lines.at(0));
+        QString time = lines.at(1).trimmed();
+        if (time.startsWith(QLatin1Char('"')) && time.endsWith(QLatin1Char('"')) && time.size() >= 2) {
+            time = time.mid(1, time.size() - 2);
+        }
+        if (number && *number >= 1 && !time.isEmpty()) {
+            live = ExamInProgress{*number, time};
+        }
+    });
+    return live;
+}
+
+std::optional<QString> BackUpUnsavedExamineeFolder()
+{
+    if (!ExamineeFolderUnsaved()) {
+        return std::nullopt;
+    }
+    const QString root = paths::hostPath(appPath(kBackup));
+    if (!QDir().mkpath(root)) {
+        throw Failure(QStringLiteral("无法创建备份文件夹: ") + paths::shownPath(appPath(kBackup)));
+    }
+    // Named by the time to the millisecond, so the names sort as the copies were made.
+    QString target;
+    do {
+        target = root + QStringLiteral("/24010001-") +
+                 QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss.zzz"));
+        if (QFileInfo::exists(target)) {
+            QThread::msleep(1);
+        }
+    } while (QFileInfo::exists(target));
+    const QString examinee = paths::hostPath(fixed::examineeFolder());
+    if (!QDir().rename(examinee, target)) {
+        // Another file system: copied, and the original stays until the new paper replaces it.
+        QDir().mkpath(target);
+        CopyFolder(fixed::examineeFolder(), target);
+    }
+    QStringList kept = QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    while (kept.size() > keptBackups) {
+        QDir(root + QLatin1Char('/') + kept.takeFirst()).removeRecursively();
+    }
+    return QDir::toNativeSeparators(target);
 }
 
 bool SavedCopyHoldsExamineeFolder()
@@ -190,19 +434,58 @@ bool SavedCopyHoldsExamineeFolder()
     return true;
 }
 
-bool LeaveExam()
+LeaveResult LeaveExam()
 {
-    if (!G().StateSaved && !SaveExamState()) {
-        return !NameExists(fixed::examineeFolder());
+    LeaveResult r;
+    if (G().StateSaved && savedStateIsCurrent()) {
+        r.saved = true;
+    } else {
+        r.saved = SaveExamState(&r.problem);
     }
     if (!NameExists(fixed::examineeFolder())) {
-        return true;
+        r.folderRemoved = true;
+        return r;
     }
-    if (!SavedCopyHoldsExamineeFolder()) {
-        return false;
+    if (!r.saved || !SavedCopyHoldsExamineeFolder()) {
+        r.saved = false;
+        if (r.problem.isEmpty()) {
+            r.problem = QStringLiteral("保存的试卷没有包含考生文件夹中的全部文件");
+        }
+        return r;
     }
     DeleteFolderTree(fixed::examineeFolder());
-    return !NameExists(fixed::examineeFolder());
+    r.folderRemoved = !NameExists(fixed::examineeFolder());
+    return r;
+}
+
+std::optional<QString> LeaveNotice(const LeaveResult &r)
+{
+    if (r.folderRemoved && r.saved) {
+        return std::nullopt;
+    }
+    const QString folder =
+        fixed::examineeFolder() + QStringLiteral("（") + hostOf(fixed::examineeFolder()) + QStringLiteral("）");
+    if (!r.saved && r.folderRemoved) {
+        return QStringLiteral("考试没有完整保存：") + r.problem + QStringLiteral("。");
+    }
+    if (!r.saved) {
+        return QStringLiteral("考试没有完整保存：") + r.problem + QStringLiteral("。\n考生文件夹 ") + folder +
+               QStringLiteral(" 已保留，其中的文件没有删除，请勿删除它。下次登录时输入关键字 qoj 即可继续。");
+    }
+    return QStringLiteral("考试已保存，但考生文件夹 ") + folder +
+           QStringLiteral(" 未能删除，已保留。下次登录时输入关键字 qoj 即可继续。");
+}
+
+QString SaveFailedNotice(const QString &problem)
+{
+    return QStringLiteral("考试没有完整保存：") + problem + QStringLiteral("。\n考生文件夹 ") +
+           fixed::examineeFolder() + QStringLiteral("（") + hostOf(fixed::examineeFolder()) +
+           QStringLiteral("）中的文件没有删除，请勿删除它。");
+}
+
+bool SaveForSessionEnd()
+{
+    return SaveExamState();
 }
 
 void DeleteFolderTree(const QString &path)

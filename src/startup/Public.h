@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 namespace zelt
 {
@@ -9,18 +10,72 @@ namespace zelt
 /// PaperNO into MyNumberT, then StateSaved = true. Each step skips its own failure (a file that cannot be copied
 /// is left out, the others are saved). The new items are built beside the old ones and swapped in together, so a
 /// save cut short (a crash) never loses the previous state. Returns true when the saved state is complete: every
-/// file of the examinee folder and both files written.
-bool SaveExamState();
+/// file of the examinee folder and both files written; otherwise problem (when given) says what is missing.
+/// A saved exam is never replaced by an emptier one: without an examinee folder the saved exam stays as it is,
+/// and without a paper of this run (no clock) the time and number of the exam in progress or of the saved exam
+/// are kept. A complete save ends the record of the exam in progress.
+bool SaveExamState(QString *problem = nullptr);
 
-/// Copies the saved folder back into the examinee folder (keeping files found only there), rebuilds the clock
-/// pair from the saved text and takes PaperNO from the saved number when it is readable.
-void RestoreExamState();
+/// What a resume found.
+struct RestoreResult {
+    /// The examinee folder held work that the saved copy does not: it was left as it is (nothing copied over it).
+    bool keptNewerFolder = false;
+};
 
-/// Leaving an exam without grading (login cancel, hand-in without score): saves unless StateSaved, then removes
-/// the examinee folder only when the saved copy holds every file of it with the same content; otherwise the folder
-/// stays, so the candidate's work is never lost and the next start offers the keyword. Returns true when the
-/// examinee folder no longer exists afterwards.
-bool LeaveExam();
+/// Resumes the exam: copies the saved folder back into the examinee folder (keeping files found only there),
+/// rebuilds the clock pair from the saved text and takes PaperNO from the saved number when it is readable.
+/// An examinee folder with work the saved copy does not hold is newer than the saved exam: it is resumed as it is,
+/// and when the record of the exam in progress exists its time and number are taken (the exam a crash ended).
+RestoreResult RestoreExamState();
+
+/// True when a saved exam lies in the application folder (the saved copy and a set number).
+bool SavedExamExists();
+
+/// True when the examinee folder holds files that the saved copy does not hold (the exam ended without a save,
+/// for example by a crash).
+bool ExamineeFolderUnsaved();
+
+/// The record of the exam in progress: the set and the remaining time, written while the desk is open so that
+/// an exam ended by a crash can be resumed with the time it had. Our own file; a complete save removes it.
+struct ExamInProgress {
+    qint16 number = 0;
+    QString time; ///< clock text HH:MM:SS
+};
+/// Writes the record from PaperNO and the clock (timeText when given, else ClockReader). Never fails.
+void NoteExamInProgress(const QString &timeText = QString());
+std::optional<ExamInProgress> ReadExamInProgress();
+
+/// Before a new paper replaces the examinee folder: moves a folder holding unsaved work to a dated folder under
+/// app folder\Backup (the newest few are kept) and returns its host path; nothing when there was nothing to keep.
+/// Throws Failure when the folder could not be kept; the examinee folder is then untouched.
+std::optional<QString> BackUpUnsavedExamineeFolder();
+
+/// How many dated copies BackUpUnsavedExamineeFolder() keeps.
+inline constexpr int keptBackups = 5;
+
+/// How leaving an exam ended.
+struct LeaveResult {
+    bool saved = false;         ///< the saved state holds the whole exam (saved now or already)
+    bool folderRemoved = false; ///< the examinee folder no longer exists
+    QString problem;            ///< why the save is incomplete (saved false)
+};
+
+/// Leaving an exam without grading (login cancel, hand-in without score): saves unless a save of this run still
+/// holds the examinee folder, the time and the number as they are now, then removes the examinee folder only when
+/// the saved copy holds every file of it with the same content; otherwise the folder stays, so the candidate's
+/// work is never lost and the next start offers the keyword.
+LeaveResult LeaveExam();
+
+/// What the candidate is told after leaving: nothing when the exam was saved and the folder removed; otherwise
+/// why the examinee folder was kept and where it lies.
+std::optional<QString> LeaveNotice(const LeaveResult &r);
+
+/// The notice after a save that could not complete (the results window's exit, a system close).
+QString SaveFailedNotice(const QString &problem);
+
+/// The exam is ending with the session (logout, shutdown): saves it with its remaining time and keeps the examinee
+/// folder. Returns true when the save was complete.
+bool SaveForSessionEnd();
 
 /// True when the saved copy (app folder\Reload) holds every file of the examinee folder with the same bytes.
 bool SavedCopyHoldsExamineeFolder();

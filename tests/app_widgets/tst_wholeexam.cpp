@@ -13,6 +13,8 @@
 #include "online/ModIsConnect.h"
 #include "online/widgets/WebPane.h"
 #include "paper/BankPacker.h"
+#include "paper/Login.h"
+#include "paper/PaperDraw.h"
 #include "paper/widgets/PaperWindows.h"
 #include "paper/widgets/frmLogin.h"
 #include "paper/widgets/frmSplash.h"
@@ -28,8 +30,10 @@
 #include "review/widgets/FrmGrade.h"
 #include "review/widgets/ReviewWindows.h"
 #include "startup/ExamClock.h"
+#include "startup/FileServices.h"
 #include "startup/Globals.h"
 #include "startup/Main.h"
+#include "startup/Public.h"
 
 #include <QApplication>
 #include <QDir>
@@ -252,17 +256,18 @@ class WholeExamTest : public QObject
 
     void tick(int seconds)
     {
-        for (int i = 0; i < seconds; ++i) {
+        for (int i = 0; i < seconds && deskBar(); ++i) {
             deskBar()->tmrTest_Timer();
         }
     }
 
     // The candidate types into the login window and presses OK.
-    void logIn(const QString &keyword)
+    void logIn(const QString &keyword, bool keywordAsked = true)
     {
         frmLogin *login = shownWindow<frmLogin>();
         QVERIFY(login);
-        QCOMPARE(login->txtPassword->isVisible(), true); // an earlier paper exists: the keyword is asked for
+        // When an earlier paper exists the keyword is asked for.
+        QCOMPARE(login->txtPassword->isVisible(), keywordAsked);
         login->txtTestNumber->clear();
         QTest::keyClicks(login->txtTestNumber, QStringLiteral("240180012345"));
         login->txtTestName->clear();
@@ -295,6 +300,102 @@ class WholeExamTest : public QObject
         QVERIFY(!deskBar());
         QVERIFY(!deskMain() || !deskMain()->isVisible());
         QVERIFY(shownWindow<frmGrade>());
+    }
+
+    // Hands in from the bar without the score: OK to both confirmations, No to the score question.
+    void handInWithoutScore()
+    {
+        dlg().queueAnswer(Dialogs::Answer::Ok);
+        dlg().queueAnswer(Dialogs::Answer::Ok);
+        dlg().queueAnswer(Dialogs::Answer::No);
+        clickPanel(3);
+        flushDeletes();
+        QVERIFY(!deskBar());
+    }
+
+    void closeAllWindows()
+    {
+        QList<QPointer<QWidget>> windows;
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            windows << w;
+        }
+        for (const QPointer<QWidget> &w : windows) {
+            if (auto *m = qobject_cast<frmMain *>(w.data())) {
+                m->unload();
+            } else if (w) {
+                w->setAttribute(Qt::WA_DeleteOnClose, false);
+                delete w.data();
+            }
+        }
+        flushDeletes();
+    }
+
+    // The program starts as a candidate starts it: Main, the splash window, its login button.
+    void startProgram()
+    {
+        QVERIFY(Main(*m_instance));
+        QVERIFY(openFirstWindow());
+        frmSplash *splash = shownWindow<frmSplash>();
+        QVERIFY(splash);
+        QTest::mouseClick(splash->cmdLogin, Qt::LeftButton);
+        QVERIFY(shownWindow<frmLogin>());
+    }
+
+    // The program ends (it was left, or it crashed) and is started again.
+    void restart()
+    {
+        closeAllWindows();
+        resetGlobals();
+        m_instance.reset();
+        m_instance = std::make_unique<platform::SingleInstance>();
+        m_ended = 0;
+        startProgram();
+    }
+
+    // The notice window: a fixed draw of set.
+    void drawFixed(int set)
+    {
+        frmSplashNote *note = shownWindow<frmSplashNote>();
+        QVERIFY(note);
+        QTest::mouseClick(note->Opt[1], Qt::LeftButton);
+        dlg().queueInput(QString::number(set));
+        QTest::mouseClick(note->cmdOK, Qt::LeftButton);
+        flushDeletes();
+        QVERIFY(deskIsOpen());
+        QCOMPARE(G().PaperNO, qint16(set));
+    }
+
+    // The notice window of a resumed paper: its OK, and the remaining time it showed.
+    QString resumeAtNotice()
+    {
+        QPointer<frmSplashNote> note = shownWindow<frmSplashNote>();
+        if (!note) {
+            return QStringLiteral("(no notice window)");
+        }
+        QTest::mouseClick(note->cmdOK, Qt::LeftButton);
+        const QString shown = note ? note->LabTimeMM->text() + QLatin1Char(':') + note->LabTimeSS->text()
+                                   : QStringLiteral("(notice gone)");
+        flushDeletes();
+        return shown;
+    }
+
+    // The machine has run the simulator before (the DOS-box folder is prepared); the bank holds set 8, and set 3
+    // with the same questions.
+    void prepareMachine()
+    {
+        TestEnv::writeFile(QStringLiteral("C:\\vomp\\PDos.bat"), "@echo off\r\n");
+        TestEnv::writeFile(QStringLiteral("C:\\vomp\\CONSX.EXE"), "c");
+        TestEnv::writeFile(QStringLiteral("C:\\vomp\\PDUMMY.COM"), "p");
+        packSet8(*m_env);
+        QFile::copy(m_env->appDir() + QStringLiteral("/Resource/TC008.zip"),
+                    m_env->appDir() + QStringLiteral("/Resource/TC003.zip"));
+        TestEnv::writeFile(m_env->appDir() + QStringLiteral("/Resource/page/zelt.htm"),
+                           gbk::encode(QStringLiteral("<html><body><p>本地页面</p></body></html>")));
+    }
+
+    QByteArray app(const char *name) const
+    {
+        return TestEnv::readFile(m_env->appDir() + QLatin1Char('/') + QLatin1String(name));
     }
 
   private Q_SLOTS:
@@ -375,10 +476,17 @@ class WholeExamTest : public QObject
         QVERIFY(note->Opt[0]->isChecked());
         QTest::mouseClick(note->Opt[1], Qt::LeftButton);
         dlg().queueInput(QStringLiteral("8"));
+        dlg().queueAnswer(Dialogs::Answer::Ok);
         QTest::mouseClick(note->cmdOK, Qt::LeftButton);
         flushDeletes();
-        QCOMPARE(boxesFrom(0), QStringList{QStringLiteral("请输入要抽取的套数1--10")});
+        // The earlier paper was never saved: before the new one replaces it, it is moved aside and the candidate
+        // is told where.
+        QCOMPARE(boxesFrom(0).size(), 2);
+        QCOMPARE(boxesFrom(0).at(0), QStringLiteral("请输入要抽取的套数1--10"));
         QCOMPARE(dlg().shown[0].caption, QStringLiteral("输入套号"));
+        const QString keptAt = dlg().shown[1].text.section(QLatin1Char('\n'), 1);
+        QCOMPARE(dlg().shown[1].text, backedUpText(keptAt));
+        QCOMPARE(TestEnv::readFile(keptAt + QStringLiteral("/OLD.C")), QByteArray("an earlier paper"));
         QVERIFY(!shownWindow<frmSplashNote>());
 
         // The exam desk: a fresh hour, the candidate on the bar, the first question on the main window, the
@@ -572,9 +680,281 @@ class WholeExamTest : public QObject
         tick(1);
         QCOMPARE(deskBar()->richTxtTime->text(), QStringLiteral("00:47:19"));
 
-        // Every box of the whole exam, in order: the set number, two hand-ins of three boxes, the answers' note.
-        QCOMPARE(dlg().shown.size(), 1 + 3 + 1 + 3);
+        // Every box of the whole exam, in order: the set number, where the earlier paper went, two hand-ins of three
+        // boxes, the answers' note.
+        QCOMPARE(dlg().shown.size(), 2 + 3 + 1 + 3);
         QCOMPARE(m_ended, 0);
+    }
+
+    // A graded exam left through "退  出" can be resumed at every later login, also after a cancelled one.
+    void resumeAfterResultsExit()
+    {
+        prepareMachine();
+        startProgram();
+        logIn(QString(), false); // nothing earlier on this machine
+        drawFixed(8);
+        const QString work = QStringLiteral("/* 我的答案 */\n");
+        TestEnv::writeFile(kExaminee + QStringLiteral("\\BLANK1.C"), dosText(work));
+        tick(100);
+        handInWithScore();
+        QPointer<frmGrade> results = shownWindow<frmGrade>();
+        QVERIFY(results);
+        QTest::mouseClick(buttonOf(results, "cmdExit"), Qt::LeftButton);
+        flushDeletes();
+        QCOMPARE(app("MyTestTime"), QByteArray("\"00:58:20\"\r\n"));
+
+        // The login after a fixed draw offers the keyword: a saved exam exists. Cancel leaves.
+        frmLogin *login = shownWindow<frmLogin>();
+        QVERIFY(login && login->txtPassword->isVisible());
+        QTest::mouseClick(login->cmdCancel, Qt::LeftButton);
+        QCOMPARE(m_ended, 1);
+        QVERIFY(!FolderExists(kExaminee));
+
+        // The next start offers the keyword although no examinee folder is left; cancelling keeps the saved exam.
+        restart();
+        login = shownWindow<frmLogin>();
+        QVERIFY(login && login->txtPassword->isVisible());
+        QTest::mouseClick(login->cmdCancel, Qt::LeftButton);
+        QCOMPARE(m_ended, 1);
+        QCOMPARE(app("MyTestTime"), QByteArray("\"00:58:20\"\r\n"));
+        QCOMPARE(app("MyNumberT"), QByteArray("8\r\n"));
+        QCOMPARE(app("Reload/BLANK1.C"), dosText(work));
+
+        // And the start after that resumes it with "qoj": the saved files and the saved time.
+        restart();
+        logIn(QStringLiteral("qoj"));
+        QCOMPARE(resumeAtNotice(), QStringLiteral("58:20"));
+        QVERIFY(deskIsOpen());
+        QCOMPARE(deskBar()->richTxtTime->text(), QStringLiteral("00:58:20"));
+        QCOMPARE(G().PaperNO, qint16(8));
+        QCOMPARE(TestEnv::readFile(kExaminee + QStringLiteral("\\BLANK1.C")), dosText(work));
+        QCOMPARE(dlg().shown.size(), 1 + 3); // the set number and one hand-in: nothing else was asked
+    }
+
+    // A new paper drawn after a graded one is saved when it is handed in without the score, and "qoj" resumes it.
+    void newPaperAfterResultsIsSaved()
+    {
+        prepareMachine();
+        startProgram();
+        logIn(QString(), false);
+        drawFixed(8);
+        handInWithScore();
+        QTest::mouseClick(buttonOf(shownWindow<frmGrade>(), "cmdExit"), Qt::LeftButton);
+        flushDeletes();
+
+        logIn(QStringLiteral("yuf"));
+        drawFixed(3);
+        const QByteArray work = dosText(QStringLiteral("/* 第3套的答案 */\n"));
+        TestEnv::writeFile(kExaminee + QStringLiteral("\\MODI1.C"), work);
+        tick(41);
+        handInWithoutScore();
+        QCOMPARE(m_ended, 0); // the bar was the last window; the program ends with it
+        QVERIFY(!FolderExists(kExaminee));
+        QCOMPARE(app("MyNumberT"), QByteArray("3\r\n"));
+        QCOMPARE(app("MyTestTime"), QByteArray("\"00:59:19\"\r\n"));
+
+        restart();
+        logIn(QStringLiteral("qoj"));
+        QCOMPARE(resumeAtNotice(), QStringLiteral("59:19"));
+        QVERIFY(deskIsOpen());
+        QCOMPARE(G().PaperNO, qint16(3));
+        QCOMPARE(deskBar()->richTxtTime->text(), QStringLiteral("00:59:19"));
+        QCOMPARE(TestEnv::readFile(kExaminee + QStringLiteral("\\MODI1.C")), work);
+        QVERIFY(!FolderExists(kAnswers));
+    }
+
+    // Resumed in the same run after the results, edited, handed in without the score: the edit and the smaller
+    // remaining time are what the next "qoj" brings back.
+    void resumedPaperKeepsItsNewestWork()
+    {
+        prepareMachine();
+        startProgram();
+        logIn(QString(), false);
+        drawFixed(8);
+        tick(60);
+        handInWithScore();
+        QTest::mouseClick(buttonOf(shownWindow<frmGrade>(), "cmdExit"), Qt::LeftButton);
+        flushDeletes();
+        QCOMPARE(app("MyTestTime"), QByteArray("\"00:59:00\"\r\n"));
+
+        logIn(QStringLiteral("qoj"));
+        QCOMPARE(resumeAtNotice(), QStringLiteral("59:00"));
+        QVERIFY(deskIsOpen());
+        const QByteArray edited = dosText(QStringLiteral("/* 后来改的 */\n"));
+        TestEnv::writeFile(kExaminee + QStringLiteral("\\BLANK1.C"), edited);
+        tick(120);
+        handInWithoutScore();
+        QVERIFY(!FolderExists(kExaminee));
+
+        restart();
+        logIn(QStringLiteral("qoj"));
+        QCOMPARE(resumeAtNotice(), QStringLiteral("57:00"));
+        QVERIFY(deskIsOpen());
+        QCOMPARE(deskBar()->richTxtTime->text(), QStringLiteral("00:57:00"));
+        QCOMPARE(TestEnv::readFile(kExaminee + QStringLiteral("\\BLANK1.C")), edited);
+    }
+
+    // The program crashed mid-exam: the login says what the keyword does with the work on disk; "qoj" resumes the
+    // work as it is with the time last recorded; a new draw first moves the work to a dated copy.
+    void crashKeepsTheWork()
+    {
+        prepareMachine();
+        startProgram();
+        logIn(QString(), false);
+        drawFixed(8);
+        const QByteArray work = dosText(QStringLiteral("/* 崩溃前的答案 */\n"));
+        TestEnv::writeFile(kExaminee + QStringLiteral("\\BLANK1.C"), work);
+        tick(95); // recorded at 00:58:30
+
+        restart(); // no save: the crash
+        frmLogin *login = shownWindow<frmLogin>();
+        QVERIFY(login && login->txtPassword->isVisible());
+        QVERIFY(login->LabUnsaved->isVisible());
+        QVERIFY(login->LabUnsaved->text().contains(QStringLiteral("qoj")));
+        dlg().queueAnswer(Dialogs::Answer::Ok);
+        logIn(QStringLiteral("qoj"));
+        QCOMPARE(dlg().shown.constLast().text, resumedFromFolderText());
+        QCOMPARE(resumeAtNotice(), QStringLiteral("58:30"));
+        QVERIFY(deskIsOpen());
+        QCOMPARE(G().PaperNO, qint16(8));
+        QCOMPARE(TestEnv::readFile(kExaminee + QStringLiteral("\\BLANK1.C")), work);
+
+        restart(); // a second crash, then a new draw
+        const qsizetype before = dlg().shown.size();
+        logIn(QString());
+        dlg().queueAnswer(Dialogs::Answer::Ok);
+        drawFixed(3);
+        QCOMPARE(dlg().shown.size(), before + 2); // the set number, then where the old work went
+        const QString message = dlg().shown.constLast().text;
+        QVERIFY2(message.startsWith(QStringLiteral("考生文件夹中有上次考试未保存的文件")), qPrintable(message));
+        const QString kept = message.section(QLatin1Char('\n'), 1);
+        QCOMPARE(TestEnv::readFile(kept + QStringLiteral("/BLANK1.C")), work);
+        QVERIFY(kept.startsWith(QDir::toNativeSeparators(m_env->appDir() + QStringLiteral("/Backup/"))));
+        // The new paper has the hand-out files again.
+        QVERIFY(TestEnv::readFile(kExaminee + QStringLiteral("\\BLANK1.C")) != work);
+    }
+
+    // "qoj" with nothing saved says so and the login stays; the notice goes back to the login with Esc and its
+    // close box.
+    void noDeadEnds()
+    {
+        prepareMachine();
+        TestEnv::writeFile(kExaminee + QStringLiteral("\\OLD.C"), "an earlier paper, never saved");
+        startProgram();
+        dlg().queueAnswer(Dialogs::Answer::Ok);
+        logIn(QStringLiteral("qoj"));
+        QCOMPARE(dlg().shown.constLast().text, noSavedExamText());
+        QVERIFY(shownWindow<frmLogin>());
+        QVERIFY(!shownWindow<frmSplashNote>());
+
+        shownWindow<frmLogin>()->txtPassword->clear();
+        QTest::mouseClick(shownWindow<frmLogin>()->cmdOK, Qt::LeftButton);
+        flushDeletes();
+        frmSplashNote *note = shownWindow<frmSplashNote>();
+        QVERIFY(note);
+        QVERIFY(note->hasCloseBox());
+        QTest::keyClick(note, Qt::Key_Escape);
+        flushDeletes();
+        QVERIFY(!shownWindow<frmSplashNote>());
+        QVERIFY(shownWindow<frmLogin>());
+        logIn(QString());
+        note = shownWindow<frmSplashNote>();
+        QVERIFY(note);
+        note->close();
+        flushDeletes();
+        QVERIFY(shownWindow<frmLogin>());
+        QCOMPARE(TestEnv::readFile(kExaminee + QStringLiteral("\\OLD.C")), QByteArray("an earlier paper, never saved"));
+        QCOMPARE(m_ended, 0);
+    }
+
+    // Logout or shutdown during the exam: the exam is saved with its remaining time and the main window closes.
+    void sessionEndSaves()
+    {
+        prepareMachine();
+        startProgram();
+        logIn(QString(), false);
+        drawFixed(8);
+        tick(30);
+        onSessionEnd([this] {
+            saveForSessionEnd();
+            endProgram();
+        });
+        QPointer<frmMain> main = deskMain();
+        endSessionNow();
+        QCOMPARE(m_ended, 1);
+        QCOMPARE(app("MyTestTime"), QByteArray("\"00:59:30\"\r\n"));
+        QCOMPARE(app("MyNumberT"), QByteArray("8\r\n"));
+        QVERIFY(FolderExists(kExaminee));
+        QVERIFY(sessionEnding());
+        main->close(); // the system's close goes through now
+        QVERIFY(!main->isVisible());
+        flushDeletes();
+    }
+
+    // A full disk: no leaving flow deletes the examinee folder after a save that failed, each one says so, and the
+    // graded hand-in says it could not record the hand-in instead of showing a score.
+    void fullDiskKeepsTheWork()
+    {
+        // The application folder (bank, unpack folder, saved exam, status file) on a small disk of its own.
+        SmallDisk disk(m_env->appDir(), 4 * 1024 * 1024);
+        if (!disk.mounted()) {
+            QSKIP("a tmpfs cannot be mounted here (needs root)");
+        }
+        prepareMachine();
+        startProgram();
+        logIn(QString(), false);
+        drawFixed(8);
+        const QByteArray work = dosText(QStringLiteral("/* 满盘时的答案 */\n") + QString(20000, QLatin1Char('x')));
+        TestEnv::writeFile(kExaminee + QStringLiteral("\\BLANK1.C"), work);
+        tick(15); // the exam in progress is recorded at 00:59:45
+        const auto lastBox = [this] { return dlg().shown.constLast().text; };
+
+        // Hand-in without the score: the save does not fit; the folder stays and the candidate is told.
+        disk.fill();
+        dlg().queueAnswer(Dialogs::Answer::Ok);
+        handInWithoutScore();
+        QVERIFY2(lastBox().startsWith(QStringLiteral("考试没有完整保存")), qPrintable(lastBox()));
+        QVERIFY(lastBox().contains(TestEnv::host(kExaminee)));
+        QCOMPARE(TestEnv::readFile(kExaminee + QStringLiteral("\\BLANK1.C")), work);
+
+        // Space again; the next start resumes the work as it is.
+        disk.release();
+        restart();
+        dlg().queueAnswer(Dialogs::Answer::Ok);
+        logIn(QStringLiteral("qoj"));
+        QCOMPARE(resumeAtNotice(), QStringLiteral("59:45"));
+        QVERIFY(deskIsOpen());
+        QCOMPARE(TestEnv::readFile(kExaminee + QStringLiteral("\\BLANK1.C")), work);
+
+        // Graded hand-in on a full disk: the status file cannot be written; no score, the bar stays.
+        disk.fill();
+        dlg().queueAnswer(Dialogs::Answer::Ok);
+        dlg().queueAnswer(Dialogs::Answer::Ok);
+        dlg().queueAnswer(Dialogs::Answer::Yes);
+        dlg().queueAnswer(Dialogs::Answer::Ok);
+        clickPanel(3);
+        flushDeletes();
+        QVERIFY2(lastBox().startsWith(QStringLiteral("交卷未完成")), qPrintable(lastBox()));
+        QVERIFY(deskBar() && deskBar()->isVisible());
+        QVERIFY(!shownWindow<frmGrade>());
+
+        // With space it grades; then the disk fills while the results are read: leaving them says the save failed.
+        disk.release();
+        handInWithScore();
+        disk.fill();
+        dlg().queueAnswer(Dialogs::Answer::Ok);
+        QTest::mouseClick(buttonOf(shownWindow<frmGrade>(), "cmdExit"), Qt::LeftButton);
+        flushDeletes();
+        QVERIFY2(lastBox().startsWith(QStringLiteral("考试没有完整保存")), qPrintable(lastBox()));
+        QVERIFY(shownWindow<frmLogin>());
+
+        // The login's cancel cannot save either: the folder stays, the candidate is told, the program ends.
+        dlg().queueAnswer(Dialogs::Answer::Ok);
+        QTest::mouseClick(shownWindow<frmLogin>()->cmdCancel, Qt::LeftButton);
+        QVERIFY2(lastBox().contains(QStringLiteral("已保留")), qPrintable(lastBox()));
+        QCOMPARE(m_ended, 1);
+        QCOMPARE(TestEnv::readFile(kExaminee + QStringLiteral("\\BLANK1.C")), work);
+        closeAllWindows();
     }
 };
 

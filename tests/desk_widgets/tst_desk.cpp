@@ -29,6 +29,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTextBrowser>
@@ -385,6 +386,96 @@ class DeskTest : public QObject
         QVERIFY(!QFileInfo::exists(statusHost()));
         b->tmrTest_Timer();
         QCOMPARE(b->richTxtTime->text(), QStringLiteral("00:59:59"));
+    }
+
+    // The clock runs out while a box of the desk is open (its handler is still on the stack): the box is closed
+    // first, then "考试时间已到!" and the hand-in come once, and nothing is deleted under a running handler.
+    void timeUpWithABoxOpen_data()
+    {
+        QTest::addColumn<QString>("openBox");
+        QTest::addColumn<QList<int>>("answersBefore");
+        QTest::addColumn<QString>("trigger");
+        const int ok = int(Dialogs::Answer::Ok);
+        QTest::newRow("first confirmation") << kConfirm1 << QList<int>{} << QStringLiteral("handIn");
+        QTest::newRow("second confirmation") << kConfirm2 << QList<int>{ok} << QStringLiteral("handIn");
+        QTest::newRow("Turbo C folder") << QStringLiteral("请输入Tc完整路径!\n如C:\\TC") << QList<int>{}
+                                        << QStringLiteral("setPath");
+        QTest::newRow("no DOS box") << QStringLiteral("无法打开DOS窗口：未找到DOSBox，也未找到终端程序。")
+                                    << QList<int>{} << QStringLiteral("dosBox");
+    }
+
+    void timeUpWithABoxOpen()
+    {
+        QFETCH(QString, openBox);
+        QFETCH(QList<int>, answersBefore);
+        QFETCH(QString, trigger);
+        open(QStringLiteral("00:00:03"));
+        TestEnv::writeFile(QStringLiteral("C:\\vomp\\pdos.bat"), "@echo off\r\nPATH %PATH%;C:\\TC\r\n");
+        QPointer<frmSuspend> b = deskBar();
+        QPointer<frmMain> m = deskMain();
+        b->tmrTest->start();
+        int ticked = 0;
+        dlg().whileShown = [&](const ScriptedDialogs::Shown &box) {
+            if (box.text == openBox && ticked == 0) {
+                for (; ticked < 3; ++ticked) {
+                    b->tmrTest_Timer(); // the clock goes on while the box waits for the candidate
+                }
+            }
+        };
+        for (const int a : answersBefore) {
+            dlg().queueAnswer(Dialogs::Answer(a));
+        }
+        dlg().queueAnswer(Dialogs::Answer::Ok);  // 考试时间已到!
+        dlg().queueAnswer(Dialogs::Answer::Yes); // the score
+        const QByteArray oldPath = qgetenv("PATH");
+        if (trigger == QLatin1String("handIn")) {
+            clickPanel(3);
+        } else if (trigger == QLatin1String("setPath")) {
+            m->mnuSetPath->trigger();
+        } else {
+            qputenv("PATH", QFile::encodeName(env->root() + QStringLiteral("/nothing")));
+            m->mnuStartKsFolder->trigger();
+            qputenv("PATH", oldPath);
+        }
+        QCOMPARE(ticked, 3);
+        // The box's handler has returned; the hand-in follows from the event loop.
+        QTRY_VERIFY(resultsOpened == 1);
+        dlg().whileShown = nullptr;
+        flushDeletes();
+        QVERIFY(!b);
+        QVERIFY(!m);
+        const QStringList texts = shownTexts(dlg());
+        QCOMPARE(texts.count(kTimeUp), 1);
+        QCOMPARE(texts.count(kScoreQuestion), 1);
+        QCOMPARE(texts.indexOf(openBox) + 1, texts.indexOf(kTimeUp)); // nothing asked in between
+        QCOMPARE(texts.constLast(), kScoreQuestion);
+        QCOMPARE(TestEnv::readFile(statusHost()), QByteArray("[status]\r\ntime=00:00:00/\r\nTestNO=3/\r\n"));
+        QVERIFY(!dialogs().interrupted());
+        // The Turbo C setting the box would have changed stays as it was.
+        QVERIFY(TestEnv::readFile(QStringLiteral("C:\\vomp\\pdos.bat")).contains("PATH %PATH%;C:\\TC\r\n"));
+    }
+
+    // A second hand-in request while one runs (time-up during the score question) does nothing.
+    void oneHandInAtATime()
+    {
+        open(QStringLiteral("00:00:02"));
+        QPointer<frmSuspend> b = deskBar();
+        int handIns = 0;
+        dlg().whileShown = [&](const ScriptedDialogs::Shown &box) {
+            if (box.text == kScoreQuestion && ++handIns == 1) {
+                b->HandIn(); // a second request from inside the first
+                b->tmrTest_Timer();
+            }
+        };
+        dlg().queueAnswer(Dialogs::Answer::Ok);
+        dlg().queueAnswer(Dialogs::Answer::Ok);
+        dlg().queueAnswer(Dialogs::Answer::Yes);
+        clickPanel(3);
+        dlg().whileShown = nullptr;
+        flushDeletes();
+        QCOMPARE(shownTexts(dlg()), (QStringList{kConfirm1, kConfirm2, kScoreQuestion}));
+        QCOMPARE(resultsOpened, 1);
+        QVERIFY(!b);
     }
 
     void hideAndShowByPanel()

@@ -188,27 +188,45 @@ class HandInTest : public QObject
 
     void leaveWhenAlreadySaved()
     {
-        // Saved earlier in this run, and the saved copy still matches the folder: no second save, folder removed.
+        // Saved earlier in this run, and the saved copy still holds the folder, the time and the number: no second
+        // save (a file only the saved copy has stays), folder removed.
         SaveExamState();
-        TestEnv::writeFile(env->appDir() + QStringLiteral("/MyNumberT"), QByteArray("7\r\n"));
+        TestEnv::writeFile(env->appDir() + QStringLiteral("/Reload/marker"), "first save");
         env->dialogs().queueAnswer(Dialogs::Answer::No);
-        const HandInResult r = HandIn(QStringLiteral("00:30:00"));
+        const HandInResult r = HandIn(G().ClockReader->TimeStr());
         QCOMPARE(r.outcome, HandInOutcome::Left);
         QVERIFY(r.examineeFolderRemoved);
+        QVERIFY(r.notice.isEmpty());
         QVERIFY(!NameExists(fixed::examineeFolder()));
-        QCOMPARE(TestEnv::readFile(env->appDir() + QStringLiteral("/MyNumberT")), QByteArray("7\r\n"));
+        QCOMPARE(TestEnv::readFile(env->appDir() + QStringLiteral("/Reload/marker")), QByteArray("first save"));
     }
 
-    void leaveKeepsWorkTheSaveDoesNotHold()
+    void leaveSavesWorkDoneSinceTheLastSave()
     {
-        // Saved earlier in this run; the candidate worked on since. The folder holds work no saved copy has.
+        // Saved earlier in this run; the candidate worked on since: saved again with the new work and time.
         SaveExamState();
         deskfixture::writeGbk(fixed::examineeFolder() + QStringLiteral("\\PROG1.C"), QStringLiteral("int main;"));
+        G().ExamClock->RefreshTime();
+        const QString time = G().ClockReader->TimeStr();
+        env->dialogs().queueAnswer(Dialogs::Answer::No);
+        const HandInResult r = HandIn(time);
+        QCOMPARE(r.outcome, HandInOutcome::Left);
+        QVERIFY(r.examineeFolderRemoved);
+        QCOMPARE(TestEnv::readFile(env->appDir() + QStringLiteral("/Reload/PROG1.C")),
+                 gbk::encode(QStringLiteral("int main;")));
+        QCOMPARE(TestEnv::readFile(env->appDir() + QStringLiteral("/MyTestTime")),
+                 QByteArray("\"") + time.toLatin1() + "\"\r\n");
+    }
+
+    void leaveWhoseSaveFailsKeepsTheFolderAndSaysWhy()
+    {
+        QDir().mkpath(env->appDir() + QStringLiteral("/Reload.ready/blocker"));
         env->dialogs().queueAnswer(Dialogs::Answer::No);
         const HandInResult r = HandIn(QStringLiteral("00:30:00"));
         QCOMPARE(r.outcome, HandInOutcome::Left);
         QVERIFY(!r.examineeFolderRemoved);
-        QVERIFY(FileExists(fixed::examineeFolder() + QStringLiteral("\\PROG1.C")));
+        QVERIFY(r.notice.startsWith(QStringLiteral("考试没有完整保存")));
+        QVERIFY(FileExists(fixed::examineeFolder() + QStringLiteral("\\MODI1.C")));
     }
 };
 

@@ -90,10 +90,16 @@ class DrawTest : public QObject
         fx.pack(3);
         TestEnv::writeFile(kExaminee + QStringLiteral("\\stale.c"), "from an earlier paper");
         env.dialogs().queueInput(QStringLiteral("3"));
+        env.dialogs().queueAnswer(Dialogs::Answer::Ok);
         const DrawOutcome out = drawPaper(DrawMode::Fixed);
         QCOMPARE(out.kind, DrawOutcome::Opened);
         QVERIFY(!out.resumed);
-        QCOMPARE(env.dialogs().shown.size(), 1);
+        // The earlier paper was never saved: it was moved aside first, and the candidate was told where.
+        QCOMPARE(env.dialogs().shown.size(), 2);
+        const QString kept = env.dialogs().shown[1].text.section(QLatin1Char('\n'), 1);
+        QCOMPARE(env.dialogs().shown[1].text, backedUpText(kept));
+        QCOMPARE(TestEnv::readFile(kept + QStringLiteral("/stale.c")), QByteArray("from an earlier paper"));
+        QVERIFY(ReadExamInProgress()); // the new exam is recorded as in progress
         QCOMPARE(env.dialogs().shown[0].text, QStringLiteral("请输入要抽取的套数1--10"));
         QCOMPARE(env.dialogs().shown[0].caption, QStringLiteral("输入套号"));
         QCOMPARE(env.dialogs().shown[0].defaultText, QStringLiteral("1"));
@@ -302,6 +308,7 @@ class DrawTest : public QObject
         fx.pack(
             6, QStringLiteral("[blank]\ntwj=blank\\GONE.C/\n[modi]\ntwj=modi\\MODI1.C/\n[prog]\ntwj=prog\\PROG1.C/\n"));
         env.dialogs().queueInput(QStringLiteral("6"));
+        env.dialogs().queueAnswer(Dialogs::Answer::Ok); // the half-handed-out paper is moved aside first
         const DrawOutcome missing = drawPaper(DrawMode::Fixed);
         QCOMPARE(missing.kind, DrawOutcome::Failed);
         // The description names the file as the program speaks of it, not the host folder it lies in.

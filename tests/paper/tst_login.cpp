@@ -133,6 +133,9 @@ class LoginFlowTest : public QObject
         TestEnv env;
         G().HasOldPaper = true;
         G().LoginKey = QStringLiteral("before");
+        // A saved exam of set 3 to resume.
+        QDir().mkpath(appItem(env, QStringLiteral("Reload")));
+        TestEnv::writeFile(appItem(env, QStringLiteral("MyNumberT")), "3\r\n");
         env.dialogs().queueAnswer(Dialogs::Answer::Ok);
         const LoginOutcome out = loginOK(QStringLiteral("2401"), QStringLiteral("张三"), keyword);
         // Name and number are stored in every case, also before a wrong keyword is refused.
@@ -181,9 +184,14 @@ class LoginFlowTest : public QObject
         G().HasOldPaper = true;
         TestEnv::writeFile(kExaminee + QStringLiteral("\\only-here.txt"), "stays");
 
+        // A file the saved copy does not hold: the folder is resumed as it is, and only missing files come back.
+        env.dialogs().queueAnswer(Dialogs::Answer::Ok);
         const LoginOutcome out = loginOK(QStringLiteral("1"), QStringLiteral("李四"), QStringLiteral("qoj"));
         QCOMPARE(out.kind, LoginOutcome::Opened);
         QVERIFY(out.restored);
+        QVERIFY(G().HasOldPaper);
+        QCOMPARE(env.dialogs().shown.size(), 1);
+        QCOMPARE(env.dialogs().shown[0].text, resumedFromFolderText());
         QCOMPARE(G().LoginKey, QStringLiteral("qoj"));
         QCOMPARE(TestEnv::readFile(kExaminee + QStringLiteral("\\BLANK1.C")), QByteArray("mine"));
         QCOMPARE(TestEnv::readFile(kExaminee + QStringLiteral("\\sub\\notes.txt")), QByteArray("deep"));
@@ -192,22 +200,26 @@ class LoginFlowTest : public QObject
         QCOMPARE(G().ClockReader->TimeLong(), 45 * 60 + 10);
         QCOMPARE(G().ClockReader->TimeStr(), QStringLiteral("00:45:10"));
         QCOMPARE(G().PaperNO, qint16(7));
-        expectNoMessage(env);
     }
 
-    void resumeWithoutSavedStateStillOpens()
+    // "qoj" with nothing saved (also with an examinee folder that no save holds) says so; the login stays and
+    // nothing is touched.
+    void resumeWithNothingSavedSaysSo()
     {
         TestEnv env;
         CreateFolder(fixed::wexam()); // as at program start
+        TestEnv::writeFile(kExaminee + QStringLiteral("\\a.c"), "never saved");
         G().HasOldPaper = true;
-        G().PaperNO = 4;
+        env.dialogs().queueAnswer(Dialogs::Answer::Ok);
         const LoginOutcome out = loginOK(QStringLiteral("1"), QStringLiteral("x"), QStringLiteral("qoj"));
-        QCOMPARE(out.kind, LoginOutcome::Opened);
-        QVERIFY(out.restored);
-        QVERIFY(FolderExists(kExaminee));
-        QCOMPARE(G().ClockReader->TimeLong(), 0); // the notice window starts a fresh hour
-        QCOMPARE(G().PaperNO, qint16(4));
-        expectNoMessage(env);
+        QCOMPARE(out.kind, LoginOutcome::NothingToResume);
+        QVERIFY(!out.restored);
+        QCOMPARE(env.dialogs().shown.size(), 1);
+        QCOMPARE(env.dialogs().shown[0].text, noSavedExamText());
+        QCOMPARE(env.dialogs().shown[0].caption, QStringLiteral("系统提示"));
+        QVERIFY(!G().ClockReader);
+        QCOMPARE(G().LoginKey, QString());
+        QCOMPARE(TestEnv::readFile(kExaminee + QStringLiteral("\\a.c")), QByteArray("never saved"));
     }
 
     void newDrawKeywordRestoresNothing()
@@ -260,24 +272,48 @@ class LoginFlowTest : public QObject
         G().Edition = fixed::releaseEdition();
         TestEnv::writeFile(kExaminee + QStringLiteral("\\a.c"), "v1");
         G().PaperNO = 3;
+        setClock(QStringLiteral("00:30:00"));
         SaveExamState(); // as when leaving the results window
         QVERIFY(G().StateSaved);
-        G().PaperNO = 9;
+        // A file only the saved copy has would be gone after a second save.
+        TestEnv::writeFile(appItem(env, QStringLiteral("Reload/marker")), "first save");
         QCOMPARE(loginCancel(), LoginCancelOutcome::Left);
+        QCOMPARE(TestEnv::readFile(appItem(env, QStringLiteral("Reload/marker"))), QByteArray("first save"));
         QCOMPARE(TestEnv::readFile(appItem(env, QStringLiteral("MyNumberT"))), QByteArray("3\r\n"));
         QVERIFY(!NameExists(kExaminee));
     }
 
-    void cancelKeepsWorkTheSaveDoesNotHold()
+    void cancelSavesWorkDoneAfterTheSave()
     {
         TestEnv env;
         G().Edition = fixed::releaseEdition();
+        G().PaperNO = 3;
+        setClock(QStringLiteral("00:30:00"));
         TestEnv::writeFile(kExaminee + QStringLiteral("\\a.c"), "v1");
         SaveExamState();
-        // Work done after that save is not in the saved copy: removing the folder would lose it.
+        // Work done after that save is not in the saved copy: it is saved again before the folder goes.
         TestEnv::writeFile(kExaminee + QStringLiteral("\\a.c"), "v2 after the save");
+        QCOMPARE(loginCancel(), LoginCancelOutcome::Left);
+        QCOMPARE(TestEnv::readFile(appItem(env, QStringLiteral("Reload/a.c"))), QByteArray("v2 after the save"));
+        QVERIFY(!NameExists(kExaminee));
+        expectNoMessage(env);
+    }
+
+    // A save that cannot complete keeps the folder and tells the candidate why and where.
+    void cancelWhoseSaveFailsKeepsTheFolderAndSaysSo()
+    {
+        TestEnv env;
+        G().Edition = fixed::releaseEdition();
+        G().PaperNO = 3;
+        setClock(QStringLiteral("00:30:00"));
+        TestEnv::writeFile(kExaminee + QStringLiteral("\\a.c"), "work");
+        QDir().mkpath(appItem(env, QStringLiteral("Reload.ready/blocker")));
+        env.dialogs().queueAnswer(Dialogs::Answer::Ok);
         QCOMPARE(loginCancel(), LoginCancelOutcome::FolderKeptSafe);
-        QCOMPARE(TestEnv::readFile(kExaminee + QStringLiteral("\\a.c")), QByteArray("v2 after the save"));
+        QCOMPARE(TestEnv::readFile(kExaminee + QStringLiteral("\\a.c")), QByteArray("work"));
+        QCOMPARE(env.dialogs().shown.size(), 1);
+        QVERIFY(env.dialogs().shown[0].text.startsWith(QStringLiteral("考试没有完整保存")));
+        QVERIFY(env.dialogs().shown[0].text.contains(TestEnv::host(kExaminee)));
     }
 
     void cancelInTestEditionTouchesNothing()

@@ -283,7 +283,8 @@ class PaperWindowsTest : public QObject
         QCOMPARE(w->size(), size);
         QCOMPARE(w->minimumSize(), size);
         QCOMPARE(w->maximumSize(), size);
-        QVERIFY(!w->hasCloseBox());
+        // Only the notice has a close box: it leads back to the login.
+        QCOMPARE(w->hasCloseBox(), name == QLatin1String("frmSplashNote"));
         QVERIFY(!w->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
         QVERIFY(!w->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
         QVERIFY(w->testAttribute(Qt::WA_DeleteOnClose));
@@ -478,6 +479,9 @@ class PaperWindowsTest : public QObject
         QFETCH(QString, keyword);
         QFETCH(bool, accepted);
         TestEnv::writeFile(kExaminee + QStringLiteral("\\BLANK1.C"), "x");
+        // The same paper is saved, so "qoj" has something to resume.
+        TestEnv::writeFile(m_env->appDir() + QStringLiteral("/Reload/BLANK1.C"), "x");
+        TestEnv::writeFile(m_env->appDir() + QStringLiteral("/MyNumberT"), "3\r\n");
         start();
         QVERIFY(ui::open(Screen::Login));
         frmLogin *w = shownWindow<frmLogin>();

@@ -216,12 +216,13 @@ class StateTest : public QObject
         QVERIFY(!QFile::exists(app("Reload.new")));
         QVERIFY(!QFile::exists(app("Reload.ready")));
 
-        // A later run: the examinee folder holds other work; the restore brings the saved files back.
+        // A later run: files lost from the examinee folder come back from the saved copy; files only there stay.
         resetGlobals();
-        TestEnv::writeFile(QStringLiteral("C:\\WEXAM\\24010001\\BLANK1.C"), "changed");
-        TestEnv::writeFile(QStringLiteral("C:\\WEXAM\\24010001\\only-here.c"), "stays");
+        QFile::remove(TestEnv::host(QStringLiteral("C:\\WEXAM\\24010001\\BLANK1.C")));
         RestoreExamState();
         QCOMPARE(TestEnv::readFile(QStringLiteral("C:\\WEXAM\\24010001\\BLANK1.C")), QByteArray("mine"));
+        TestEnv::writeFile(QStringLiteral("C:\\WEXAM\\24010001\\only-here.c"), "stays");
+        QVERIFY(RestoreExamState().keptNewerFolder); // work the saved copy does not hold: resumed as it is
         QCOMPARE(TestEnv::readFile(QStringLiteral("C:\\WEXAM\\24010001\\only-here.c")), QByteArray("stays"));
         QVERIFY(G().ExamClock && G().ClockReader);
         QCOMPARE(G().ClockReader->TimeLong(), 45 * 60 + 10);
@@ -237,19 +238,29 @@ class StateTest : public QObject
         TestEnv::writeFile(QStringLiteral("C:\\WEXAM\\24010001\\old.c"), "old");
         setClock(QStringLiteral("00:10:00"));
         G().PaperNO = 3;
-        SaveExamState();
-        // Second save: no clock, no examinee folder.
+        QVERIFY(SaveExamState());
+        // Second save without a clock or an examinee folder (the login cancelled at the start of the next run):
+        // the saved exam is not replaced by an empty one.
         QDir(TestEnv::host(QStringLiteral("C:\\WEXAM\\24010001"))).removeRecursively();
-        G().ExamClock.reset();
-        G().ClockReader.reset();
-        G().PaperNO = 0;
-        SaveExamState();
+        resetGlobals();
+        QVERIFY(SaveExamState());
+        QCOMPARE(TestEnv::readFile(app("MyTestTime")), QByteArray("\"00:10:00\"\r\n"));
+        QCOMPARE(TestEnv::readFile(app("MyNumberT")), QByteArray("3\r\n"));
+        QCOMPARE(TestEnv::readFile(app("Reload/old.c")), QByteArray("old"));
+        // An examinee folder but no clock of this run: the folder is saved with the saved time and number.
+        TestEnv::writeFile(QStringLiteral("C:\\WEXAM\\24010001\\old.c"), "newer");
+        QVERIFY(SaveExamState());
+        QCOMPARE(TestEnv::readFile(app("Reload/old.c")), QByteArray("newer"));
+        QCOMPARE(TestEnv::readFile(app("MyTestTime")), QByteArray("\"00:10:00\"\r\n"));
+        QCOMPARE(TestEnv::readFile(app("MyNumberT")), QByteArray("3\r\n"));
+
+        // With nothing saved before and no clock, the save holds what there is: no time, PaperNO 0.
+        TestEnv fresh;
+        TestEnv::writeFile(QStringLiteral("C:\\WEXAM\\24010001\\a.c"), "a");
+        QVERIFY(SaveExamState());
         QCOMPARE(TestEnv::readFile(app("MyTestTime")), QByteArray());
         QCOMPARE(TestEnv::readFile(app("MyNumberT")), QByteArray("0\r\n"));
-        QVERIFY(QDir(app("Reload")).exists());
-        QVERIFY(QDir(app("Reload")).isEmpty());
-        QVERIFY(!QFile::exists(app("Reload.old")));
-
+        QVERIFY(!SavedExamExists());
         // Restoring that state: empty clock text gives 0 seconds, PaperNO 0.
         G().PaperNO = 5;
         RestoreExamState();
@@ -320,7 +331,9 @@ class StateTest : public QObject
         G().PaperNO = 5;
         G().StateSaved = false;
 
-        QVERIFY(!LeaveExam());
+        const LeaveResult left = LeaveExam();
+        QVERIFY(!left.saved && !left.folderRemoved);
+        QVERIFY(LeaveNotice(left).value_or(QString()).contains(QStringLiteral("已保留")));
         QVERIFY(G().StateSaved);
         QCOMPARE(TestEnv::readFile(app("Reload/a.c")), QByteArray("second"));
         QCOMPARE(TestEnv::readFile(app("Reload/sub/b.c")), QByteArray("b"));
@@ -364,22 +377,108 @@ class StateTest : public QObject
         const QString examinee = QStringLiteral("C:\\WEXAM\\24010001");
         TestEnv::writeFile(examinee + QStringLiteral("\\a.c"), "first");
         setClock(QStringLiteral("00:30:00"));
-        QVERIFY(LeaveExam());
+        G().PaperNO = 4;
+        LeaveResult left = LeaveExam();
+        QVERIFY(left.saved && left.folderRemoved);
+        QVERIFY(!LeaveNotice(left));
         QVERIFY(G().StateSaved);
         QVERIFY(!QFile::exists(TestEnv::host(examinee)));
         QCOMPARE(TestEnv::readFile(app("Reload/a.c")), QByteArray("first"));
 
-        // Already saved in this run, then new work: no second save, and the work is not thrown away.
+        // Already saved in this run, then new work and less time (a resumed paper): saved again, nothing lost.
         TestEnv::writeFile(examinee + QStringLiteral("\\a.c"), "second");
-        QVERIFY(!LeaveExam());
-        QCOMPARE(TestEnv::readFile(examinee + QStringLiteral("\\a.c")), QByteArray("second"));
+        setClock(QStringLiteral("00:20:00"));
+        left = LeaveExam();
+        QVERIFY(left.saved && left.folderRemoved);
+        QCOMPARE(TestEnv::readFile(app("Reload/a.c")), QByteArray("second"));
+        QCOMPARE(TestEnv::readFile(app("MyTestTime")), QByteArray("\"00:20:00\"\r\n"));
+        // The same files but less time left: the time is saved again too.
+        TestEnv::writeFile(examinee + QStringLiteral("\\a.c"), "second");
+        setClock(QStringLiteral("00:19:00"));
+        QVERIFY(LeaveExam().saved);
+        QCOMPARE(TestEnv::readFile(app("MyTestTime")), QByteArray("\"00:19:00\"\r\n"));
 
-        // A save that cannot complete keeps the examinee folder.
-        G().StateSaved = false;
+        // A save that cannot complete keeps the examinee folder and says why.
+        TestEnv::writeFile(examinee + QStringLiteral("\\a.c"), "third");
         QDir().mkpath(app("Reload.ready/blocker"));
-        QVERIFY(!LeaveExam());
-        QCOMPARE(TestEnv::readFile(examinee + QStringLiteral("\\a.c")), QByteArray("second"));
-        QCOMPARE(TestEnv::readFile(app("Reload/a.c")), QByteArray("first"));
+        left = LeaveExam();
+        QVERIFY(!left.saved && !left.folderRemoved);
+        QVERIFY(!left.problem.isEmpty());
+        QCOMPARE(TestEnv::readFile(examinee + QStringLiteral("\\a.c")), QByteArray("third"));
+        QCOMPARE(TestEnv::readFile(app("Reload/a.c")), QByteArray("second"));
+    }
+
+    // A folder in the place of a file of the saved state gives way to the file; the examinee folder is removed only
+    // once the number is really saved.
+    void saveReplacesAFolderInAFilesPlace()
+    {
+        TestEnv env;
+        const QString examinee = QStringLiteral("C:\\WEXAM\\24010001");
+        TestEnv::writeFile(examinee + QStringLiteral("\\a.c"), "work");
+        QDir().mkpath(app("MyNumberT/inside"));
+        TestEnv::writeFile(app("MyNumberT/inside/x"), "x");
+        setClock(QStringLiteral("00:30:00"));
+        G().PaperNO = 4;
+        const LeaveResult left = LeaveExam();
+        QVERIFY(left.saved && left.folderRemoved);
+        QCOMPARE(TestEnv::readFile(app("MyNumberT")), QByteArray("4\r\n"));
+        QCOMPARE(TestEnv::readFile(app("Reload/a.c")), QByteArray("work"));
+    }
+
+    // A crash ended the exam: the record of the exam in progress gives the set and the time; the folder is newer
+    // than the saved copy and is resumed as it is.
+    void resumeAfterACrash()
+    {
+        TestEnv env;
+        const QString examinee = QStringLiteral("C:\\WEXAM\\24010001");
+        TestEnv::writeFile(examinee + QStringLiteral("\\BLANK1.C"), "set 8");
+        setClock(QStringLiteral("00:40:00"));
+        G().PaperNO = 8;
+        QVERIFY(LeaveExam().folderRemoved);
+        // The next run draws set 2 and works on it until the crash.
+        resetGlobals();
+        TestEnv::writeFile(examinee + QStringLiteral("\\BLANK1.C"), "set 2, my work");
+        setClock(QStringLiteral("00:31:15"));
+        G().PaperNO = 2;
+        NoteExamInProgress();
+        QVERIFY(ReadExamInProgress());
+        QCOMPARE(ReadExamInProgress()->number, qint16(2));
+        // The crash; the next run.
+        resetGlobals();
+        QVERIFY(ExamineeFolderUnsaved());
+        QVERIFY(SavedExamExists());
+        QVERIFY(RestoreExamState().keptNewerFolder);
+        QCOMPARE(TestEnv::readFile(examinee + QStringLiteral("\\BLANK1.C")), QByteArray("set 2, my work"));
+        QCOMPARE(G().PaperNO, qint16(2));
+        QCOMPARE(G().ClockReader->TimeStr(), QStringLiteral("00:31:15"));
+        // A complete save ends the record.
+        QVERIFY(SaveExamState());
+        QVERIFY(!ReadExamInProgress());
+        QVERIFY(!ExamineeFolderUnsaved());
+    }
+
+    // A new paper puts unsaved work aside in a dated folder; the newest few are kept.
+    void unsavedFolderIsBackedUp()
+    {
+        TestEnv env;
+        const QString examinee = QStringLiteral("C:\\WEXAM\\24010001");
+        QVERIFY(!BackUpUnsavedExamineeFolder()); // nothing there
+        for (int i = 0; i < keptBackups + 2; ++i) {
+            TestEnv::writeFile(examinee + QStringLiteral("\\work.c"), QByteArray::number(i));
+            const std::optional<QString> kept = BackUpUnsavedExamineeFolder();
+            QVERIFY(kept);
+            QVERIFY(!FolderExists(examinee));
+            QCOMPARE(TestEnv::readFile(*kept + QStringLiteral("/work.c")), QByteArray::number(i));
+        }
+        const QStringList backups = QDir(app("Backup")).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+        QCOMPARE(backups.size(), keptBackups);
+        QCOMPARE(TestEnv::readFile(app("Backup/") + backups.last() + QStringLiteral("/work.c")),
+                 QByteArray::number(keptBackups + 1));
+        // A saved folder needs no copy.
+        TestEnv::writeFile(examinee + QStringLiteral("\\work.c"), "saved");
+        QVERIFY(SaveExamState());
+        QVERIFY(!BackUpUnsavedExamineeFolder());
+        QVERIFY(FolderExists(examinee));
     }
 
     void interruptedSaveRecovers()
@@ -397,7 +496,9 @@ class StateTest : public QObject
         QCOMPARE(G().PaperNO, qint16(2));
         QCOMPARE(TestEnv::readFile(QStringLiteral("C:\\WEXAM\\24010001\\a.c")), QByteArray("first"));
         QVERIFY(!QFile::exists(app("Reload.new")));
-        // A save cut short during the swap (everything new was complete): it is finished.
+        // A save cut short during the swap (everything new was complete): it is finished. (The leaving flow had not
+        // removed the examinee folder yet; here it is gone, so the restore has to bring the new copy back.)
+        QDir(TestEnv::host(QStringLiteral("C:\\WEXAM\\24010001"))).removeRecursively();
         QDir().rename(app("Reload"), app("Reload.old"));
         TestEnv::writeFile(app("Reload.new/a.c"), "complete");
         TestEnv::writeFile(app("MyTestTime.new"), "\"00:20:00\"\r\n");

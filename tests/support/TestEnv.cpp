@@ -1,5 +1,9 @@
 #include "TestEnv.h"
 
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
 #include "platform/Dialogs.h"
 #include "platform/Gbk.h"
 #include "platform/Paths.h"
@@ -105,4 +109,38 @@ QByteArray TestEnv::readFile(const QString &path)
 {
     QFile f(host(path));
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+SmallDisk::SmallDisk(const QString &hostFolder, qint64 bytes) : m_folder(hostFolder)
+{
+    QDir().mkpath(hostFolder);
+    const QByteArray options = "size=" + QByteArray::number(bytes) + ",mode=0755";
+    m_mounted = ::mount("tmpfs", QFile::encodeName(hostFolder).constData(), "tmpfs", 0, options.constData()) == 0;
+}
+
+SmallDisk::~SmallDisk()
+{
+    if (m_mounted) {
+        ::umount2(QFile::encodeName(m_folder).constData(), MNT_DETACH);
+    }
+}
+
+void SmallDisk::fill()
+{
+    const QByteArray path = QFile::encodeName(m_folder + QStringLiteral("/.filler"));
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        return;
+    }
+    const QByteArray block(4096, 'x');
+    while (::write(fd, block.constData(), static_cast<size_t>(block.size())) > 0) {
+    }
+    while (::write(fd, "x", 1) == 1) { // the last bytes that fit
+    }
+    ::close(fd);
+}
+
+void SmallDisk::release()
+{
+    QFile::remove(m_folder + QStringLiteral("/.filler"));
 }

@@ -56,3 +56,24 @@ class TestEnv
     std::unique_ptr<EnvGuard> m_drives, m_app, m_runtime;
     std::shared_ptr<zelt::ScriptedDialogs> m_dialogs;
 };
+
+/// A small file system of its own (tmpfs) mounted over a host folder for the lifetime of the object, to see what
+/// the program does when the disk is full. Needs the right to mount (root); mounted() says whether it worked.
+class SmallDisk
+{
+  public:
+    SmallDisk(const QString &hostFolder, qint64 bytes);
+    ~SmallDisk();
+    SmallDisk(const SmallDisk &) = delete;
+    SmallDisk &operator=(const SmallDisk &) = delete;
+
+    bool mounted() const { return m_mounted; }
+    /// Fills the disk with a filler file until nothing more fits.
+    void fill();
+    /// Frees the space taken by fill().
+    void release();
+
+  private:
+    QString m_folder;
+    bool m_mounted = false;
+};

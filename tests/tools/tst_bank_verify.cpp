@@ -160,9 +160,30 @@ class BankVerifyTest : public QObject
              [](const QString &s) { writeAll(s + "/prog/extra.txt", "user-defined \xfe\xfe character"); }},
             {QStringLiteral("password"), [](const QString &) {}},
             {QStringLiteral("narrowedKey"),
-             [](const QString &s) { replaceIn(s + "/blank/dfd.txt", "s+=i;$s=s+i;$s=i+s;", "s+=i;"); }},
+             [](const QString &s) {
+                 replaceIn(s + "/blank/dfd.txt", "C@@@BLANK1.C@@@30@@@found@@@s += i;",
+                           "2@@@BLANK1.C@@@30@@@found@@@s+=i;");
+             }},
+            {QStringLiteral("looseControlLine"),
+             [](const QString &s) {
+                 writeAll(s + "/modi/dfd.txt", "2@@@MODI1.C@@@30@@@found@@@for(i=1;i<=5;i++)$for(i=1;i<6;i++)@@@x");
+             }},
+            {QStringLiteral("looseStatement"),
+             [](const QString &s) {
+                 replaceIn(s + "/blank/dfd.txt", "C@@@BLANK1.C@@@30@@@found@@@s += i;",
+                           "2@@@BLANK1.C@@@30@@@found@@@s+=i;$s=s+i;$s=i+s;");
+             }},
+            {QStringLiteral("unbalancedKey"),
+             [](const QString &s) { replaceIn(s + "/blank/dfd.txt", "s += i;@@@", "s += i;$s += i);@@@"); }},
+            {QStringLiteral("unbalancedLooseKey"),
+             [](const QString &s) {
+                 replaceIn(s + "/blank/dfd.txt", "C@@@BLANK1.C@@@30@@@found@@@s += i;",
+                           "2@@@BLANK1.C@@@30@@@found@@@s+=i;$s+=i);");
+             }},
             {QStringLiteral("wrongAccepted"),
-             [](const QString &s) { replaceIn(s + "/modi/alt.txt", "- p = p + i;", "- p = p * i; i++;"); }},
+             [](const QString &s) {
+                 replaceIn(s + "/modi/alt.txt", "- for (i = 1; i < 5; i++)", "- for (i = 1; i < 6; i++)");
+             }},
             {QStringLiteral("noAlternatives"), [](const QString &s) { QVERIFY(QFile::remove(s + "/modi/alt.txt")); }},
             {QStringLiteral("pointWithoutWrongLines"),
              [](const QString &s) { writeAll(s + "/blank/alt.txt", "point 1\n+ s += i;\n"); }},
@@ -266,6 +287,13 @@ class BankVerifyTest : public QObject
         QTest::newRow("packed with another password") << QStringLiteral("password") << QStringLiteral("open");
         QTest::newRow("key narrowed") << QStringLiteral("narrowedKey") << QStringLiteral("blank alternatives");
         QTest::newRow("wrong line accepted") << QStringLiteral("wrongAccepted") << QStringLiteral("modi alternatives");
+        QTest::newRow("stray semicolon earns")
+            << QStringLiteral("looseControlLine") << QStringLiteral("modi alternatives");
+        QTest::newRow("second statement earns")
+            << QStringLiteral("looseStatement") << QStringLiteral("blank alternatives");
+        QTest::newRow("unbalanced key") << QStringLiteral("unbalancedKey") << QStringLiteral("blank alternatives");
+        QTest::newRow("unbalanced loose key")
+            << QStringLiteral("unbalancedLooseKey") << QStringLiteral("blank alternatives");
         QTest::newRow("no alternatives file")
             << QStringLiteral("noAlternatives") << QStringLiteral("modi alternatives");
         QTest::newRow("point without wrong lines")
@@ -310,9 +338,25 @@ class BankVerifyTest : public QObject
                                       << QStringList{QStringLiteral("point 1 (alt.txt line 4)"),
                                                      QStringLiteral("correct line not earned: s = s + i;"),
                                                      QStringLiteral("line 5"), QStringLiteral("s = i + s;")};
-        QTest::newRow("wrong line accepted") << QStringLiteral("wrongAccepted") << QStringLiteral("modi alternatives")
-                                             << QStringList{QStringLiteral("point 1 (alt.txt line 5)"),
-                                                            QStringLiteral("wrong line earned: p = p * i; i++;")};
+        QTest::newRow("wrong line accepted")
+            << QStringLiteral("wrongAccepted") << QStringLiteral("modi alternatives")
+            << QStringList{QStringLiteral("point 1 (alt.txt line 7)"),
+                           QStringLiteral("wrong line earned: for (i = 1; i < 6; i++)")};
+        QTest::newRow("stray semicolon") << QStringLiteral("looseControlLine") << QStringLiteral("modi alternatives")
+                                         << QStringList{
+                                                QStringLiteral("point 1 (answer line 6): stray semicolon earns: "
+                                                               "for (i = 1; i <= 5; i++);"),
+                                                QStringLiteral("unbalanced parenthesis earns: "
+                                                               "for (i = 1; i <= 5; i++))"),
+                                                QStringLiteral("point 1 (alt.txt line 6)")};
+        QTest::newRow("second statement") << QStringLiteral("looseStatement") << QStringLiteral("blank alternatives")
+                                          << QStringList{QStringLiteral("point 1 (answer line 7): second statement "
+                                                                        "earns: s += i; i++;")};
+        QTest::newRow("unbalanced key") << QStringLiteral("unbalancedKey") << QStringLiteral("blank alternatives")
+                                        << QStringList{QStringLiteral("point 1: key does not read as C: s += i);")};
+        QTest::newRow("unbalanced loose key")
+            << QStringLiteral("unbalancedLooseKey") << QStringLiteral("blank alternatives")
+            << QStringList{QStringLiteral("point 1: key has unbalanced parentheses: s+=i);")};
         QTest::newRow("wrong program") << QStringLiteral("wrongProgramFull") << QStringLiteral("prog alternatives")
                                        << QStringList{QStringLiteral("WRONG1.C 40 of 40")};
     }

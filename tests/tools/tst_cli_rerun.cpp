@@ -225,6 +225,83 @@ class CliRerunTest : public QObject
                  qPrintable(cRerun["reason"].toString()));
     }
 
+    // A point marked as depending on 16-bit int is not judged by a run here; an accepted line that makes the
+    // reference answer behave otherwise is reported, and the scores stay as the keys gave them.
+    void int16PointsAndAcceptedWrongLines()
+    {
+        const QString src = env->root() + QStringLiteral("/src/TC005");
+        for (const auto &[name, text] : setSources()) {
+            writeGbk(src + QLatin1Char('/') + name, text);
+        }
+        writeGbk(src + "/blank/dfd.txt", QStringLiteral("C16@@@BLANK1.C@@@30@@@found@@@while (n > 0)@@@第1处填空错误"));
+        VERIFY_SUCCEEDS(bank::packBank(src, bankDir + QStringLiteral("/TC005.zip")));
+        const QString correct = QString::fromLatin1(correctBody);
+        // A 16-bit point refused; a wrong correction line that the containment key accepts.
+        const QString x = candidate(QStringLiteral("x"), QStringLiteral("    while (n > 1)"),
+                                    QStringLiteral("    if (b > m) m = b; m = a;"), correct);
+        // Accepted lines, one as the reference, one otherwise written but behaving the same.
+        const QString y = candidate(QStringLiteral("y"), QStringLiteral("    while ((n > 0))"),
+                                    QStringLiteral("    if (b > m) { m = b; }"), correct);
+        const CliRun r =
+            runCli({"grade", "--set", "5", "--bank", bankDir, "--format", "json", "--rerun", x, y}, {}, {}, 120000);
+        QCOMPARE(r.err, QString());
+        const QJsonArray all = parseArray(r.out);
+        QCOMPARE(all.size(), 2);
+
+        const QJsonObject first = all[0].toObject();
+        QCOMPARE(question(first, "1")["score"].toInt(), 0);
+        QCOMPARE(question(first, "2")["score"].toInt(), 30);
+        const QJsonObject xBlank = question(first, "1")["behaviour"].toObject();
+        QCOMPARE(xBlank["verdict"].toString(), QStringLiteral("int16"));
+        QCOMPARE(xBlank["text"].toString(), QStringLiteral("未得分的答案行取决于16位int，本机运行无法判断"));
+        const QJsonObject xModi = question(first, "2")["behaviour"].toObject();
+        QCOMPARE(xModi["verdict"].toString(), QStringLiteral("accepted-differs"));
+        QCOMPARE(xModi["acceptedDiffering"].toArray(), QJsonArray({QStringLiteral("第1处 if (b > m) m = b; m = a;")}));
+
+        const QJsonObject second = all[1].toObject();
+        QCOMPARE(question(second, "1")["score"].toInt(), 30);
+        QCOMPARE(question(second, "2")["score"].toInt(), 30);
+        QVERIFY(question(second, "1")["behaviour"].isNull());
+        QVERIFY(question(second, "2")["behaviour"].isNull());
+
+        const CliRun text = runCli({"grade", "--set", "5", "--bank", bankDir, "--rerun", x}, {}, {}, 120000);
+        QVERIFY2(text.out.contains(QStringLiteral("未得分的答案行取决于16位int，本机运行无法判断")),
+                 qPrintable(text.out));
+        QVERIFY2(
+            text.out.contains(QStringLiteral("得分的答案行在参考答案中运行结果不一致：第1处 if (b > m) m = b; m = a;")),
+            qPrintable(text.out));
+        QVERIFY(!text.out.contains(QStringLiteral("程序运行结果与参考答案一致")));
+    }
+
+    // The bank's own 16-bit fault: 150 * 225 overflows Turbo C's int but not this machine's, so a run here would
+    // call the refused line "一致".
+    void bankSixteenBitFault()
+    {
+        const QString bank = QStringLiteral(ZELT_BUILD_APP_DIR "/Resource");
+        if (!QFileInfo::exists(bank + QStringLiteral("/TC004.zip"))) {
+            QSKIP("the bank is not built");
+        }
+        const auto source = [](const char *path) {
+            QFile f(QStringLiteral(ZELT_SOURCE_DIR "/bank/TC004/") + QLatin1String(path));
+            return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+        };
+        const QString folder = candidates + QStringLiteral("/sixteen");
+        writeGbk(folder + "/BLANK1.C", source("blank/da/BLANK1.C"));
+        const QString modi = source("modi/da/MODI1.C");
+        QVERIFY(modi.contains(QStringLiteral("*lcm = m / a * n;")));
+        writeGbk(folder + "/MODI1.C",
+                 QString(modi).replace(QStringLiteral("*lcm = m / a * n;"), QStringLiteral("*lcm = m * n / a;")));
+        const CliRun r =
+            runCli({"grade", "--set", "4", "--bank", bank, "--format", "json", "--rerun", folder}, {}, {}, 120000);
+        const QJsonArray all = parseArray(r.out);
+        QCOMPARE(all.size(), 1);
+        const QJsonObject c = all[0].toObject();
+        QCOMPARE(question(c, "1")["score"].toInt(), 30);
+        QVERIFY(question(c, "1")["behaviour"].isNull());
+        QCOMPARE(question(c, "2")["score"].toInt(), 20);
+        QCOMPARE(question(c, "2")["behaviour"].toObject()["verdict"].toString(), QStringLiteral("int16"));
+    }
+
     void textAndCsv()
     {
         const QString a = candidate(QStringLiteral("a"), QStringLiteral("    while (n != 0)"),

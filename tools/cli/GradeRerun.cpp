@@ -70,6 +70,7 @@ struct Batch::Impl {
     runner::Settings settings;
     std::array<std::optional<runner::QuestionFiles>, 3> questions;
     std::array<runner::ProgramRun, 2> references;
+    runner::AcceptedRuns accepted;
     std::mutex mutex;
     std::map<qsizetype, std::future<Runs>> pending;
 };
@@ -114,7 +115,7 @@ std::optional<QString> Batch::prepare()
     return std::nullopt;
 }
 
-void Batch::submit(qsizetype index, const QString &folder, std::array<bool, 2> lineNeedsCheck)
+void Batch::submit(qsizetype index, const QString &folder, std::array<std::optional<runner::LineAnswers>, 2> lines)
 {
     auto promise = std::make_shared<std::promise<Runs>>();
     {
@@ -123,7 +124,7 @@ void Batch::submit(qsizetype index, const QString &folder, std::array<bool, 2> l
     }
     Impl *impl = d.get();
     const QString absolute = QFileInfo(folder).absoluteFilePath();
-    d->pool.start([impl, promise, absolute, lineNeedsCheck] {
+    d->pool.start([impl, promise, absolute, lines] {
         Runs runs;
         runs.folder = absolute;
         try {
@@ -131,9 +132,9 @@ void Batch::submit(qsizetype index, const QString &folder, std::array<bool, 2> l
                 runs.design = runner::runDesignProgram(*impl->questions[2], absolute, impl->settings);
             }
             for (std::size_t i = 0; i < runs.behaviour.size(); ++i) {
-                if (lineNeedsCheck[i] && impl->questions[i]) {
-                    runs.behaviour[i] =
-                        runner::checkBehaviour(*impl->questions[i], impl->references[i], absolute, impl->settings);
+                if (lines[i] && impl->questions[i]) {
+                    runs.behaviour[i] = runner::checkLineQuestion(*impl->questions[i], impl->references[i], absolute,
+                                                                  *lines[i], impl->accepted, impl->settings);
                 }
             }
             promise->set_value(std::move(runs));
@@ -250,10 +251,12 @@ void addToJson(QJsonObject &candidate, const Extra &extra)
                 q.insert(QStringLiteral("behaviour"), QJsonValue::Null);
             } else {
                 q.insert(QStringLiteral("behaviour"),
-                         QJsonObject{{QStringLiteral("verdict"), runner::verdictName((*b)->verdict)},
-                                     {QStringLiteral("text"), (*b)->text()},
-                                     {QStringLiteral("c89Warnings"),
-                                      QJsonArray::fromStringList((*b)->candidate.compiled.c89Warnings)}});
+                         QJsonObject{
+                             {QStringLiteral("verdict"), runner::verdictName((*b)->verdict)},
+                             {QStringLiteral("text"), (*b)->text()},
+                             {QStringLiteral("acceptedDiffering"), QJsonArray::fromStringList((*b)->acceptedDiffering)},
+                             {QStringLiteral("c89Warnings"),
+                              QJsonArray::fromStringList((*b)->candidate.compiled.c89Warnings)}});
             }
         }
         list[k] = q;

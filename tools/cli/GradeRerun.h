@@ -16,8 +16,9 @@ namespace zelt::cli::rerun
 
 /// What the runs found for one candidate.
 struct Extra {
-    std::optional<runner::DesignRerun> design;                      ///< question 3
-    std::array<std::optional<runner::BehaviourCheck>, 2> behaviour; ///< questions 1 and 2, when the key rejected a line
+    std::optional<runner::DesignRerun> design; ///< question 3
+    /// Questions 1 and 2: when the key refused a line, or an accepted line behaves otherwise in the reference answer.
+    std::array<std::optional<runner::BehaviourCheck>, 2> behaviour;
 };
 
 /// Runs the programs of many candidates on a pool of jobs threads.
@@ -33,9 +34,9 @@ class Batch
     /// Returns a complaint when the set cannot be rerun at all.
     std::optional<QString> prepare();
 
-    /// Queues candidate number index (0, 1, ...; each once, in any order): its design program, and the programs of
-    /// questions 1 and 2 where lineNeedsCheck says the key rejected a line.
-    void submit(qsizetype index, const QString &folder, std::array<bool, 2> lineNeedsCheck);
+    /// Queues candidate number index (0, 1, ...; each once, in any order): its design program, and the checks of
+    /// questions 1 and 2 as the exam graded them (lines; nothing for a question that could not be graded).
+    void submit(qsizetype index, const QString &folder, std::array<std::optional<runner::LineAnswers>, 2> lines);
 
     /// Waits for candidate index and grades its rerun with the exam's rule (on the calling thread).
     Extra take(qsizetype index);

@@ -2,6 +2,7 @@
 // is complete and that its answers, hand-outs and scoring points agree with the grading engine.
 #include "Commands.h"
 
+#include "grading/CLineMatch.h"
 #include "grading/TcGrade.h"
 #include "paper/BankSettings.h"
 #include "paper/Paper.h"
@@ -203,7 +204,8 @@ class Compiler
 // that must earn the point, "- text" a wrong one that must not ("text" is the rest of the line, spaces kept); "#"
 // starts a comment. Each line is put into the answer program in place of the point's answer line (after the same
 // indentation) and graded. A prog question keeps whole programs in "alt/": RIGHT*.C must earn the full marks,
-// WRONG*.C must earn less.
+// WRONG*.C must earn less. Besides, each point's reference line is tried with a stray semicolon, a second statement
+// and an unbalanced parenthesis added, none of which may earn, and every key of the C comparison must read as C.
 
 struct AltLine {
     int point = 0; // counting from 1
@@ -321,6 +323,54 @@ std::pair<bool, QString> checkAlternatives(const QString &altFile, const QString
             failures.append(where + QStringLiteral(": correct line not earned: ") + a.text.trimmed());
         } else if (!a.correct && earned != 0) {
             failures.append(where + QStringLiteral(": wrong line earned: ") + a.text.trimmed());
+        }
+    }
+    // Whatever the alternatives file says, no point may earn with a stray semicolon after a control line, a second
+    // statement or an unbalanced parenthesis added to its reference line, and every key must read as C.
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        const QStringList fields = records[i].split(QStringLiteral("@@@"));
+        const QString keys = fields.value(4);
+        if (TcGrade::isCLineKind(fields.value(0))) {
+            for (const QString &bad : cline::unreadableKeys(keys)) {
+                failures.append(QStringLiteral("point %1: key does not read as C: %2").arg(i + 1).arg(bad));
+            }
+        } else {
+            for (const QString &key : keys.split(QLatin1Char('$'))) {
+                if (key.count(QLatin1Char('(')) != key.count(QLatin1Char(')'))) {
+                    failures.append(QStringLiteral("point %1: key has unbalanced parentheses: %2").arg(i + 1).arg(key));
+                }
+            }
+        }
+        const qsizetype at = answerLineIndex(reference, marker, int(i));
+        if (at < 0) {
+            continue;
+        }
+        const QString line = reference[at].trimmed();
+        QList<std::pair<QString, QString>> probes;
+        if (!line.endsWith(QLatin1Char(';')) && !line.endsWith(QLatin1Char('{')) && !line.endsWith(QLatin1Char('}'))) {
+            probes.append({QStringLiteral("stray semicolon"), line + QLatin1Char(';')});
+        }
+        probes.append({QStringLiteral("second statement"), line + QStringLiteral(" i++;")});
+        probes.append({QStringLiteral("unbalanced parenthesis"), line.endsWith(QLatin1Char(';'))
+                                                                     ? line.chopped(1) + QStringLiteral(");")
+                                                                     : line + QLatin1Char(')')});
+        for (const auto &[what, probe] : probes) {
+            QStringList candidate = reference;
+            candidate[at] = leadingSpace(reference[at]) + probe;
+            const QString folder = workFolder + QStringLiteral("/probe%1").arg(++checked);
+            QDir().mkpath(folder);
+            QFile out(folder + QLatin1Char('/') + sourceName);
+            if (!out.open(QIODevice::WriteOnly) ||
+                out.write(gbk::encode(candidate.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"))) < 0) {
+                failures.append(QStringLiteral("point %1: cannot write %2").arg(i + 1).arg(out.fileName()));
+                continue;
+            }
+            out.close();
+            TcGrade::GradeLineQuestion(dfd, answer, folder);
+            if (TcGrade::gPointScores.value(i) != 0) {
+                failures.append(
+                    QStringLiteral("point %1 (answer line %2): %3 earns: %4").arg(i + 1).arg(at + 1).arg(what, probe));
+            }
         }
     }
     for (qsizetype i = 0; i < records.size(); ++i) {

@@ -633,12 +633,19 @@ int run(const QStringList &args)
                     g.folder + QLatin1Char('\n'));
             }
             if (batch) {
-                std::array<bool, 2> keyRejected{};
-                for (std::size_t k = 0; k < keyRejected.size(); ++k) {
+                std::array<std::optional<runner::LineAnswers>, 2> lines;
+                for (std::size_t k = 0; k < lines.size(); ++k) {
                     const auto &r = g.questions.value(static_cast<qsizetype>(k)).record;
-                    keyRejected[k] = r && r->PrsScore() < r->PrsFullScore();
+                    if (r) {
+                        runner::LineAnswers a;
+                        for (const QString &e : r->ErrorStr()) {
+                            a.earned.append(e.isEmpty());
+                        }
+                        a.lines = r->OriError();
+                        lines[k] = std::move(a);
+                    }
                 }
-                batch->submit(i, o.folders[i], keyRejected);
+                batch->submit(i, o.folders[i], std::move(lines));
             }
             if (streamed) {
                 write(i, g, rerun::Extra{});

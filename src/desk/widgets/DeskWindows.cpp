@@ -8,6 +8,8 @@
 #include "platform/Paths.h"
 #include "platform/widgets/Look.h"
 #include "platform/widgets/Windows.h"
+#include "startup/Globals.h"
+#include "startup/Public.h"
 
 #include <QPointer>
 
@@ -128,6 +130,19 @@ void showHelp()
     }
     d.help->load(helpFilePath());
     bringForward(d.help);
+}
+
+bool saveForSessionEnd()
+{
+    Desk &d = desk();
+    if (d.bar) {
+        d.bar->tmrTest->stop();
+    }
+    const GlobalState &g = G();
+    if (!g.ClockReader || g.PaperNO < 1) {
+        return true; // no paper in this run: what is on disk stays as it is
+    }
+    return SaveForSessionEnd();
 }
 
 } // namespace zelt::ui

@@ -22,6 +22,10 @@ void openDesk();
 frmMain *deskMain();
 frmSuspend *deskBar();
 
+/// The session ends (logout, shutdown): stops the clock and saves the exam of this run with its remaining time,
+/// keeping the examinee folder. Returns true when the save was complete (or nothing needed saving).
+bool saveForSessionEnd();
+
 /// Opens the syllabus, the About window or the help viewer; each exists once and is brought forward when open.
 void showSyllabus();
 void showAbout();

@@ -1,4 +1,5 @@
 #include "desk/widgets/frmMain.h"
+#include "platform/widgets/Program.h"
 
 #include "desk/ClsPdos.h"
 #include "desk/Site.h"
@@ -257,7 +258,8 @@ void frmMain::unload()
 
 void frmMain::closeEvent(QCloseEvent *event)
 {
-    if (m_unloading) {
+    // The hand-in's unload and the end of the session go through; only the user's own close is refused.
+    if (m_unloading || sessionEnding()) {
         event->accept();
         return;
     }

@@ -275,8 +275,7 @@ void frmSuspend::tmrTest_Timer()
         break;
     case TickOutcome::TimeUp:
         tmrTest->stop();
-        ExamBar::announceTimeUp();
-        HandIn();
+        timeUp();
         break;
     case TickOutcome::Counting:
     case TickOutcome::Idle:
@@ -314,8 +313,29 @@ void frmSuspend::mainWindowHidden()
     StatusBar->setPanelText(0, ExamBar::showPanelText());
 }
 
+void frmSuspend::timeUp()
+{
+    if (m_handInRunning || m_bar.handingIn()) {
+        return; // the candidate's own hand-in got there first
+    }
+    // A box is open (a hand-in confirmation, the Turbo C path, any box of the desk): its handler is still on the
+    // stack. The boxes are closed first and the hand-in runs once they have all returned, from the event loop.
+    if (dialogs().openBoxes() > 0) {
+        dialogs().interruptOpenBoxes();
+        QTimer::singleShot(10, this, &frmSuspend::timeUp);
+        return;
+    }
+    dialogs().endInterruption();
+    ExamBar::announceTimeUp();
+    HandIn();
+}
+
 void frmSuspend::HandIn()
 {
+    if (m_handInRunning) {
+        return; // one hand-in at a time
+    }
+    m_handInRunning = true;
     m_bar.beginHandIn();
     tmrTest->stop();
     if (m_alert) {
@@ -325,6 +345,7 @@ void frmSuspend::HandIn()
         m_main->unload();
     }
     const HandInResult r = zelt::HandIn(richTxtTime->text());
+    m_handInRunning = false;
     switch (r.outcome) {
     case HandInOutcome::Graded:
         if (!open(Screen::Results)) {
@@ -334,6 +355,9 @@ void frmSuspend::HandIn()
         close();
         break;
     case HandInOutcome::Left:
+        if (!r.notice.isEmpty()) {
+            dialogs().message(r.notice, QStringLiteral("信息提示"), Dialogs::Buttons::Ok, Dialogs::Icon::Exclamation);
+        }
         close();
         break;
     case HandInOutcome::Stopped:

@@ -92,7 +92,12 @@ class frmSuspend : public QWidget
     /// The main window was hidden by its close box.
     void mainWindowHidden();
 
+  private Q_SLOTS:
+    /// The clock reached zero: once every open box has been closed, "考试时间已到!" and the hand-in, once.
+    void timeUp();
+
   private:
+    bool m_handInRunning = false;
     ExamBar m_bar;
     QPointer<frmMain> m_main;
     QPointer<FrmAlert> m_alert;

@@ -66,6 +66,13 @@ frmLogin::frmLogin(QWidget *parent) : PictureForm(QStringLiteral(":/login/login.
         hint->setPalette(p);
     }
 
+    LabUnsaved = label(this, "LabUnsaved", QString(), QRect(48, 420, 392, 20));
+    {
+        QPalette warn = LabUnsaved->palette();
+        warn.setColor(QPalette::WindowText, QColor(0xb3, 0x26, 0x1e));
+        LabUnsaved->setPalette(warn);
+    }
+
     LabVersion = label(this, "LabVersion", QString(), QRect(330, 24, 100, 24));
     LabVersion->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     QPalette p = LabVersion->palette();
@@ -95,6 +102,8 @@ void frmLogin::Form_Load()
     for (QWidget *w : std::initializer_list<QWidget *>{Label1, txtPassword, Label2, Label3}) {
         w->setVisible(view.showKeyword);
     }
+    LabUnsaved->setText(view.unsavedNote);
+    LabUnsaved->setVisible(!view.unsavedNote.isEmpty());
 }
 
 void frmLogin::cmdOK_Click()
@@ -106,6 +115,7 @@ void frmLogin::cmdOK_Click()
         close();
         break;
     case LoginOutcome::WrongKeyword:
+    case LoginOutcome::NothingToResume:
         break;
     case LoginOutcome::Failed:
         showCmdOKErr(QStringLiteral("frmLogin"), out.description);

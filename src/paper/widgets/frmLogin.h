@@ -28,6 +28,7 @@ class frmLogin : public PictureForm
     QLabel *Label2;
     QLabel *Label3;
     QLabel *LabVersion;
+    QLabel *LabUnsaved; ///< what "qoj" and a new draw do with unsaved work left by an exam that ended badly
 
   private Q_SLOTS:
     void cmdOK_Click();

@@ -5,6 +5,7 @@
 #include "platform/widgets/PictureButton.h"
 #include "platform/widgets/Windows.h"
 
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QRadioButton>
@@ -62,6 +63,7 @@ frmSplashNote::frmSplashNote(QWidget *parent)
     setTabOrder(Opt[0], Opt[1]);
     setTabOrder(Opt[1], cmdOK);
 
+    setCloseBox(true);
     Form_Load();
     cmdOK->setFocus();
 }
@@ -91,8 +93,17 @@ void frmSplashNote::cmdOK_Click()
     });
     switch (out.kind) {
     case DrawOutcome::Opened:
+        m_opened = true;
         open(Screen::Desk);
         close();
+        break;
+    case DrawOutcome::NothingToResume:
+        // Nothing to resume: the candidate chooses a new draw here.
+        for (QRadioButton *o : Opt) {
+            o->show();
+        }
+        cmdOK->show();
+        cmdOK->setFocus();
         break;
     case DrawOutcome::Cancelled:
     case DrawOutcome::OutOfRange:
@@ -102,20 +113,33 @@ void frmSplashNote::cmdOK_Click()
         break;
     case DrawOutcome::Failed:
         showCmdOKErr(QStringLiteral("frmSplashNote"), out.description);
-        // The button stays hidden; the close box lets the candidate leave this window instead of being stuck.
-        setCloseBox(true);
+        // The button stays hidden; the close box and Esc lead back to the login.
         break;
     }
 }
 
 void frmSplashNote::keyPressEvent(QKeyEvent *event)
 {
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        close();
+        return;
+    }
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && cmdOK->isVisible()) {
         event->accept();
         cmdOK->click();
         return;
     }
     PictureForm::keyPressEvent(event);
+}
+
+void frmSplashNote::closeEvent(QCloseEvent *event)
+{
+    // Leaving the notice without a paper (Esc, the close box) goes back to the login, never to a dead end.
+    if (!m_opened) {
+        open(Screen::Login);
+    }
+    PictureForm::closeEvent(event);
 }
 
 } // namespace zelt::ui

@@ -33,9 +33,11 @@ class frmSplashNote : public PictureForm
 
   protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
   private:
     void Form_Load();
+    bool m_opened = false; ///< the desk opened: closing is the hand-over, not a way back to the login
 };
 
 } // namespace zelt::ui

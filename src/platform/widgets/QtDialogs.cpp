@@ -32,8 +32,20 @@ void keepAboveStayOnTopWindows(QWidget *box)
 
 } // namespace
 
+void QtDialogs::closeOpenBoxes()
+{
+    for (const QPointer<QDialog> &box : std::as_const(m_boxes)) {
+        if (box) {
+            box->reject();
+        }
+    }
+}
+
 Dialogs::Answer QtDialogs::message(const QString &text, const QString &caption, Buttons buttons, Icon icon)
 {
+    if (interrupted()) {
+        return closeAnswer(buttons);
+    }
     QMessageBox box(owner());
     keepAboveStayOnTopWindows(&box);
     box.setWindowTitle(caption);
@@ -78,7 +90,17 @@ Dialogs::Answer QtDialogs::message(const QString &text, const QString &caption, 
     }
     box.setStandardButtons(set);
     box.setEscapeButton(escape);
-    switch (box.exec()) {
+    m_boxes.append(QPointer<QDialog>(&box));
+    int result = 0;
+    {
+        const OpenBox open(*this);
+        result = box.exec();
+    }
+    m_boxes.removeAll(QPointer<QDialog>(&box));
+    if (interrupted()) {
+        return closeAnswer(buttons);
+    }
+    switch (result) {
     case QMessageBox::Ok:
         return Answer::Ok;
     case QMessageBox::Yes:
@@ -94,13 +116,23 @@ Dialogs::Answer QtDialogs::message(const QString &text, const QString &caption, 
 
 std::optional<QString> QtDialogs::input(const QString &prompt, const QString &caption, const QString &defaultText)
 {
+    if (interrupted()) {
+        return std::nullopt;
+    }
     QInputDialog box(owner());
     keepAboveStayOnTopWindows(&box);
     box.setWindowTitle(caption);
     box.setLabelText(prompt);
     box.setTextEchoMode(QLineEdit::Normal);
     box.setTextValue(defaultText);
-    if (box.exec() != QDialog::Accepted) {
+    m_boxes.append(QPointer<QDialog>(&box));
+    int result = 0;
+    {
+        const OpenBox open(*this);
+        result = box.exec();
+    }
+    m_boxes.removeAll(QPointer<QDialog>(&box));
+    if (result != QDialog::Accepted || interrupted()) {
         return std::nullopt;
     }
     return box.textValue();

@@ -2,6 +2,10 @@
 
 #include "platform/Dialogs.h"
 
+#include <QDialog>
+#include <QList>
+#include <QPointer>
+
 namespace zelt
 {
 
@@ -11,6 +15,12 @@ class QtDialogs : public Dialogs
   public:
     Answer message(const QString &text, const QString &caption, Buttons buttons, Icon icon) override;
     std::optional<QString> input(const QString &prompt, const QString &caption, const QString &defaultText) override;
+
+  protected:
+    void closeOpenBoxes() override;
+
+  private:
+    QList<QPointer<QDialog>> m_boxes; ///< the boxes on screen, innermost last
 };
 
 } // namespace zelt

@@ -1,5 +1,7 @@
 #include "review/widgets/FrmGrade.h"
 
+#include "platform/Dialogs.h"
+
 #include "online/WebPages.h"
 #include "online/widgets/WebPane.h"
 #include "platform/Failure.h"
@@ -242,10 +244,12 @@ void frmGrade::cmdExit_Click()
 
 void frmGrade::toLogin()
 {
+    // Saved before the login opens, so the login offers the keyword that resumes this exam.
+    const std::optional<QString> notice = review::LeaveResults();
     ui::open(Screen::Login);
-    // The login window is drawn before the save's waits hold the interface.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    review::LeaveResults();
+    if (notice) {
+        dialogs().message(*notice, QStringLiteral("信息提示"), Dialogs::Buttons::Ok, Dialogs::Icon::Exclamation);
+    }
 }
 
 void frmGrade::closeEvent(QCloseEvent *event)

@@ -1,40 +1,42 @@
 #include <stdio.h>
-#define N 10
+#include <string.h>
+#define N 6
 
-/* 用选择法把数组a中的n个整数按从大到小的顺序排列 */
-void fun(int a[], int n)
+/* 用选择法把p所指的n个字符串按字典顺序从小到大排列，只交换指针，不移动字符串 */
+void fun(char *p[], int n)
 {
-    int i, j, k, t;
+    int i, j, k;
+    char *t;
     for (i = 0; i < n - 1; i++)
     {
-/**********found**********/
-        k = ___1___;
+        k = i;
         for (j = i + 1; j < n; j++)
 /**********found**********/
-            if (___2___)
+            if (___1___ < 0)
                 k = j;
         if (k != i)
         {
-            t = a[i];
 /**********found**********/
-            a[i] = ___3___;
-            a[k] = t;
+            t = ___2___;
+            p[i] = p[k];
+/**********found**********/
+            p[k] = ___3___;
         }
     }
 }
 
 int main(void)
 {
-    int a[N] = {23, 7, 56, 41, 9, 88, 15, 62, 34, 70};
+    char *name[N] = {"Pascal", "Basic", "Turbo C", "Fortran", "Cobol", "Ada"};
     int i;
     printf("Before:");
     for (i = 0; i < N; i++)
-        printf("%4d", a[i]);
+        printf(" %-8s", name[i]);
     printf("\n");
-    fun(a, N);
+    fun(name, N);
     printf("After :");
     for (i = 0; i < N; i++)
-        printf("%4d", a[i]);
+        printf(" %-8s", name[i]);
     printf("\n");
     return 0;
 }

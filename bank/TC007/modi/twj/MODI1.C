@@ -1,32 +1,37 @@
 #include <stdio.h>
+#include <stdlib.h>
+#define N 4
 
-/* 利用指针把s所指字符串中的字符按逆序重新存放 */
-void fun(char *s)
+typedef struct
 {
-    char *p, *q, c;
-    p = s;
-    q = s;
-/**********found**********/
-    while (*q != '0')
-        q++;
-    q--;
-    while (p < q)
-    {
-        c = *p;
-/**********found**********/
-        p = q;
-        *q = c;
-        p++;
-/**********found**********/
-        q--
-    }
-}
+    char num[6];
+    char name[10];
+    int score;
+} STU;
 
+/* 把N个学生的记录写入二进制文件STU.DAT，再用fseek定位，从最后一条记录起逐条读出并输出 */
 int main(void)
 {
-    char str[81] = "Turbo C 2.0";
-    printf("Before: %s\n", str);
-    fun(str);
-    printf("After : %s\n", str);
+    STU s[N] = {{"1001", "Li", 86}, {"1002", "Wang", 73}, {"1003", "Zhao", 95}, {"1004", "Sun", 68}};
+    STU t = {"", "", 0};
+    FILE *fp;
+    int k;
+/**********found**********/
+    fp = fopen("STU.DAT", "w");
+    if (fp == NULL)
+    {
+        printf("Cannot open STU.DAT\n");
+        exit(1);
+    }
+/**********found**********/
+    fwrite(s, sizeof(STU), 1, fp);
+    for (k = N - 1; k >= 0; k--)
+    {
+/**********found**********/
+        fseek(fp, k, SEEK_SET);
+        fread(&t, sizeof(STU), 1, fp);
+        printf("%-5s %-6s %d\n", t.num, t.name, t.score);
+    }
+    fclose(fp);
     return 0;
 }

@@ -1,40 +1,35 @@
 #include <stdio.h>
-#define M 10
+#include <math.h>
 
 void NONO(void);
 
-int fun(int m, int n, int a[])
+double fun(double eps)
 {
-    int i, j, s, k = 0;
-    for (i = m; i <= n; i++)
+    double s = 0, t = 1, d = 1;
+    int sign = 1;
+    while (t >= eps)
     {
-        s = 0;
-        for (j = 1; j <= i; j++)
-            if (i % j == 0)
-                s += j;
-        if (s == i)
-            a[k++] = i;
+        s = s + t;
+        d = d + 2;
+        sign = -sign;
+        t = sign / d;
     }
-    return k;
+    return 4 * s;
 }
 
 int main(void)
 {
-    int a[M] = {0}, i, k;
-    k = fun(1, 1000, a);
-    printf("Perfect numbers in 1-1000:");
-    for (i = 0; i < k && i < M; i++)
-        printf(" %d", a[i]);
-    printf("\n");
+    printf("eps=0.0001  pi=%.6f\n", fun(0.0001));
     NONO();
     return 0;
 }
 
-/* 本函数从IN.DAT中读入若干对m、n，调用fun后把结果写入OUT.DAT，请勿改动 */
+/* 本函数从IN.DAT中读入若干个eps，调用fun后把结果写入OUT.DAT，请勿改动 */
 void NONO(void)
 {
     FILE *in, *out;
-    int a[M], m, n, k, i;
+    double eps;
+    int k = 0;
     in = fopen("IN.DAT", "r");
     if (in == NULL)
     {
@@ -48,17 +43,10 @@ void NONO(void)
         fclose(in);
         return;
     }
-    while (fscanf(in, "%d%d", &m, &n) == 2)
+    while (fscanf(in, "%lf", &eps) == 1)
     {
-        for (i = 0; i < M; i++)
-            a[i] = 0;
-        k = fun(m, n, a);
-        if (k < 0 || k > M)
-            k = 0;
-        fprintf(out, "%d-%d:%d:", m, n, k);
-        for (i = 0; i < k; i++)
-            fprintf(out, "%d,", a[i]);
-        fprintf(out, "\n");
+        k++;
+        fprintf(out, "#%d:pi=%.4f;\n", k, fun(eps));
     }
     fclose(in);
     fclose(out);

@@ -1,34 +1,39 @@
 #include <stdio.h>
 
-/* 把非负整数n转换为base进制（2≤base≤16）的数字串，存入s */
-void fun(int n, int base, char s[])
+/* 用switch语句把百分制成绩score转换为等级：90分以上为A，80～89为B，70～79为C，60～69为D，60分以下为E */
+char fun(int score)
 {
-    char digits[] = "0123456789ABCDEF";
-    char t[20];
-    int i = 0, j;
-    do
+    char g;
+/**********found**********/
+    switch (___1___)
     {
+    case 10:
+    case 9:
+        g = 'A';
 /**********found**********/
-        t[i++] = ___1___;
-        n = n / base;
+        ___2___;
+    case 8:
+        g = 'B';
+        break;
+    case 7:
+        g = 'C';
+        break;
+    case 6:
+        g = 'D';
+        break;
 /**********found**********/
-    } while (___2___);
-    for (j = 0; j < i; j++)
-/**********found**********/
-        s[j] = ___3___;
-    s[i] = '\0';
+    ___3___:
+        g = 'E';
+    }
+    return g;
 }
 
 int main(void)
 {
-    int num[4] = {0, 255, 1000, 32767};
-    int base[4] = {2, 16, 8, 2};
-    char s[20];
-    int k;
-    for (k = 0; k < 4; k++)
-    {
-        fun(num[k], base[k], s);
-        printf("%d(10) = %s(%d)\n", num[k], s, base[k]);
-    }
+    int score[8] = {95, 100, 83, 67, 42, 78, 60, 59};
+    int i;
+    for (i = 0; i < 8; i++)
+        printf("%4d:%c", score[i], fun(score[i]));
+    printf("\n");
     return 0;
 }

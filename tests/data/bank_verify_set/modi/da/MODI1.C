@@ -2,8 +2,8 @@
 int main(void)
 {
     int i, p = 1;
-    for (i = 1; i <= 5; i++)
 /**********found**********/
+    for (i = 1; i <= 5; i++)
         p = p * i;
     printf("%d\n", p);
     return 0;

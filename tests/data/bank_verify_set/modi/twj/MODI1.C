@@ -2,9 +2,9 @@
 int main(void)
 {
     int i, p = 1;
-    for (i = 1; i <= 5; i++)
 /**********found**********/
-        p = p + i;
+    for (i = 0; i <= 5; i++)
+        p = p * i;
     printf("%d\n", p);
     return 0;
 }
