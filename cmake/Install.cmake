@@ -5,9 +5,10 @@
 #   share/zelt/                 the application folder's data: Resource/TC001.zip ..., Resource/pdos/, the DOS
 #                               programs, help file, web page (everything the build puts into app/ except the
 #                               programs and what a run writes there)
-#   share/applications/zelt.desktop, share/metainfo/zelt.metainfo.xml
+#   share/applications/org.zeltexam.zelt.desktop, share/metainfo/org.zeltexam.zelt.metainfo.xml
 #   share/icons/hicolor/scalable/apps/zelt.svg, share/icons/hicolor/NxN/apps/zelt.png
 #   share/man/man1/zelt.1.gz, zelt-cli.1.gz
+#   share/doc/zelt/copyright, changelog.Debian.gz, NEWS.gz; share/lintian/overrides/zelt
 # An installed program finds share/zelt relative to its own folder and works in a per-user copy of it.
 
 include(GNUInstallDirs)
@@ -16,14 +17,18 @@ set(ZELT_INSTALL_DATA ${CMAKE_INSTALL_DATADIR}/zelt)
 file(RELATIVE_PATH ZELT_DATA_FROM_BIN ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_DATADIR}/zelt)
 set_property(SOURCE ${CMAKE_SOURCE_DIR}/src/platform/AppFolder.cpp APPEND PROPERTY COMPILE_DEFINITIONS
   ZELT_DATA_FROM_BIN="${ZELT_DATA_FROM_BIN}")
-foreach(program zelt zelt-cli)
-  target_compile_definitions(${program} PRIVATE ZELT_VERSION="${PROJECT_VERSION}"
-    ZELT_INSTALLED_DATA="${CMAKE_INSTALL_FULL_DATADIR}/zelt")
-endforeach()
 
 # The programs, and the data of the built application folder. A run from the build folder writes its saved
 # exam, unpack folder and status file there; those never go into an installation.
 install(TARGETS zelt zelt-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The compilers' version notes (section .comment) go, as Debian's own stripping removes them.
+find_program(OBJCOPY_PROGRAM NAMES objcopy)
+if(OBJCOPY_PROGRAM)
+  foreach(program zelt zelt-cli)
+    install(CODE "execute_process(COMMAND \"${OBJCOPY_PROGRAM}\" --remove-section=.comment
+      \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/${program}\")")
+  endforeach()
+endif()
 install(DIRECTORY ${ZELT_APP_OUT}/ DESTINATION ${ZELT_INSTALL_DATA}
   PATTERN zelt EXCLUDE
   PATTERN zelt-cli EXCLUDE
@@ -34,10 +39,21 @@ install(DIRECTORY ${ZELT_APP_OUT}/ DESTINATION ${ZELT_INSTALL_DATA}
   PATTERN .zelt-data EXCLUDE
   REGEX "/Resource/[Tt][Ee][Mm][Pp]$" EXCLUDE)
 
-# Desktop entry, AppStream metainfo, icons.
+# Desktop entry, AppStream metainfo (its release list made from NEWS), icons. Every screenshot the metainfo names
+# is a file of the repository.
 set(ZELT_PACKAGING ${CMAKE_SOURCE_DIR}/packaging)
-install(FILES ${ZELT_PACKAGING}/zelt.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES ${ZELT_PACKAGING}/zelt.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES ${ZELT_PACKAGING}/${ZELT_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+set(ZELT_METAINFO ${CMAKE_BINARY_DIR}/packaging/${ZELT_APP_ID}.metainfo.xml)
+configure_file(${ZELT_PACKAGING}/${ZELT_APP_ID}.metainfo.xml.in ${ZELT_METAINFO} @ONLY)
+file(READ ${ZELT_METAINFO} metainfo)
+string(REGEX MATCHALL "${ZELT_SCREENSHOT_URL}/[^<]+" screenshots "${metainfo}")
+foreach(url IN LISTS screenshots)
+  string(REPLACE "${ZELT_SCREENSHOT_URL}/" "" name "${url}")
+  if(NOT EXISTS ${ZELT_PACKAGING}/screenshots/${name})
+    message(FATAL_ERROR "The AppStream data names the screenshot ${name}, not in packaging/screenshots")
+  endif()
+endforeach()
+install(FILES ${ZELT_METAINFO} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 set(ZELT_ICON_SVG ${CMAKE_SOURCE_DIR}/resources/login/zelt-icon.svg)
 install(FILES ${ZELT_ICON_SVG} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps RENAME zelt.svg)
 
@@ -89,37 +105,49 @@ else()
   message(WARNING "help2man or gzip not found: no manual pages are built or installed")
 endif()
 
-# The Debian package.
-set(ZELT_PACKAGE_CONTACT "ZELT developers <zelt@example.org>" CACHE STRING "Maintainer of the Debian package")
+# The Debian package. Its version, changelog and maintainer come from cmake/Release.cmake; scripts/package.sh
+# builds it with Debian's hardening flags and checks it.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME zelt)
-set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_CONTACT ${ZELT_PACKAGE_CONTACT})
+set(CPACK_PACKAGE_VERSION ${ZELT_PACKAGE_VERSION})
+set(CPACK_PACKAGE_CONTACT ${ZELT_MAINTAINER})
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
+set(CPACK_DEBIAN_PACKAGE_RELEASE ${ZELT_DEB_REVISION})
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${PROJECT_HOMEPAGE_URL})
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Candidates' programs run only inside bubblewrap; gcc compiles them for zelt-cli grade --rerun.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "bubblewrap")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "dosbox, fonts-noto-cjk, gcc")
+# Beside the libraries: bubblewrap, gcc and the C library's headers and start files (libc6-dev, which gcc only
+# recommends) build and run the candidates' programs (zelt-cli grade --rerun, bank verify). DOSBox runs the
+# DOS box (without it a terminal opens), the Noto CJK fonts draw the Chinese texts in their Simplified forms, Qt's
+# translations put the standard dialog buttons into Chinese; the program runs without any of these three.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "bubblewrap, gcc, libc6-dev | libc-dev")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "dosbox, fonts-noto-cjk, qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 file(READ ${ZELT_PACKAGING}/description.txt CPACK_DEBIAN_PACKAGE_DESCRIPTION)
 string(STRIP "${CPACK_DEBIAN_PACKAGE_DESCRIPTION}" CPACK_DEBIAN_PACKAGE_DESCRIPTION)
-# What every Debian package carries in its documentation folder: the copyright and a changelog whose version
-# matches the package.
-set(ZELT_DEB_VERSION ${PROJECT_VERSION}-${CPACK_DEBIAN_PACKAGE_RELEASE})
-string(TIMESTAMP ZELT_DEB_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
-configure_file(${ZELT_PACKAGING}/changelog.Debian.in ${CMAKE_BINARY_DIR}/debian/changelog.Debian @ONLY)
-install(FILES ${ZELT_PACKAGING}/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/zelt)
+
+# What every Debian package carries in its documentation folder: the machine-readable copyright, a changelog
+# whose newest entry is the package's version, and the upstream release notes. The package's own lintian
+# overrides, each with its reason, are in packaging/lintian-overrides.
+set(ZELT_DOC ${CMAKE_BINARY_DIR}/doc)
+configure_file(${ZELT_PACKAGING}/copyright.in ${ZELT_DOC}/copyright @ONLY)
+file(CONFIGURE OUTPUT ${ZELT_DOC}/changelog.Debian CONTENT "${ZELT_DEB_CHANGELOG}")
+install(FILES ${ZELT_DOC}/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/zelt)
+install(FILES ${ZELT_PACKAGING}/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME zelt)
+configure_file(${CMAKE_SOURCE_DIR}/NEWS ${ZELT_DOC}/NEWS COPYONLY)
 if(GZIP_PROGRAM)
-  add_custom_command(
-    OUTPUT ${CMAKE_BINARY_DIR}/debian/changelog.Debian.gz
-    COMMAND ${GZIP_PROGRAM} -9nkf ${CMAKE_BINARY_DIR}/debian/changelog.Debian
-    DEPENDS ${CMAKE_BINARY_DIR}/debian/changelog.Debian
-    VERBATIM)
-  add_custom_target(zelt_changelog ALL DEPENDS ${CMAKE_BINARY_DIR}/debian/changelog.Debian.gz)
-  install(FILES ${CMAKE_BINARY_DIR}/debian/changelog.Debian.gz DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/zelt)
+  set(ZELT_DOC_GZ)
+  foreach(doc changelog.Debian NEWS)
+    add_custom_command(
+      OUTPUT ${ZELT_DOC}/${doc}.gz
+      COMMAND ${GZIP_PROGRAM} -9nkf ${ZELT_DOC}/${doc}
+      DEPENDS ${ZELT_DOC}/${doc}
+      VERBATIM)
+    list(APPEND ZELT_DOC_GZ ${ZELT_DOC}/${doc}.gz)
+  endforeach()
+  add_custom_target(zelt_changelog ALL DEPENDS ${ZELT_DOC_GZ})
+  install(FILES ${ZELT_DOC_GZ} DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/zelt)
 endif()
 include(CPack)

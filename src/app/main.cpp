@@ -1,6 +1,8 @@
 #include "startup/Main.h"
+#include "BuildInfo.h"
 #include "desk/widgets/DeskWindows.h"
 #include "paper/Login.h"
+#include "paper/PaperDraw.h"
 #include "paper/widgets/PaperWindows.h"
 #include "platform/AppFolder.h"
 #include "platform/Platform.h"
@@ -13,13 +15,6 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
-
-#ifndef ZELT_VERSION
-#define ZELT_VERSION "0"
-#endif
-#ifndef ZELT_INSTALLED_DATA
-#define ZELT_INSTALLED_DATA "/usr/local/share/zelt"
-#endif
 
 namespace
 {
@@ -76,6 +71,7 @@ int main(int argc, char *argv[])
         return 2;
     }
     QApplication::setApplicationName(QStringLiteral("zelt"));
+    QApplication::setDesktopFileName(QStringLiteral(ZELT_APP_ID));
     zelt::ui::applyLook(app);
     zelt::setDialogs(std::make_shared<zelt::QtDialogs>());
 
@@ -84,6 +80,7 @@ int main(int argc, char *argv[])
     if (!zelt::Main(instance)) {
         return 0;
     }
+    zelt::RemoveUnpackedPaper(); // left by a run that did not end
 #ifdef ZELT_TEST_EDITION
     zelt::useTestEdition();
 #endif
@@ -102,5 +99,6 @@ int main(int argc, char *argv[])
     });
     // The program ends when its last window closes, or at once when a window ends it.
     QApplication::setQuitOnLastWindowClosed(true);
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, [] { zelt::RemoveUnpackedPaper(); });
     return app.exec();
 }

@@ -2,6 +2,7 @@
 
 #include "grading/TcGrade.h"
 #include "grading/TcScoreClss.h"
+#include "paper/PaperDraw.h"
 #include "paper/QuestionSet.h"
 #include "platform/Dialogs.h"
 #include "platform/Failure.h"
@@ -135,6 +136,7 @@ HandInResult HandIn(const QString &shownTime)
     }
     result.examineeFolderRemoved = left.folderRemoved;
     result.notice = LeaveNotice(left).value_or(QString());
+    RemoveUnpackedPaper();
     return result;
 }
 

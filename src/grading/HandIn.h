@@ -49,7 +49,8 @@ struct HandInResult {
 /// The hand-in after the exam bar has stopped its clock and closed the desk: notes the exam in progress with
 /// shownTime, then asks "您是否想知道考试成绩？…" (Yes/No). Yes: writes the status file with shownTime and DrawNO,
 /// then grades the paper into the score records. No: leaves the exam (saves unless a save of this run still holds
-/// it; removes the examinee folder only when the saved copy holds all of it; otherwise notice says why it stays).
+/// it; removes the examinee folder only when the saved copy holds all of it; otherwise notice says why it stays) and
+/// removes the unpack folder.
 HandInResult HandIn(const QString &shownTime);
 
 } // namespace zelt

@@ -90,6 +90,7 @@ LoginOutcome loginOK(const QString &ticketNumber, const QString &name, const QSt
 
 LoginCancelOutcome loginCancel()
 {
+    RemoveUnpackedPaper();
     if (G().Edition != fixed::releaseEdition()) {
         return LoginCancelOutcome::Kept;
     }

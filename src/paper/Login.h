@@ -69,7 +69,8 @@ enum class LoginCancelOutcome {
 
 /// Login Cancel: in the release edition saves the exam unless a save of this run still holds it, then removes the
 /// examinee folder, but only when the saved copy holds all of it (so no work is ever lost); when the folder stays
-/// the candidate is told why and where. The test edition touches nothing. The caller then ends the program.
+/// the candidate is told why and where. The test edition touches nothing. Both remove the unpack folder. The caller
+/// then ends the program.
 LoginCancelOutcome loginCancel();
 
 /// The message when "qoj" finds nothing to resume, and when it resumes the examinee folder as it is.

@@ -13,6 +13,8 @@
 #include "startup/Globals.h"
 #include "startup/Public.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QSet>
 
 #include <cmath>
@@ -64,6 +66,27 @@ void handOut(bool resumed)
 }
 
 } // namespace
+
+bool RemoveUnpackedPaper()
+{
+    QStringList folders{paths::join(paths::appDir(), QStringLiteral("Resource\\TEMP"))};
+    if (!G().ResFolder.trimmed().isEmpty()) {
+        folders.append(G().ResFolder + QStringLiteral("\\TEMP"));
+    }
+    bool gone = true;
+    for (const QString &folder : folders) {
+        const QFileInfo host(paths::hostPath(folder));
+        if (host.isSymLink()) {
+            QFile::remove(host.filePath()); // the link itself, never what it leads to
+        } else if (host.isDir()) {
+            continueOnError([&] { DeleteFolder(folder, true); });
+        } else if (host.exists()) {
+            QFile::remove(host.filePath());
+        }
+        gone = !QFileInfo::exists(host.filePath()) && !QFileInfo(host.filePath()).isSymLink() && gone;
+    }
+    return gone;
+}
 
 QString cmdOKErrText(const QString &windowName, const QString &description)
 {

@@ -2,6 +2,7 @@
 
 #include "grading/HandIn.h"
 #include "grading/TcScoreClss.h"
+#include "paper/PaperDraw.h"
 #include "paper/QuestionSet.h"
 #include "platform/Dialogs.h"
 #include "platform/Failure.h"
@@ -233,7 +234,9 @@ GoBackOutcome GoBack()
 std::optional<QString> LeaveResults()
 {
     QString problem;
-    if (SaveExamState(&problem)) {
+    const bool saved = SaveExamState(&problem);
+    RemoveUnpackedPaper();
+    if (saved) {
         return std::nullopt;
     }
     return SaveFailedNotice(problem);

@@ -97,7 +97,8 @@ enum class GoBackOutcome {
 GoBackOutcome GoBack();
 
 /// "退  出" or the close box of the results window: saves the exam state (whether saved before in this run or
-/// not). Returns what the candidate must be told when the save could not complete (nothing when it did).
+/// not) and removes the unpack folder. Returns what the candidate must be told when the save could not complete
+/// (nothing when it did).
 std::optional<QString> LeaveResults();
 
 /// Releases the three score records, as closing the results window does.

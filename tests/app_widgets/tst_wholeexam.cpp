@@ -950,7 +950,9 @@ class WholeExamTest : public QObject
         QVERIFY2(lastBox().startsWith(QStringLiteral("考试没有完整保存")), qPrintable(lastBox()));
         QVERIFY(shownWindow<frmLogin>());
 
-        // The login's cancel cannot save either: the folder stays, the candidate is told, the program ends.
+        // The login's cancel cannot save either: the folder stays, the candidate is told, the program ends. (Leaving
+        // the results removed the unpacked paper, whose space is taken up again first.)
+        disk.fill();
         dlg().queueAnswer(Dialogs::Answer::Ok);
         QTest::mouseClick(shownWindow<frmLogin>()->cmdCancel, Qt::LeftButton);
         QVERIFY2(lastBox().contains(QStringLiteral("已保留")), qPrintable(lastBox()));

@@ -784,6 +784,11 @@ class DeskTest : public QObject
             QVERIFY(text.contains(QStringLiteral("DOSBox")));
             QVERIFY(text.contains(QStringLiteral("Turbo C")));
             QVERIFY(text.contains(QStringLiteral("考生文件夹")));
+            // The licence, what is kept where, and how to remove it.
+            for (const char *fact : {"GPL-3.0-or-later", "Resource\\TEMP", "~/.cache/zelt/dosbox.conf",
+                                     "rm -rf ~/.local/share/zelt ~/.cache/zelt"}) {
+                QVERIFY2(text.contains(QString::fromUtf8(fact)), fact);
+            }
         } else {
             QVERIFY(text.contains(QStringLiteral("找不到帮助文件")));
             QVERIFY(text.contains(QStringLiteral("ZELT_2CFREE.hlp")));

@@ -100,10 +100,11 @@ class InstallTest : public QObject
         for (const char *path :
              {"bin/zelt", "bin/zelt-cli", "share/zelt/Resource/pdos/PDUMMY.COM",
               "share/zelt/Resource/pdos/RePDUMMY.COM", "share/zelt/Resource/pdos/CONSX.EXE", "share/zelt/PDUMMY.COM",
-              "share/zelt/CONSX.EXE", "share/zelt/Resource/page/zelt.htm", "share/applications/zelt.desktop",
-              "share/metainfo/zelt.metainfo.xml", "share/icons/hicolor/scalable/apps/zelt.svg",
-              "share/icons/hicolor/16x16/apps/zelt.png", "share/icons/hicolor/48x48/apps/zelt.png",
-              "share/icons/hicolor/256x256/apps/zelt.png", "share/doc/zelt/copyright"}) {
+              "share/zelt/CONSX.EXE", "share/zelt/Resource/page/zelt.htm",
+              "share/applications/org.zeltexam.zelt.desktop", "share/metainfo/org.zeltexam.zelt.metainfo.xml",
+              "share/icons/hicolor/scalable/apps/zelt.svg", "share/icons/hicolor/16x16/apps/zelt.png",
+              "share/icons/hicolor/48x48/apps/zelt.png", "share/icons/hicolor/256x256/apps/zelt.png",
+              "share/doc/zelt/copyright"}) {
             QTest::newRow(path) << QString::fromLatin1(path);
         }
         for (int n = 1; n <= 10; ++n) {
@@ -153,7 +154,8 @@ class InstallTest : public QObject
                                  << "-h" << (QStringList{"Usage: zelt"} + help);
         QTest::newRow("zelt-cli --help") << "zelt-cli"
                                          << "--help"
-                                         << (QStringList{"Usage: zelt-cli", "zelt-cli grade --set N", "Exit status:"} +
+                                         << (QStringList{"Usage: zelt-cli", "zelt-cli grade --set N",
+                                                         "Exit status:", "  4  a folder to grade is missing"} +
                                              help);
         QTest::newRow("zelt --version") << "zelt"
                                         << "--version" << QStringList{"zelt " ZELT_PROJECT_VERSION "\n"};
@@ -183,6 +185,25 @@ class InstallTest : public QObject
         }
         QVERIFY2(!QFileInfo::exists(perUser()), "--help and --version leave the home alone");
     }
+
+#if ZELT_MANPAGES
+    // The manual page of zelt-cli gives each command a paragraph of its own and lists every exit status.
+    void cliManualPage()
+    {
+        const Run r = run(QStringLiteral("gzip"),
+                          {QStringLiteral("-dc"), prefix + QStringLiteral("/share/man/man1/zelt-cli.1.gz")},
+                          QProcessEnvironment::systemEnvironment(), 30000);
+        QCOMPARE(r.exitCode, 0);
+        for (const char *command : {"bank pack SOURCE_DIR", "bank verify [", "grade \\fB"}) {
+            const QString paragraph = QStringLiteral(".IP\nzelt\\-cli ") + QLatin1String(command);
+            QVERIFY2(r.out.contains(paragraph), qPrintable(paragraph + " not in:\n" + r.out));
+        }
+        for (int status = 0; status <= 4; ++status) {
+            const QString entry = QStringLiteral(".TP\n%1\n").arg(status);
+            QVERIFY2(r.out.contains(entry), qPrintable(entry + " not in:\n" + r.out));
+        }
+    }
+#endif
 
     void unknownArgumentRefused()
     {

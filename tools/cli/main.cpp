@@ -1,6 +1,8 @@
 // zelt-cli: command-line tools of the simulator (question-bank packing and checking, batch grading).
 #include "Commands.h"
 
+#include "BuildInfo.h"
+
 #include "platform/AppFolder.h"
 #include "platform/Gbk.h"
 
@@ -14,13 +16,6 @@
 #include <map>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#ifndef ZELT_VERSION
-#define ZELT_VERSION "0"
-#endif
-#ifndef ZELT_INSTALLED_DATA
-#define ZELT_INSTALLED_DATA "/usr/local/share/zelt"
-#endif
 
 namespace zelt::cli
 {
@@ -55,8 +50,9 @@ QString help()
                                   "question bank, grade candidate folders in batch.\n"
                                   "\n"
                                   "Commands:\n");
+    // A blank line after each command: the manual page made from this text gives each its own paragraph.
     for (const auto &[name, cmd] : commands()) {
-        text += QStringLiteral("  zelt-cli ") + cmd.usage + QLatin1Char('\n');
+        text += QStringLiteral("  zelt-cli ") + cmd.usage + QStringLiteral("\n\n");
     }
     text += QStringLiteral("\"zelt-cli COMMAND --help\" describes the options of one command.\n"
                            "\n"
@@ -69,6 +65,8 @@ QString help()
                            "  1  the command failed (a check failed, a folder could not be graded completely)\n"
                            "  2  wrong arguments\n"
                            "  3  the question set could not be opened\n"
+                           "  4  a folder to grade is missing or not a folder, or holds a file that could not be "
+                           "read\n"
                            "\n");
     return text + paths::foldersHelp(QStringLiteral(ZELT_INSTALLED_DATA));
 }

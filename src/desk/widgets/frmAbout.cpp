@@ -1,5 +1,7 @@
 #include "desk/widgets/frmAbout.h"
 
+#include "BuildInfo.h"
+
 #include "desk/Site.h"
 #include "desk/widgets/DeskWindows.h"
 #include "startup/Globals.h"
@@ -14,10 +16,6 @@
 #include <QPushButton>
 #include <QUrl>
 #include <QVBoxLayout>
-
-#ifndef ZELT_VERSION
-#define ZELT_VERSION "0"
-#endif
 
 namespace zelt::ui
 {
