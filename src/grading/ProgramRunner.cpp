@@ -238,27 +238,6 @@ QStringList referenceProgramLines(const QString &path)
     return lines;
 }
 
-// Index of the line the grading takes as answer number `answer` (from 0): the first non-empty line after a line
-// holding the marker.
-qsizetype answerPlace(const QStringList &lines, const QString &marker, int answer)
-{
-    bool pending = false;
-    int taken = 0;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (pending && !lines[i].isEmpty()) {
-            if (taken == answer) {
-                return i;
-            }
-            ++taken;
-            pending = false;
-        }
-        if (lines[i].contains(marker)) {
-            pending = true;
-        }
-    }
-    return -1;
-}
-
 QByteArray withUnixLineEnds(QByteArray bytes)
 {
     bytes.replace("\r\n", "\n");
@@ -489,7 +468,7 @@ std::optional<QuestionFiles> questionFiles(const ClsSet &set)
     if (!q.marker.isEmpty() && !q.reference.isEmpty()) {
         const QStringList lines = referenceProgramLines(q.reference);
         for (qsizetype i = 0; i < records.size(); ++i) {
-            const qsizetype at = answerPlace(lines, q.marker, int(i));
+            const qsizetype at = TcGrade::AnswerLineIndex(lines, q.marker, int(i));
             q.referenceLines.append(at >= 0 ? lines[at] : QString());
         }
     }
@@ -607,7 +586,7 @@ BehaviourCheck checkBehaviour(const QuestionFiles &question, const ProgramRun &r
 ProgramRun runReferenceWith(const QuestionFiles &question, int point, const QString &line, const Settings &settings)
 {
     QStringList lines = referenceProgramLines(question.reference);
-    const qsizetype at = answerPlace(lines, question.marker, point);
+    const qsizetype at = TcGrade::AnswerLineIndex(lines, question.marker, point);
     ProgramRun r;
     r.sourceName = question.sourceName;
     QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/zelt-line-XXXXXX"));

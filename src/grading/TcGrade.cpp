@@ -351,6 +351,34 @@ enum class ResultFile { Read, Missing, Unreadable };
 
 } // namespace
 
+qsizetype AnswerLineIndex(const QStringList &lines, const QString &marker, int answer)
+{
+    bool pending = false;
+    int taken = 0;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (pending && !lines[i].isEmpty()) {
+            if (taken == answer) {
+                return i;
+            }
+            ++taken;
+            pending = false;
+        }
+        if (lines[i].contains(marker)) {
+            pending = true;
+        }
+    }
+    return -1;
+}
+
+QString LeadingSpace(const QString &line)
+{
+    qsizetype n = 0;
+    while (n < line.size() && (line[n] == QLatin1Char(' ') || line[n] == QLatin1Char('\t'))) {
+        ++n;
+    }
+    return line.left(n);
+}
+
 bool isCLineKind(const QString &kind)
 {
     return kind == QLatin1String("C") || kind == QLatin1String("C16");

@@ -42,6 +42,13 @@ void CollectFoundLines(const QString &answerFile);
 /// form depends on 16-bit int.
 bool isCLineKind(const QString &kind);
 
+/// Index of the line that grading takes as answer number `answer` (from 0) among a program's lines: the first
+/// non-empty line after a line holding marker; -1 when there is none.
+qsizetype AnswerLineIndex(const QStringList &lines, const QString &marker, int answer);
+
+/// The blanks and tabs a line starts with.
+QString LeadingSpace(const QString &line);
+
 /// Removes every space (U+0020) in place.
 void RemoveSpaces(QString &text);
 

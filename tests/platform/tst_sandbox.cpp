@@ -44,11 +44,11 @@ const char *const programs[][2] = {
     // A chain of folders far deeper than a path may be long, a small file in each.
     {"deep", "#include <stdio.h>\n#include <string.h>\n#include <sys/stat.h>\n#include <unistd.h>\n"
              "int main(void){ char n[201]; int i; memset(n, 'd', 200); n[200] = 0;\n"
-             "for (i = 0; i < 400; ++i) { FILE *f; if (mkdir(n, 0755) || chdir(n)) return 1;\n"
+             "for (i = 0; i < 4000; ++i) { FILE *f; if (mkdir(n, 0755) || chdir(n)) return 1;\n"
              "f = fopen(\"F.DAT\", \"w\"); if (f) { fputs(\"x\", f); fclose(f); } } return 0; }\n"},
     // Many small files in a subfolder.
     {"subfiles", "#include <stdio.h>\n#include <sys/stat.h>\nint main(void){ int i; char n[32];\n"
-                 "mkdir(\"sub\", 0755); for (i = 0; i < 5000; ++i) { FILE *f; sprintf(n, \"sub/F%d\", i);\n"
+                 "mkdir(\"sub\", 0755); for (i = 0; i < 200000; ++i) { FILE *f; sprintf(n, \"sub/F%d\", i);\n"
                  "f = fopen(n, \"w\"); if (f) fclose(f); } return 0; }\n"},
     {"bigfile", "#include <stdio.h>\nint main(void){ static char b[65536]; FILE *f = fopen(\"BIG.DAT\", \"wb\");\n"
                 "for (;;) fwrite(b, 1, sizeof b, f); return 0; }\n"},
@@ -355,11 +355,11 @@ class SandboxTest : public QObject
         limits.niceness = 10; // as the runner runs candidates' programs
         const sandbox::Result res = runIn(program.toLatin1().constData(), {}, limits);
         QCOMPARE(sandbox::endingName(res.ending), QStringLiteral("file-size"));
-        // Stopped near the limit, far below what the program would make (800 and 5001 entries): the watcher looks
-        // after each change, and the program goes on for the moment that takes on a busy machine.
-        const platform::TreeSize size = platform::measureTree(folder, 100000, 1ll << 40, 100000);
+        // Stopped far below what the program would make (8000 and 200001 entries): the watcher looks after each
+        // change, and the program goes on for the moment that takes, longer on a busy machine or under a sanitizer.
+        const platform::TreeSize size = platform::measureTree(folder, 1000000, 1ll << 40, 100000);
         QVERIFY(size.complete);
-        QVERIFY2(size.entries <= limits.files + 500, qPrintable(QString::number(size.entries)));
+        QVERIFY2(size.entries <= 4000, qPrintable(QString::number(size.entries)));
         QCOMPARE(platform::removeTree(folder), QString());
         QVERIFY(!QFileInfo::exists(folder));
         QVERIFY(QDir().mkpath(folder));

@@ -55,35 +55,6 @@ QList<Row> readTable(const QString &path)
     return rows;
 }
 
-// Index of the line the grading takes as answer number `answer` (from 0) after the marker, or -1.
-qsizetype answerLine(const QStringList &lines, const QString &marker, int answer)
-{
-    bool pending = false;
-    int taken = 0;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (pending && !lines[i].isEmpty()) {
-            if (taken == answer) {
-                return i;
-            }
-            ++taken;
-            pending = false;
-        }
-        if (lines[i].contains(marker)) {
-            pending = true;
-        }
-    }
-    return -1;
-}
-
-QString indentOf(const QString &line)
-{
-    qsizetype n = 0;
-    while (n < line.size() && (line[n] == QLatin1Char(' ') || line[n] == QLatin1Char('\t'))) {
-        ++n;
-    }
-    return line.left(n);
-}
-
 void writeGbk(const QString &path, const QString &text)
 {
     QDir().mkpath(QFileInfo(path).path());
@@ -121,10 +92,10 @@ class StudentLinesTest : public QObject
                     l.chop(1);
                 }
             }
-            const qsizetype at = answerLine(program, marker, r.point - 1);
+            const qsizetype at = TcGrade::AnswerLineIndex(program, marker, r.point - 1);
             QVERIFY2(at >= 0,
                      qPrintable(QStringLiteral("table line %1: no answer place %2").arg(r.lineNo).arg(r.point)));
-            program[at] = indentOf(program[at]) + r.line;
+            program[at] = TcGrade::LeadingSpace(program[at]) + r.line;
 
             const QString work = env.root() + QStringLiteral("/line%1").arg(++n);
             writeGbk(work + QStringLiteral("/set/dfd.txt"), dfdText);

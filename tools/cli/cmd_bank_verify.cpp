@@ -245,35 +245,6 @@ AltFile readAlternatives(const QString &path)
     return f;
 }
 
-/// Index of the source line that the grading takes as answer number `answer` (from 0), or -1.
-qsizetype answerLineIndex(const QStringList &lines, const QString &marker, int answer)
-{
-    bool pending = false;
-    int taken = 0;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (pending && !lines[i].isEmpty()) {
-            if (taken == answer) {
-                return i;
-            }
-            ++taken;
-            pending = false;
-        }
-        if (lines[i].contains(marker)) {
-            pending = true;
-        }
-    }
-    return -1;
-}
-
-QString leadingSpace(const QString &line)
-{
-    qsizetype n = 0;
-    while (n < line.size() && (line[n] == QLatin1Char(' ') || line[n] == QLatin1Char('\t'))) {
-        ++n;
-    }
-    return line.left(n);
-}
-
 /// Checks every line of a question's alternatives file against its scoring points; the failures name the point
 /// and the line. Returns the row's detail and whether all held.
 std::pair<bool, QString> checkAlternatives(const QString &altFile, const QString &dfd, const QString &answer,
@@ -299,13 +270,13 @@ std::pair<bool, QString> checkAlternatives(const QString &altFile, const QString
             failures.append(where + QStringLiteral(": the question has %1 points").arg(records.size()));
             continue;
         }
-        const qsizetype at = answerLineIndex(reference, marker, a.point - 1);
+        const qsizetype at = TcGrade::AnswerLineIndex(reference, marker, a.point - 1);
         if (at < 0) {
             failures.append(where + QStringLiteral(": the answer program has no line for it"));
             continue;
         }
         QStringList candidate = reference;
-        candidate[at] = leadingSpace(reference[at]) + a.text;
+        candidate[at] = TcGrade::LeadingSpace(reference[at]) + a.text;
         const QString folder = workFolder + QStringLiteral("/alt%1").arg(++checked);
         QDir().mkpath(folder);
         QFile out(folder + QLatin1Char('/') + sourceName);
@@ -341,7 +312,7 @@ std::pair<bool, QString> checkAlternatives(const QString &altFile, const QString
                 }
             }
         }
-        const qsizetype at = answerLineIndex(reference, marker, int(i));
+        const qsizetype at = TcGrade::AnswerLineIndex(reference, marker, int(i));
         if (at < 0) {
             continue;
         }
@@ -356,7 +327,7 @@ std::pair<bool, QString> checkAlternatives(const QString &altFile, const QString
                                                                      : line + QLatin1Char(')')});
         for (const auto &[what, probe] : probes) {
             QStringList candidate = reference;
-            candidate[at] = leadingSpace(reference[at]) + probe;
+            candidate[at] = TcGrade::LeadingSpace(reference[at]) + probe;
             const QString folder = workFolder + QStringLiteral("/probe%1").arg(++checked);
             QDir().mkpath(folder);
             QFile out(folder + QLatin1Char('/') + sourceName);

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QGridLayout>
+#include <QSpacerItem>
 
 #include <QInputDialog>
 #include <QMessageBox>
@@ -67,9 +69,11 @@ Dialogs::Answer QtDialogs::message(const QString &text, const QString &caption, 
     QMessageBox box(owner());
     shapeBox(&box, caption);
     box.setText(text);
-    // The text of a message is not broken inside a word because the box is narrow.
-    box.setStyleSheet(QStringLiteral("QLabel#qt_msgbox_label { min-width: %1px; }")
-                          .arg(std::max(captionWidth(&box, caption) - 60, 200)));
+    // Wide enough that the window manager shows the whole caption: a spacer across the box's grid.
+    if (auto *grid = qobject_cast<QGridLayout *>(box.layout())) {
+        grid->addItem(new QSpacerItem(captionWidth(&box, caption), 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+    }
     switch (icon) {
     case Icon::Information:
         box.setIcon(QMessageBox::Information);
