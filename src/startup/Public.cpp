@@ -228,7 +228,10 @@ bool SaveExamState(QString *problem)
         g.StateSaved = true;
         return true;
     }
-    const auto [time, number] = stateToSave();
+    // (Plain variables: structured bindings cannot be captured by the lambdas below with every compiler we use.)
+    const std::pair<QString, qint16> state = stateToSave();
+    const QString time = state.first;
+    const qint16 number = state.second;
     // Each step skips its own failure; what could be built is committed. Only when the completion mark cannot be
     // written is nothing committed, since the swap would then not survive a crash.
     bool complete = continueOnError([] { CreateFolder(appPath(kReload + kNew)); });
