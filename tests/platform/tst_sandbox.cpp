@@ -44,7 +44,7 @@ const char *const programs[][2] = {
     // A chain of folders far deeper than a path may be long, a small file in each.
     {"deep", "#include <stdio.h>\n#include <string.h>\n#include <sys/stat.h>\n#include <unistd.h>\n"
              "int main(void){ char n[201]; int i; memset(n, 'd', 200); n[200] = 0;\n"
-             "for (i = 0; i < 4000; ++i) { FILE *f; if (mkdir(n, 0755) || chdir(n)) return 1;\n"
+             "for (i = 0; i < 100000; ++i) { FILE *f; if (mkdir(n, 0755) || chdir(n)) return 1;\n"
              "f = fopen(\"F.DAT\", \"w\"); if (f) { fputs(\"x\", f); fclose(f); } } return 0; }\n"},
     // Many small files in a subfolder.
     {"subfiles", "#include <stdio.h>\n#include <sys/stat.h>\nint main(void){ int i; char n[32];\n"
@@ -355,11 +355,12 @@ class SandboxTest : public QObject
         limits.niceness = 10; // as the runner runs candidates' programs
         const sandbox::Result res = runIn(program.toLatin1().constData(), {}, limits);
         QCOMPARE(sandbox::endingName(res.ending), QStringLiteral("file-size"));
-        // Stopped far below what the program would make (8000 and 200001 entries): the watcher looks after each
-        // change, and the program goes on for the moment that takes, longer on a busy machine or under a sanitizer.
-        const platform::TreeSize size = platform::measureTree(folder, 1000000, 1ll << 40, 100000);
+        // Stopped for its files, far below what the program would make (200000 and 200001 entries) and long before
+        // its time runs out: the watcher looks after each change, and the program goes on for the moment that
+        // takes, longer on a busy machine or under a sanitizer.
+        const platform::TreeSize size = platform::measureTree(folder, 1000000, 1ll << 40, 1000000);
         QVERIFY(size.complete);
-        QVERIFY2(size.entries <= 4000, qPrintable(QString::number(size.entries)));
+        QVERIFY2(size.entries < 100000, qPrintable(QString::number(size.entries)));
         QCOMPARE(platform::removeTree(folder), QString());
         QVERIFY(!QFileInfo::exists(folder));
         QVERIFY(QDir().mkpath(folder));
