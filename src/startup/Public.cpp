@@ -486,11 +486,6 @@ QString SaveFailedNotice(const QString &problem)
            QStringLiteral("）中的文件没有删除，请勿删除它。");
 }
 
-bool SaveForSessionEnd()
-{
-    return SaveExamState();
-}
-
 void DeleteFolderTree(const QString &path)
 {
     continueOnError([&] {

@@ -73,10 +73,6 @@ std::optional<QString> LeaveNotice(const LeaveResult &r);
 /// The notice after a save that could not complete (the results window's exit, a system close).
 QString SaveFailedNotice(const QString &problem);
 
-/// The exam is ending with the session (logout, shutdown): saves it with its remaining time and keeps the examinee
-/// folder. Returns true when the save was complete.
-bool SaveForSessionEnd();
-
 /// True when the saved copy (app folder\Reload) holds every file of the examinee folder with the same bytes.
 bool SavedCopyHoldsExamineeFolder();
 

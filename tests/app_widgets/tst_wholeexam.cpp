@@ -418,19 +418,7 @@ class WholeExamTest : public QObject
     void cleanup()
     {
         QVERIFY2(dlg().answers.empty() && dlg().inputs.empty(), "an answer queued for a box that never came");
-        QList<QPointer<QWidget>> windows;
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            windows << w;
-        }
-        for (const QPointer<QWidget> &w : windows) {
-            if (auto *m = qobject_cast<frmMain *>(w.data())) {
-                m->unload();
-            } else if (w) {
-                w->setAttribute(Qt::WA_DeleteOnClose, false);
-                delete w.data();
-            }
-        }
-        flushDeletes();
+        closeAllWindows();
         setProgramEnder(nullptr);
         ModIsConnect::setConnectionProbe(nullptr);
         clearOpeners();

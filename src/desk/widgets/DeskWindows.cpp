@@ -151,7 +151,7 @@ bool saveForSessionEnd()
     if (!g.ClockReader || g.PaperNO < 1) {
         return true; // no paper in this run: what is on disk stays as it is
     }
-    return SaveForSessionEnd();
+    return SaveExamState(); // the examinee folder stays: the program ends, the candidate does not leave
 }
 
 } // namespace zelt::ui
