@@ -49,6 +49,10 @@ class frmMain : public QMainWindow
   Q_SIGNALS:
     /// The close box hid the window (the exam bar's first panel then offers to show it).
     void hiddenByCloseBox();
+    /// The menu asked for the help file, the syllabus or the About window.
+    void helpRequested();
+    void syllabusRequested();
+    void aboutRequested();
 
   public Q_SLOTS:
     void Form_Load();
