@@ -2,6 +2,8 @@
 #include "TestEnv.h"
 
 #include "desk/ClsPdos.h"
+#include "desk/DosBoxLaunch.h"
+#include "desk/PdosFolder.h"
 #include "platform/Dialogs.h"
 #include "platform/Gbk.h"
 #include "platform/Paths.h"

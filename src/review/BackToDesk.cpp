@@ -1,0 +1,31 @@
+#include "review/BackToDesk.h"
+
+#include "startup/ExamClock.h"
+#include "startup/Globals.h"
+
+#include <exception>
+
+namespace zelt::review
+{
+
+GoBackOutcome GoBack()
+{
+    GlobalState &g = G();
+    bool timeLeft = false;
+    try {
+        timeLeft = g.ClockReader && g.ClockReader->TimeLong() >= 1;
+    } catch (const std::exception &) {
+        timeLeft = false; // a reader without a clock: the desk needs a clock, so it gets a fresh one
+    }
+    if (timeLeft) {
+        return GoBackOutcome::Continued;
+    }
+    g.ExamClock.reset();
+    g.ClockReader.reset();
+    g.ExamClock = std::make_shared<SetTime>();
+    g.ClockReader = std::make_shared<GetTime>();
+    g.ClockReader->WriteTime(g.ExamClock);
+    return GoBackOutcome::FreshClock;
+}
+
+} // namespace zelt::review
