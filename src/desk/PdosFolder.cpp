@@ -25,16 +25,22 @@ void runSetPath()
     pdos.SetPath();
 }
 
-} // namespace
+// Where a preparation takes the auxiliary programs from.
+struct ProgramSources {
+    QString consx;        ///< CONSX.EXE
+    QString pdummy;       ///< PDUMMY.COM for a new folder
+    QString pdummyRepair; ///< PDUMMY.COM when only it is missing from an existing folder
+};
 
-void prepareDosFolderAtLogin()
+// Creates C:\vomp with the auxiliary programs and asks for the Turbo C folder when the folder is missing;
+// otherwise restores only what is missing from it. Every step runs even when an earlier one failed.
+void fillDosFolder(const ProgramSources &from)
 {
-    const QString pdosRes = paths::appDir() + QStringLiteral("\\Resource\\pdos");
     if (!FolderExists(fixed::vomp())) {
         continueOnError([] { CreateFolder(fixed::vomp()); });
         platform::waitMs(1000);
-        continueOnError([&] { CopyFile(pdosRes + QStringLiteral("\\CONSX.EXE"), kConsx); });
-        continueOnError([&] { CopyFile(pdosRes + QStringLiteral("\\PDUMMY.COM"), kPdummy); });
+        continueOnError([&] { CopyFile(from.consx, kConsx); });
+        continueOnError([&] { CopyFile(from.pdummy, kPdummy); });
         runSetPath();
         return;
     }
@@ -42,16 +48,25 @@ void prepareDosFolderAtLogin()
         runSetPath();
     }
     if (!FileExists(kConsx)) {
-        continueOnError([&] { CopyFile(pdosRes + QStringLiteral("\\CONSX.EXe"), kConsx); });
+        continueOnError([&] { CopyFile(from.consx, kConsx); });
     }
     if (!FileExists(kPdummy)) {
-        continueOnError([&] { CopyFile(pdosRes + QStringLiteral("\\RePDUMMY.COM"), kPdummy); });
+        continueOnError([&] { CopyFile(from.pdummyRepair, kPdummy); });
     }
+}
+
+} // namespace
+
+void prepareDosFolderAtLogin()
+{
+    // The installation's Resource\pdos folder, with a repair copy of PDUMMY.COM.
+    const QString pdos = paths::appDir() + QStringLiteral("\\Resource\\pdos");
+    fillDosFolder({pdos + QStringLiteral("\\CONSX.EXE"), pdos + QStringLiteral("\\PDUMMY.COM"),
+                   pdos + QStringLiteral("\\RePDUMMY.COM")});
 }
 
 void prepareDosFolderFromMenu()
 {
-    const QString app = paths::appDir();
     // The batch file as it was, in case the exam ends while the new folder is asked for.
     QStringList previousBatch;
     continueOnError([&] {
@@ -74,23 +89,10 @@ void prepareDosFolderFromMenu()
         }
     } keepBatch{previousBatch};
     DeleteFolderTree(QStringLiteral("c:\\vomp"));
-    if (!FolderExists(fixed::vomp())) {
-        continueOnError([] { CreateFolder(fixed::vomp()); });
-        platform::waitMs(1000);
-        continueOnError([&] { CopyFile(app + QStringLiteral("\\CONSX.EXe"), kConsx); });
-        continueOnError([&] { CopyFile(app + QStringLiteral("\\PDUMMY.COM"), kPdummy); });
-        runSetPath();
-        return;
-    }
-    if (!FileExists(kBatchTested)) {
-        runSetPath();
-    }
-    if (!FileExists(kConsx)) {
-        continueOnError([&] { CopyFile(app + QStringLiteral("\\CONSX.EXe"), kConsx); });
-    }
-    if (!FileExists(kPdummy)) {
-        continueOnError([&] { CopyFile(app + QStringLiteral("\\PDUMMY.COM"), kPdummy); });
-    }
+    // The application folder itself.
+    const QString app = paths::appDir();
+    fillDosFolder({app + QStringLiteral("\\CONSX.EXE"), app + QStringLiteral("\\PDUMMY.COM"),
+                   app + QStringLiteral("\\PDUMMY.COM")});
 }
 
 void provideStartProgram()

@@ -1,6 +1,7 @@
 #include "review/BackToDesk.h"
 
 #include "startup/ExamClock.h"
+#include "startup/FreshClock.h"
 #include "startup/Globals.h"
 
 #include <exception>
@@ -20,11 +21,7 @@ GoBackOutcome GoBack()
     if (timeLeft) {
         return GoBackOutcome::Continued;
     }
-    g.ExamClock.reset();
-    g.ClockReader.reset();
-    g.ExamClock = std::make_shared<SetTime>();
-    g.ClockReader = std::make_shared<GetTime>();
-    g.ClockReader->WriteTime(g.ExamClock);
+    startFreshClock();
     return GoBackOutcome::FreshClock;
 }
 
