@@ -2,8 +2,8 @@
 
 #include "grading/TcGrade.h"
 #include "grading/TcScoreClss.h"
-#include "paper/PaperDraw.h"
 #include "paper/QuestionSet.h"
+#include "paper/UnpackFolder.h"
 #include "platform/Dialogs.h"
 #include "platform/Failure.h"
 #include "startup/FileServices.h"

@@ -7,8 +7,8 @@
 
 #include "startup/Globals.h"
 
-// The rules of the results and explanation windows: the score grid, the exam total, the question pages, the
-// reference answers, going back to the exam and leaving it. The windows only show what these return.
+// The rules of the results and explanation windows: the score grid, the exam total and the question pages. The
+// windows only show what these return.
 namespace zelt::review
 {
 
@@ -73,38 +73,6 @@ class ResultsPages
 
 /// caption followed by " - 套题编号：" and PaperNO.
 QString CaptionWithSet(const QString &caption);
-
-/// The reference-answer folder of an examinee folder: examineeFolder & "\参考答案".
-QString AnswerFolder(const QString &examineeFolder = fixed::examineeFolder());
-
-/// The confirmation shown after the reference answers were copied into folder.
-QString AnswersMessage(const QString &folder);
-
-/// How "生成答案" ended.
-enum class AnswersOutcome {
-    Copied,  ///< every answer file copied; the confirmation was shown
-    Stopped, ///< a step failed; the files copied before it stay, nothing was shown
-    Refused, ///< no examinee folder to write under; nothing was touched
-};
-
-/// "生成答案": removes and recreates the reference-answer folder, copies every answer file (TestDA) of BlankSet,
-/// ModiSet and ProgSet into it under its own name, then shows the confirmation (caption "信息提示", OK). Stops
-/// silently at the first failure. An answer path whose file name is not a plain name stops it too.
-AnswersOutcome BuildAnswers(const QString &examineeFolder = fixed::examineeFolder());
-
-/// How "返  回" treated the clock.
-enum class GoBackOutcome {
-    Continued,  ///< time was left: the countdown goes on from it
-    FreshClock, ///< the time was out (or there was no clock): a fresh one-hour clock replaced it
-};
-
-/// The clock step of "返  回".
-GoBackOutcome GoBack();
-
-/// "退  出" or the close box of the results window: saves the exam state (whether saved before in this run or
-/// not) and removes the unpack folder. Returns what the candidate must be told when the save could not complete
-/// (nothing when it did).
-std::optional<QString> LeaveResults();
 
 /// Releases the three score records, as closing the results window does.
 void ReleaseScores();
