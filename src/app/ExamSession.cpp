@@ -1,6 +1,6 @@
 #include "app/ExamSession.h"
 
-#include "desk/ClsPdos.h"
+#include "desk/PdosFolder.h"
 #include "desk/widgets/ExamDesk.h"
 #include "desk/widgets/frmSuspend.h"
 #include "grading/HandIn.h"

@@ -2,7 +2,7 @@
 #include "BuildInfo.h"
 #include "app/ExamSession.h"
 #include "paper/Login.h"
-#include "paper/PaperDraw.h"
+#include "paper/UnpackFolder.h"
 #include "platform/AppFolder.h"
 #include "platform/Platform.h"
 #include "platform/widgets/Look.h"

@@ -16,6 +16,7 @@
 #include "paper/BankPacker.h"
 #include "paper/Login.h"
 #include "paper/PaperDraw.h"
+#include "paper/WindowMessages.h"
 #include "paper/widgets/frmLogin.h"
 #include "paper/widgets/frmSplash.h"
 #include "paper/widgets/frmSplashNote.h"

@@ -7,6 +7,9 @@
 #include "platform/Failure.h"
 #include "platform/widgets/Look.h"
 #include "platform/widgets/Twips.h"
+#include "review/BackToDesk.h"
+#include "review/LeaveResults.h"
+#include "review/ReferenceAnswers.h"
 #include "review/widgets/ReadingPane.h"
 #include "review/widgets/frmConstrue.h"
 
