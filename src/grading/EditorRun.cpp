@@ -60,14 +60,36 @@ Diagnostic::Concern concernOf(const QString &text)
 }
 
 // Puts the files the program wrote at the top of its folder into the examinee folder (over a file of the same
-// name in any letter case, as on Windows); the program's source is never replaced. Returns the notes.
+// name in any letter case, as on Windows); the program's source is never replaced. A file written again with the
+// bytes it had counts too, as its time tells: the copy of the source is put there before compiling, so a later
+// file was written by the run. Returns the notes.
 QStringList copyBack(const runner::ProgramRun &run, const QString &examineeFolder, QStringList &written)
 {
-    QStringList notes;
+    QMap<QString, QByteArray> files;
     for (auto it = run.written.cbegin(); it != run.written.cend(); ++it) {
+        if (!it.key().contains(QLatin1Char('/'))) {
+            files.insert(it.key(), it.value());
+        }
+    }
+    if (run.folder && run.folder->isValid()) {
+        const QDir folder(run.folder->path());
+        const QDateTime compiled = QFileInfo(folder.filePath(run.sourceName)).lastModified();
+        const QFileInfoList entries = folder.entryInfoList(QDir::Files);
+        for (const QFileInfo &entry : entries) {
+            if (!files.contains(entry.fileName()) && !entry.isSymLink() && entry.lastModified() > compiled) {
+                try {
+                    files.insert(entry.fileName(),
+                                 platform::readRegularFile(entry.filePath(), platform::maxReadBytes, folder.path()));
+                } catch (const platform::ReadFailure &) {
+                }
+            }
+        }
+    }
+    QStringList notes;
+    for (auto it = files.cbegin(); it != files.cend(); ++it) {
         const QString &name = it.key();
-        if (name.contains(QLatin1Char('/')) || name.startsWith(QLatin1Char('.')) ||
-            name.compare(run.sourceName, Qt::CaseInsensitive) == 0 || !paths::isContainedRelative(name)) {
+        if (name.startsWith(QLatin1Char('.')) || name.compare(run.sourceName, Qt::CaseInsensitive) == 0 ||
+            !paths::isContainedRelative(name)) {
             continue;
         }
         const QString existing = runner::fileIn(examineeFolder, name);

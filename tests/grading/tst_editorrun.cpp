@@ -258,6 +258,34 @@ class TestEditorRun : public QObject
         QCOMPARE(TestEnv::readFile(outside), QByteArray("SECRET\n"));
     }
 
+    // Run again with the same result, the result file is renewed all the same (as a program run in the folder
+    // would rewrite it); an input file the program only read is left alone.
+    void rerunRenewsUnchangedResult()
+    {
+        write(QStringLiteral("IN.DAT"), QStringLiteral("5\n"));
+        write(QStringLiteral("PROG1.C"),
+              QStringLiteral(
+                  "#include <stdio.h>\nint main(void)\n{\n    int n = 0;\n    FILE *f = fopen(\"IN.DAT\", \"r\");\n"
+                  "    fscanf(f, \"%d\", &n);\n    fclose(f);\n    f = fopen(\"OUT.DAT\", \"w\");\n"
+                  "    fprintf(f, \"%d\\n\", n * 2);\n    fclose(f);\n    return 0;\n}\n"));
+        QCOMPARE(run(QStringLiteral("PROG1.C")).writtenFiles, QStringList{QStringLiteral("OUT.DAT")});
+        const auto age = [this](const QString &name, int seconds) {
+            QFile f(folder + QLatin1Char('/') + name);
+            return f.open(QIODevice::ReadWrite) &&
+                   f.setFileTime(QDateTime::currentDateTime().addSecs(-seconds), QFileDevice::FileModificationTime);
+        };
+        QVERIFY(age(QStringLiteral("OUT.DAT"), 600));
+        QVERIFY(age(QStringLiteral("IN.DAT"), 600));
+        QVERIFY(age(QStringLiteral("PROG1.C"), 60));
+        const QDateTime input = QFileInfo(folder + QStringLiteral("/IN.DAT")).lastModified();
+        const RunOutcome again = run(QStringLiteral("PROG1.C"));
+        QCOMPARE(again.writtenFiles, QStringList{QStringLiteral("OUT.DAT")});
+        QCOMPARE(TestEnv::readFile(folder + QStringLiteral("/OUT.DAT")), QByteArray("10\n"));
+        QVERIFY(QFileInfo(folder + QStringLiteral("/OUT.DAT")).lastModified() >
+                QFileInfo(folder + QStringLiteral("/PROG1.C")).lastModified());
+        QCOMPARE(QFileInfo(folder + QStringLiteral("/IN.DAT")).lastModified(), input);
+    }
+
     void missingProgram()
     {
         const RunOutcome o = run(QStringLiteral("PROG1.C"));

@@ -31,7 +31,8 @@ class FrmEditor : public QMainWindow
     Q_OBJECT
 
   public:
-    /// folder: host path of the examinee folder; fileNames: the files to open, one tab each, in order.
+    /// folder: host path of the examinee folder; fileNames: the files to open, one tab each, in order (the
+    /// question files of the paper). service must outlive the window.
     FrmEditor(const QString &folder, const QStringList &fileNames, editor::CodeService &service,
               QWidget *parent = nullptr);
     ~FrmEditor() override;
