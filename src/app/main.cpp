@@ -2,7 +2,7 @@
 #include "BuildInfo.h"
 #include "desk/widgets/DeskWindows.h"
 #include "paper/Login.h"
-#include "paper/PaperDraw.h"
+#include "paper/UnpackFolder.h"
 #include "paper/widgets/PaperWindows.h"
 #include "platform/AppFolder.h"
 #include "platform/Platform.h"

@@ -1,6 +1,7 @@
 #include "paper/Login.h"
 
-#include "paper/PaperDraw.h"
+#include "paper/UnpackFolder.h"
+#include "paper/WindowMessages.h"
 #include "platform/Dialogs.h"
 #include "platform/Failure.h"
 #include "platform/Paths.h"

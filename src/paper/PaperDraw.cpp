@@ -4,12 +4,15 @@
 #include "paper/Login.h"
 #include "paper/Paper.h"
 #include "paper/QuestionSet.h"
+#include "paper/RandomSet.h"
 #include "paper/VBUnzBas.h"
+#include "paper/WindowMessages.h"
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
 #include "platform/Platform.h"
 #include "startup/ExamClock.h"
 #include "startup/FileServices.h"
+#include "startup/FreshClock.h"
 #include "startup/Globals.h"
 #include "startup/Public.h"
 
@@ -66,59 +69,6 @@ void handOut(bool resumed)
 }
 
 } // namespace
-
-bool RemoveUnpackedPaper()
-{
-    QStringList folders{paths::join(paths::appDir(), QStringLiteral("Resource\\TEMP"))};
-    if (!G().ResFolder.trimmed().isEmpty()) {
-        folders.append(G().ResFolder + QStringLiteral("\\TEMP"));
-    }
-    bool gone = true;
-    for (const QString &folder : folders) {
-        const QFileInfo host(paths::hostPath(folder));
-        if (host.isSymLink()) {
-            QFile::remove(host.filePath()); // the link itself, never what it leads to
-        } else if (host.isDir()) {
-            continueOnError([&] { DeleteFolder(folder, true); });
-        } else if (host.exists()) {
-            QFile::remove(host.filePath());
-        }
-        gone = !QFileInfo::exists(host.filePath()) && !QFileInfo(host.filePath()).isSymLink() && gone;
-    }
-    return gone;
-}
-
-QString cmdOKErrText(const QString &windowName, const QString &description)
-{
-    return windowName + QStringLiteral(" - cmdOKErr - ") + description;
-}
-
-QString nothingToResumeText()
-{
-    return QStringLiteral("没有可以继续的试卷，请重新抽题。");
-}
-
-QString backedUpText(const QString &hostFolder)
-{
-    return QStringLiteral("考生文件夹中有上次考试未保存的文件，抽取新试卷前已将它们移到：\n") + hostFolder;
-}
-
-void startFreshClock()
-{
-    GlobalState &g = G();
-    g.ExamClock.reset();
-    g.ClockReader.reset();
-    g.ExamClock = std::make_shared<SetTime>();
-    g.ClockReader = std::make_shared<GetTime>();
-    g.ClockReader->WriteTime(g.ExamClock);
-}
-
-qint16 randomSetNumber()
-{
-    const double r = platform::randomUnit();
-    const int n = static_cast<int>(std::floor(r * bank::setCount + 1));
-    return static_cast<qint16>(std::clamp(n, 1, bank::setCount));
-}
 
 DrawOutcome drawPaper(DrawMode mode, const std::function<void(const QString &, const QString &)> &showTime)
 {

@@ -30,27 +30,4 @@ struct DrawOutcome {
 /// dialogs(). showTime receives the minutes and seconds fields of a resumed clock for the window's labels.
 DrawOutcome drawPaper(DrawMode mode, const std::function<void(const QString &mm, const QString &ss)> &showTime = {});
 
-/// Removes the unpack folder (application folder\Resource\TEMP, and ResFolder\TEMP when ResFolder names another
-/// folder) with everything in it. A draw unpacks the set's archive there, so that it holds the question texts,
-/// reference answers, scoring points and explanations in plain text while the paper is in use; this removal ends
-/// that as soon as the paper is no longer needed: when an exam is left (the results window's exit, a hand-in
-/// without a score, a cancelled login), when the program ends, and at its start after a run that did not end
-/// (a crash). Resuming a paper unpacks it again. Never fails; returns true when no unpack folder is left.
-bool RemoveUnpackedPaper();
-
-/// The message a window shows for a failed step: window + " - cmdOKErr - " + description.
-QString cmdOKErrText(const QString &windowName, const QString &description);
-
-/// The message when "qoj" finds no paper to resume.
-QString nothingToResumeText();
-
-/// The message after unsaved work of the examinee folder was moved aside to hostFolder before a new draw.
-QString backedUpText(const QString &hostFolder);
-
-/// Starts a fresh one-hour clock pair in ExamClock and ClockReader.
-void startFreshClock();
-
-/// A set number drawn uniformly from 1 to the number of sets.
-qint16 randomSetNumber();
-
 } // namespace zelt

@@ -2,12 +2,7 @@
 
 #include "grading/HandIn.h"
 #include "grading/TcScoreClss.h"
-#include "paper/PaperDraw.h"
 #include "paper/QuestionSet.h"
-#include "platform/Dialogs.h"
-#include "platform/Failure.h"
-#include "platform/Paths.h"
-#include "startup/ExamClock.h"
 #include "startup/FileServices.h"
 #include "startup/Public.h"
 #include "startup/Questions.h"
@@ -40,16 +35,6 @@ QString pageIndicator(int page)
     return QString::number(page) + QStringLiteral("/") + QString::number(questions().size());
 }
 
-// The file name at the end of a Windows path, if it is a plain name that stays inside a folder.
-QString plainFileName(const QString &path)
-{
-    const QString name = path.mid(path.lastIndexOf(QLatin1Char('\\')) + 1);
-    if (!paths::isContainedRelative(name) || name.contains(QLatin1Char('/')) || name == QLatin1String(".")) {
-        throw Failure(errors::pathNotFound());
-    }
-    return name;
-}
-
 } // namespace
 
 ScoreGridTexts ScoreGrid()
@@ -69,20 +54,29 @@ ScoreGridTexts ScoreGrid()
     return grid;
 }
 
-std::optional<qint16> ExamTotal()
+std::optional<qint16> ExamTotal(const QList<qint16> &marks)
 {
     qint32 total = 0;
-    for (std::size_t i = 0; i < questions().size(); ++i) {
-        const std::shared_ptr<TcScoreClss> r = recordOf(i);
-        if (!r) {
-            return std::nullopt;
-        }
-        total += r->PrsScore();
+    for (const qint16 m : marks) {
+        total += m;
         if (total < -32768 || total > 32767) {
             return std::nullopt;
         }
     }
     return static_cast<qint16>(total);
+}
+
+std::optional<qint16> ExamTotal()
+{
+    QList<qint16> marks;
+    for (std::size_t i = 0; i < questions().size(); ++i) {
+        const std::shared_ptr<TcScoreClss> r = recordOf(i);
+        if (!r) {
+            return std::nullopt;
+        }
+        marks.append(r->PrsScore());
+    }
+    return ExamTotal(marks);
 }
 
 QString ErrorInformation(const TcScoreClss &record)
@@ -167,79 +161,6 @@ QuestionPage ResultsPages::show(int page)
 QString CaptionWithSet(const QString &caption)
 {
     return caption + QStringLiteral(" - 套题编号：") + QString::number(G().PaperNO);
-}
-
-QString AnswerFolder(const QString &examineeFolder)
-{
-    return paths::join(examineeFolder, QStringLiteral("参考答案"));
-}
-
-QString AnswersMessage(const QString &folder)
-{
-    const QString host = paths::hostFolderLine(folder);
-    return QStringLiteral("试题答案存放在 ") + folder + QStringLiteral(" 目录下") +
-           (host.isEmpty() ? QString() : QStringLiteral("\n") + host);
-}
-
-AnswersOutcome BuildAnswers(const QString &examineeFolder)
-{
-    if (examineeFolder.trimmed().isEmpty()) {
-        return AnswersOutcome::Refused;
-    }
-    const QString folder = AnswerFolder(examineeFolder);
-    try {
-        if (NameExists(folder)) {
-            DeleteFolderTree(folder);
-        }
-        CreateFolder(folder);
-        for (const QuestionInfo &q : questions()) {
-            const std::shared_ptr<ClsSet> set = G().*(q.set);
-            if (!set) {
-                throw Failure(errors::objectNotSet());
-            }
-            const qint16 last = set->TestDACnt();
-            const QStringList answerFiles = set->TestDA();
-            for (qint16 i = 0; i <= last; ++i) {
-                const QString &from = answerFiles.at(i);
-                CopyFile(from, paths::join(folder, plainFileName(from)));
-            }
-        }
-    } catch (const std::exception &) {
-        return AnswersOutcome::Stopped;
-    }
-    dialogs().message(AnswersMessage(folder), QStringLiteral("信息提示"), Dialogs::Buttons::Ok, Dialogs::Icon::None);
-    return AnswersOutcome::Copied;
-}
-
-GoBackOutcome GoBack()
-{
-    GlobalState &g = G();
-    bool timeLeft = false;
-    try {
-        timeLeft = g.ClockReader && g.ClockReader->TimeLong() >= 1;
-    } catch (const std::exception &) {
-        timeLeft = false; // a reader without a clock: the desk needs a clock, so it gets a fresh one
-    }
-    if (timeLeft) {
-        return GoBackOutcome::Continued;
-    }
-    g.ExamClock.reset();
-    g.ClockReader.reset();
-    g.ExamClock = std::make_shared<SetTime>();
-    g.ClockReader = std::make_shared<GetTime>();
-    g.ClockReader->WriteTime(g.ExamClock);
-    return GoBackOutcome::FreshClock;
-}
-
-std::optional<QString> LeaveResults()
-{
-    QString problem;
-    const bool saved = SaveExamState(&problem);
-    RemoveUnpackedPaper();
-    if (saved) {
-        return std::nullopt;
-    }
-    return SaveFailedNotice(problem);
 }
 
 void ReleaseScores()

@@ -1,13 +1,14 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <array>
 #include <optional>
 
 #include "startup/Globals.h"
 
-// The rules of the results and explanation windows: the score grid, the exam total, the question pages, the
-// reference answers, going back to the exam and leaving it. The windows only show what these return.
+// The rules of the results and explanation windows: the score grid, the exam total and the question pages. The
+// windows only show what these return.
 namespace zelt::review
 {
 
@@ -20,8 +21,12 @@ inline constexpr int gridRowTwips = 230;
 using ScoreGridTexts = std::array<std::array<QString, 4>, 4>;
 ScoreGridTexts ScoreGrid();
 
-/// The exam total: the marks earned on the three questions added in 16-bit arithmetic. Nothing when a record is
-/// missing or the sum does not fit into 16 bits.
+/// The exam total: marks earned added in order in 16-bit arithmetic. Nothing when a sum on the way leaves
+/// -32768..32767.
+std::optional<qint16> ExamTotal(const QList<qint16> &marks);
+
+/// The exam total of the three score records in G(). Nothing when a record is missing or the sum does not fit
+/// into 16 bits.
 std::optional<qint16> ExamTotal();
 
 /// The error information of one question as its page shows it, lines ended by CR LF. For every missed scoring
@@ -68,38 +73,6 @@ class ResultsPages
 
 /// caption followed by " - 套题编号：" and PaperNO.
 QString CaptionWithSet(const QString &caption);
-
-/// The reference-answer folder of an examinee folder: examineeFolder & "\参考答案".
-QString AnswerFolder(const QString &examineeFolder = fixed::examineeFolder());
-
-/// The confirmation shown after the reference answers were copied into folder.
-QString AnswersMessage(const QString &folder);
-
-/// How "生成答案" ended.
-enum class AnswersOutcome {
-    Copied,  ///< every answer file copied; the confirmation was shown
-    Stopped, ///< a step failed; the files copied before it stay, nothing was shown
-    Refused, ///< no examinee folder to write under; nothing was touched
-};
-
-/// "生成答案": removes and recreates the reference-answer folder, copies every answer file (TestDA) of BlankSet,
-/// ModiSet and ProgSet into it under its own name, then shows the confirmation (caption "信息提示", OK). Stops
-/// silently at the first failure. An answer path whose file name is not a plain name stops it too.
-AnswersOutcome BuildAnswers(const QString &examineeFolder = fixed::examineeFolder());
-
-/// How "返  回" treated the clock.
-enum class GoBackOutcome {
-    Continued,  ///< time was left: the countdown goes on from it
-    FreshClock, ///< the time was out (or there was no clock): a fresh one-hour clock replaced it
-};
-
-/// The clock step of "返  回".
-GoBackOutcome GoBack();
-
-/// "退  出" or the close box of the results window: saves the exam state (whether saved before in this run or
-/// not) and removes the unpack folder. Returns what the candidate must be told when the save could not complete
-/// (nothing when it did).
-std::optional<QString> LeaveResults();
 
 /// Releases the three score records, as closing the results window does.
 void ReleaseScores();

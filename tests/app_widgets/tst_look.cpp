@@ -17,7 +17,7 @@
 #include "platform/widgets/Look.h"
 #include "platform/widgets/Placement.h"
 #include "platform/widgets/Windows.h"
-#include "review/Results.h"
+#include "review/ReferenceAnswers.h"
 #include "startup/Globals.h"
 
 #include <QApplication>

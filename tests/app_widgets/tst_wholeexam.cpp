@@ -14,7 +14,7 @@
 #include "online/widgets/WebPane.h"
 #include "paper/BankPacker.h"
 #include "paper/Login.h"
-#include "paper/PaperDraw.h"
+#include "paper/WindowMessages.h"
 #include "paper/widgets/PaperWindows.h"
 #include "paper/widgets/frmLogin.h"
 #include "paper/widgets/frmSplash.h"

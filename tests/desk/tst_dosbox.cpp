@@ -1,6 +1,7 @@
 #include "TestEnv.h"
 
-#include "desk/ClsPdos.h"
+#include "desk/DosBoxLaunch.h"
+#include "desk/PdosFolder.h"
 #include "platform/Paths.h"
 #include "startup/FileServices.h"
 #include "startup/Globals.h"

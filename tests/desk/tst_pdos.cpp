@@ -2,6 +2,8 @@
 #include "TestEnv.h"
 
 #include "desk/ClsPdos.h"
+#include "desk/DosBoxLaunch.h"
+#include "desk/PdosFolder.h"
 #include "platform/Dialogs.h"
 #include "platform/Gbk.h"
 #include "platform/Paths.h"
@@ -422,13 +424,16 @@ void TestPdos::menuRebuilds()
 void TestPdos::menuRemovalFailed_data()
 {
     QTest::addColumn<bool>("batch");
-    QTest::newRow("batch kept: not asked") << true;
-    QTest::newRow("batch missing: asked") << false;
+    QTest::addColumn<bool>("pdummyKept");
+    QTest::newRow("batch kept: not asked") << true << true;
+    QTest::newRow("batch missing: asked") << false << true;
+    QTest::newRow("PDUMMY.COM missing: from the application folder") << true << false;
 }
 
 void TestPdos::menuRemovalFailed()
 {
     QFETCH(bool, batch);
+    QFETCH(bool, pdummyKept);
 
     // A symbolic link in the folder's place is never removed, so the folder survives the removal.
     TestEnv env;
@@ -439,7 +444,9 @@ void TestPdos::menuRemovalFailed()
     if (batch) {
         TestEnv::writeFile(QStringLiteral("C:\\kept\\pdos.bat"), oldBatch);
     }
-    TestEnv::writeFile(QStringLiteral("C:\\kept\\PDUMMY.COM"), "old");
+    if (pdummyKept) {
+        TestEnv::writeFile(QStringLiteral("C:\\kept\\PDUMMY.COM"), "old");
+    }
     TestEnv::writeFile(QStringLiteral("C:\\TC\\TC.EXE"), "tc");
     env.dialogs().queueInput(QStringLiteral("C:\\TC"));
     QList<int> waits;
@@ -450,7 +457,7 @@ void TestPdos::menuRemovalFailed()
     QCOMPARE(countShown(env.dialogs(), QStringLiteral("input")), batch ? 0 : 1);
     QCOMPARE(vompFile(QStringLiteral("pdos.bat")), batch ? oldBatch : batchBytes("C:\\TC"));
     QCOMPARE(vompFile(QStringLiteral("CONSX.EXE")), QByteArray("app-consx"));
-    QCOMPARE(vompFile(QStringLiteral("PDUMMY.COM")), QByteArray("old"));
+    QCOMPARE(vompFile(QStringLiteral("PDUMMY.COM")), pdummyKept ? QByteArray("old") : QByteArray("app-pdummy"));
     QCOMPARE(waits, (QList<int>{300, 300}));
 }
 

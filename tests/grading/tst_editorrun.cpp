@@ -220,11 +220,11 @@ class TestEditorRun : public QObject
             QCOMPARE(o.writtenFiles, QStringList{QStringLiteral("OUT.DAT")});
             QVERIFY(o.notes.contains(QStringLiteral("已写入 OUT.DAT")));
             QVERIFY(QFile::exists(folder + QStringLiteral("/OUT.DAT")));
-            TcGrade::GradeProgQuestion(scoring, folder);
+            const TcGrade::GradedQuestion graded = TcGrade::GradeProgQuestion(scoring, folder);
             if (reference) {
-                QCOMPARE(TcGrade::gGradeTotal, qint16(40));
+                QCOMPARE(graded.gGradeTotal, qint16(40));
             } else {
-                QVERIFY(TcGrade::gGradeTotal < 40);
+                QVERIFY(graded.gGradeTotal < 40);
             }
         }
     }

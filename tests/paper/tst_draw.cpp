@@ -4,6 +4,7 @@
 #include "paper/BankPacker.h"
 #include "paper/PaperDraw.h"
 #include "paper/QuestionSet.h"
+#include "paper/WindowMessages.h"
 #include "platform/Dialogs.h"
 #include "platform/Gbk.h"
 #include "platform/Platform.h"

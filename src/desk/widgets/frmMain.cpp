@@ -3,7 +3,8 @@
 #include "platform/widgets/Placement.h"
 #include "platform/widgets/Program.h"
 
-#include "desk/ClsPdos.h"
+#include "desk/DosBoxLaunch.h"
+#include "desk/PdosFolder.h"
 #include "desk/Site.h"
 #include "desk/widgets/DeskWindows.h"
 #include "paper/QuestionSet.h"

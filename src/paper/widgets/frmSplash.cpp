@@ -1,6 +1,6 @@
 #include "paper/widgets/frmSplash.h"
 
-#include "desk/ClsPdos.h"
+#include "desk/PdosFolder.h"
 #include "paper/Login.h"
 #include "platform/widgets/PictureButton.h"
 #include "platform/widgets/Program.h"

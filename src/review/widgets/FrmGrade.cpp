@@ -8,6 +8,9 @@
 #include "platform/Failure.h"
 #include "platform/widgets/Look.h"
 #include "platform/widgets/Windows.h"
+#include "review/BackToDesk.h"
+#include "review/LeaveResults.h"
+#include "review/ReferenceAnswers.h"
 #include "review/widgets/FrmConstrue.h"
 #include "review/widgets/ReadingPane.h"
 

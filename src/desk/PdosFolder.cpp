@@ -1,0 +1,112 @@
+#include "desk/PdosFolder.h"
+
+#include "desk/ClsPdos.h"
+#include "platform/Dialogs.h"
+#include "platform/Failure.h"
+#include "platform/Paths.h"
+#include "platform/Platform.h"
+#include "startup/FileServices.h"
+#include "startup/Globals.h"
+#include "startup/Public.h"
+
+namespace zelt
+{
+
+namespace
+{
+
+const QString kBatchTested = QStringLiteral("C:\\vomp\\PDos.bat");
+const QString kConsx = QStringLiteral("C:\\vomp\\CONSX.EXE");
+const QString kPdummy = QStringLiteral("C:\\vomp\\PDUMMY.COM");
+
+void runSetPath()
+{
+    ClsPdos pdos;
+    pdos.SetPath();
+}
+
+// Where a preparation takes the auxiliary programs from.
+struct ProgramSources {
+    QString consx;        ///< CONSX.EXE
+    QString pdummy;       ///< PDUMMY.COM for a new folder
+    QString pdummyRepair; ///< PDUMMY.COM when only it is missing from an existing folder
+};
+
+// Creates C:\vomp with the auxiliary programs and asks for the Turbo C folder when the folder is missing;
+// otherwise restores only what is missing from it. Every step runs even when an earlier one failed.
+void fillDosFolder(const ProgramSources &from)
+{
+    if (!FolderExists(fixed::vomp())) {
+        continueOnError([] { CreateFolder(fixed::vomp()); });
+        platform::waitMs(1000);
+        continueOnError([&] { CopyFile(from.consx, kConsx); });
+        continueOnError([&] { CopyFile(from.pdummy, kPdummy); });
+        runSetPath();
+        return;
+    }
+    if (!FileExists(kBatchTested)) {
+        runSetPath();
+    }
+    if (!FileExists(kConsx)) {
+        continueOnError([&] { CopyFile(from.consx, kConsx); });
+    }
+    if (!FileExists(kPdummy)) {
+        continueOnError([&] { CopyFile(from.pdummyRepair, kPdummy); });
+    }
+}
+
+} // namespace
+
+void prepareDosFolderAtLogin()
+{
+    // The installation's Resource\pdos folder, with a repair copy of PDUMMY.COM.
+    const QString pdos = paths::appDir() + QStringLiteral("\\Resource\\pdos");
+    fillDosFolder({pdos + QStringLiteral("\\CONSX.EXE"), pdos + QStringLiteral("\\PDUMMY.COM"),
+                   pdos + QStringLiteral("\\RePDUMMY.COM")});
+}
+
+void prepareDosFolderFromMenu()
+{
+    // The batch file as it was, in case the exam ends while the new folder is asked for.
+    QStringList previousBatch;
+    continueOnError([&] {
+        if (FileExists(ClsPdos::batchPath())) {
+            previousBatch = ReadLines(ClsPdos::batchPath());
+        }
+    });
+    const struct KeepBatchWhenInterrupted {
+        const QStringList &lines;
+        ~KeepBatchWhenInterrupted()
+        {
+            if (dialogs().interrupted() && !lines.isEmpty() && !FileExists(ClsPdos::batchPath())) {
+                continueOnError([this] {
+                    if (!FolderExists(fixed::vomp())) {
+                        CreateFolder(fixed::vomp());
+                    }
+                    WriteLines(ClsPdos::batchPath(), lines);
+                });
+            }
+        }
+    } keepBatch{previousBatch};
+    DeleteFolderTree(QStringLiteral("c:\\vomp"));
+    // The application folder itself.
+    const QString app = paths::appDir();
+    fillDosFolder({app + QStringLiteral("\\CONSX.EXE"), app + QStringLiteral("\\PDUMMY.COM"),
+                   app + QStringLiteral("\\PDUMMY.COM")});
+}
+
+void provideStartProgram()
+{
+    const QString from = paths::appDir() + QStringLiteral("\\Resource\\pdos\\START.COM");
+    const QString to = fixed::vomp() + QStringLiteral("\\START.COM");
+    continueOnError([&] {
+        if (!FileExists(from) || !FolderExists(fixed::vomp())) {
+            return;
+        }
+        if (!FileExists(to) || ReadBytes(to) != ReadBytes(from)) {
+            CopyFile(from, to);
+        }
+    });
+}
+
+} // namespace zelt

@@ -1,0 +1,36 @@
+#include "paper/UnpackFolder.h"
+
+#include "platform/Failure.h"
+#include "platform/Paths.h"
+#include "startup/FileServices.h"
+#include "startup/Globals.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+
+namespace zelt
+{
+
+bool RemoveUnpackedPaper()
+{
+    QStringList folders{paths::join(paths::appDir(), QStringLiteral("Resource\\TEMP"))};
+    if (!G().ResFolder.trimmed().isEmpty()) {
+        folders.append(G().ResFolder + QStringLiteral("\\TEMP"));
+    }
+    bool gone = true;
+    for (const QString &folder : folders) {
+        const QFileInfo host(paths::hostPath(folder));
+        if (host.isSymLink()) {
+            QFile::remove(host.filePath()); // the link itself, never what it leads to
+        } else if (host.isDir()) {
+            continueOnError([&] { DeleteFolder(folder, true); });
+        } else if (host.exists()) {
+            QFile::remove(host.filePath());
+        }
+        gone = !QFileInfo::exists(host.filePath()) && !QFileInfo(host.filePath()).isSymLink() && gone;
+    }
+    return gone;
+}
+
+} // namespace zelt

@@ -1,0 +1,73 @@
+#include "review/ReferenceAnswers.h"
+
+#include "paper/QuestionSet.h"
+#include "platform/Dialogs.h"
+#include "platform/Failure.h"
+#include "platform/Paths.h"
+#include "startup/FileServices.h"
+#include "startup/Public.h"
+#include "startup/Questions.h"
+
+#include <exception>
+
+namespace zelt::review
+{
+
+namespace
+{
+
+// The file name at the end of a Windows path, if it is a plain name that stays inside a folder.
+QString plainFileName(const QString &path)
+{
+    const QString name = path.mid(path.lastIndexOf(QLatin1Char('\\')) + 1);
+    if (!paths::isContainedRelative(name) || name.contains(QLatin1Char('/')) || name == QLatin1String(".")) {
+        throw Failure(errors::pathNotFound());
+    }
+    return name;
+}
+
+} // namespace
+
+QString AnswerFolder(const QString &examineeFolder)
+{
+    return paths::join(examineeFolder, QStringLiteral("参考答案"));
+}
+
+QString AnswersMessage(const QString &folder)
+{
+    const QString host = paths::hostFolderLine(folder);
+    return QStringLiteral("试题答案存放在 ") + folder + QStringLiteral(" 目录下") +
+           (host.isEmpty() ? QString() : QStringLiteral("\n") + host);
+}
+
+AnswersOutcome BuildAnswers(const QString &examineeFolder)
+{
+    if (examineeFolder.trimmed().isEmpty()) {
+        return AnswersOutcome::Refused;
+    }
+    const QString folder = AnswerFolder(examineeFolder);
+    try {
+        if (NameExists(folder)) {
+            DeleteFolderTree(folder);
+        }
+        CreateFolder(folder);
+        for (const QuestionInfo &q : questions()) {
+            const std::shared_ptr<ClsSet> set = G().*(q.set);
+            if (!set) {
+                throw Failure(errors::objectNotSet());
+            }
+            const qint16 last = set->TestDACnt();
+            const QStringList answerFiles = set->TestDA();
+            for (qint16 i = 0; i <= last; ++i) {
+                const QString &from = answerFiles.at(i);
+                CopyFile(from, paths::join(folder, plainFileName(from)));
+            }
+        }
+    } catch (const std::exception &) {
+        return AnswersOutcome::Stopped;
+    }
+    dialogs().message(AnswersMessage(folder), QStringLiteral("信息提示"), Dialogs::Buttons::Ok, Dialogs::Icon::None);
+    return AnswersOutcome::Copied;
+}
+
+} // namespace zelt::review

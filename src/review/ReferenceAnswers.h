@@ -1,0 +1,29 @@
+#pragma once
+
+#include "startup/Globals.h"
+
+#include <QString>
+
+// The reference answers of the results window's "生成答案": copies of the answer files in the examinee folder.
+namespace zelt::review
+{
+
+/// The reference-answer folder of an examinee folder: examineeFolder & "\参考答案".
+QString AnswerFolder(const QString &examineeFolder = fixed::examineeFolder());
+
+/// The confirmation shown after the reference answers were copied into folder.
+QString AnswersMessage(const QString &folder);
+
+/// How "生成答案" ended.
+enum class AnswersOutcome {
+    Copied,  ///< every answer file copied; the confirmation was shown
+    Stopped, ///< a step failed; the files copied before it stay, nothing was shown
+    Refused, ///< no examinee folder to write under; nothing was touched
+};
+
+/// "生成答案": removes and recreates the reference-answer folder, copies every answer file (TestDA) of BlankSet,
+/// ModiSet and ProgSet into it under its own name, then shows the confirmation (caption "信息提示", OK). Stops
+/// silently at the first failure. An answer path whose file name is not a plain name stops it too.
+AnswersOutcome BuildAnswers(const QString &examineeFolder = fixed::examineeFolder());
+
+} // namespace zelt::review
