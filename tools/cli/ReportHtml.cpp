@@ -192,7 +192,7 @@ QString html(const QList<Candidate> &candidates, int set, bool rerun, bool uniso
     const qsizetype t = totals.size();
     const double mean = t > 0 ? std::accumulate(totals.begin(), totals.end(), 0.0) / static_cast<double>(t) : 0.0;
     const double median = t == 0 ? 0.0 : (t % 2 == 1 ? totals[t / 2] : (totals[t / 2 - 1] + totals[t / 2]) / 2.0);
-    const qsizetype passed = std::count_if(totals.begin(), totals.end(), [](int t) { return t >= 60; });
+    const qsizetype passed = std::count_if(totals.begin(), totals.end(), [](int total) { return total >= 60; });
 
     // Mean per question over the candidates for whom it could be graded.
     QList<QuestionMean> means;
