@@ -266,7 +266,7 @@ class CliGradeTest : public QObject
         QVERIFY(!QFileInfo::exists(missing));
     }
 
-    // Several processes grade a large class to the same output, errors and exit status as one, also into a file.
+    // Several threads grade a large class to the same output, errors and exit status as one, also into a file.
     void jobsGiveTheSameOutput()
     {
         QStringList folders;
