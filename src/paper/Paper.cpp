@@ -141,13 +141,8 @@ SetOpened openSetForTool(int n, const QString &bankFolder, const QString &unpack
     if (!FileExists(zip)) {
         return {SetOpenError::MissingArchive, {}};
     }
-    VBUnzBas::prepareForDraw(zip, g.ResTempFolder);
-    std::optional<VBUnzBas::UnzipFailure> failure;
-    try {
-        VBUnzBas::UnzipArchive();
-    } catch (const VBUnzBas::UnzipFailure &f) {
-        failure = f;
-    }
+    const std::optional<VBUnzBas::UnzipFailure> failure =
+        VBUnzBas::UnzipArchive(VBUnzBas::settingsForDraw(zip, g.ResTempFolder)).failure;
     const bool marker = MarkerFound();
     if (failure) {
         switch (failure->fault()) {

@@ -155,12 +155,9 @@ DrawOutcome drawPaper(DrawMode mode, const std::function<void(const QString &, c
         g.PaperNO = g.DrawNO;
 
         const QString zip = g.ResFolder + QStringLiteral("\\") + bank::archiveName(g.DrawNO);
-        VBUnzBas::prepareForDraw(FileExists(zip) ? zip : QString(), g.ResFolder + QStringLiteral("\\TEMP\\"));
-        try {
-            VBUnzBas::UnzipArchive();
-        } catch (const VBUnzBas::UnzipFailure &) {
-            // The marker log test below judges the unpacked files.
-        }
+        // The marker log test below judges the unpacked files.
+        VBUnzBas::UnzipArchive(
+            VBUnzBas::settingsForDraw(FileExists(zip) ? zip : QString(), g.ResFolder + QStringLiteral("\\TEMP\\")));
 
         if (!MarkerFound()) {
             dialogs().message(QStringLiteral("第%1套题的文件有误,请重试").arg(g.PaperNO), kCaption,
