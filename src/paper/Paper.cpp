@@ -126,23 +126,13 @@ QString SetOpened::description() const
     return describe(error) + (detail.isEmpty() ? QString() : QStringLiteral(": ") + detail);
 }
 
-SetOpened openSetForTool(int n, const QString &bankFolder, const QString &unpackFolder)
+SetOpened openSet(const QString &zip, const QString &targetDir)
 {
-    if (n < 1 || n > bank::setCount) {
-        return {SetOpenError::BadNumber, {}};
-    }
-    GlobalState &g = G();
-    QDir(unpackFolder).removeRecursively();
-    QDir().mkpath(unpackFolder);
-    g.ResTempFolder = unpackFolder + QLatin1Char('/');
-    g.DownloadIni = unpackFolder + QStringLiteral("/Resource/download.ini");
-    g.MarkerFolder = unpackFolder + QStringLiteral("/Resource");
-    const QString zip = bankFolder + QLatin1Char('/') + bank::archiveName(n);
-    if (!FileExists(zip)) {
+    if (zip.isEmpty() || !FileExists(zip)) {
         return {SetOpenError::MissingArchive, {}};
     }
     const std::optional<VBUnzBas::UnzipFailure> failure =
-        VBUnzBas::UnzipArchive(VBUnzBas::settingsForDraw(zip, g.ResTempFolder)).failure;
+        VBUnzBas::UnzipArchive(VBUnzBas::settingsForDraw(zip, targetDir)).failure;
     const bool marker = MarkerFound();
     if (failure) {
         switch (failure->fault()) {
@@ -162,13 +152,27 @@ SetOpened openSetForTool(int n, const QString &bankFolder, const QString &unpack
     if (!marker) {
         return {SetOpenError::MarkerFailed, {}};
     }
-    if (!FileExists(g.DownloadIni)) {
+    if (!FileExists(G().DownloadIni)) {
         return {SetOpenError::NoIndex, {}};
     }
     if (const std::optional<QString> f = failureOf([] { BuildAllSets(); })) {
         return {SetOpenError::NoIndex, *f};
     }
     return {};
+}
+
+SetOpened openSetForTool(int n, const QString &bankFolder, const QString &unpackFolder)
+{
+    if (n < 1 || n > bank::setCount) {
+        return {SetOpenError::BadNumber, {}};
+    }
+    GlobalState &g = G();
+    QDir(unpackFolder).removeRecursively();
+    QDir().mkpath(unpackFolder);
+    g.ResTempFolder = unpackFolder + QLatin1Char('/');
+    g.DownloadIni = unpackFolder + QStringLiteral("/Resource/download.ini");
+    g.MarkerFolder = unpackFolder + QStringLiteral("/Resource");
+    return openSet(bankFolder + QLatin1Char('/') + bank::archiveName(n), g.ResTempFolder);
 }
 
 } // namespace zelt

@@ -5,7 +5,6 @@
 #include "paper/Paper.h"
 #include "paper/QuestionSet.h"
 #include "paper/RandomSet.h"
-#include "paper/VBUnzBas.h"
 #include "paper/WindowMessages.h"
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
@@ -155,17 +154,16 @@ DrawOutcome drawPaper(DrawMode mode, const std::function<void(const QString &, c
         g.PaperNO = g.DrawNO;
 
         const QString zip = g.ResFolder + QStringLiteral("\\") + bank::archiveName(g.DrawNO);
-        // The marker log test below judges the unpacked files.
-        VBUnzBas::UnzipArchive(
-            VBUnzBas::settingsForDraw(FileExists(zip) ? zip : QString(), g.ResFolder + QStringLiteral("\\TEMP\\")));
-
-        if (!MarkerFound()) {
+        const SetOpened opened = openSet(zip, g.ResFolder + QStringLiteral("\\TEMP\\"));
+        if (opened.error == SetOpenError::NoIndex && !opened.detail.isEmpty()) {
+            throw Failure(opened.detail); // the index names something the sets cannot be built from
+        }
+        if (!opened.ok()) {
             dialogs().message(QStringLiteral("第%1套题的文件有误,请重试").arg(g.PaperNO), kCaption,
                               Dialogs::Buttons::Ok, Dialogs::Icon::None);
             outcome.kind = DrawOutcome::FaultySet;
             return outcome;
         }
-        BuildAllSets();
         handOut(!newPaper);
         NoteExamInProgress();
         outcome.kind = DrawOutcome::Opened;
