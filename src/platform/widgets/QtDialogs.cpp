@@ -146,10 +146,17 @@ std::optional<QString> QtDialogs::input(const QString &prompt, const QString &ca
     QInputDialog box(owner());
     shapeBox(&box, caption);
     box.setSizeGripEnabled(false);
-    box.setMinimumWidth(std::max(captionWidth(&box, caption), 320));
     box.setLabelText(prompt);
     box.setTextEchoMode(QLineEdit::Normal);
     box.setTextValue(defaultText);
+    // A fixed size, wide enough for the caption: window managers then draw no resize handle under the buttons
+    // and offer no maximise.
+    static_cast<void>(box.sizeHint()); // lays the box out now rather than when it is shown
+    if (QLayout *layout = box.layout()) {
+        layout->addItem(
+            new QSpacerItem(std::max(captionWidth(&box, caption), 320), 0, QSizePolicy::Minimum, QSizePolicy::Fixed));
+        layout->setSizeConstraint(QLayout::SetFixedSize);
+    }
     m_boxes.append(QPointer<QDialog>(&box));
     int result = 0;
     {
