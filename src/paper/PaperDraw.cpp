@@ -1,7 +1,6 @@
 #include "paper/PaperDraw.h"
 
 #include "paper/BankSettings.h"
-#include "paper/Login.h"
 #include "paper/Paper.h"
 #include "paper/QuestionSet.h"
 #include "paper/RandomSet.h"
@@ -13,6 +12,7 @@
 #include "startup/FileServices.h"
 #include "startup/FreshClock.h"
 #include "startup/Globals.h"
+#include "startup/Keywords.h"
 #include "startup/Public.h"
 
 #include <QFile>

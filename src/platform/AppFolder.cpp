@@ -298,12 +298,7 @@ QString programDir()
 
 QString perUserAppDir()
 {
-    // A relative XDG_DATA_HOME is invalid and ignored.
-    QString data = qEnvironmentVariable("XDG_DATA_HOME");
-    if (data.isEmpty() || !QDir::isAbsolutePath(data)) {
-        data = QDir::homePath() + QStringLiteral("/.local/share");
-    }
-    return QDir::cleanPath(data + QStringLiteral("/zelt/app"));
+    return QDir::cleanPath(userDataHome() + QStringLiteral("/zelt/app"));
 }
 
 AppFolderChoice chooseAppFolder(const QString &programDir, const QString &dataFromProgram,

@@ -6,6 +6,7 @@
 #include "startup/ExamClock.h"
 #include "startup/FileServices.h"
 #include "startup/Globals.h"
+#include "startup/Keywords.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -473,10 +474,11 @@ std::optional<QString> LeaveNotice(const LeaveResult &r)
     }
     if (!r.saved) {
         return QStringLiteral("考试没有完整保存：") + r.problem + QStringLiteral("。\n考生文件夹 ") + folder +
-               QStringLiteral(" 已保留，其中的文件没有删除，请勿删除它。下次登录时输入关键字 qoj 即可继续。");
+               QStringLiteral(" 已保留，其中的文件没有删除，请勿删除它。下次登录时输入关键字 ") + resumeKeyword() +
+               QStringLiteral(" 即可继续。");
     }
     return QStringLiteral("考试已保存，但考生文件夹 ") + folder +
-           QStringLiteral(" 未能删除，已保留。下次登录时输入关键字 qoj 即可继续。");
+           QStringLiteral(" 未能删除，已保留。下次登录时输入关键字 ") + resumeKeyword() + QStringLiteral(" 即可继续。");
 }
 
 QString SaveFailedNotice(const QString &problem)
