@@ -2,6 +2,7 @@
 
 #include "paper/UnpackFolder.h"
 #include "paper/WindowMessages.h"
+#include "platform/AppLayout.h"
 #include "platform/Dialogs.h"
 #include "platform/Failure.h"
 #include "platform/Paths.h"
@@ -15,9 +16,8 @@ namespace zelt
 void setResourcePaths()
 {
     GlobalState &g = G();
-    const QString app = paths::appDir();
-    g.ResFolder = paths::join(app, QStringLiteral("Resource"));
-    g.MarkerFolder = paths::join(app, QStringLiteral("Resource\\Temp\\Resource"));
+    g.ResFolder = layout::resourceFolder();
+    g.MarkerFolder = layout::markerFolder();
 }
 
 void splashLogin(const std::function<void()> &prepareDosFolder)

@@ -3,6 +3,7 @@
 #include "paper/BankSettings.h"
 #include "paper/QuestionSet.h"
 #include "paper/VBUnzBas.h"
+#include "platform/AppLayout.h"
 #include "platform/Paths.h"
 #include "startup/FileServices.h"
 #include "startup/Globals.h"
@@ -170,8 +171,9 @@ SetOpened openSetForTool(int n, const QString &bankFolder, const QString &unpack
     QDir(unpackFolder).removeRecursively();
     QDir().mkpath(unpackFolder);
     g.ResTempFolder = unpackFolder + QLatin1Char('/');
-    g.DownloadIni = unpackFolder + QStringLiteral("/Resource/download.ini");
-    g.MarkerFolder = unpackFolder + QStringLiteral("/Resource");
+    g.DownloadIni =
+        unpackFolder + QLatin1Char('/') + QString(layout::setIndexName()).replace(QLatin1Char('\\'), QLatin1Char('/'));
+    g.MarkerFolder = unpackFolder + QLatin1Char('/') + layout::setInfoName();
     return openSet(bankFolder + QLatin1Char('/') + bank::archiveName(n), g.ResTempFolder);
 }
 

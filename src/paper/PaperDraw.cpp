@@ -5,6 +5,7 @@
 #include "paper/QuestionSet.h"
 #include "paper/RandomSet.h"
 #include "paper/WindowMessages.h"
+#include "platform/AppLayout.h"
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
 #include "platform/Platform.h"
@@ -127,7 +128,7 @@ DrawOutcome drawPaper(DrawMode mode, const std::function<void(const QString &, c
         if (g.ResFolder.trimmed().isEmpty()) {
             throw Failure(QStringLiteral("资源文件夹未设置，无法准备解压文件夹"));
         }
-        const QString temp = g.ResFolder + QStringLiteral("\\TEMP");
+        const QString temp = g.ResFolder + QLatin1Char('\\') + layout::unpackName();
         if (FolderExists(temp)) {
             DeleteFolder(temp, true);
         }
@@ -154,7 +155,7 @@ DrawOutcome drawPaper(DrawMode mode, const std::function<void(const QString &, c
         g.PaperNO = g.DrawNO;
 
         const QString zip = g.ResFolder + QStringLiteral("\\") + bank::archiveName(g.DrawNO);
-        const SetOpened opened = openSet(zip, g.ResFolder + QStringLiteral("\\TEMP\\"));
+        const SetOpened opened = openSet(zip, temp + QLatin1Char('\\'));
         if (opened.error == SetOpenError::NoIndex && !opened.detail.isEmpty()) {
             throw Failure(opened.detail); // the index names something the sets cannot be built from
         }

@@ -1,5 +1,6 @@
 #include "startup/Public.h"
 
+#include "platform/AppLayout.h"
 #include "platform/Failure.h"
 #include "platform/Paths.h"
 #include "platform/Platform.h"
@@ -30,9 +31,9 @@ QString appPath(const QString &name)
 // The saved state is three items; a save builds "<item>.new" for each, then the "Reload.ready" mark, then
 // swaps. A save interrupted before the mark left incomplete parts: they are dropped. One interrupted after the
 // mark is finished by rolling forward.
-const QString kReload = QStringLiteral("Reload");
-const QString kTime = QStringLiteral("MyTestTime");
-const QString kNumber = QStringLiteral("MyNumberT");
+const QString kReload = layout::savedFolderName();
+const QString kTime = layout::savedTimeName();
+const QString kNumber = layout::savedNumberName();
 const QString kNew = QStringLiteral(".new");
 const QString kOld = QStringLiteral(".old");
 const QString kReady = QStringLiteral("Reload.ready");

@@ -6,6 +6,7 @@
 #include "desk/widgets/frmAbout.h"
 #include "desk/widgets/frmMain.h"
 #include "desk/widgets/frmSuspend.h"
+#include "platform/AppLayout.h"
 #include "platform/Paths.h"
 #include "platform/widgets/Look.h"
 #include "platform/widgets/Windows.h"
@@ -71,7 +72,7 @@ QFont deskFont(double points, bool bold)
 
 QString helpFilePath()
 {
-    return paths::hostPath(paths::appDir() + QStringLiteral("\\ZELT_2CFREE.hlp"));
+    return paths::hostPath(layout::helpFile());
 }
 
 void registerDeskWindows()
