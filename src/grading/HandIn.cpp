@@ -36,34 +36,39 @@ QString firstAnswerFile(const ClsSet &set)
     return da.first();
 }
 
-// Grades a line question and returns its new record, attached to set but not filled yet.
-std::shared_ptr<TcScoreClss> gradeLineQuestion(const std::shared_ptr<ClsSet> &set, const QString &examineeFolder)
+// Grades question q of sets into a new, filled record; throws at a set that cannot be graded.
+std::shared_ptr<TcScoreClss> gradeQuestion(const QuestionInfo &q, const std::shared_ptr<ClsSet> &set,
+                                           TcGrade::GradingContext &context)
 {
     const ClsSet &s = requireSet(set);
-    const QString answerFile = firstAnswerFile(s);
-    const QString scoringFile = s.TestDFD();
-    TcGrade::GradeLineQuestion(scoringFile, answerFile, examineeFolder);
+    TcGrade::GradedQuestion graded;
+    if (q.gradedByLines) {
+        const QString answerFile = firstAnswerFile(s);
+        const QString scoringFile = s.TestDFD();
+        graded = TcGrade::GradeLineQuestion(scoringFile, answerFile, context);
+    } else {
+        graded = TcGrade::GradeProgQuestion(s.TestDFD(), context);
+    }
     auto record = std::make_shared<TcScoreClss>();
     record->BuildSets(set);
+    FillScore(*record, graded, q.Number());
     return record;
 }
 
-// Grades the three questions; throws at the first failure, keeping the records already filled.
+// Grades the three questions into G(); throws at the first failure, keeping the records already filled.
 void gradeAll(const QString &examineeFolder)
 {
     ClearScores();
-
-    G().gScoreBlank = gradeLineQuestion(G().BlankSet, examineeFolder);
-    FillScore(*G().gScoreBlank, QStringLiteral("1"));
-
-    G().gScoreModi = gradeLineQuestion(G().ModiSet, examineeFolder);
-    FillScore(*G().gScoreModi, QStringLiteral("2"));
-
-    const std::shared_ptr<ClsSet> progSet = G().ProgSet;
-    TcGrade::GradeProgQuestion(requireSet(progSet).TestDFD(), examineeFolder);
-    G().gScoreProg = std::make_shared<TcScoreClss>();
-    G().gScoreProg->BuildSets(progSet);
-    FillScore(*G().gScoreProg, QStringLiteral("3"));
+    TcGrade::GradingContext context;
+    context.examineeFolder = examineeFolder;
+    context.unpackFolder = G().ResTempFolder;
+    const GradedPaper paper = GradeSets({G().BlankSet, G().ModiSet, G().ProgSet}, context);
+    G().gScoreBlank = paper.records[0];
+    G().gScoreModi = paper.records[1];
+    G().gScoreProg = paper.records[2];
+    if (paper.failure) {
+        throw Failure(*paper.failure);
+    }
 }
 
 } // namespace
@@ -75,16 +80,30 @@ void ClearScores()
     G().gScoreProg.reset();
 }
 
-void FillScore(TcScoreClss &record, const QString &n)
+void FillScore(TcScoreClss &record, const TcGrade::GradedQuestion &graded, const QString &n)
 {
-    record.setErrorStr(TcGrade::gPointErrors);
+    record.setErrorStr(graded.gPointErrors);
     const QuestionInfo *q = questionByNumber(n);
     record.setFullScore(paperFullMarks);
     record.setPrsFullScore(q ? q->fullMarks : 30);
-    record.setPrsScore(TcGrade::gGradeTotal);
+    record.setPrsScore(graded.gGradeTotal);
     record.setPrgNumber(n);
-    record.setOriError(TcGrade::gPointAnswers);
-    record.setPrgDa(TcGrade::gPointKeys);
+    record.setOriError(graded.gPointAnswers);
+    record.setPrgDa(graded.gPointKeys);
+}
+
+GradedPaper GradeSets(const std::array<std::shared_ptr<ClsSet>, 3> &sets, TcGrade::GradingContext &context)
+{
+    GradedPaper paper;
+    for (std::size_t i = 0; i < sets.size(); ++i) {
+        try {
+            paper.records[i] = gradeQuestion(questions()[i], sets[i], context);
+        } catch (const Failure &e) {
+            paper.failure = e.description();
+            break;
+        }
+    }
+    return paper;
 }
 
 bool GradePaper(const QString &examineeFolder)

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <array>
+#include <memory>
+#include <optional>
 
 #include "startup/Globals.h"
 
@@ -9,14 +12,32 @@
 namespace zelt
 {
 
+class ClsSet;
 class TcScoreClss;
+
+namespace TcGrade
+{
+struct GradedQuestion;
+struct GradingContext;
+} // namespace TcGrade
 
 /// Releases G().gScoreBlank, gScoreModi and gScoreProg.
 void ClearScores();
 
-/// Copies the results of the grading just run (TcGrade's module variables) into record, as question n
-/// ("1", "2" or "3"; question "3" has 40 full marks, the others 30).
-void FillScore(TcScoreClss &record, const QString &n);
+/// Copies a graded question into record, as question n ("1", "2" or "3"; question "3" has 40 full marks, the
+/// others 30).
+void FillScore(TcScoreClss &record, const TcGrade::GradedQuestion &graded, const QString &n);
+
+/// The score records of a graded paper in paper order (fill-in, correction, design).
+struct GradedPaper {
+    std::array<std::shared_ptr<TcScoreClss>, 3> records; ///< unset from the question at which grading stopped
+    std::optional<QString> failure;                      ///< why grading stopped before the end
+};
+
+/// Grades the questions of sets (in paper order) against the context's examinee folder into new records, each
+/// attached to its set. Stops at the first failure (an unset question set, a line question without answer files),
+/// keeping the records already filled. Touches no global state.
+GradedPaper GradeSets(const std::array<std::shared_ptr<ClsSet>, 3> &sets, TcGrade::GradingContext &context);
 
 /// ClearScores(), then grades BlankSet, ModiSet and ProgSet against the candidate's files in examineeFolder into
 /// new records gScoreBlank, gScoreModi and gScoreProg. Stops at the first failure (for example an unset question

@@ -119,34 +119,4 @@ qint16 fromText(const QString &text)
     return fromDouble(value);
 }
 
-qint16 fromVariant(const QVariant &v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Bool:
-        return v.toBool() ? qint16(-1) : qint16(0);
-    case QMetaType::Short: // the common cases, read without a conversion
-        return fromWhole(static_cast<long double>(*static_cast<const short *>(v.constData())));
-    case QMetaType::Int:
-        return fromWhole(static_cast<long double>(*static_cast<const int *>(v.constData())));
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::Long:
-    case QMetaType::LongLong:
-        return fromWhole(static_cast<long double>(v.toLongLong()));
-    case QMetaType::UChar:
-    case QMetaType::UShort:
-    case QMetaType::UInt:
-    case QMetaType::ULong:
-    case QMetaType::ULongLong:
-        return fromWhole(static_cast<long double>(v.toULongLong()));
-    case QMetaType::Float:
-    case QMetaType::Double:
-        return fromDouble(v.toDouble());
-    case QMetaType::QString:
-        return fromText(v.toString());
-    default:
-        mismatch();
-    }
-}
-
 } // namespace zelt::integer16

@@ -1,6 +1,7 @@
 #include "grading/ProgramRunner.h"
 
 #include "grading/CLineMatch.h"
+#include "grading/ScoringFile.h"
 #include "grading/TcGrade.h"
 #include "paper/QuestionSet.h"
 #include "platform/FolderTree.h"
@@ -427,9 +428,10 @@ bool sameBehaviour(const ProgramRun &a, const ProgramRun &b)
     return a.ranToEnd() && b.ranToEnd() && a.run->standardOutput == b.run->standardOutput && a.written == b.written;
 }
 
-std::optional<QuestionFiles> questionFiles(const ClsSet &set)
+std::optional<QuestionFiles> questionFiles(const ClsSet &set, const QString &unpackFolder)
 {
     QuestionFiles q;
+    q.unpackFolder = unpackFolder;
     QStringList handOut;
     QStringList answers;
     try {
@@ -456,18 +458,15 @@ std::optional<QuestionFiles> questionFiles(const ClsSet &set)
         }
     }
     // The line questions' marks of 16-bit points and the reference lines at the answer places.
-    const QString scoring = gbk::decode(readFile(q.scoringFile, QFileInfo(q.scoringFile).absolutePath()));
-    const QStringList records = scoring.isEmpty() ? QStringList() : scoring.split(QStringLiteral("###"));
-    for (const QString &record : records) {
-        const QStringList fields = record.split(QStringLiteral("@@@"));
-        if (q.marker.isEmpty()) {
-            q.marker = fields.value(3);
-        }
-        q.int16Points.append(fields.value(0) == QLatin1String("C16"));
+    const scoring::ScoringFile points =
+        scoring::ScoringFile::parse(gbk::decode(readFile(q.scoringFile, QFileInfo(q.scoringFile).absolutePath())));
+    q.marker = points.firstMarker();
+    for (qsizetype i = 0; i < points.size(); ++i) {
+        q.int16Points.append(points.field(i, scoring::lineKind) == QLatin1String("C16"));
     }
     if (!q.marker.isEmpty() && !q.reference.isEmpty()) {
         const QStringList lines = referenceProgramLines(q.reference);
-        for (qsizetype i = 0; i < records.size(); ++i) {
+        for (qsizetype i = 0; i < points.size(); ++i) {
             const qsizetype at = TcGrade::AnswerLineIndex(lines, q.marker, int(i));
             q.referenceLines.append(at >= 0 ? lines[at] : QString());
         }
@@ -496,8 +495,8 @@ QString fileIn(const QString &folder, const QString &name)
 
 QString resultFileName(const QString &scoringFile)
 {
-    const QString text = gbk::decode(readFile(scoringFile, QFileInfo(scoringFile).absolutePath()));
-    return text.section(QStringLiteral("###"), 0, 0).section(QStringLiteral("@@@"), 0, 0);
+    return scoring::ScoringFile::parse(gbk::decode(readFile(scoringFile, QFileInfo(scoringFile).absolutePath())))
+        .resultFile();
 }
 
 ProgramRun runDesignProgram(const QuestionFiles &question, const QString &candidateFolder, const Settings &settings)
@@ -525,9 +524,12 @@ DesignRerun gradeDesignRerun(ProgramRun run, const QuestionFiles &question, cons
     d.program = std::move(run);
     d.resultFile = resultFileName(question.scoringFile);
     if (d.program.ranToEnd() && d.program.folder) {
-        TcGrade::GradeProgQuestion(question.scoringFile, d.program.folder->path());
-        d.score = TcGrade::gGradeTotal;
-        d.errors = TcGrade::gPointErrors;
+        TcGrade::GradingContext context;
+        context.examineeFolder = d.program.folder->path();
+        context.unpackFolder = question.unpackFolder;
+        const TcGrade::GradedQuestion graded = TcGrade::GradeProgQuestion(question.scoringFile, context);
+        d.score = graded.gGradeTotal;
+        d.errors = graded.gPointErrors;
     }
 
     const QString handedIn = fileIn(candidateFolder, d.resultFile);

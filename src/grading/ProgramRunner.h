@@ -19,8 +19,7 @@
 // that compares a fill-in or correction program with the reference answer when the key rejects a line.
 // Nothing here changes an exam score.
 //
-// The functions marked thread-safe touch no global state and may run in parallel; the others use the grading
-// engine's module variables and belong to the thread that grades.
+// The functions marked thread-safe touch no global state and may run in parallel.
 namespace zelt
 {
 class ClsSet;
@@ -86,13 +85,14 @@ struct QuestionFiles {
     QString reference;          ///< host path of the reference answer's program
     QStringList inputs;         ///< host paths of the other hand-out files (IN.DAT and the like)
     QString scoringFile;        ///< host path of the scoring-point file
+    QString unpackFolder;       ///< the folder the set was unpacked into (links of set files stay inside it)
     QString marker;             ///< the marker text of a line question (field 3 of its first scoring point)
     QList<bool> int16Points;    ///< per scoring point of a line question: marked as depending on 16-bit int
     QStringList referenceLines; ///< per scoring point: the reference answer's line at its answer place
 };
 
-/// Reads them from a question set; nullopt when the set hands out no C source. Not thread-safe.
-std::optional<QuestionFiles> questionFiles(const ClsSet &set);
+/// Reads them from a question set unpacked into unpackFolder; nullopt when the set hands out no C source.
+std::optional<QuestionFiles> questionFiles(const ClsSet &set, const QString &unpackFolder = QString());
 
 /// Host path of name in folder, with letter case ignored as on Windows; empty when there is no such file.
 QString fileIn(const QString &folder, const QString &name);
@@ -122,7 +122,7 @@ ProgramRun runDesignProgram(const QuestionFiles &question, const QString &candid
                             const Settings &settings = {});
 
 /// Grades what the run wrote with the exam's own rule for the design question and compares it with the
-/// handed-in result file. Uses the grading engine: not thread-safe.
+/// handed-in result file. Thread-safe.
 DesignRerun gradeDesignRerun(ProgramRun run, const QuestionFiles &question, const QString &candidateFolder);
 
 /// Second opinion on a fill-in or correction question whose key rejected a line.

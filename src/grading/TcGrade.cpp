@@ -1,19 +1,16 @@
 #include "grading/TcGrade.h"
 
 #include "grading/CLineMatch.h"
-#include "grading/Integer16.h"
 #include "platform/Failure.h"
 #include "platform/Paths.h"
-#include "platform/ProcessState.h"
 #include "startup/FileServices.h"
-#include "startup/Globals.h"
 
 #include <QDir>
 #include <QFileInfo>
 
 #include <algorithm>
 
-// Scoring-point files: records separated by "###", fields by "@@@"; no piece is trimmed.
+// The scoring-point file is read by scoring::ScoringFile: records at "###", fields at "@@@", nothing trimmed.
 //
 // A record of a line question needs six fields (kind, file, marks, marker, expected, error text), a record of
 // the prog question four (result file, marks, expected, error text). A record with fewer fields, such as the
@@ -31,52 +28,46 @@
 // A file name from a scoring-point file that would leave the examinee folder (absolute, drive letter, "..") is
 // never opened: a line question then collects no answer lines from it, and the prog question treats its result
 // file as unreadable.
+//
+// The collection steps work on a text buffer (the grade buffer), answer lines joined by "@@@", which is cut into
+// the list of lines afterwards; it lives only inside one grading.
 
 namespace zelt::TcGrade
 {
 
-qint16 gGradeTotal = 0;
-QList<qint16> gPointScores;
-QStringList gPointErrors;
-QStringList gPointAnswers;
-QStringList gPointKeys;
-QString gGradeBuffer;
-QStringList gPointRecords;
-QStringList gPointFields;
-
-namespace
-{
-const ProcessStore moduleVariables([] {
-    gGradeTotal = 0;
-    gPointScores.clear();
-    gPointErrors.clear();
-    gPointAnswers.clear();
-    gPointKeys.clear();
-    gGradeBuffer.clear();
-    gPointRecords.clear();
-    gPointFields.clear();
-});
-} // namespace
-
 namespace
 {
 
-// Per thread: grading keeps its results in module variables and runs on one thread at a time.
-thread_local SetFileCache *activeCache = nullptr;
-thread_local UnreadFiles *activeUnread = nullptr;
+using scoring::cut;
+using scoring::fieldSeparator;
+using scoring::forEachPiece;
+using scoring::ScoringFile;
+using scoring::tokenSeparator;
+using scoring::variantSeparator;
 
-// Reads a text file for grading; a file that is there but cannot be read is listed in activeUnread. Rethrows
+// Whose file a read is: the candidate's files count as found in the examinee folder.
+enum class Owner { Candidate, Set };
+
+// Reads a text file for grading; a file that is there but cannot be read is listed in the context. Rethrows
 // every failure, so that the caller's continue-on-error handling stays as it is.
-QString gradingText(const QString &path, const QString &within)
+QString gradingText(const QString &path, const QString &within, Owner owner, GradingContext &context)
 {
     try {
-        return ReadWholeFile(path, within);
+        QString text = ReadWholeFile(path, within);
+        if (owner == Owner::Candidate) {
+            ++context.examineeFilesFound;
+        }
+        return text;
     } catch (const platform::ReadFailure &f) {
-        if (activeUnread && f.problem() != platform::ReadProblem::Missing) {
-            const bool known = std::any_of(activeUnread->files.cbegin(), activeUnread->files.cend(),
-                                           [&](const UnreadFile &u) { return u.path == path; });
+        if (f.problem() != platform::ReadProblem::Missing) {
+            if (owner == Owner::Candidate) {
+                ++context.examineeFilesFound;
+            }
+            QList<UnreadFile> &unread = context.unread;
+            const bool known =
+                std::any_of(unread.cbegin(), unread.cend(), [&](const UnreadFile &u) { return u.path == path; });
             if (!known) {
-                activeUnread->files.append({path, f.problem()});
+                unread.append({path, f.problem()});
             }
         }
         throw;
@@ -85,11 +76,11 @@ QString gradingText(const QString &path, const QString &within)
 
 // The folder a link of a set file must stay in: the unpack folder for a file inside it (where the drawn set
 // lives), otherwise the file's own folder.
-QString setFolder(const QString &setFile)
+QString setFolder(const QString &setFile, const GradingContext &context)
 {
     const QString file = QDir::cleanPath(paths::hostPath(setFile));
-    if (!G().ResTempFolder.isEmpty()) {
-        const QString unpack = QDir::cleanPath(paths::hostPath(G().ResTempFolder));
+    if (!context.unpackFolder.isEmpty()) {
+        const QString unpack = QDir::cleanPath(paths::hostPath(context.unpackFolder));
         if (file.startsWith(unpack + QLatin1Char('/'))) {
             return unpack;
         }
@@ -97,46 +88,10 @@ QString setFolder(const QString &setFile)
     return QFileInfo(file).path();
 }
 
-const QString recordSeparator = QStringLiteral("###");
-const QString fieldSeparator = QStringLiteral("@@@");
-const QString tokenSeparator = QStringLiteral("@@");
-const QChar variantSeparator = QLatin1Char('$');
-const QString foundMarker = QStringLiteral("***found***");
-
-constexpr qsizetype lineFieldCount = 6;
-constexpr qsizetype progFieldCount = 4;
-
-// Cuts text at every separator. An empty text gives no pieces at all; otherwise empty pieces are kept.
-QStringList cut(const QString &text, const QString &separator)
-{
-    if (text.isEmpty()) {
-        return {};
-    }
-    return text.split(separator);
-}
-
 // The empty text is contained in every text, the empty one included.
 bool contains(QStringView text, QStringView part)
 {
     return part.isEmpty() || text.contains(part);
-}
-
-// Calls f(piece) for each piece of text cut at every separator, as cut() gives them, without copying.
-template <typename F> void forEachPiece(QStringView text, QStringView separator, F &&f)
-{
-    if (text.isEmpty()) {
-        return;
-    }
-    qsizetype from = 0;
-    for (;;) {
-        const qsizetype at = text.indexOf(separator, from);
-        if (at < 0) {
-            f(text.sliced(from));
-            return;
-        }
-        f(text.sliced(from, at - from));
-        from = at + separator.size();
-    }
 }
 
 void removeFirst(QString &text, QStringView part)
@@ -148,14 +103,6 @@ void removeFirst(QString &text, QStringView part)
     if (at >= 0) {
         text.remove(at, part.size());
     }
-}
-
-// The marks of an earned point; a field that is not a 16-bit number gives 0.
-qint16 marksOf(const QString &field)
-{
-    qint16 marks = 0;
-    continueOnError([&] { marks = integer16::fromText(field); });
-    return marks;
 }
 
 qint16 sum16(const QList<qint16> &values)
@@ -170,11 +117,12 @@ qint16 sum16(const QList<qint16> &values)
     return static_cast<qint16>(total);
 }
 
-// Appends the first non-empty line after each line containing marker to gGradeBuffer, "@@@"-joined.
-void collectFrom(const QString &path, const QString &marker, const QString &within)
+// Appends the first non-empty line after each line containing marker to buffer, "@@@"-joined.
+void collectFrom(const QString &path, const QString &marker, const QString &within, Owner owner,
+                 GradingContext &context, QString &buffer)
 {
     QString text;
-    if (!continueOnError([&] { text = gradingText(path, within); })) {
+    if (!continueOnError([&] { text = gradingText(path, within, owner, context); })) {
         return;
     }
     // The lines that hold the marker are found by searching the whole text for it: nextMarker is the first place
@@ -184,11 +132,11 @@ void collectFrom(const QString &path, const QString &marker, const QString &with
     bool answerPending = false;
     ForEachLine(text, [&](QStringView line) {
         if (answerPending && !line.isEmpty()) {
-            if (gGradeBuffer.isEmpty()) {
-                gGradeBuffer = line.toString();
+            if (buffer.isEmpty()) {
+                buffer = line.toString();
             } else {
-                gGradeBuffer += fieldSeparator;
-                gGradeBuffer += line;
+                buffer += fieldSeparator;
+                buffer += line;
             }
             answerPending = false;
         }
@@ -203,6 +151,25 @@ void collectFrom(const QString &path, const QString &marker, const QString &with
         if (nextMarker >= 0 && nextMarker + marker.size() <= lineStart + line.size()) {
             answerPending = true;
         }
+    });
+}
+
+void collectMarked(const QString &fileName, const QString &marker, GradingContext &context, QString &buffer)
+{
+    continueOnError([&] {
+        if (!paths::isContainedRelative(fileName)) {
+            return;
+        }
+        collectFrom(paths::join(context.examineeFolder, fileName), marker, context.examineeFolder, Owner::Candidate,
+                    context, buffer);
+    });
+}
+
+void collectFound(const QString &answerFile, GradingContext &context, QString &buffer)
+{
+    continueOnError([&] {
+        collectFrom(answerFile, scoring::foundMarker.toString(), setFolder(answerFile, context), Owner::Set, context,
+                    buffer);
     });
 }
 
@@ -277,73 +244,59 @@ bool allOccur(const QString &text, const QString &expected)
     return all;
 }
 
-// The fields of each record in gPointRecords and the marks it gives when earned (a line question's in field 2,
-// the prog question's in field 1), worked out once per reading of the scoring-point file.
-QList<QStringList> recordFields;
-QList<qint16> lineMarks;
-QList<qint16> progMarks;
-
-void readRecords(const QString &scoringFile)
+// The scoring-point file, cut; from the context's cache when it holds it. A file that cannot be read has no
+// records.
+ScoringFile readRecords(const QString &scoringFile, GradingContext &context)
 {
-    gPointRecords.clear();
-    recordFields.clear();
-    lineMarks.clear();
-    progMarks.clear();
-    if (activeCache) {
-        const auto cached = activeCache->records.constFind(scoringFile);
-        if (cached != activeCache->records.cend()) {
-            gPointRecords = cached->records;
-            recordFields = cached->fields;
-            lineMarks = cached->lineMarks;
-            progMarks = cached->progMarks;
-            return;
+    if (context.setFiles) {
+        const auto cached = context.setFiles->records.constFind(scoringFile);
+        if (cached != context.setFiles->records.cend()) {
+            return *cached;
         }
     }
-    if (continueOnError(
-            [&] { gPointRecords = cut(gradingText(scoringFile, setFolder(scoringFile)), recordSeparator); })) {
-        recordFields.reserve(gPointRecords.size());
-        for (const QString &record : std::as_const(gPointRecords)) {
-            recordFields.append(cut(record, fieldSeparator));
-            lineMarks.append(marksOf(recordFields.last().value(2)));
-            progMarks.append(marksOf(recordFields.last().value(1)));
-        }
-        if (activeCache) {
-            activeCache->records.insert(scoringFile, {gPointRecords, recordFields, lineMarks, progMarks});
+    ScoringFile file;
+    if (continueOnError([&] {
+            file = ScoringFile::parse(gradingText(scoringFile, setFolder(scoringFile, context), Owner::Set, context));
+        })) {
+        if (context.setFiles) {
+            context.setFiles->records.insert(scoringFile, file);
         }
     }
+    return file;
 }
 
-void allocateResults()
+// One entry per record, all 0 and empty.
+void allocateResults(GradedQuestion &g)
 {
-    const qsizetype n = gPointRecords.size();
-    gPointScores = QList<qint16>(n, 0);
-    gPointErrors = QStringList();
-    gPointErrors.resize(n);
+    const qsizetype n = g.gPointRecords.size();
+    g.gPointScores = QList<qint16>(n, 0);
+    g.gPointErrors = QStringList();
+    g.gPointErrors.resize(n);
 }
 
-void gradeLinePoint(qsizetype i, const QStringList &answers)
+void gradeLinePoint(GradedQuestion &g, qsizetype i, const QStringList &f, qint16 marks, const QStringList &answers)
 {
-    const QStringList &f = gPointFields;
-    if (f.size() < lineFieldCount) {
+    if (f.size() < scoring::lineFieldCount) {
         return;
     }
     if (i >= answers.size()) {
-        gPointErrors[i] = f[5];
+        g.gPointErrors[i] = f[scoring::lineError];
         return;
     }
-    const QString &kind = f[0];
+    const QString &kind = f[scoring::lineKind];
+    const QString &expected = f[scoring::lineExpected];
     bool earned = false;
     if (kind == QLatin1String("1")) {
-        earned = tokenMatch(answers[i], f[4]);
+        earned = tokenMatch(answers[i], expected);
     } else if (isCLineKind(kind)) {
-        earned = cline::matches(answers[i], f[4]);
+        earned = cline::matches(answers[i], expected);
     } else {
-        earned = containmentMatch(answers[i], f[4]);
+        earned = containmentMatch(answers[i], expected);
     }
     if (earned) {
-        gPointScores[i] = lineMarks.value(i);
+        g.gPointScores[i] = marks;
     } else {
-        gPointErrors[i] = f[5];
+        g.gPointErrors[i] = f[scoring::lineError];
     }
 }
 
@@ -384,104 +337,86 @@ bool isCLineKind(const QString &kind)
     return kind == QLatin1String("C") || kind == QLatin1String("C16");
 }
 
-SetFileCache::SetFileCache() : m_previous(activeCache)
-{
-    activeCache = this;
-}
-
-SetFileCache::~SetFileCache()
-{
-    activeCache = m_previous;
-}
-
-UnreadFiles::UnreadFiles() : m_previous(activeUnread)
-{
-    activeUnread = this;
-}
-
-UnreadFiles::~UnreadFiles()
-{
-    activeUnread = m_previous;
-}
-
 void RemoveSpaces(QString &text)
 {
     text.remove(QLatin1Char(' '));
 }
 
-void CollectMarkedLines(const QString &fileName, const QString &marker, const QString &examineeFolder)
+QStringList CollectMarkedLines(const QString &fileName, const QString &marker, GradingContext &context)
 {
-    continueOnError([&] {
-        if (!paths::isContainedRelative(fileName)) {
-            return;
-        }
-        collectFrom(paths::join(examineeFolder, fileName), marker, examineeFolder);
-    });
+    QString buffer;
+    collectMarked(fileName, marker, context, buffer);
+    return cut(buffer, fieldSeparator);
 }
 
-void CollectFoundLines(const QString &answerFile)
+QStringList CollectFoundLines(const QString &answerFile, GradingContext &context)
 {
-    continueOnError([&] { collectFrom(answerFile, foundMarker, setFolder(answerFile)); });
+    QString buffer;
+    collectFound(answerFile, context, buffer);
+    return cut(buffer, fieldSeparator);
 }
 
-void GradeLineQuestion(const QString &scoringFile, const QString &answerFile, const QString &examineeFolder)
+GradedQuestion GradeLineQuestion(const QString &scoringFile, const QString &answerFile, GradingContext &context)
 {
-    gGradeTotal = 0;
-    gGradeBuffer.clear();
-    readRecords(scoringFile);
-    continueOnError([] {
-        allocateResults();
-        gPointKeys = QStringList();
-        gPointKeys.resize(gPointRecords.size());
-    });
-    // The answer lines change only when lines are collected.
+    GradedQuestion g;
+    const ScoringFile file = readRecords(scoringFile, context);
+    g.gPointRecords = file.records();
+    continueOnError([&] { allocateResults(g); });
+    // The candidate's lines are collected into the grade buffer, from the file and marker of the first record
+    // that has them, and again for each next record as long as nothing was collected; the answer lines change
+    // only when lines are collected.
+    QString gradeBuffer;
     QStringList answers;
     bool answersCut = false;
-    for (qsizetype i = 0; i < gPointRecords.size(); ++i) {
+    for (qsizetype i = 0; i < file.size(); ++i) {
         continueOnError([&] {
-            gPointFields = recordFields.value(i);
-            if (gGradeBuffer.isEmpty() && gPointFields.size() > 3) {
-                CollectMarkedLines(gPointFields[1], gPointFields[3], examineeFolder);
+            const QStringList fields = file.fields(i);
+            if (gradeBuffer.isEmpty() && fields.size() > scoring::lineMarker) {
+                collectMarked(fields[scoring::lineFile], fields[scoring::lineMarker], context, gradeBuffer);
                 answersCut = false;
             }
             if (!answersCut) {
-                answers = cut(gGradeBuffer, fieldSeparator);
+                answers = cut(gradeBuffer, fieldSeparator);
                 answersCut = true;
             }
-            gPointAnswers = answers;
-            gradeLinePoint(i, answers);
+            g.gPointAnswers = answers;
+            gradeLinePoint(g, i, fields, file.lineMarksOf(i).value_or(0), answers);
         });
     }
     continueOnError([&] {
-        gGradeBuffer.clear();
-        if (activeCache) {
-            const auto cached = activeCache->keys.constFind(answerFile);
-            if (cached != activeCache->keys.cend()) {
-                gPointKeys = *cached;
+        if (context.setFiles) {
+            const auto cached = context.setFiles->keys.constFind(answerFile);
+            if (cached != context.setFiles->keys.cend()) {
+                g.gPointKeys = *cached;
                 return;
             }
         }
-        CollectFoundLines(answerFile);
-        gPointKeys = cut(gGradeBuffer, fieldSeparator);
-        if (activeCache) {
-            activeCache->keys.insert(answerFile, gPointKeys);
+        g.gPointKeys = CollectFoundLines(answerFile, context);
+        if (context.setFiles) {
+            context.setFiles->keys.insert(answerFile, g.gPointKeys);
         }
     });
-    gGradeBuffer.clear();
-    continueOnError([] { gGradeTotal = sum16(gPointScores); });
+    continueOnError([&] { g.gGradeTotal = sum16(g.gPointScores); });
+    return g;
 }
 
-void GradeProgQuestion(const QString &scoringFile, const QString &examineeFolder)
+GradedQuestion GradeLineQuestion(const QString &scoringFile, const QString &answerFile, const QString &examineeFolder)
 {
-    gGradeBuffer.clear();
-    gGradeTotal = 0;
-    readRecords(scoringFile);
-    continueOnError([] {
-        gPointFields = recordFields.value(0);
-        allocateResults();
-    });
-    const QString resultName = gPointFields.value(0);
+    GradingContext context;
+    context.examineeFolder = examineeFolder;
+    return GradeLineQuestion(scoringFile, answerFile, context);
+}
 
+GradedQuestion GradeProgQuestion(const QString &scoringFile, GradingContext &context)
+{
+    GradedQuestion g;
+    const ScoringFile file = readRecords(scoringFile, context);
+    g.gPointRecords = file.records();
+    continueOnError([&] { allocateResults(g); });
+    const QString resultName = file.resultFile();
+
+    // The result file's lines joined without their ends: its text without any CR or LF.
+    QString gradeBuffer;
     ResultFile state = ResultFile::Unreadable;
     continueOnError([&] {
         // An empty name names no file of the examinee folder.
@@ -492,13 +427,12 @@ void GradeProgQuestion(const QString &scoringFile, const QString &examineeFolder
         if (!paths::isContainedRelative(resultName)) {
             return;
         }
-        const QString path = paths::join(examineeFolder, resultName);
+        const QString path = paths::join(context.examineeFolder, resultName);
         // Read first; only a file that could not be read is tested for existence (missing or unreadable).
-        // The lines joined without their ends: the text without any CR or LF.
         const bool read = continueOnError([&] {
-            gGradeBuffer = gradingText(path, examineeFolder);
-            gGradeBuffer.remove(QLatin1Char('\r'));
-            gGradeBuffer.remove(QLatin1Char('\n'));
+            gradeBuffer = gradingText(path, context.examineeFolder, Owner::Candidate, context);
+            gradeBuffer.remove(QLatin1Char('\r'));
+            gradeBuffer.remove(QLatin1Char('\n'));
         });
         if (read) {
             state = ResultFile::Read;
@@ -509,39 +443,43 @@ void GradeProgQuestion(const QString &scoringFile, const QString &examineeFolder
 
     switch (state) {
     case ResultFile::Read:
-        for (qsizetype i = 0; i < gPointRecords.size(); ++i) {
+        for (qsizetype i = 0; i < file.size(); ++i) {
             continueOnError([&] {
-                gPointFields = recordFields.value(i);
-                if (gPointFields.size() < progFieldCount) {
+                const QStringList fields = file.fields(i);
+                if (fields.size() < scoring::progFieldCount) {
                     return;
                 }
-                if (allOccur(gGradeBuffer, gPointFields[2])) {
-                    gPointScores[i] = progMarks.value(i);
+                if (allOccur(gradeBuffer, fields[scoring::progExpected])) {
+                    g.gPointScores[i] = file.progMarksOf(i).value_or(0);
                 } else {
-                    gPointErrors[i] = gPointFields[3];
+                    g.gPointErrors[i] = fields[scoring::progError];
                 }
             });
         }
         break;
     case ResultFile::Missing:
         continueOnError([&] {
-            if (!gPointErrors.isEmpty()) {
-                gPointErrors[0] = QStringLiteral("结果文件") + resultName + QStringLiteral("不存在");
+            if (!g.gPointErrors.isEmpty()) {
+                g.gPointErrors[0] = QStringLiteral("结果文件") + resultName + QStringLiteral("不存在");
             }
         });
         break;
     case ResultFile::Unreadable:
-        for (qsizetype i = 0; i < gPointRecords.size(); ++i) {
-            continueOnError([&] {
-                gPointFields = recordFields.value(i);
-                gPointErrors[i] = gPointFields.value(3);
-            });
+        for (qsizetype i = 0; i < file.size(); ++i) {
+            continueOnError([&] { g.gPointErrors[i] = file.field(i, scoring::progError); });
         }
         break;
     }
 
-    continueOnError([] { gGradeTotal = sum16(gPointScores); });
-    gGradeBuffer.clear();
+    continueOnError([&] { g.gGradeTotal = sum16(g.gPointScores); });
+    return g;
+}
+
+GradedQuestion GradeProgQuestion(const QString &scoringFile, const QString &examineeFolder)
+{
+    GradingContext context;
+    context.examineeFolder = examineeFolder;
+    return GradeProgQuestion(scoringFile, context);
 }
 
 } // namespace zelt::TcGrade

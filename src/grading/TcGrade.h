@@ -5,38 +5,86 @@
 #include <QString>
 #include <QStringList>
 
+#include "grading/ScoringFile.h"
 #include "platform/RegularFile.h"
 #include "startup/Globals.h"
 
-// The grading engine. Results stay in the module variables until the hand-in copies them into a score record.
+// The grading engine. Grading a question returns its result; the hand-in copies it into a score record.
 // Grading never stops on an error and never shows anything.
 namespace zelt::TcGrade
 {
 
-extern qint16 gGradeTotal;         ///< sum of gPointScores (16-bit)
-extern QList<qint16> gPointScores; ///< marks per scoring point
-extern QStringList gPointErrors;   ///< per scoring point: empty, or its error text
-extern QStringList gPointAnswers;  ///< the candidate's answer lines as collected
-extern QStringList gPointKeys;     ///< the correct lines collected from the answer file
-extern QString gGradeBuffer;       ///< working text; empty between gradings
-extern QStringList gPointRecords;  ///< records of the scoring-point file
-extern QStringList gPointFields;   ///< fields of the record being graded
+/// What grading one question produced. The members bear the engine's classic names.
+struct GradedQuestion {
+    /// Sum of gPointScores in 16-bit arithmetic: an addition that would leave -32768..32767 is skipped.
+    qint16 gGradeTotal = 0;
+    /// Marks earned per scoring point: 0 or the point's marks. One entry per record.
+    QList<qint16> gPointScores;
+    /// Per scoring point: empty, or its error text when the point was not earned. One entry per record.
+    QStringList gPointErrors;
+    /// The candidate's answer lines exactly as collected (line questions; empty for the design question).
+    QStringList gPointAnswers;
+    /// The correct lines collected from the answer file (line questions; empty for the design question).
+    QStringList gPointKeys;
+    /// The records of the scoring-point file.
+    QStringList gPointRecords;
+};
 
-/// Grades a fill-in or correct-the-lines question. examineeFolder: where the candidate's files are; a link there is
-/// followed only to a file inside it. The scoring-point and answer files are read the same way inside the unpack
-/// folder (G().ResTempFolder) when one is set.
-void GradeLineQuestion(const QString &scoringFile, const QString &answerFile,
-                       const QString &examineeFolder = fixed::examineeFolder());
+/// The scoring-point and answer files of a set, each read and cut once and then taken from memory: batch grading
+/// of many candidates against one set passes one to every grading. The files must not change while it is in use.
+/// Not thread-safe: one per thread.
+class SetFileCache
+{
+  public:
+    QHash<QString, scoring::ScoringFile> records; ///< scoring-point file -> its records
+    QHash<QString, QStringList> keys;             ///< answer file -> its lines after the "***found***" markers
+};
 
-/// Grades the write-a-function question from its result file in examineeFolder.
-void GradeProgQuestion(const QString &scoringFile, const QString &examineeFolder = fixed::examineeFolder());
+/// A file that grading could not read although something of its name is there.
+struct UnreadFile {
+    QString path; ///< as grading named it (host path, or Windows path as the program speaks it)
+    platform::ReadProblem problem;
+};
 
-/// Appends the line after each line containing marker in the candidate's file to gGradeBuffer ("@@@"-joined).
-void CollectMarkedLines(const QString &fileName, const QString &marker,
-                        const QString &examineeFolder = fixed::examineeFolder());
+/// Where one grading run reads and what it notes on the way: one per hand-in, or per candidate of a batch.
+/// Not shared between threads.
+struct GradingContext {
+    /// Where the candidate's files are; a link there is followed only to a file inside it.
+    QString examineeFolder = fixed::examineeFolder();
+    /// The folder the drawn set was unpacked into (Windows or host path): a link of a set file inside it is
+    /// followed only to a file inside it. Empty, or for a set file elsewhere: the file's own folder.
+    QString unpackFolder;
+    /// Set files are taken from and kept in it when given.
+    SetFileCache *setFiles = nullptr;
+    /// Every file grading could not read for a reason other than its absence (no permission, too large, not a
+    /// regular file, a link leading out of its folder), in the order met, each path once. Such a file scores like
+    /// an unreadable one; a file that is simply missing is not listed.
+    QList<UnreadFile> unread;
+    /// How many of the candidate's files grading found in the examinee folder (read, or there but unreadable):
+    /// one shows that the folder is there.
+    int examineeFilesFound = 0;
+};
+
+/// Grades a fill-in or correct-the-lines question.
+GradedQuestion GradeLineQuestion(const QString &scoringFile, const QString &answerFile, GradingContext &context);
+
+/// The same with a context of its own for examineeFolder (set files read in their own folders, nothing cached).
+GradedQuestion GradeLineQuestion(const QString &scoringFile, const QString &answerFile,
+                                 const QString &examineeFolder = fixed::examineeFolder());
+
+/// Grades the write-a-function question from its result file in the examinee folder. Its result has no answer
+/// lines and no keys.
+GradedQuestion GradeProgQuestion(const QString &scoringFile, GradingContext &context);
+
+/// The same with a context of its own for examineeFolder.
+GradedQuestion GradeProgQuestion(const QString &scoringFile, const QString &examineeFolder = fixed::examineeFolder());
+
+/// The first non-empty line after each line containing marker in the candidate's file fileName (relative to the
+/// examinee folder), in order. A name that would leave the folder, or a file that cannot be read, gives none.
+QStringList CollectMarkedLines(const QString &fileName, const QString &marker, GradingContext &context);
 
 /// The same for the answer file (full path) with the marker "***found***".
-void CollectFoundLines(const QString &answerFile);
+QStringList CollectFoundLines(const QString &answerFile, GradingContext &context);
 
 /// True for the rule kinds of the strict comparison of C lines: "C", and "C16" for a point whose fault or correct
 /// form depends on 16-bit int.
@@ -51,53 +99,5 @@ QString LeadingSpace(const QString &line);
 
 /// Removes every space (U+0020) in place.
 void RemoveSpaces(QString &text);
-
-/// While an object of this class lives, each scoring-point file and answer file is read and cut once and then
-/// taken from memory: batch grading of many candidates against one set holds one. The files must not change while
-/// it lives. Without one every grading reads them afresh.
-class SetFileCache
-{
-  public:
-    SetFileCache();
-    ~SetFileCache();
-    SetFileCache(const SetFileCache &) = delete;
-    SetFileCache &operator=(const SetFileCache &) = delete;
-
-    struct Records {
-        QStringList records;       ///< the records of the file
-        QList<QStringList> fields; ///< the fields of each record
-        QList<qint16> lineMarks;   ///< per record: the marks of field 2 (line questions), 0 if not a number
-        QList<qint16> progMarks;   ///< per record: the marks of field 1 (prog question), 0 if not a number
-    };
-    QHash<QString, Records> records;  ///< scoring-point file -> its records
-    QHash<QString, QStringList> keys; ///< answer file -> its lines after the "***found***" markers
-
-  private:
-    SetFileCache *m_previous;
-};
-
-/// A file that grading could not read although something of its name is there.
-struct UnreadFile {
-    QString path; ///< as grading named it (host path, or Windows path as the program speaks it)
-    platform::ReadProblem problem;
-};
-
-/// While an object of this class lives, grading on this thread lists here every file it could not read for a
-/// reason other than its absence (no permission, too large, not a regular file, a link leading out of its
-/// folder). Grading itself goes on as before: such a file scores like an unreadable one. A file that is simply
-/// missing is not listed.
-class UnreadFiles
-{
-  public:
-    UnreadFiles();
-    ~UnreadFiles();
-    UnreadFiles(const UnreadFiles &) = delete;
-    UnreadFiles &operator=(const UnreadFiles &) = delete;
-
-    QList<UnreadFile> files; ///< in the order grading met them, each path once
-
-  private:
-    UnreadFiles *m_previous;
-};
 
 } // namespace zelt::TcGrade

@@ -2,7 +2,6 @@
 
 #include <QString>
 #include <QStringList>
-#include <QVariant>
 #include <memory>
 
 namespace zelt
@@ -10,27 +9,28 @@ namespace zelt
 
 class ClsSet;
 
-/// The result of grading one question. Lists are copied in and out. See the hand-in in grading/HandIn.h.
+/// The result of grading one question, as the hand-in fills it (grading/HandIn.h) and the results and explanation
+/// windows read it. A new record holds 0, empty texts and lists, and no question set.
 class TcScoreClss
 {
   public:
-    qint16 FullScore() const { return m_fullScore; }
-    void setFullScore(const QVariant &v); ///< fails (type mismatch) unless v converts to a 16-bit integer
-    qint16 PrsFullScore() const { return m_prsFullScore; }
-    void setPrsFullScore(const QVariant &v);
-    qint16 PrsScore() const { return m_prsScore; }
-    void setPrsScore(const QVariant &v);
-    QStringList ErrorStr() const { return m_errorStr; }
-    void setErrorStr(const QVariant &v); ///< fails (type mismatch) unless v is a list of texts
+    qint16 FullScore() const { return m_fullScore; } ///< full marks of the paper
+    void setFullScore(qint16 v) { m_fullScore = v; }
+    qint16 PrsFullScore() const { return m_prsFullScore; } ///< full marks of the question
+    void setPrsFullScore(qint16 v) { m_prsFullScore = v; }
+    qint16 PrsScore() const { return m_prsScore; } ///< marks earned
+    void setPrsScore(qint16 v) { m_prsScore = v; }
+    QStringList ErrorStr() const { return m_errorStr; } ///< per scoring point: empty when earned, else its error text
+    void setErrorStr(const QStringList &v) { m_errorStr = v; }
     void BuildSets(std::shared_ptr<ClsSet> set) { m_set = std::move(set); }
-    QString PrgPx() const; ///< TestPX of the set; fails (object not set) without one
-    QString PrgTm() const; ///< TestTM of the set; fails (object not set) without one
-    QString PrgNumber() const { return m_prgNumber; }
-    void setPrgNumber(const QVariant &v);
-    QStringList PrgDa() const { return m_prgDa; }
-    void setPrgDa(const QVariant &v);
-    QStringList OriError() const { return m_oriError; }
-    void setOriError(const QVariant &v);
+    QString PrgPx() const;                            ///< TestPX of the set; fails (object not set) without one
+    QString PrgTm() const;                            ///< TestTM of the set; fails (object not set) without one
+    QString PrgNumber() const { return m_prgNumber; } ///< "1", "2" or "3"
+    void setPrgNumber(const QString &v) { m_prgNumber = v; }
+    QStringList PrgDa() const { return m_prgDa; } ///< the correct answer lines
+    void setPrgDa(const QStringList &v) { m_prgDa = v; }
+    QStringList OriError() const { return m_oriError; } ///< the candidate's answer lines
+    void setOriError(const QStringList &v) { m_oriError = v; }
 
   private:
     std::shared_ptr<ClsSet> m_set;

@@ -54,20 +54,29 @@ ScoreGridTexts ScoreGrid()
     return grid;
 }
 
-std::optional<qint16> ExamTotal()
+std::optional<qint16> ExamTotal(const QList<qint16> &marks)
 {
     qint32 total = 0;
-    for (std::size_t i = 0; i < questions().size(); ++i) {
-        const std::shared_ptr<TcScoreClss> r = recordOf(i);
-        if (!r) {
-            return std::nullopt;
-        }
-        total += r->PrsScore();
+    for (const qint16 m : marks) {
+        total += m;
         if (total < -32768 || total > 32767) {
             return std::nullopt;
         }
     }
     return static_cast<qint16>(total);
+}
+
+std::optional<qint16> ExamTotal()
+{
+    QList<qint16> marks;
+    for (std::size_t i = 0; i < questions().size(); ++i) {
+        const std::shared_ptr<TcScoreClss> r = recordOf(i);
+        if (!r) {
+            return std::nullopt;
+        }
+        marks.append(r->PrsScore());
+    }
+    return ExamTotal(marks);
 }
 
 QString ErrorInformation(const TcScoreClss &record)

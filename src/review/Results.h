@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <array>
 #include <optional>
@@ -20,8 +21,12 @@ inline constexpr int gridRowTwips = 230;
 using ScoreGridTexts = std::array<std::array<QString, 4>, 4>;
 ScoreGridTexts ScoreGrid();
 
-/// The exam total: the marks earned on the three questions added in 16-bit arithmetic. Nothing when a record is
-/// missing or the sum does not fit into 16 bits.
+/// The exam total: marks earned added in order in 16-bit arithmetic. Nothing when a sum on the way leaves
+/// -32768..32767.
+std::optional<qint16> ExamTotal(const QList<qint16> &marks);
+
+/// The exam total of the three score records in G(). Nothing when a record is missing or the sum does not fit
+/// into 16 bits.
 std::optional<qint16> ExamTotal();
 
 /// The error information of one question as its page shows it, lines ended by CR LF. For every missed scoring

@@ -2,6 +2,7 @@
 // the candidate file and the answer file, separated by lines of "~~~~".
 #include "FuzzWorld.h"
 
+#include "grading/ScoringFile.h"
 #include "grading/TcGrade.h"
 #include "platform/Gbk.h"
 #include "platform/Paths.h"
@@ -17,12 +18,11 @@ namespace
 // The candidate file goes under every name the scoring points name, so the grader finds something to read.
 void placeCandidate(const QString &examinee, const QByteArray &scoring, const QByteArray &candidate)
 {
-    const QStringList records = gbk::decode(scoring).split(QStringLiteral("###"));
+    const scoring::ScoringFile points = scoring::ScoringFile::parse(gbk::decode(scoring));
     int placed = 0;
-    for (const QString &record : records) {
-        const QStringList fields = record.split(QStringLiteral("@@@"));
-        for (const int f : {0, 1}) {
-            const QString name = fields.value(f);
+    for (qsizetype i = 0; i < points.size(); ++i) {
+        for (const qsizetype f : {qsizetype(scoring::progResultFile), qsizetype(scoring::lineFile)}) {
+            const QString name = points.field(i, f);
             if (placed < 4 && name.size() < 64 && paths::isContainedRelative(name) && !name.contains(QChar(0))) {
                 FuzzWorld::writeFile(paths::hostPath(paths::join(examinee, name)), candidate);
                 ++placed;
@@ -43,19 +43,19 @@ qint16 sum16(const QList<qint16> &values)
     return static_cast<qint16>(total);
 }
 
-void checkResults(bool line)
+void checkResults(const GradedQuestion &g, bool line)
 {
-    if (gPointScores.size() != gPointErrors.size()) {
+    if (g.gPointScores.size() != g.gPointErrors.size()) {
         fuzzFail("scores and error texts differ in number");
     }
-    if (line && gPointScores.size() != gPointRecords.size()) {
+    if (g.gPointScores.size() != g.gPointRecords.size()) {
         fuzzFail("not one score per record");
     }
-    if (gGradeTotal != sum16(gPointScores)) {
+    if (g.gGradeTotal != sum16(g.gPointScores)) {
         fuzzFail("the total is not the sum of the scores");
     }
-    if (!gGradeBuffer.isEmpty()) {
-        fuzzFail("the working text is left over");
+    if (!line && (!g.gPointAnswers.isEmpty() || !g.gPointKeys.isEmpty())) {
+        fuzzFail("the design question has answer lines or keys");
     }
 }
 
@@ -73,9 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FuzzWorld::writeFile(unpack + QStringLiteral("/da.c"), in[2]);
     placeCandidate(examinee, in[0], in[1]);
 
-    GradeLineQuestion(unpack + QStringLiteral("/dfd.txt"), unpack + QStringLiteral("/da.c"), examinee);
-    checkResults(true);
-    GradeProgQuestion(unpack + QStringLiteral("/dfd.txt"), examinee);
-    checkResults(false);
+    checkResults(GradeLineQuestion(unpack + QStringLiteral("/dfd.txt"), unpack + QStringLiteral("/da.c"), examinee),
+                 true);
+    checkResults(GradeProgQuestion(unpack + QStringLiteral("/dfd.txt"), examinee), false);
     return 0;
 }

@@ -12,14 +12,11 @@
 #include "startup/Globals.h"
 
 #include <QtTest>
-#include <functional>
 
 using namespace zelt;
 
 namespace
 {
-
-using Setter = std::function<void(TcScoreClss &, const QVariant &)>;
 
 void writeGbk(const QString &path, const QString &text)
 {
@@ -119,9 +116,10 @@ class ScoreTest : public QObject
         QCOMPARE(prog->PrsScore(), qint16(20));
         QCOMPARE(prog->PrgNumber(), QStringLiteral("3"));
         QCOMPARE(prog->ErrorStr(), (QStringList{"", QStringLiteral("平均值或最大值不正确")}));
-        // The prog grading leaves question 2's answer lines in place; question 3's record carries them.
-        QCOMPARE(prog->OriError(), modi->OriError());
-        QCOMPARE(prog->PrgDa(), modi->PrgDa());
+        // The design question is graded from its result file: its record carries no answer lines of another
+        // question.
+        QCOMPARE(prog->OriError(), QStringList{});
+        QCOMPARE(prog->PrgDa(), QStringList{});
         QCOMPARE(prog->PrgPx(), setRoot + "/prog/px.txt");
     }
 
@@ -178,138 +176,6 @@ class ScoreTest : public QObject
         QCOMPARE(r.PrgPx(), QString());
     }
 
-    void marks_data()
-    {
-        QTest::addColumn<QVariant>("value");
-        QTest::addColumn<int>("result");
-        QTest::addColumn<QString>("failure");
-        const QString mismatch = errors::typeMismatch();
-        const QString overflow = errors::overflow();
-        QTest::newRow("int") << QVariant(30) << 30 << "";
-        QTest::newRow("short") << QVariant::fromValue<qint16>(-7) << -7 << "";
-        QTest::newRow("max") << QVariant(32767) << 32767 << "";
-        QTest::newRow("min") << QVariant(-32768) << -32768 << "";
-        QTest::newRow("above max") << QVariant(32768) << 0 << overflow;
-        QTest::newRow("below min") << QVariant(-32769) << 0 << overflow;
-        QTest::newRow("large unsigned") << QVariant::fromValue<quint64>(40000) << 0 << overflow;
-        QTest::newRow("large 64-bit") << QVariant::fromValue<qint64>(1LL << 40) << 0 << overflow;
-        QTest::newRow("2.5 to even") << QVariant(2.5) << 2 << "";
-        QTest::newRow("3.5 to even") << QVariant(3.5) << 4 << "";
-        QTest::newRow("-2.5 to even") << QVariant(-2.5) << -2 << "";
-        QTest::newRow("2.6") << QVariant(2.6) << 3 << "";
-        QTest::newRow("rounds out of range") << QVariant(32767.5) << 0 << overflow;
-        QTest::newRow("rounds into range") << QVariant(-32768.5) << -32768 << "";
-        QTest::newRow("true") << QVariant(true) << -1 << "";
-        QTest::newRow("text") << QVariant("40") << 40 << "";
-        QTest::newRow("text with spaces") << QVariant(" 12 ") << 12 << "";
-        QTest::newRow("text fraction") << QVariant("4.5") << 4 << "";
-        QTest::newRow("text exponent") << QVariant("1e2") << 100 << "";
-        QTest::newRow("text too large") << QVariant("32768") << 0 << overflow;
-        QTest::newRow("text huge") << QVariant("1e400") << 0 << overflow;
-        QTest::newRow("word") << QVariant("abc") << 0 << mismatch;
-        QTest::newRow("empty text") << QVariant("") << 0 << mismatch;
-        QTest::newRow("text with word") << QVariant("12abc") << 0 << mismatch;
-        QTest::newRow("infinity word") << QVariant("inf") << 0 << mismatch;
-        QTest::newRow("list") << QVariant(QStringList{"1"}) << 0 << mismatch;
-        QTest::newRow("no value") << QVariant() << 0 << mismatch;
-    }
-
-    void marks()
-    {
-        QFETCH(QVariant, value);
-        QFETCH(int, result);
-        QFETCH(QString, failure);
-        const QList<std::pair<Setter, std::function<qint16(const TcScoreClss &)>>> properties{
-            {[](TcScoreClss &r, const QVariant &v) { r.setFullScore(v); },
-             [](const TcScoreClss &r) { return r.FullScore(); }},
-            {[](TcScoreClss &r, const QVariant &v) { r.setPrsFullScore(v); },
-             [](const TcScoreClss &r) { return r.PrsFullScore(); }},
-            {[](TcScoreClss &r, const QVariant &v) { r.setPrsScore(v); },
-             [](const TcScoreClss &r) { return r.PrsScore(); }},
-        };
-        for (const auto &[set, get] : properties) {
-            TcScoreClss r;
-            set(r, 11);
-            QCOMPARE(FAILURE_OF(set(r, value)), failure);
-            // A rejected value leaves the property unchanged.
-            QCOMPARE(get(r), qint16(failure.isEmpty() ? result : 11));
-        }
-    }
-
-    void lists_data()
-    {
-        QTest::addColumn<QVariant>("value");
-        QTest::addColumn<QStringList>("result");
-        QTest::addColumn<bool>("rejected");
-        QTest::newRow("string list") << QVariant(QStringList{"a", "", "b"}) << QStringList{"a", "", "b"} << false;
-        QTest::newRow("empty list") << QVariant(QStringList{}) << QStringList{} << false;
-        QTest::newRow("variant list of texts") << QVariant(QVariantList{"x", "y"}) << QStringList{"x", "y"} << false;
-        QTest::newRow("variant list with a number") << QVariant(QVariantList{"x", 1}) << QStringList{} << true;
-        QTest::newRow("text") << QVariant("a") << QStringList{} << true;
-        QTest::newRow("number") << QVariant(3) << QStringList{} << true;
-        QTest::newRow("no value") << QVariant() << QStringList{} << true;
-    }
-
-    void lists()
-    {
-        QFETCH(QVariant, value);
-        QFETCH(QStringList, result);
-        QFETCH(bool, rejected);
-        const QList<std::pair<Setter, std::function<QStringList(const TcScoreClss &)>>> properties{
-            {[](TcScoreClss &r, const QVariant &v) { r.setErrorStr(v); },
-             [](const TcScoreClss &r) { return r.ErrorStr(); }},
-            {[](TcScoreClss &r, const QVariant &v) { r.setPrgDa(v); }, [](const TcScoreClss &r) { return r.PrgDa(); }},
-            {[](TcScoreClss &r, const QVariant &v) { r.setOriError(v); },
-             [](const TcScoreClss &r) { return r.OriError(); }},
-        };
-        const QStringList before{"before"};
-        for (const auto &[set, get] : properties) {
-            TcScoreClss r;
-            set(r, before);
-            QCOMPARE(FAILURE_OF(set(r, value)), rejected ? errors::typeMismatch() : QString());
-            QCOMPARE(get(r), rejected ? before : result);
-        }
-    }
-
-    void questionNumber_data()
-    {
-        QTest::addColumn<QVariant>("value");
-        QTest::addColumn<QString>("result");
-        QTest::addColumn<bool>("rejected");
-        QTest::newRow("text") << QVariant("3") << "3" << false;
-        QTest::newRow("integer") << QVariant(2) << "2" << false;
-        QTest::newRow("fraction") << QVariant(2.5) << "2.5" << false;
-        QTest::newRow("list") << QVariant(QStringList{"1"}) << "" << true;
-    }
-
-    void questionNumber()
-    {
-        QFETCH(QVariant, value);
-        QFETCH(QString, result);
-        QFETCH(bool, rejected);
-        TcScoreClss r;
-        QCOMPARE(FAILURE_OF(r.setPrgNumber(value)), rejected ? errors::typeMismatch() : QString());
-        QCOMPARE(r.PrgNumber(), result);
-    }
-
-    void listsAreCopies()
-    {
-        TcScoreClss r;
-        QStringList source{"a", "b"};
-        r.setErrorStr(source);
-        r.setOriError(source);
-        r.setPrgDa(source);
-        source[0] = "changed";
-        source.append("more");
-        QCOMPARE(r.ErrorStr(), (QStringList{"a", "b"}));
-        QStringList read = r.OriError();
-        read[1] = "changed";
-        QCOMPARE(r.OriError(), (QStringList{"a", "b"}));
-        QStringList da = r.PrgDa();
-        da.clear();
-        QCOMPARE(r.PrgDa(), (QStringList{"a", "b"}));
-    }
-
     void fillScore_data()
     {
         QTest::addColumn<QString>("n");
@@ -324,25 +190,21 @@ class ScoreTest : public QObject
     {
         QFETCH(QString, n);
         QFETCH(int, full);
-        TcGrade::gGradeTotal = 17;
-        TcGrade::gPointErrors = QStringList{"", "E"};
-        TcGrade::gPointAnswers = QStringList{"a1", "a2"};
-        TcGrade::gPointKeys = QStringList{"k1", "k2", "k3"};
+        TcGrade::GradedQuestion graded;
+        graded.gGradeTotal = 17;
+        graded.gPointScores = {17, 0};
+        graded.gPointErrors = QStringList{"", "E"};
+        graded.gPointAnswers = QStringList{"a1", "a2"};
+        graded.gPointKeys = QStringList{"k1", "k2", "k3"};
         TcScoreClss r;
-        FillScore(r, n);
+        FillScore(r, graded, n);
         QCOMPARE(r.FullScore(), qint16(100));
         QCOMPARE(r.PrsFullScore(), qint16(full));
         QCOMPARE(r.PrsScore(), qint16(17));
         QCOMPARE(r.PrgNumber(), n);
-        // The next grading reuses the module variables; the record keeps its copies.
-        TcGrade::gPointErrors[1] = "changed";
-        TcGrade::gPointAnswers.clear();
-        TcGrade::gPointKeys.append("k4");
-        TcGrade::gGradeTotal = 0;
         QCOMPARE(r.ErrorStr(), (QStringList{"", "E"}));
         QCOMPARE(r.OriError(), (QStringList{"a1", "a2"}));
         QCOMPARE(r.PrgDa(), (QStringList{"k1", "k2", "k3"}));
-        QCOMPARE(r.PrsScore(), qint16(17));
     }
 
     void clearScores()
@@ -365,8 +227,35 @@ class ScoreTest : public QObject
         GradePaper();
         checkPaper();
         QVERIFY(G().gScoreProg != old);
-        // Module variables are left as question 3 set them.
-        QCOMPARE(TcGrade::gGradeTotal, qint16(20));
+    }
+
+    // Grading the sets of a paper fills new records and leaves the exam's own records alone, so that a batch can
+    // grade many folders.
+    void gradeSets()
+    {
+        const QString folder = env->root() + QStringLiteral("/batch/candidate");
+        writePaper(folder);
+        TcGrade::GradingContext context;
+        context.examineeFolder = folder;
+        const GradedPaper paper = GradeSets({G().BlankSet, G().ModiSet, G().ProgSet}, context);
+        QVERIFY(!paper.failure);
+        QVERIFY(!G().gScoreBlank && !G().gScoreModi && !G().gScoreProg);
+        G().gScoreBlank = paper.records[0];
+        G().gScoreModi = paper.records[1];
+        G().gScoreProg = paper.records[2];
+        checkPaper();
+        // The candidate's three files were found in the folder.
+        QCOMPARE(context.examineeFilesFound, 3);
+    }
+
+    void gradeSetsStopsAtFirstFailure()
+    {
+        writePaper(fixed::examineeFolder());
+        TcGrade::GradingContext context;
+        const GradedPaper paper = GradeSets({G().BlankSet, makeSet(setRoot + "/modi", false), G().ProgSet}, context);
+        QCOMPARE(paper.failure.value_or(QString()), errors::subscriptOutOfRange());
+        QVERIFY(paper.records[0] && !paper.records[1] && !paper.records[2]);
+        QCOMPARE(paper.records[0]->PrsScore(), qint16(20));
     }
 
     void gradePaperInOtherFolder()

@@ -64,13 +64,13 @@ class TcGradeTest : public QObject
     QString answerFile;
 
     // One scoring point of the given kind against one candidate line announced by a marker.
-    void gradeOneLine(const QString &kind, const QString &expected, const QString &line)
+    GradedQuestion gradeOneLine(const QString &kind, const QString &expected, const QString &line)
     {
         writeGbk(scoringFile, record(kind, QStringLiteral("a.c"), QStringLiteral("10"), QStringLiteral("found"),
                                      expected, QStringLiteral("E")));
         writeCandidate(QStringLiteral("a.c"),
                        QStringLiteral("int x;\r\n/**found**/\r\n") + line + QStringLiteral("\r\n"));
-        GradeLineQuestion(scoringFile, answerFile);
+        return GradeLineQuestion(scoringFile, answerFile);
     }
 
   private Q_SLOTS:
@@ -79,14 +79,11 @@ class TcGradeTest : public QObject
         env = std::make_unique<TestEnv>();
         scoringFile = env->root() + QStringLiteral("/set/dfd.txt");
         answerFile = env->root() + QStringLiteral("/set/da.c");
-        gPointAnswers.clear();
-        gPointKeys.clear();
     }
 
     void cleanup()
     {
         QVERIFY2(env->dialogs().shown.isEmpty(), "grading must never show a message");
-        QVERIFY(gGradeBuffer.isEmpty());
         env.reset();
     }
 
@@ -209,11 +206,11 @@ class TcGradeTest : public QObject
         QFETCH(QString, expected);
         QFETCH(QString, line);
         QFETCH(bool, earned);
-        gradeOneLine(kind, expected, line);
-        QCOMPARE(gPointAnswers, QStringList{line});
-        QCOMPARE(gPointScores, scores({earned ? 10 : 0}));
-        QCOMPARE(gPointErrors, QStringList{earned ? QString() : QStringLiteral("E")});
-        QCOMPARE(gGradeTotal, qint16(earned ? 10 : 0));
+        const GradedQuestion g = gradeOneLine(kind, expected, line);
+        QCOMPARE(g.gPointAnswers, QStringList{line});
+        QCOMPARE(g.gPointScores, scores({earned ? 10 : 0}));
+        QCOMPARE(g.gPointErrors, QStringList{earned ? QString() : QStringLiteral("E")});
+        QCOMPARE(g.gGradeTotal, qint16(earned ? 10 : 0));
     }
 
     void collection_data()
@@ -235,98 +232,106 @@ class TcGradeTest : public QObject
         QTest::newRow("separator inside a line") << "/*found*/\r\nx@@@y\r\n" << QStringList{"x", "y"};
         QTest::newRow("marker twice in a line") << "/*found*/ found\r\na=1;\r\nb=2;\r\n" << QStringList{"a=1;"};
         QTest::newRow("marker cut by a line break") << "/*fou\r\nnd*/\r\na=1;\r\n" << QStringList{};
-        QTest::newRow("answer line holds the marker")
-            << "/*found*/\r\nfound=1;\r\nb=2;\r\n" << QStringList{"found=1;", "b=2;"};
+        QTest::newRow("answer line holds the marker") << "/*found*/\r\nfound=1;\r\nb=2;\r\n"
+                                                      << QStringList{"found=1;", "b=2;"};
         QTest::newRow("marker at the start of the text") << "found\na=1;" << QStringList{"a=1;"};
     }
 
     void collection()
     {
+        GradedQuestion g;
         QFETCH(QString, content);
         QFETCH(QStringList, answers);
         writeGbk(scoringFile, record("2", "a.c", "10", "found", "zzz", "E"));
         writeCandidate(QStringLiteral("a.c"), content);
-        GradeLineQuestion(scoringFile, answerFile);
-        QCOMPARE(gPointAnswers, answers);
+        g = GradeLineQuestion(scoringFile, answerFile);
+        QCOMPARE(g.gPointAnswers, answers);
     }
 
     // Lines are compared with the marker one by one, so a marker that holds a line break is in no line.
     void markerWithLineBreakIsInNoLine()
     {
+        GradedQuestion g;
         writeGbk(scoringFile, record("2", "a.c", "10", "x\r\ny", "zzz", "E"));
         writeCandidate(QStringLiteral("a.c"), QStringLiteral("x\r\ny\r\na=1;\r\nx\r\ny\r\nb=2;"));
-        GradeLineQuestion(scoringFile, answerFile);
-        QCOMPARE(gPointAnswers, QStringList{});
+        g = GradeLineQuestion(scoringFile, answerFile);
+        QCOMPARE(g.gPointAnswers, QStringList{});
     }
 
     void consecutiveMarkersShiftAnswers()
     {
+        GradedQuestion g;
         writeGbk(scoringFile, record("2", "a.c", "10", "found", "a=1", "E1") + "###" +
                                   record("2", "a.c", "10", "found", "b=2", "E2"));
         writeCandidate("a.c", "/*found*/\r\n/*found*/\r\nb=2;\r\n");
-        GradeLineQuestion(scoringFile, answerFile);
-        QCOMPARE(gPointAnswers, (QStringList{"/*found*/", "b=2;"}));
-        QCOMPARE(gPointScores, scores({0, 10}));
-        QCOMPARE(gPointErrors, (QStringList{"E1", ""}));
+        g = GradeLineQuestion(scoringFile, answerFile);
+        QCOMPARE(g.gPointAnswers, (QStringList{"/*found*/", "b=2;"}));
+        QCOMPARE(g.gPointScores, scores({0, 10}));
+        QCOMPARE(g.gPointErrors, (QStringList{"E1", ""}));
     }
 
     void deletedMarkerShiftsLaterAnswers()
     {
+        GradedQuestion g;
         writeGbk(scoringFile, record("2", "a.c", "10", "found", "a=1", "E1") + "###" +
                                   record("2", "a.c", "10", "found", "b=2", "E2") + "###" +
                                   record("2", "a.c", "10", "found", "c=3", "E3"));
         // The marker before "b=2;" was deleted.
         writeCandidate("a.c", "/*found*/\r\na=1;\r\nb=2;\r\n/*found*/\r\nc=3;\r\n");
-        GradeLineQuestion(scoringFile, answerFile);
-        QCOMPARE(gPointAnswers, (QStringList{"a=1;", "c=3;"}));
-        QCOMPARE(gPointScores, scores({10, 0, 0}));
-        QCOMPARE(gPointErrors, (QStringList{"", "E2", "E3"}));
-        QCOMPARE(gGradeTotal, qint16(10));
+        g = GradeLineQuestion(scoringFile, answerFile);
+        QCOMPARE(g.gPointAnswers, (QStringList{"a=1;", "c=3;"}));
+        QCOMPARE(g.gPointScores, scores({10, 0, 0}));
+        QCOMPARE(g.gPointErrors, (QStringList{"", "E2", "E3"}));
+        QCOMPARE(g.gGradeTotal, qint16(10));
     }
 
     void allEarned()
     {
+        GradedQuestion g;
         writeGbk(scoringFile, record("1", "a.c", "8", "found", "a@@=@@1;", "E1") + "###" +
                                   record("2", "a.c", "12", "found", "b=2", "E2"));
         writeCandidate("a.c", "/*found*/\r\n  a = 1;\r\n/*found*/\r\nb = 2;\r\n");
-        GradeLineQuestion(scoringFile, answerFile);
-        QCOMPARE(gPointErrors, (QStringList{"", ""}));
-        QCOMPARE(gPointScores, scores({8, 12}));
-        QCOMPARE(gGradeTotal, qint16(20));
+        g = GradeLineQuestion(scoringFile, answerFile);
+        QCOMPARE(g.gPointErrors, (QStringList{"", ""}));
+        QCOMPARE(g.gPointScores, scores({8, 12}));
+        QCOMPARE(g.gGradeTotal, qint16(20));
     }
 
     // Batch grading reads the set's scoring-point and answer files once; the candidate's files every time.
-    void setFilesReadOnceInACacheScope()
+    void setFilesReadOnceWithACache()
     {
+        GradedQuestion g;
+        SetFileCache cache;
+        GradingContext context;
+        context.setFiles = &cache;
         writeGbk(scoringFile, record("2", "a.c", "10", "found", "a=1", "E1") + "###" +
                                   record("2", "a.c", "20", "found", "b=2", "E2"));
         writeGbk(answerFile, "/***found***/\r\na=1\r\n/***found***/\r\nb=2\r\n");
         writeGbk(env->root() + QStringLiteral("/set/prog.txt"), progRecord("out.dat", "40", "ok", "P1"));
         writeCandidate("a.c", "/*found*/\r\na=1\r\n/*found*/\r\nb=3\r\n");
         writeCandidate("out.dat", "ok\r\n");
-        {
-            const SetFileCache cache;
-            GradeLineQuestion(scoringFile, answerFile);
-            QCOMPARE(gGradeTotal, qint16(10));
-            GradeProgQuestion(env->root() + QStringLiteral("/set/prog.txt"));
-            QCOMPARE(gGradeTotal, qint16(40));
-            // The set's files are gone: the second candidate is graded from what was read for the first.
-            QVERIFY(QFile::remove(scoringFile));
-            QVERIFY(QFile::remove(answerFile));
-            QVERIFY(QFile::remove(env->root() + QStringLiteral("/set/prog.txt")));
-            writeCandidate("a.c", "/*found*/\r\na=1\r\n/*found*/\r\nb=2\r\n");
-            GradeLineQuestion(scoringFile, answerFile);
-            QCOMPARE(gGradeTotal, qint16(30));
-            QCOMPARE(gPointKeys, (QStringList{"a=1", "b=2"}));
-            writeCandidate("out.dat", "no\r\n");
-            GradeProgQuestion(env->root() + QStringLiteral("/set/prog.txt"));
-            QCOMPARE(gGradeTotal, qint16(0));
-            QCOMPARE(gPointErrors, QStringList{"P1"});
-        }
+        g = GradeLineQuestion(scoringFile, answerFile, context);
+        QCOMPARE(g.gGradeTotal, qint16(10));
+        g = GradeProgQuestion(env->root() + QStringLiteral("/set/prog.txt"), context);
+        QCOMPARE(g.gGradeTotal, qint16(40));
+        // The set's files are gone: the second candidate is graded from what was read for the first.
+        QVERIFY(QFile::remove(scoringFile));
+        QVERIFY(QFile::remove(answerFile));
+        QVERIFY(QFile::remove(env->root() + QStringLiteral("/set/prog.txt")));
+        writeCandidate("a.c", "/*found*/\r\na=1\r\n/*found*/\r\nb=2\r\n");
+        GradingContext next;
+        next.setFiles = &cache;
+        g = GradeLineQuestion(scoringFile, answerFile, next);
+        QCOMPARE(g.gGradeTotal, qint16(30));
+        QCOMPARE(g.gPointKeys, (QStringList{"a=1", "b=2"}));
+        writeCandidate("out.dat", "no\r\n");
+        g = GradeProgQuestion(env->root() + QStringLiteral("/set/prog.txt"), next);
+        QCOMPARE(g.gGradeTotal, qint16(0));
+        QCOMPARE(g.gPointErrors, QStringList{"P1"});
         // Without a cache every grading reads the files again.
-        GradeLineQuestion(scoringFile, answerFile);
-        QCOMPARE(gGradeTotal, qint16(0));
-        QCOMPARE(gPointKeys, QStringList{});
+        g = GradeLineQuestion(scoringFile, answerFile);
+        QCOMPARE(g.gGradeTotal, qint16(0));
+        QCOMPARE(g.gPointKeys, QStringList{});
     }
 
     void marksField_data()
@@ -346,123 +351,132 @@ class TcGradeTest : public QObject
 
     void marksField()
     {
+        GradedQuestion g;
         QFETCH(QString, marks);
         QFETCH(int, score);
         writeGbk(scoringFile, record("2", "a.c", marks, "found", "a=1", "E1") + "###" +
                                   record("2", "a.c", marks, "found", "b=2", "E2"));
         writeCandidate("a.c", "/*found*/\r\na=1;\r\n/*found*/\r\nb=3;\r\n");
-        GradeLineQuestion(scoringFile, answerFile);
+        g = GradeLineQuestion(scoringFile, answerFile);
         // An earned point never has an error text, whatever its marks field holds.
-        QCOMPARE(gPointErrors, (QStringList{"", "E2"}));
-        QCOMPARE(gPointScores, scores({score, 0}));
-        QCOMPARE(gGradeTotal, qint16(score));
+        QCOMPARE(g.gPointErrors, (QStringList{"", "E2"}));
+        QCOMPARE(g.gPointScores, scores({score, 0}));
+        QCOMPARE(g.gGradeTotal, qint16(score));
     }
 
     void sumStaysInSixteenBits()
     {
+        GradedQuestion g;
         writeGbk(scoringFile, record("2", "a.c", "30000", "found", "a", "E1") + "###" +
                                   record("2", "a.c", "30000", "found", "b", "E2") + "###" +
                                   record("2", "a.c", "-100", "found", "c", "E3"));
         writeCandidate("a.c", "/*found*/\r\na\r\n/*found*/\r\nb\r\n/*found*/\r\nc\r\n");
-        GradeLineQuestion(scoringFile, answerFile);
-        QCOMPARE(gPointScores, scores({30000, 30000, -100}));
+        g = GradeLineQuestion(scoringFile, answerFile);
+        QCOMPARE(g.gPointScores, scores({30000, 30000, -100}));
         // The addition that would overflow is skipped; the next one is made.
-        QCOMPARE(gGradeTotal, qint16(29900));
+        QCOMPARE(g.gGradeTotal, qint16(29900));
     }
 
     void gbkTexts()
     {
+        GradedQuestion g;
         const QString error = QStringLiteral("第1处填空错误：应为输出“你好”");
         writeGbk(scoringFile, record("2", "a.c", "10", "找到", "printf(\"你好\");", error) + "###" +
                                   record("2", "a.c", "10", "找到", "return0;", QStringLiteral("第2处错误")));
         writeCandidate("a.c", QStringLiteral("/* 找到 */\r\nprintf(\"您好\");\r\n/* 找到 */\r\nreturn 0;\r\n"));
         writeGbk(answerFile, QStringLiteral("/***found***/\r\nprintf(\"你好\");\r\n/***found***/\r\nreturn 0;\r\n"));
-        GradeLineQuestion(scoringFile, answerFile);
-        QCOMPARE(gPointAnswers, (QStringList{QStringLiteral("printf(\"您好\");"), "return 0;"}));
-        QCOMPARE(gPointErrors, (QStringList{error, ""}));
-        QCOMPARE(gPointKeys, (QStringList{QStringLiteral("printf(\"你好\");"), "return 0;"}));
-        QCOMPARE(gGradeTotal, qint16(10));
+        g = GradeLineQuestion(scoringFile, answerFile);
+        QCOMPARE(g.gPointAnswers, (QStringList{QStringLiteral("printf(\"您好\");"), "return 0;"}));
+        QCOMPARE(g.gPointErrors, (QStringList{error, ""}));
+        QCOMPARE(g.gPointKeys, (QStringList{QStringLiteral("printf(\"你好\");"), "return 0;"}));
+        QCOMPARE(g.gGradeTotal, qint16(10));
     }
 
     void keysFromAnswerFile()
     {
+        GradedQuestion g;
         writeGbk(scoringFile, record("2", "a.c", "10", "found", "a", "E1") + "###" +
                                   record("2", "a.c", "10", "found", "b", "E2") + "###" +
                                   record("2", "a.c", "10", "found", "c", "E3"));
         writeCandidate("a.c", "");
         // Only lines containing "***found***" are markers; "**found**" is not.
         writeGbk(answerFile, "/**********found**********/\n  a = 1;\n/**found**/\nskip\n/***found***/\n\n\tb = 2;\n");
-        GradeLineQuestion(scoringFile, answerFile);
-        QCOMPARE(gPointKeys, (QStringList{"  a = 1;", "\tb = 2;"}));
-        QCOMPARE(gPointAnswers, QStringList{});
-        QCOMPARE(gPointErrors, (QStringList{"E1", "E2", "E3"}));
+        g = GradeLineQuestion(scoringFile, answerFile);
+        QCOMPARE(g.gPointKeys, (QStringList{"  a = 1;", "\tb = 2;"}));
+        QCOMPARE(g.gPointAnswers, QStringList{});
+        QCOMPARE(g.gPointErrors, (QStringList{"E1", "E2", "E3"}));
     }
 
     void missingAnswerFileGivesNoKeys()
     {
+        GradedQuestion g;
         writeGbk(scoringFile, record("2", "a.c", "10", "found", "a", "E1"));
         writeCandidate("a.c", "/*found*/\r\na\r\n");
-        gPointKeys = QStringList{"old"};
-        GradeLineQuestion(scoringFile, answerFile);
-        QCOMPARE(gPointKeys, QStringList{});
-        QCOMPARE(gGradeTotal, qint16(10));
+        g = GradeLineQuestion(scoringFile, answerFile);
+        QCOMPARE(g.gPointKeys, QStringList{});
+        QCOMPARE(g.gGradeTotal, qint16(10));
     }
 
     void missingCandidateFile()
     {
+        GradedQuestion g;
         writeGbk(scoringFile,
                  record("2", "a.c", "10", "found", "a", "E1") + "###" + record("2", "a.c", "10", "found", "b", "E2"));
-        GradeLineQuestion(scoringFile, answerFile);
-        QCOMPARE(gPointAnswers, QStringList{});
-        QCOMPARE(gPointScores, scores({0, 0}));
-        QCOMPARE(gPointErrors, (QStringList{"E1", "E2"}));
+        g = GradeLineQuestion(scoringFile, answerFile);
+        QCOMPARE(g.gPointAnswers, QStringList{});
+        QCOMPARE(g.gPointScores, scores({0, 0}));
+        QCOMPARE(g.gPointErrors, (QStringList{"E1", "E2"}));
     }
 
     void collectionMovesOnWhileNothingCollected()
     {
+        GradedQuestion g;
         // Record 0 names a missing file: record 1's file and marker are used instead.
         writeGbk(scoringFile,
                  record("2", "none.c", "10", "found", "a", "E1") + "###" + record("2", "b.c", "10", "mark", "b", "E2"));
         writeCandidate("b.c", "mark\r\na\r\nmark\r\nb\r\n");
-        GradeLineQuestion(scoringFile, answerFile);
-        QCOMPARE(gPointAnswers, (QStringList{"a", "b"}));
+        g = GradeLineQuestion(scoringFile, answerFile);
+        QCOMPARE(g.gPointAnswers, (QStringList{"a", "b"}));
         // Record 0 was graded before anything was collected.
-        QCOMPARE(gPointScores, scores({0, 10}));
-        QCOMPARE(gPointErrors, (QStringList{"E1", ""}));
+        QCOMPARE(g.gPointScores, scores({0, 10}));
+        QCOMPARE(g.gPointErrors, (QStringList{"E1", ""}));
     }
 
     void onlyFirstRecordNamesTheFile()
     {
+        GradedQuestion g;
         writeGbk(scoringFile, record("2", "a.c", "10", "found", "a", "E1") + "###" +
                                   record("2", "other.c", "10", "other", "b", "E2"));
         writeCandidate("a.c", "/*found*/\r\na\r\n/*found*/\r\nb\r\n");
         writeCandidate("other.c", "other\r\nx\r\n");
-        GradeLineQuestion(scoringFile, answerFile);
-        QCOMPARE(gPointAnswers, (QStringList{"a", "b"}));
-        QCOMPARE(gGradeTotal, qint16(20));
+        g = GradeLineQuestion(scoringFile, answerFile);
+        QCOMPARE(g.gPointAnswers, (QStringList{"a", "b"}));
+        QCOMPARE(g.gGradeTotal, qint16(20));
     }
 
     void trailingSeparatorRecord()
     {
+        GradedQuestion g;
         writeGbk(scoringFile, record("2", "a.c", "10", "found", "a", "E1") + "###");
         writeCandidate("a.c", "/*found*/\r\na\r\n");
-        GradeLineQuestion(scoringFile, answerFile);
-        QCOMPARE(gPointRecords.size(), 2);
-        QCOMPARE(gPointScores, scores({10, 0}));
-        QCOMPARE(gPointErrors, (QStringList{"", ""}));
-        QCOMPARE(gGradeTotal, qint16(10));
+        g = GradeLineQuestion(scoringFile, answerFile);
+        QCOMPARE(g.gPointRecords.size(), 2);
+        QCOMPARE(g.gPointScores, scores({10, 0}));
+        QCOMPARE(g.gPointErrors, (QStringList{"", ""}));
+        QCOMPARE(g.gGradeTotal, qint16(10));
     }
 
     void recordWithTooFewFieldsEarnsNothing()
     {
+        GradedQuestion g;
         // Five fields: the containment would match, but without an error-text field the point is not graded.
         writeGbk(scoringFile,
                  QStringLiteral("2@@@a.c@@@10@@@found@@@a###") + record("2", "a.c", "10", "found", "b", "E2"));
         writeCandidate("a.c", "/*found*/\r\na\r\n/*found*/\r\nb\r\n");
-        GradeLineQuestion(scoringFile, answerFile);
-        QCOMPARE(gPointAnswers, (QStringList{"a", "b"}));
-        QCOMPARE(gPointScores, scores({0, 10}));
-        QCOMPARE(gPointErrors, (QStringList{"", ""}));
+        g = GradeLineQuestion(scoringFile, answerFile);
+        QCOMPARE(g.gPointAnswers, (QStringList{"a", "b"}));
+        QCOMPARE(g.gPointScores, scores({0, 10}));
+        QCOMPARE(g.gPointErrors, (QStringList{"", ""}));
     }
 
     void missingOrEmptyScoringFile_data()
@@ -474,28 +488,25 @@ class TcGradeTest : public QObject
 
     void missingOrEmptyScoringFile()
     {
+        GradedQuestion g;
         QFETCH(bool, exists);
         if (exists) {
             writeGbk(scoringFile, QString());
         }
         writeCandidate("a.c", "/*found*/\r\na\r\n");
-        gGradeTotal = 5;
-        gPointScores = scores({5});
-        gPointErrors = QStringList{"old"};
-        gPointAnswers = QStringList{"previous answers"};
-        GradeLineQuestion(scoringFile, answerFile);
-        QCOMPARE(gGradeTotal, qint16(0));
-        QCOMPARE(gPointRecords, QStringList{});
-        QCOMPARE(gPointScores, QList<qint16>{});
-        QCOMPARE(gPointErrors, QStringList{});
-        QCOMPARE(gPointKeys, QStringList{});
-        // Answer lines are stored per scoring point only: without points the previous ones stay.
-        QCOMPARE(gPointAnswers, QStringList{"previous answers"});
+        g = GradeLineQuestion(scoringFile, answerFile);
+        QCOMPARE(g.gGradeTotal, qint16(0));
+        QCOMPARE(g.gPointRecords, QStringList{});
+        QCOMPARE(g.gPointScores, QList<qint16>{});
+        QCOMPARE(g.gPointErrors, QStringList{});
+        QCOMPARE(g.gPointKeys, QStringList{});
+        // Answer lines are taken per scoring point: without points none are.
+        QCOMPARE(g.gPointAnswers, QStringList{});
 
-        GradeProgQuestion(scoringFile);
-        QCOMPARE(gGradeTotal, qint16(0));
-        QCOMPARE(gPointScores, QList<qint16>{});
-        QCOMPARE(gPointErrors, QStringList{});
+        g = GradeProgQuestion(scoringFile);
+        QCOMPARE(g.gGradeTotal, qint16(0));
+        QCOMPARE(g.gPointScores, QList<qint16>{});
+        QCOMPARE(g.gPointErrors, QStringList{});
     }
 
     // The set's scoring-point and answer files are read the same way: links are followed only inside the unpack
@@ -512,10 +523,12 @@ class TcGradeTest : public QObject
     }
     void hostileSetFiles()
     {
+        GradedQuestion g;
         QFETCH(QString, kind);
         QFETCH(bool, read);
         const QString unpack = env->root() + QStringLiteral("/unpack");
-        G().ResTempFolder = unpack + QStringLiteral("\\");
+        GradingContext context;
+        context.unpackFolder = unpack + QStringLiteral("\\");
         const QString points = record("2", "a.c", "10", "found", "a", "E1");
         const QString keys = QStringLiteral("/***found***/\r\na\r\n");
         writeCandidate("a.c", "/*found*/\r\na\r\n");
@@ -540,12 +553,13 @@ class TcGradeTest : public QObject
         }
         QElapsedTimer clock;
         clock.start();
-        const UnreadFiles unread;
-        GradeLineQuestion(unpack + "/blank/dfd.txt", unpack + "/blank/da.c");
+        g = GradeLineQuestion(unpack + "/blank/dfd.txt", unpack + "/blank/da.c", context);
         QVERIFY(clock.elapsed() < 5000);
-        QCOMPARE(gGradeTotal, qint16(read ? 10 : 0));
-        QCOMPARE(gPointKeys, read ? QStringList{"a"} : QStringList{});
-        QCOMPARE(unread.files.size(), read ? 0 : 2);
+        QCOMPARE(g.gGradeTotal, qint16(read ? 10 : 0));
+        QCOMPARE(g.gPointKeys, read ? QStringList{"a"} : QStringList{});
+        QCOMPARE(context.unread.size(), read ? 0 : 2);
+        // Only the candidate's file counts as found in the examinee folder (read when there are scoring points).
+        QCOMPARE(context.examineeFilesFound, read ? 1 : 0);
     }
 
     void pathEscapeRefused_data()
@@ -568,6 +582,7 @@ class TcGradeTest : public QObject
 
     void pathEscapeRefused()
     {
+        GradedQuestion g;
         QFETCH(QString, name);
         QFETCH(QString, where);
         if (name == QLatin1String("HOST")) {
@@ -575,17 +590,17 @@ class TcGradeTest : public QObject
         }
         writeGbk(where, "/*found*/\r\na\r\nout.dat\r\n");
         writeGbk(scoringFile, record("2", name, "10", "found", "a", "E1"));
-        GradeLineQuestion(scoringFile, answerFile);
-        QCOMPARE(gPointAnswers, QStringList{});
-        QCOMPARE(gPointErrors, QStringList{"E1"});
-        QCOMPARE(gGradeTotal, qint16(0));
+        g = GradeLineQuestion(scoringFile, answerFile);
+        QCOMPARE(g.gPointAnswers, QStringList{});
+        QCOMPARE(g.gPointErrors, QStringList{"E1"});
+        QCOMPARE(g.gGradeTotal, qint16(0));
 
         // The prog question does not read it either, and does not claim it is missing.
         writeGbk(scoringFile, progRecord(name, "20", "out.dat", "P1") + "###" + progRecord("x", "20", "a", "P2"));
-        GradeProgQuestion(scoringFile);
-        QCOMPARE(gPointScores, scores({0, 0}));
-        QCOMPARE(gPointErrors, (QStringList{"P1", "P2"}));
-        QCOMPARE(gGradeTotal, qint16(0));
+        g = GradeProgQuestion(scoringFile);
+        QCOMPARE(g.gPointScores, scores({0, 0}));
+        QCOMPARE(g.gPointErrors, (QStringList{"P1", "P2"}));
+        QCOMPARE(g.gGradeTotal, qint16(0));
     }
 
     // A candidate's file that is there but is no readable regular file of the examinee folder scores as an
@@ -611,6 +626,7 @@ class TcGradeTest : public QObject
     }
     void hostileCandidateFiles()
     {
+        GradedQuestion g;
         QFETCH(QString, kind);
         QFETCH(QStringList, progErrors);
         QFETCH(int, progTotal);
@@ -645,17 +661,17 @@ class TcGradeTest : public QObject
 
         QElapsedTimer clock;
         clock.start();
-        const UnreadFiles unread;
-        GradeLineQuestion(lineScoring, answerFile);
-        QCOMPARE(gPointAnswers, answers);
-        QCOMPARE(gGradeTotal, qint16(answers.isEmpty() ? 0 : 10));
-        GradeProgQuestion(scoringFile);
-        QCOMPARE(gPointErrors, progErrors);
-        QCOMPARE(gGradeTotal, qint16(progTotal));
+        GradingContext context;
+        g = GradeLineQuestion(lineScoring, answerFile, context);
+        QCOMPARE(g.gPointAnswers, answers);
+        QCOMPARE(g.gGradeTotal, qint16(answers.isEmpty() ? 0 : 10));
+        g = GradeProgQuestion(scoringFile, context);
+        QCOMPARE(g.gPointErrors, progErrors);
+        QCOMPARE(g.gGradeTotal, qint16(progTotal));
         QVERIFY(clock.elapsed() < 5000);
 
         QList<std::pair<QString, int>> listed;
-        for (const UnreadFile &u : unread.files) {
+        for (const UnreadFile &u : std::as_const(context.unread)) {
             listed.append({u.path, int(u.problem)});
         }
         QList<std::pair<QString, int>> expected;
@@ -663,40 +679,40 @@ class TcGradeTest : public QObject
             expected = {{paths::join(examinee, "a.c"), problem}, {paths::join(examinee, "out.dat"), problem}};
         }
         QCOMPARE(listed, expected);
+        // Something of each name is there, unless both are missing.
+        QCOMPARE(context.examineeFilesFound, kind == "missing" ? 0 : 2);
     }
 
-    // A scope lists each file once however often it is read; a nested scope keeps a list of its own.
-    void unreadFilesListedOncePerScope()
+    // A context lists each file once however often it is read; another context keeps a list of its own.
+    void unreadFilesListedOncePerContext()
     {
         writeGbk(scoringFile, progRecord("out.dat", "20", "x", "P1"));
         QVERIFY(QDir().mkpath(TestEnv::host(paths::join(examinee, "out.dat"))));
-        GradeProgQuestion(scoringFile);
-        const UnreadFiles unread;
-        GradeProgQuestion(scoringFile);
-        GradeProgQuestion(scoringFile);
-        QCOMPARE(unread.files.size(), 1);
-        {
-            const UnreadFiles inner;
-            GradeProgQuestion(scoringFile);
-            QCOMPARE(inner.files.size(), 1);
-        }
-        QCOMPARE(unread.files.size(), 1);
+        GradingContext context;
+        GradeProgQuestion(scoringFile, context);
+        GradeProgQuestion(scoringFile, context);
+        QCOMPARE(context.unread.size(), 1);
+        GradingContext other;
+        GradeProgQuestion(scoringFile, other);
+        QCOMPARE(other.unread.size(), 1);
+        QCOMPARE(context.unread.size(), 1);
     }
 
     void examineeFolderParameter()
     {
+        GradedQuestion g;
         const QString folder = env->root() + QStringLiteral("/candidate 1");
         writeGbk(folder + "/a.c", "/*found*/\r\na\r\n");
         writeGbk(folder + "/out.dat", "sum=1\r\n");
         writeGbk(scoringFile, record("2", "a.c", "10", "found", "a", "E1"));
-        GradeLineQuestion(scoringFile, answerFile, folder);
-        QCOMPARE(gGradeTotal, qint16(10));
+        g = GradeLineQuestion(scoringFile, answerFile, folder);
+        QCOMPARE(g.gGradeTotal, qint16(10));
         writeGbk(scoringFile, progRecord("out.dat", "40", "sum=1", "P1"));
-        GradeProgQuestion(scoringFile, folder);
-        QCOMPARE(gGradeTotal, qint16(40));
+        g = GradeProgQuestion(scoringFile, folder);
+        QCOMPARE(g.gGradeTotal, qint16(40));
         // The default folder holds neither file.
-        GradeProgQuestion(scoringFile);
-        QCOMPARE(gPointErrors, QStringList{QStringLiteral("结果文件out.dat不存在")});
+        g = GradeProgQuestion(scoringFile);
+        QCOMPARE(g.gPointErrors, QStringList{QStringLiteral("结果文件out.dat不存在")});
     }
 
     void prog_data()
@@ -732,77 +748,82 @@ class TcGradeTest : public QObject
 
     void prog()
     {
+        GradedQuestion g;
         QFETCH(QString, result);
         QFETCH(QString, expected);
         QFETCH(bool, earned);
         writeGbk(scoringFile, progRecord("out.dat", "40", expected, "P1"));
         writeCandidate("out.dat", result);
-        gPointAnswers = QStringList{"from question 2"};
-        gPointKeys = QStringList{"keys of question 2"};
-        GradeProgQuestion(scoringFile);
-        QCOMPARE(gPointScores, scores({earned ? 40 : 0}));
-        QCOMPARE(gPointErrors, QStringList{earned ? QString() : QStringLiteral("P1")});
-        QCOMPARE(gGradeTotal, qint16(earned ? 40 : 0));
-        QCOMPARE(gPointAnswers, QStringList{"from question 2"});
-        QCOMPARE(gPointKeys, QStringList{"keys of question 2"});
+        g = GradeProgQuestion(scoringFile);
+        QCOMPARE(g.gPointScores, scores({earned ? 40 : 0}));
+        QCOMPARE(g.gPointErrors, QStringList{earned ? QString() : QStringLiteral("P1")});
+        QCOMPARE(g.gGradeTotal, qint16(earned ? 40 : 0));
+        // The design question has no answer lines and no keys.
+        QCOMPARE(g.gPointAnswers, QStringList{});
+        QCOMPARE(g.gPointKeys, QStringList{});
     }
 
     void progSeveralPoints()
     {
+        GradedQuestion g;
         // Field 0 of records other than record 0 is ignored; a trailing "###" adds an ungraded record.
         writeGbk(scoringFile, progRecord("OUT.DAT", "10", "a=1", "P1") + "###" +
                                   progRecord("other.dat", "15", "b=2", "P2") + "###" +
                                   progRecord("other.dat", "15", "c=3", QStringLiteral("第3点错误")) + "###");
         writeCandidate("OUT.DAT", "a=1 b=2\r\n");
         writeCandidate("other.dat", "c=3\r\n");
-        GradeProgQuestion(scoringFile);
-        QCOMPARE(gPointScores, scores({10, 15, 0, 0}));
-        QCOMPARE(gPointErrors, (QStringList{"", "", QStringLiteral("第3点错误"), ""}));
-        QCOMPARE(gGradeTotal, qint16(25));
+        g = GradeProgQuestion(scoringFile);
+        QCOMPARE(g.gPointScores, scores({10, 15, 0, 0}));
+        QCOMPARE(g.gPointErrors, (QStringList{"", "", QStringLiteral("第3点错误"), ""}));
+        QCOMPARE(g.gGradeTotal, qint16(25));
     }
 
     void progMissingResultFile()
     {
+        GradedQuestion g;
         writeGbk(scoringFile, progRecord("out.dat", "20", "x", "P1") + "###" + progRecord("out.dat", "20", "y", "P2"));
-        gPointScores = scores({7, 7, 7});
-        GradeProgQuestion(scoringFile);
-        QCOMPARE(gGradeTotal, qint16(0));
-        QCOMPARE(gPointScores, scores({0, 0}));
-        QCOMPARE(gPointErrors, (QStringList{QStringLiteral("结果文件out.dat不存在"), ""}));
+        g = GradeProgQuestion(scoringFile);
+        QCOMPARE(g.gGradeTotal, qint16(0));
+        QCOMPARE(g.gPointScores, scores({0, 0}));
+        QCOMPARE(g.gPointErrors, (QStringList{QStringLiteral("结果文件out.dat不存在"), ""}));
     }
 
     // An empty result-file name names no file in the examinee folder: the result file does not exist.
     void progEmptyResultFileName()
     {
+        GradedQuestion g;
         writeGbk(scoringFile, progRecord("", "20", "x", "P1") + "###" + progRecord("", "20", "y", "P2"));
         writeCandidate("out.dat", "x y\r\n");
-        GradeProgQuestion(scoringFile);
-        QCOMPARE(gGradeTotal, qint16(0));
-        QCOMPARE(gPointScores, scores({0, 0}));
-        QCOMPARE(gPointErrors, (QStringList{QStringLiteral("结果文件不存在"), ""}));
+        g = GradeProgQuestion(scoringFile);
+        QCOMPARE(g.gGradeTotal, qint16(0));
+        QCOMPARE(g.gPointScores, scores({0, 0}));
+        QCOMPARE(g.gPointErrors, (QStringList{QStringLiteral("结果文件不存在"), ""}));
     }
 
     void progResultFileIsAFolder()
     {
+        GradedQuestion g;
         writeGbk(scoringFile, progRecord("out.dat", "20", "x", "P1"));
         QDir().mkpath(TestEnv::host(paths::join(examinee, "out.dat")));
-        GradeProgQuestion(scoringFile);
-        QCOMPARE(gPointErrors, QStringList{QStringLiteral("结果文件out.dat不存在")});
+        g = GradeProgQuestion(scoringFile);
+        QCOMPARE(g.gPointErrors, QStringList{QStringLiteral("结果文件out.dat不存在")});
     }
 
     void progGbk()
     {
+        GradedQuestion g;
         writeGbk(scoringFile, progRecord("结果.dat", "40", QStringLiteral("总和=15"), QStringLiteral("输出错误")));
         writeCandidate(QStringLiteral("结果.dat"), QStringLiteral("总和=15\r\n"));
-        GradeProgQuestion(scoringFile);
-        QCOMPARE(gGradeTotal, qint16(40));
+        g = GradeProgQuestion(scoringFile);
+        QCOMPARE(g.gGradeTotal, qint16(40));
         QFile::remove(TestEnv::host(paths::join(examinee, QStringLiteral("结果.dat"))));
-        GradeProgQuestion(scoringFile);
-        QCOMPARE(gPointErrors, QStringList{QStringLiteral("结果文件结果.dat不存在")});
+        g = GradeProgQuestion(scoringFile);
+        QCOMPARE(g.gPointErrors, QStringList{QStringLiteral("结果文件结果.dat不存在")});
     }
 
     void progUnreadableResultFile()
     {
+        GradedQuestion g;
         // A socket exists as a file but cannot be opened for reading, whoever runs the test.
         writeGbk(scoringFile, progRecord("out.dat", "20", "x", "P1") + "###" + progRecord("out.dat", "20", "", "P2"));
         writeCandidate("other", "");
@@ -814,10 +835,10 @@ class TcGradeTest : public QObject
         QVERIFY(size_t(host.size()) < sizeof(address.sun_path));
         std::memcpy(address.sun_path, host.constData(), size_t(host.size()));
         QCOMPARE(::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)), 0);
-        GradeProgQuestion(scoringFile);
+        g = GradeProgQuestion(scoringFile);
         ::close(fd);
-        QCOMPARE(gPointScores, scores({0, 0}));
-        QCOMPARE(gPointErrors, (QStringList{"P1", "P2"}));
+        QCOMPARE(g.gPointScores, scores({0, 0}));
+        QCOMPARE(g.gPointErrors, (QStringList{"P1", "P2"}));
     }
 
     void removeSpaces_data()

@@ -255,6 +255,39 @@ class CliGradeTest : public QObject
                             .arg(quoted));
     }
 
+    // The exam total follows the results window's 16-bit rule: marks whose sum leaves 16 bits give no total.
+    void totalOutsideSixteenBits()
+    {
+        const QString src = env->root() + QStringLiteral("/src/TC004");
+        for (auto [name, text] : setSources()) {
+            if (name == QLatin1String("blank/dfd.txt")) {
+                text.replace(QStringLiteral("@@@15@@@"), QStringLiteral("@@@15000@@@"));
+            } else if (name == QLatin1String("modi/dfd.txt")) {
+                text.replace(QStringLiteral("@@@30@@@"), QStringLiteral("@@@20000@@@"));
+            }
+            writeUtf8(src + QLatin1Char('/') + name, text);
+        }
+        VERIFY_SUCCEEDS(bank::packBank(src, bankDir + QStringLiteral("/TC004.zip")));
+        // perfect: 30000 + 20000 leaves 16 bits; partial: 15000 + 20000 + 20 does too; empty: 0.
+        const Run csv = cli({"grade", "--set", "4", "--bank", bankDir, "--format", "csv", perfect, partial, empty});
+        QCOMPARE(csv.exitCode, 0);
+        QCOMPARE(csv.out, QStringLiteral("folder,set,q1,q2,q3,total,status\n"
+                                         "%1,4,30000,20000,40,,ok\n"
+                                         "%2,4,15000,20000,20,,ok\n"
+                                         "%3,4,0,0,0,0,ok\n")
+                              .arg(perfect, partial, empty));
+        const Run text = cli({"grade", "--set", "4", "--bank", bankDir, perfect});
+        QVERIFY2(text.out.endsWith(QStringLiteral("总分 –/100\n")), qPrintable(text.out));
+        const Run json = cli({"grade", "--set", "4", "--bank", bankDir, "--format", "json", perfect, empty});
+        const QJsonArray all = QJsonDocument::fromJson(json.out.toUtf8()).array();
+        QCOMPARE(all.size(), 2);
+        QVERIFY(all[0].toObject()["total"].isNull());
+        QCOMPARE(all[1].toObject()["total"].toInt(-1), 0);
+        const Run html = cli({"grade", "--set", "4", "--bank", bankDir, "--format", "html", perfect});
+        QCOMPARE(html.exitCode, 0);
+        QVERIFY(html.out.contains(QStringLiteral("data-v=\"-1\">–</td>")));
+    }
+
     void missingFolder()
     {
         const Run r = cli({"grade", "--set", "3", "--bank", bankDir, "--format", "csv", missing, partial});

@@ -83,9 +83,9 @@ class StudentLinesTest : public QObject
             const QString dfdText = readUtf8(source + QStringLiteral("/dfd.txt"));
             const QStringList answers = QDir(source + QStringLiteral("/da")).entryList({QStringLiteral("*.C")});
             QVERIFY2(!dfdText.isEmpty() && !answers.isEmpty(), qPrintable(source));
-            const QStringList first = dfdText.section(QStringLiteral("###"), 0, 0).split(QStringLiteral("@@@"));
-            const QString sourceName = first.value(1);
-            const QString marker = first.value(3);
+            const scoring::ScoringFile points = scoring::ScoringFile::parse(dfdText);
+            const QString sourceName = points.field(0, scoring::lineFile);
+            const QString marker = points.field(0, scoring::lineMarker);
             QStringList program = readUtf8(source + QStringLiteral("/da/") + answers.first()).split(QLatin1Char('\n'));
             for (QString &l : program) {
                 if (l.endsWith(QLatin1Char('\r'))) {
@@ -102,10 +102,10 @@ class StudentLinesTest : public QObject
             writeGbk(work + QStringLiteral("/set/") + answers.first(),
                      readUtf8(source + QStringLiteral("/da/") + answers.first()));
             writeGbk(work + QStringLiteral("/cand/") + sourceName, program.join(QStringLiteral("\r\n")));
-            TcGrade::GradeLineQuestion(work + QStringLiteral("/set/dfd.txt"),
-                                       work + QStringLiteral("/set/") + answers.first(),
-                                       work + QStringLiteral("/cand"));
-            const bool earned = TcGrade::gPointScores.value(r.point - 1) > 0;
+            const TcGrade::GradedQuestion graded = TcGrade::GradeLineQuestion(
+                work + QStringLiteral("/set/dfd.txt"), work + QStringLiteral("/set/") + answers.first(),
+                work + QStringLiteral("/cand"));
+            const bool earned = graded.gPointScores.value(r.point - 1) > 0;
             const QString what = QStringLiteral("set %1 %2 point %3: %4  (%5)")
                                      .arg(r.set)
                                      .arg(r.question)

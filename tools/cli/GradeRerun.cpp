@@ -106,7 +106,7 @@ std::optional<QString> Batch::prepare()
     for (std::size_t i = 0; i < questions().size(); ++i) {
         const std::shared_ptr<ClsSet> &set = G().*(questions()[i].set);
         if (set) {
-            d->questions[i] = runner::questionFiles(*set);
+            d->questions[i] = runner::questionFiles(*set, G().ResTempFolder);
         }
         any = any || d->questions[i].has_value();
     }

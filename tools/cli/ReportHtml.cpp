@@ -34,7 +34,9 @@ QString distributionSvg(const QList<Candidate> &candidates)
 {
     std::array<int, 10> bins{};
     for (const Candidate &c : candidates) {
-        bins[static_cast<std::size_t>(std::clamp(c.total / 10, 0, 9))]++;
+        if (c.total) {
+            bins[static_cast<std::size_t>(std::clamp(*c.total / 10, 0, 9))]++;
+        }
     }
     const int most = std::max(1, *std::max_element(bins.begin(), bins.end()));
     constexpr int width = 560, height = 240, left = 40, bottom = 30, top = 20;
@@ -179,13 +181,17 @@ document.querySelectorAll('table.sortable').forEach(function (table) {
 QString html(const QList<Candidate> &candidates, int set, bool rerun, bool unisolated)
 {
     const qsizetype n = candidates.size();
+    // The statistics of the totals are over the candidates that have one.
     QList<int> totals;
     for (const Candidate &c : candidates) {
-        totals.append(c.total);
+        if (c.total) {
+            totals.append(*c.total);
+        }
     }
     std::sort(totals.begin(), totals.end());
-    const double mean = n > 0 ? std::accumulate(totals.begin(), totals.end(), 0.0) / static_cast<double>(n) : 0.0;
-    const double median = n == 0 ? 0.0 : (n % 2 == 1 ? totals[n / 2] : (totals[n / 2 - 1] + totals[n / 2]) / 2.0);
+    const qsizetype t = totals.size();
+    const double mean = t > 0 ? std::accumulate(totals.begin(), totals.end(), 0.0) / static_cast<double>(t) : 0.0;
+    const double median = t == 0 ? 0.0 : (t % 2 == 1 ? totals[t / 2] : (totals[t / 2 - 1] + totals[t / 2]) / 2.0);
     const qsizetype passed = std::count_if(totals.begin(), totals.end(), [](int t) { return t >= 60; });
 
     // Mean per question over the candidates for whom it could be graded.
@@ -257,8 +263,8 @@ QString html(const QList<Candidate> &candidates, int set, bool rerun, bool uniso
     card(QString::number(n), QStringLiteral("考生人数"));
     card(num(mean), QStringLiteral("平均分"));
     card(num(median), QStringLiteral("中位数"));
-    card(n > 0 ? QString::number(totals.last()) : QStringLiteral("–"), QStringLiteral("最高分"));
-    card(n > 0 ? QString::number(totals.first()) : QStringLiteral("–"), QStringLiteral("最低分"));
+    card(t > 0 ? QString::number(totals.last()) : QStringLiteral("–"), QStringLiteral("最高分"));
+    card(t > 0 ? QString::number(totals.first()) : QStringLiteral("–"), QStringLiteral("最低分"));
     card(n > 0 ? num(100.0 * static_cast<double>(passed) / static_cast<double>(n), 0) + QLatin1Char('%')
                : QStringLiteral("–"),
          QStringLiteral("60 分及以上"));
@@ -331,7 +337,8 @@ QString html(const QList<Candidate> &candidates, int set, bool rerun, bool uniso
                 checks.append(QStringLiteral("第") + q.number + QStringLiteral("题：") + *q.behaviour);
             }
         }
-        h += QStringLiteral("<td class=\"n\"><b>%1</b></td>").arg(c.total);
+        h += c.total ? QStringLiteral("<td class=\"n\"><b>%1</b></td>").arg(*c.total)
+                     : QStringLiteral("<td class=\"n\" data-v=\"-1\">–</td>");
         if (rerun) {
             h += c.rerunScore ? QStringLiteral("<td class=\"n\">%1</td>").arg(*c.rerunScore)
                               : QStringLiteral("<td class=\"n\" data-v=\"-1\">–</td>");

@@ -22,7 +22,7 @@ struct Question {
 struct Candidate {
     QString folder;
     QList<Question> questions;
-    int total = 0;
+    std::optional<int> total;      ///< unset when the marks do not add up within 16 bits
     std::optional<int> rerunScore; ///< the design program's score on the rerun
     QString rerunNote;             ///< why the rerun scored 0 without grading
     QString flags;                 ///< what is odd about the handed-in result file

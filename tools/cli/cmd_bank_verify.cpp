@@ -3,6 +3,7 @@
 #include "Commands.h"
 
 #include "grading/CLineMatch.h"
+#include "grading/ScoringFile.h"
 #include "grading/TcGrade.h"
 #include "paper/BankSettings.h"
 #include "paper/Paper.h"
@@ -101,44 +102,58 @@ QString firstLines(const QString &text, int count)
     return text.trimmed().split(QLatin1Char('\n')).mid(0, count).join(QStringLiteral(" | "));
 }
 
-// Records and fields of a scoring-point file, cut as the grading engine cuts them.
+// The marks of a scoring-point file as the grading engine reads them.
 struct Marks {
     int sum = 0;
     QStringList problems;
     QStringList firstRecordFields;
 };
 
-Marks marksOf(const QString &scoringFile, int fieldCount, int marksField)
+Marks marksOf(const QString &scoringFile, qsizetype fieldCount, qsizetype marksField)
 {
     Marks m;
-    const QString text = ReadWholeFile(scoringFile);
-    const QStringList records = text.split(QStringLiteral("###"));
-    for (qsizetype i = 0; i < records.size(); ++i) {
-        const QStringList fields = records[i].split(QStringLiteral("@@@"));
-        if (i == 0) {
-            m.firstRecordFields = fields;
-        }
+    const scoring::ScoringFile file = scoring::ScoringFile::parse(ReadWholeFile(scoringFile));
+    m.firstRecordFields = file.fields(0);
+    for (qsizetype i = 0; i < file.size(); ++i) {
+        const QStringList fields = file.fields(i);
         if (fields.size() != fieldCount) {
             m.problems.append(
                 QStringLiteral("record %1 has %2 fields, not %3").arg(i).arg(fields.size()).arg(fieldCount));
             continue;
         }
-        bool ok = false;
-        const int marks = fields[marksField].toInt(&ok);
-        if (!ok) {
-            m.problems.append(QStringLiteral("record %1 marks \"%2\" is not a number").arg(i).arg(fields[marksField]));
+        const std::optional<qint16> marks = scoring::marks(fields[marksField]);
+        if (!marks) {
+            m.problems.append(
+                QStringLiteral("record %1 marks \"%2\" is not a 16-bit number").arg(i).arg(fields[marksField]));
             continue;
         }
-        m.sum += marks;
+        m.sum += *marks;
     }
     return m;
 }
 
-QString gradeDetail(int full)
+// Grading of a question of the set unpacked for the check, against the candidate files in folder.
+TcGrade::GradedQuestion gradeLine(const QString &dfd, const QString &answer, const QString &folder)
 {
-    QString d = QStringLiteral("%1 of %2").arg(TcGrade::gGradeTotal).arg(full);
+    TcGrade::GradingContext context;
+    context.examineeFolder = folder;
+    context.unpackFolder = G().ResTempFolder;
+    return TcGrade::GradeLineQuestion(dfd, answer, context);
+}
+
+TcGrade::GradedQuestion gradeProg(const QString &dfd, const QString &folder)
+{
+    TcGrade::GradingContext context;
+    context.examineeFolder = folder;
+    context.unpackFolder = G().ResTempFolder;
+    return TcGrade::GradeProgQuestion(dfd, context);
+}
+
+QString gradeDetail(const TcGrade::GradedQuestion &graded, int full)
+{
+    QString d = QStringLiteral("%1 of %2").arg(graded.gGradeTotal).arg(full);
     QStringList errors;
-    for (const QString &e : std::as_const(TcGrade::gPointErrors)) {
+    for (const QString &e : graded.gPointErrors) {
         if (!e.isEmpty()) {
             errors.append(e);
         }
@@ -256,18 +271,17 @@ std::pair<bool, QString> checkAlternatives(const QString &altFile, const QString
     const AltFile alt = readAlternatives(altFile);
     QStringList failures = alt.problems;
 
-    const QStringList records = ReadWholeFile(dfd).split(QStringLiteral("###"));
-    const QStringList first = records.value(0).split(QStringLiteral("@@@"));
-    const QString sourceName = first.value(1);
-    const QString marker = first.value(3);
+    const scoring::ScoringFile points = scoring::ScoringFile::parse(ReadWholeFile(dfd));
+    const QString sourceName = points.field(0, scoring::lineFile);
+    const QString marker = points.field(0, scoring::lineMarker);
     const QStringList reference = SplitLines(ReadWholeFile(answer));
 
-    QList<int> rightCount(records.size(), 0), wrongCount(records.size(), 0);
+    QList<int> rightCount(points.size(), 0), wrongCount(points.size(), 0);
     int checked = 0;
     for (const AltLine &a : alt.lines) {
         const QString where = QStringLiteral("point %1 (alt.txt line %2)").arg(a.point).arg(a.lineNo);
-        if (a.point > records.size()) {
-            failures.append(where + QStringLiteral(": the question has %1 points").arg(records.size()));
+        if (a.point > points.size()) {
+            failures.append(where + QStringLiteral(": the question has %1 points").arg(points.size()));
             continue;
         }
         const qsizetype at = TcGrade::AnswerLineIndex(reference, marker, a.point - 1);
@@ -286,9 +300,8 @@ std::pair<bool, QString> checkAlternatives(const QString &altFile, const QString
             continue;
         }
         out.close();
-        TcGrade::GradeLineQuestion(dfd, answer, folder);
-        const int marks = records[a.point - 1].split(QStringLiteral("@@@")).value(2).toInt();
-        const int earned = TcGrade::gPointScores.value(a.point - 1);
+        const int marks = points.lineMarksOf(a.point - 1).value_or(0);
+        const int earned = gradeLine(dfd, answer, folder).gPointScores.value(a.point - 1);
         (a.correct ? rightCount : wrongCount)[a.point - 1] += 1;
         if (a.correct && earned != marks) {
             failures.append(where + QStringLiteral(": correct line not earned: ") + a.text.trimmed());
@@ -298,15 +311,14 @@ std::pair<bool, QString> checkAlternatives(const QString &altFile, const QString
     }
     // Whatever the alternatives file says, no point may earn with a stray semicolon after a control line, a second
     // statement or an unbalanced parenthesis added to its reference line, and every key must read as C.
-    for (qsizetype i = 0; i < records.size(); ++i) {
-        const QStringList fields = records[i].split(QStringLiteral("@@@"));
-        const QString keys = fields.value(4);
-        if (TcGrade::isCLineKind(fields.value(0))) {
+    for (qsizetype i = 0; i < points.size(); ++i) {
+        const QString keys = points.field(i, scoring::lineExpected);
+        if (TcGrade::isCLineKind(points.field(i, scoring::lineKind))) {
             for (const QString &bad : cline::unreadableKeys(keys)) {
                 failures.append(QStringLiteral("point %1: key does not read as C: %2").arg(i + 1).arg(bad));
             }
         } else {
-            for (const QString &key : keys.split(QLatin1Char('$'))) {
+            for (const QString &key : keys.split(scoring::variantSeparator)) {
                 if (key.count(QLatin1Char('(')) != key.count(QLatin1Char(')'))) {
                     failures.append(QStringLiteral("point %1: key has unbalanced parentheses: %2").arg(i + 1).arg(key));
                 }
@@ -337,14 +349,13 @@ std::pair<bool, QString> checkAlternatives(const QString &altFile, const QString
                 continue;
             }
             out.close();
-            TcGrade::GradeLineQuestion(dfd, answer, folder);
-            if (TcGrade::gPointScores.value(i) != 0) {
+            if (gradeLine(dfd, answer, folder).gPointScores.value(i) != 0) {
                 failures.append(
                     QStringLiteral("point %1 (answer line %2): %3 earns: %4").arg(i + 1).arg(at + 1).arg(what, probe));
             }
         }
     }
-    for (qsizetype i = 0; i < records.size(); ++i) {
+    for (qsizetype i = 0; i < points.size(); ++i) {
         if (rightCount[i] == 0 || wrongCount[i] == 0) {
             failures.append(QStringLiteral("point %1: needs correct and wrong lines (%2 correct, %3 wrong)")
                                 .arg(i + 1)
@@ -356,14 +367,14 @@ std::pair<bool, QString> checkAlternatives(const QString &altFile, const QString
         return {false, failures.join(QStringLiteral("; "))};
     }
     int right = 0, wrong = 0;
-    for (qsizetype i = 0; i < records.size(); ++i) {
+    for (qsizetype i = 0; i < points.size(); ++i) {
         right += rightCount[i];
         wrong += wrongCount[i];
     }
     return {true, QStringLiteral("%1 correct lines earned, %2 wrong lines refused over %3 points")
                       .arg(right)
                       .arg(wrong)
-                      .arg(records.size())};
+                      .arg(points.size())};
 }
 
 class SetCheck
@@ -527,22 +538,22 @@ class SetCheck
             const QString answer = set->TestDA().value(0);
             const QStringList handouts = set->TestTWJ();
 
-            const Marks marks = marksOf(dfd, 6, 2);
+            const Marks marks = marksOf(dfd, scoring::lineFieldCount, scoring::lineMarks);
             add(name + QStringLiteral(" marks"), marks.problems.isEmpty() && marks.sum == lineQuestionMarks,
                 marks.problems.isEmpty() ? QStringLiteral("scoring points add up to %1").arg(marks.sum)
                                          : marks.problems.join(QStringLiteral("; ")));
 
             const QString answerFolder = freshFolder(name + QStringLiteral("-answer"));
             CopyFile(answer, answerFolder + QLatin1Char('/') + fileNameOf(handouts.value(0)));
-            TcGrade::GradeLineQuestion(dfd, answer, answerFolder);
-            add(name + QStringLiteral(" answer"), TcGrade::gGradeTotal == lineQuestionMarks,
-                gradeDetail(lineQuestionMarks));
+            const TcGrade::GradedQuestion answered = gradeLine(dfd, answer, answerFolder);
+            add(name + QStringLiteral(" answer"), answered.gGradeTotal == lineQuestionMarks,
+                gradeDetail(answered, lineQuestionMarks));
 
             const QString handoutFolder = freshFolder(name + QStringLiteral("-handout"));
             copyHandouts(handouts, handoutFolder);
-            TcGrade::GradeLineQuestion(dfd, answer, handoutFolder);
-            add(name + QStringLiteral(" hand-out"), TcGrade::gGradeTotal == 0,
-                QStringLiteral("%1 of %2").arg(TcGrade::gGradeTotal).arg(lineQuestionMarks));
+            const qint16 handedOut = gradeLine(dfd, answer, handoutFolder).gGradeTotal;
+            add(name + QStringLiteral(" hand-out"), handedOut == 0,
+                QStringLiteral("%1 of %2").arg(handedOut).arg(lineQuestionMarks));
         } catch (const Failure &f) {
             add(name, false, f.description());
         }
@@ -581,11 +592,11 @@ class SetCheck
             const QString reference = set->TestDA().value(0);
             const QStringList handouts = set->TestTWJ();
 
-            const Marks marks = marksOf(dfd, 4, 1);
+            const Marks marks = marksOf(dfd, scoring::progFieldCount, scoring::progMarks);
             add(QStringLiteral("prog marks"), marks.problems.isEmpty() && marks.sum == progQuestionMarks,
                 marks.problems.isEmpty() ? QStringLiteral("scoring points add up to %1").arg(marks.sum)
                                          : marks.problems.join(QStringLiteral("; ")));
-            const QString resultFile = marks.firstRecordFields.value(0);
+            const QString resultFile = marks.firstRecordFields.value(scoring::progResultFile);
 
             if (!m_cc.available()) {
                 add(QStringLiteral("prog reference"), false, QStringLiteral("no C compiler (cc) in PATH"));
@@ -601,9 +612,9 @@ class SetCheck
             } else if (ref.timedOut) {
                 add(QStringLiteral("prog reference"), false, QStringLiteral("did not finish within 10 s"));
             } else {
-                TcGrade::GradeProgQuestion(dfd, refFolder);
-                add(QStringLiteral("prog reference"), TcGrade::gGradeTotal == progQuestionMarks,
-                    gradeDetail(progQuestionMarks));
+                const TcGrade::GradedQuestion graded = gradeProg(dfd, refFolder);
+                add(QStringLiteral("prog reference"), graded.gGradeTotal == progQuestionMarks,
+                    gradeDetail(graded, progQuestionMarks));
             }
 
             // The hand-out program is the hand-out file with the reference's name (PROG1.C), else the first one.
@@ -624,10 +635,10 @@ class SetCheck
                              resultPresent ? QStringLiteral("present") : QStringLiteral("absent, counts as 0")));
                 return;
             }
-            TcGrade::GradeProgQuestion(dfd, outFolder);
-            add(QStringLiteral("prog hand-out"), TcGrade::gGradeTotal < progQuestionMarks,
+            const qint16 handedOut = gradeProg(dfd, outFolder).gGradeTotal;
+            add(QStringLiteral("prog hand-out"), handedOut < progQuestionMarks,
                 QStringLiteral("%1 of %2%3")
-                    .arg(TcGrade::gGradeTotal)
+                    .arg(handedOut)
                     .arg(progQuestionMarks)
                     .arg(out.timedOut ? QStringLiteral(" (stopped after 10 s)") : QString()));
         } catch (const Failure &f) {
@@ -683,8 +694,7 @@ class SetCheck
                 const Program p = compileAndRun(altDir.filePath(program), folder);
                 int earned = 0;
                 if (p.compiled) {
-                    TcGrade::GradeProgQuestion(dfd, folder);
-                    earned = TcGrade::gGradeTotal;
+                    earned = gradeProg(dfd, folder).gGradeTotal;
                 }
                 const QString what = QStringLiteral("%1 %2 of %3%4")
                                          .arg(program)

@@ -87,7 +87,7 @@ struct Folder {
 struct Graded {
     QString folder; ///< as given on the command line
     QList<Question> questions;
-    int total = 0;
+    std::optional<qint16> total; ///< of the questions graded; unset when it does not fit into 16 bits
     bool complete = true;
     FolderState state = FolderState::Ok;
     QList<Unread> unread;
@@ -217,17 +217,29 @@ QString shownFile(const QString &path, const QString &examinee)
     return path;
 }
 
-Graded grade(const Folder &folder, const QString &emptyFolder)
+/// The set every folder is graded against, as opened for the batch.
+struct OpenSet {
+    std::array<std::shared_ptr<ClsSet>, 3> sets; ///< in paper order
+    QString unpackFolder;
+};
+
+Graded grade(const Folder &folder, const QString &emptyFolder, const OpenSet &set, TcGrade::SetFileCache &setFiles)
 {
     Graded g;
     g.folder = folder.shown;
     QString examinee = QFileInfo(folder.host).absoluteFilePath();
+    const auto gradeIn = [&](const QString &examineeFolder) {
+        TcGrade::GradingContext context;
+        context.examineeFolder = examineeFolder;
+        context.unpackFolder = set.unpackFolder;
+        context.setFiles = &setFiles;
+        const GradedPaper paper = GradeSets(set.sets, context);
+        return std::pair{paper, context};
+    };
     // Graded where it is; only when none of the candidate's files was found there is the folder itself looked at,
     // and graded as an empty one unless it is a folder.
-    std::optional<TcGrade::UnreadFiles> unread(std::in_place);
-    std::optional<platform::FolderReads> reads(std::in_place, examinee);
-    GradePaper(examinee);
-    if (reads->found() == 0) {
+    auto [paper, context] = gradeIn(examinee);
+    if (context.examineeFilesFound == 0) {
         struct stat st {
         };
         if (::stat(folder.bytes.constData(), &st) != 0 || !S_ISDIR(st.st_mode)) {
@@ -237,34 +249,31 @@ Graded grade(const Folder &folder, const QString &emptyFolder)
                                                  : QStringLiteral(": not a folder")) +
                 QStringLiteral(", graded as an empty one\n"));
             examinee = emptyFolder;
-            unread.reset();
-            unread.emplace();
-            GradePaper(examinee);
+            std::tie(paper, context) = gradeIn(examinee);
         }
     }
-    reads.reset();
-    for (const TcGrade::UnreadFile &u : unread->files) {
+    for (const TcGrade::UnreadFile &u : std::as_const(context.unread)) {
         g.unread.append({shownFile(u.path, examinee), u.problem});
         err(QStringLiteral("zelt-cli grade: ") + folder.shown + QStringLiteral(": cannot read ") +
             g.unread.last().file + QStringLiteral(": ") + platform::describe(u.problem) + QLatin1Char('\n'));
     }
-    unread.reset();
     if (g.state == FolderState::Ok && !g.unread.isEmpty()) {
         g.state = FolderState::Unreadable;
     }
-    for (const QuestionInfo &q : questions()) {
-        g.questions.append({q.Number(), q.TypeName(), q.fullMarks, G().*(q.score)});
+    for (std::size_t i = 0; i < questions().size(); ++i) {
+        const QuestionInfo &q = questions()[i];
+        g.questions.append({q.Number(), q.TypeName(), q.fullMarks, paper.records[i]});
     }
-    qint16 total = 0;
+    QList<qint16> marks;
     for (const Question &q : std::as_const(g.questions)) {
         if (q.record) {
-            total = static_cast<qint16>(total + q.record->PrsScore());
+            marks.append(q.record->PrsScore());
         } else {
             g.complete = false;
         }
     }
-    // The total the results window shows, whenever it can show one.
-    g.total = g.complete ? review::ExamTotal().value_or(total) : total;
+    // The total the results window shows; of the questions graded when not all could be.
+    g.total = review::ExamTotal(marks);
     return g;
 }
 
@@ -350,7 +359,7 @@ QString asText(const Graded &g, int set)
         s += head + QStringLiteral(" 得分 %1/%2\n").arg(r.PrsScore()).arg(r.PrsFullScore());
         s += withLineFeeds(review::ErrorInformation(r));
     }
-    s += QStringLiteral("总分 %1/100\n").arg(g.total);
+    s += QStringLiteral("总分 %1/100\n").arg(g.total ? QString::number(*g.total) : QStringLiteral("–"));
     return s;
 }
 
@@ -375,8 +384,10 @@ QJsonObject asJson(const Graded &g, int set)
         });
     }
     QJsonObject o{
-        {QStringLiteral("folder"), g.folder},    {QStringLiteral("set"), set},
-        {QStringLiteral("total"), g.total},      {QStringLiteral("questions"), questions},
+        {QStringLiteral("folder"), g.folder},
+        {QStringLiteral("set"), set},
+        {QStringLiteral("total"), g.total ? QJsonValue(*g.total) : QJsonValue()},
+        {QStringLiteral("questions"), questions},
         {QStringLiteral("status"), statusOf(g)},
     };
     if (g.state != FolderState::Ok) {
@@ -415,7 +426,7 @@ QString asCsvRow(const Graded &g, int set)
     for (const Question &q : g.questions) {
         cells.append(q.record ? QString::number(q.record->PrsScore()) : QString());
     }
-    cells.append(QString::number(g.total));
+    cells.append(g.total ? QString::number(*g.total) : QString());
     return cells.join(QLatin1Char(','));
 }
 
@@ -424,7 +435,9 @@ report::Candidate reportEntry(const Graded &g, const rerun::Extra &extra)
 {
     report::Candidate c;
     c.folder = g.folder;
-    c.total = g.total;
+    if (g.total) {
+        c.total = *g.total;
+    }
     c.problems = problemLines(g);
     for (qsizetype i = 0; i < g.questions.size(); ++i) {
         const Question &q = g.questions[i];
@@ -600,8 +613,9 @@ int run(const QStringList &args)
         return SetUnavailable;
     }
 
+    const OpenSet set{{G().BlankSet, G().ModiSet, G().ProgSet}, G().ResTempFolder};
     // The set's scoring-point and answer files do not change during the batch: each is read once.
-    const TcGrade::SetFileCache setFiles;
+    TcGrade::SetFileCache setFiles;
 
     // With --rerun the programs are compiled and run on a pool of threads while the exam grading goes on here.
     std::unique_ptr<rerun::Batch> batch;
@@ -683,7 +697,7 @@ int run(const QStringList &args)
     // Grades the folders from .. to-1: written as each is graded when streamed, else kept for the output below.
     const auto gradeRange = [&](qsizetype from, qsizetype to) {
         for (qsizetype i = from; i < to; ++i) {
-            Graded g = grade(folders[i], emptyFolder);
+            Graded g = grade(folders[i], emptyFolder, set, setFiles);
             if (g.state != FolderState::Ok) {
                 allRead = false;
             }
