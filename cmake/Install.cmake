@@ -115,8 +115,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${PROJECT_HOMEPAGE_URL})
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Beside the libraries: bubblewrap, gcc and the C library's headers and start files (libc6-dev, which gcc only
-# recommends) build and run the candidates' programs (zelt-cli grade --rerun, bank verify). DOSBox runs the
+# Beside the libraries (QScintilla's libqscintilla2-qt6-15 among them, found by shlibdeps): bubblewrap, gcc and the
+# C library's headers and start files (libc6-dev, which gcc only recommends) build and run the candidates' programs
+# (the code editor's 编译运行, zelt-cli grade --rerun, bank verify). DOSBox runs the
 # DOS box (without it a terminal opens), the Noto CJK fonts draw the Chinese texts in their Simplified forms, Qt's
 # translations put the standard dialog buttons into Chinese; the program runs without any of these three.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "bubblewrap, gcc, libc6-dev | libc-dev")

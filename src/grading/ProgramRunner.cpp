@@ -221,12 +221,6 @@ QMap<QString, QByteArray> contents(const QString &folder)
     return files;
 }
 
-// Diagnostics that mark code Turbo C's C89 would not take: what -pedantic says about ISO C90.
-bool isC89Diagnostic(const QString &line)
-{
-    return line.contains(QLatin1String("ISO C")) || line.contains(QLatin1String("C++ style comments"));
-}
-
 // The lines of a program (GBK), without their ends.
 QStringList referenceProgramLines(const QString &path)
 {
@@ -369,10 +363,8 @@ ProgramRun compileAndRun(const QString &sourceFile, const QStringList &inputFile
                          QStringLiteral("-fdiagnostics-color=never"),
                          QStringLiteral("-fno-diagnostics-show-caret"),
                          QStringLiteral("-idirafter"),
-                         includeFolder,
-                         QStringLiteral("-o"),
-                         programName,
-                         r.sourceName};
+                         includeFolder};
+    compile.arguments << settings.compileOptions << QStringLiteral("-o") << programName << r.sourceName;
     if (guard.isEmpty()) {
         compile.arguments << guardName;
     } else {
@@ -383,6 +375,7 @@ ProgramRun compileAndRun(const QString &sourceFile, const QStringList &inputFile
     compile.environment = {QStringLiteral("LC_ALL=C"), QStringLiteral("TMPDIR=") + folder};
     compile.limits = settings.compile;
     compile.unisolatedAllowed = settings.unisolatedAllowed;
+    compile.stop = settings.stop;
     r.compiled.process = sandbox::run(compile);
     r.compiled.messages = QString::fromUtf8(r.compiled.process.standardError);
     const QStringList lines = r.compiled.messages.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
@@ -393,7 +386,7 @@ ProgramRun compileAndRun(const QString &sourceFile, const QStringList &inputFile
     }
     r.compiled.ok = r.compiled.process.exited() && r.compiled.process.exitCode == 0 &&
                     QFileInfo(folder + QLatin1Char('/') + programName).isFile();
-    if (!r.compiled.ok) {
+    if (!r.compiled.ok || settings.compileOnly) {
         return r;
     }
 
@@ -404,6 +397,8 @@ ProgramRun compileAndRun(const QString &sourceFile, const QStringList &inputFile
     run.environment = {QStringLiteral("LC_ALL=C")};
     run.limits = settings.run;
     run.unisolatedAllowed = settings.unisolatedAllowed;
+    run.standardInput = settings.standardInput;
+    run.stop = settings.stop;
     r.run = sandbox::run(run);
     QMap<QString, QByteArray> after = contents(folder);
     const QByteArray refused = after.take(refusedNotes);
@@ -421,6 +416,12 @@ ProgramRun compileAndRun(const QString &sourceFile, const QStringList &inputFile
     }
     QFile::remove(folder + QLatin1Char('/') + programName);
     return r;
+}
+
+// What -pedantic says about ISO C90.
+bool isC89Diagnostic(const QString &line)
+{
+    return line.contains(QLatin1String("ISO C")) || line.contains(QLatin1String("C++ style comments"));
 }
 
 bool sameBehaviour(const ProgramRun &a, const ProgramRun &b)

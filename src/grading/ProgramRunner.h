@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -33,6 +34,11 @@ struct Settings {
     sandbox::Limits compile = compileLimits();
     sandbox::Limits run = runLimits();
     bool unisolatedAllowed = false; ///< run without bubblewrap too (else such programs are not run)
+    QByteArray standardInput;       ///< given to the program on standard input, then end of file
+    QStringList compileOptions;     ///< further options for the compiler (more warnings), before the file names
+    bool compileOnly = false;       ///< compile, but do not run the program
+    /// When set and it becomes true (from any thread), the compiler or the program is ended.
+    std::shared_ptr<const std::atomic<bool>> stop;
 
     static sandbox::Limits compileLimits();
     static sandbox::Limits runLimits();
@@ -75,6 +81,9 @@ struct ProgramRun {
 /// fresh folder holding copies of inputFiles (host paths). The source keeps its file name in that folder; a
 /// missing source gives found == false. Standard input is empty. Thread-safe.
 ProgramRun compileAndRun(const QString &sourceFile, const QStringList &inputFiles, const Settings &settings = {});
+
+/// True for a compiler message (one line) that marks code C89 does not have, which Turbo C would refuse.
+bool isC89Diagnostic(const QString &line);
 
 /// True when both ran to their end with the same standard output and the same files written (names and bytes).
 bool sameBehaviour(const ProgramRun &a, const ProgramRun &b);

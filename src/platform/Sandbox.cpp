@@ -1055,7 +1055,7 @@ Result runWith(const Request &request, bool namespaces)
 
     // Changes anywhere in the folder are noticed at once: it is measured right after each one, so a program
     // writing fast overshoots the limits by little; it is also measured every 100 ms.
-    enum class Stop { None, Wall, Output, Folder } stop = Stop::None;
+    enum class Stop { None, Wall, Output, Folder, Request } stop = Stop::None;
     qint64 over = 0;
     qint64 nextCheck = folderCheckEveryMs;
     int mostTasks = 0;
@@ -1133,6 +1133,10 @@ Result runWith(const Request &request, bool namespaces)
             stop = Stop::Wall;
             break;
         }
+        if (request.stop && request.stop->load()) {
+            stop = Stop::Request;
+            break;
+        }
     }
     if (!ended) {
         mostTasks = qMax(mostTasks, programTasks(pid));
@@ -1178,6 +1182,9 @@ Result runWith(const Request &request, bool namespaces)
         break;
     case Stop::Folder:
         result.ending = Ending::FileSize;
+        break;
+    case Stop::Request:
+        result.ending = Ending::Stopped;
         break;
     case Stop::None:
         if (signal == SIGXFSZ) {
@@ -1262,6 +1269,8 @@ QString endingName(Ending ending)
         return QStringLiteral("processes");
     case Ending::NotStarted:
         return QStringLiteral("not-started");
+    case Ending::Stopped:
+        return QStringLiteral("stopped");
     }
     return {};
 }
@@ -1287,6 +1296,8 @@ QString Result::reason(const Limits &limits) const
         return QStringLiteral("程序不断创建新进程（超过 %1 个），已被终止").arg(limits.processes);
     case Ending::NotStarted:
         return QStringLiteral("程序未能启动：") + failure;
+    case Ending::Stopped:
+        return QStringLiteral("程序已被停止");
     }
     return {};
 }

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <atomic>
+#include <memory>
 #include <optional>
 
 // Runs a program that must not be trusted (a compiler on a candidate's source, the candidate's program) inside
@@ -46,6 +48,8 @@ struct Request {
     QByteArray standardInput; ///< given on standard input, then end of file
     Limits limits;
     bool unisolatedAllowed = false; ///< without working bubblewrap, run anyway with limits only (else refuse)
+    /// When set and it becomes true (from any thread), the run ends as soon as it is noticed: Ending::Stopped.
+    std::shared_ptr<const std::atomic<bool>> stop;
 };
 
 /// How a run ended.
@@ -58,6 +62,7 @@ enum class Ending {
     Output,     ///< printed more than allowed
     Processes,  ///< tried to start more processes than allowed
     NotStarted, ///< could not be started at all, or refused to run unisolated
+    Stopped,    ///< ended on request (Request::stop) before it ended by itself
 };
 
 struct Result {

@@ -32,6 +32,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTextBrowser>
 #include <QTextEdit>
 #include <QtTest>
@@ -190,8 +191,8 @@ class DeskTest : public QObject
             return list;
         };
         QCOMPARE(entries(m->mnuTestItem),
-                 (QStringList{"mnuStartKsFolder=进入考生文件夹", "mnuOpenFolder=打开考生文件夹", "mnukong=-",
-                              "mnuSetPath=设置TC路径"}));
+                 (QStringList{"mnuStartKsFolder=进入考生文件夹", "mnuOpenFolder=打开考生文件夹", "mnuEditCode=编辑代码",
+                              "mnukong=-", "mnuSetPath=设置TC路径"}));
         QCOMPARE(entries(m->mnuHelp),
                  (QStringList{"mnuSysHelp=系统帮助 ...", "mnuCon=考试大纲 ...", "mnuBar=-", "mnuAbout=关于"}));
 
@@ -219,6 +220,28 @@ class DeskTest : public QObject
         QTest::mouseClick(m->CmdPblank, Qt::LeftButton);
         QCOMPARE(m->RichTxtNotes->toPlainText(), deskfixture::questionText(QStringLiteral("blank")));
         QVERIFY(!m->RichTxtNotes->textCursor().hasSelection());
+    }
+
+    // Each question's edit button asks for that question's program; the menu entry (F2) for the question shown.
+    void editCodeRequests()
+    {
+        open();
+        frmMain *m = deskMain();
+        QSignalSpy asked(m, &frmMain::editCodeRequested);
+        QTest::mouseClick(m->CmdEditDesi, Qt::LeftButton);
+        QTest::mouseClick(m->CmdEditBlank, Qt::LeftButton);
+        QTest::mouseClick(m->CmdEditModi, Qt::LeftButton);
+        m->mnuEditCode->trigger();
+        QTest::mouseClick(m->CmdPdesi, Qt::LeftButton);
+        m->mnuEditCode->trigger();
+        QCOMPARE(m->mnuEditCode->shortcut(), QKeySequence(Qt::Key_F2));
+        QList<int> questions;
+        for (const QList<QVariant> &call : asked) {
+            questions << call.first().toInt();
+        }
+        QCOMPARE(questions, (QList<int>{2, 0, 1, 0, 2}));
+        // The question text did not change by asking for the editor.
+        QCOMPARE(m->RichTxtNotes->toPlainText(), deskfixture::questionText(QStringLiteral("prog")));
     }
 
     void missingQuestionTextLeavesThePaneEmpty()

@@ -54,6 +54,17 @@ QPushButton *questionButton(const char *name, const QString &text, QWidget *pare
     return b;
 }
 
+// The small button beside a question's button that opens its program in the code editor.
+QPushButton *editButton(const char *name, QWidget *parent)
+{
+    auto *b = new QPushButton(QStringLiteral("编辑"), parent);
+    b->setObjectName(QLatin1String(name));
+    b->setToolTip(QStringLiteral("编辑代码"));
+    b->setMinimumSize(twips(720), twips(480));
+    b->setAutoDefault(false);
+    return b;
+}
+
 // A DOS box window as large as reads well on this screen: the 8:5 shape of the DOS screen, at most four fifths
 // of the screen's height and nine tenths of its width, in device pixels.
 QSize dosBoxWindow(const QScreen *screen)
@@ -132,9 +143,18 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     CmdPblank = questionButton("CmdPblank", q[0].TypeName(), FrameItem);
     CmdPmodi = questionButton("CmdPmodi", q[1].TypeName(), FrameItem);
     CmdPdesi = questionButton("CmdPdesi", q[2].TypeName(), FrameItem);
-    buttonRow->addWidget(CmdPblank);
-    buttonRow->addWidget(CmdPmodi);
-    buttonRow->addWidget(CmdPdesi);
+    CmdEditBlank = editButton("CmdEditBlank", FrameItem);
+    CmdEditModi = editButton("CmdEditModi", FrameItem);
+    CmdEditDesi = editButton("CmdEditDesi", FrameItem);
+    const std::pair<QPushButton *, QPushButton *> pairs[] = {
+        {CmdPblank, CmdEditBlank}, {CmdPmodi, CmdEditModi}, {CmdPdesi, CmdEditDesi}};
+    for (const auto &[question, edit] : pairs) {
+        auto *pair = new QHBoxLayout();
+        pair->setSpacing(twips(60));
+        pair->addWidget(question);
+        pair->addWidget(edit);
+        buttonRow->addLayout(pair);
+    }
     buttonRow->addStretch(1);
     column->addWidget(FrameItem);
 
@@ -164,6 +184,9 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     mnuStartKsFolder->setObjectName(QStringLiteral("mnuStartKsFolder"));
     mnuOpenFolder = mnuTestItem->addAction(QStringLiteral("打开考生文件夹"));
     mnuOpenFolder->setObjectName(QStringLiteral("mnuOpenFolder"));
+    mnuEditCode = mnuTestItem->addAction(QStringLiteral("编辑代码"));
+    mnuEditCode->setObjectName(QStringLiteral("mnuEditCode"));
+    mnuEditCode->setShortcut(QKeySequence(Qt::Key_F2));
     mnukong = mnuTestItem->addSeparator();
     mnukong->setObjectName(QStringLiteral("mnukong"));
     mnuSetPath = mnuTestItem->addAction(QStringLiteral("设置TC路径"));
@@ -190,6 +213,10 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     connect(mnuStartKsFolder, &QAction::triggered, this, &frmMain::mnuStartKsFolder_Click);
     connect(mnuSetPath, &QAction::triggered, this, &frmMain::mnuSetPath_Click);
     connect(mnuOpenFolder, &QAction::triggered, this, &frmMain::mnuOpenFolder_Click);
+    connect(mnuEditCode, &QAction::triggered, this, &frmMain::mnuEditCode_Click);
+    connect(CmdEditBlank, &QPushButton::clicked, this, [this] { Q_EMIT editCodeRequested(0); });
+    connect(CmdEditModi, &QPushButton::clicked, this, [this] { Q_EMIT editCodeRequested(1); });
+    connect(CmdEditDesi, &QPushButton::clicked, this, [this] { Q_EMIT editCodeRequested(2); });
     connect(mnuSysHelp, &QAction::triggered, this, &frmMain::mnuSysHelp_Click);
     connect(mnuCon, &QAction::triggered, this, &frmMain::mnuCon_Click);
     connect(mnuAbout, &QAction::triggered, this, &frmMain::mnuAbout_Click);
@@ -208,6 +235,7 @@ void frmMain::Form_Load()
     LabHostFolder->setText(QDir::toNativeSeparators(paths::hostPath(fixed::examineeFolder())));
     RichTxtNotes->clear();
     RichTxtNotes->setPlainText(questionText(G().BlankSet));
+    m_shownQuestion = 0;
     // The whole text selected (Ctrl+C copies the question), the caret at its start so the box shows the top of
     // the text; the selection is not painted, the text reads as plain text.
     QTextCursor all(RichTxtNotes->document());
@@ -219,6 +247,7 @@ void frmMain::Form_Load()
 
 void frmMain::showQuestion(int index)
 {
+    m_shownQuestion = index;
     RichTxtNotes->clear();
     RichTxtNotes->setPlainText(questionText(G().*questions()[index].set));
 }
@@ -253,6 +282,11 @@ void frmMain::mnuOpenFolder_Click()
         dialogs().message(QStringLiteral("无法打开文件管理器。考生文件夹在：\n") + QDir::toNativeSeparators(folder),
                           QStringLiteral("信息提示"), Dialogs::Buttons::Ok, Dialogs::Icon::Information);
     }
+}
+
+void frmMain::mnuEditCode_Click()
+{
+    Q_EMIT editCodeRequested(m_shownQuestion);
 }
 
 void frmMain::mnuSetPath_Click()

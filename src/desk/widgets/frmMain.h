@@ -33,6 +33,9 @@ class frmMain : public QMainWindow
     QPushButton *CmdPblank = nullptr;
     QPushButton *CmdPmodi = nullptr;
     QPushButton *CmdPdesi = nullptr;
+    QPushButton *CmdEditBlank = nullptr; ///< "编辑": the fill-in question's program in the code editor
+    QPushButton *CmdEditModi = nullptr;
+    QPushButton *CmdEditDesi = nullptr;
     QTextEdit *RichTxtNotes = nullptr;
 
     QMenu *mnuTestItem = nullptr;
@@ -40,6 +43,7 @@ class frmMain : public QMainWindow
     QAction *mnukong = nullptr;
     QAction *mnuSetPath = nullptr;
     QAction *mnuOpenFolder = nullptr; ///< "打开考生文件夹": the examinee folder in the desktop's file manager
+    QAction *mnuEditCode = nullptr;   ///< "编辑代码" (F2): the program of the question shown, in the code editor
     QMenu *mnuHelp = nullptr;
     QAction *mnuSysHelp = nullptr;
     QAction *mnuCon = nullptr;
@@ -49,6 +53,8 @@ class frmMain : public QMainWindow
   Q_SIGNALS:
     /// The close box hid the window (the exam bar's first panel then offers to show it).
     void hiddenByCloseBox();
+    /// The candidate asked for the program of a question (0 fill-in, 1 correction, 2 design) in the code editor.
+    void editCodeRequested(int question);
 
   public Q_SLOTS:
     void Form_Load();
@@ -58,6 +64,7 @@ class frmMain : public QMainWindow
     void mnuStartKsFolder_Click();
     void mnuSetPath_Click();
     void mnuOpenFolder_Click();
+    void mnuEditCode_Click();
     void mnuSysHelp_Click();
     void mnuCon_Click();
     void mnuAbout_Click();
@@ -69,6 +76,7 @@ class frmMain : public QMainWindow
     void showQuestion(int index);
 
     bool m_unloading = false;
+    int m_shownQuestion = 0; ///< the question whose text the notes box shows
 };
 
 } // namespace zelt::ui

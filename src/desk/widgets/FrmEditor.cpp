@@ -1,0 +1,815 @@
+#include "desk/widgets/FrmEditor.h"
+
+#include "desk/Site.h"
+#include "desk/widgets/DeskWindows.h"
+#include "platform/Dialogs.h"
+#include "platform/RegularFile.h"
+#include "platform/widgets/Look.h"
+#include "platform/widgets/Placement.h"
+#include "platform/widgets/Program.h"
+
+#include <Qsci/qscilexercpp.h>
+#include <Qsci/qsciscintilla.h>
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDir>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace zelt::ui
+{
+
+namespace
+{
+
+// Marker and indicator numbers of the editors.
+constexpr int answerLineMarker = 0;  // background of an answer line
+constexpr int answerArrowMarker = 1; // arrow in the margin beside an answer line
+constexpr int errorMarker = 2;       // a line the compiler refused
+constexpr int placeholderIndicator = 8;
+
+const QString caption = QStringLiteral("信息提示");
+
+QFont codeFont()
+{
+    QFont f(monospaceFontFamily());
+    f.setPointSize(11);
+    f.setStyleHint(QFont::TypeWriter);
+    return f;
+}
+
+// The text of line (from 0) without its line end.
+QString lineText(QsciScintilla *edit, int line)
+{
+    QString text = edit->text(line);
+    while (text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r'))) {
+        text.chop(1);
+    }
+    return text;
+}
+
+// The document position of a place given by line and character column (both from 0).
+long positionAt(QsciScintilla *edit, int line, int column)
+{
+    const long start = edit->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
+    return start + lineText(edit, line).left(column).toUtf8().size();
+}
+
+// The cursor's line and character column (both from 0).
+void cursorAt(QsciScintilla *edit, int &line, int &column)
+{
+    const long position = edit->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
+    line = static_cast<int>(
+        edit->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, static_cast<unsigned long>(position)));
+    const long start = edit->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
+    column = static_cast<int>(QString::fromUtf8(lineText(edit, line).toUtf8().left(position - start)).size());
+}
+
+QString kindText(editor::Diagnostic::Kind kind)
+{
+    switch (kind) {
+    case editor::Diagnostic::Kind::Error:
+        return QStringLiteral("错误");
+    case editor::Diagnostic::Kind::Warning:
+        return QStringLiteral("警告");
+    case editor::Diagnostic::Kind::Note:
+        return QStringLiteral("说明");
+    }
+    return QString();
+}
+
+QString concernText(editor::Diagnostic::Concern concern)
+{
+    switch (concern) {
+    case editor::Diagnostic::Concern::None:
+        return QString();
+    case editor::Diagnostic::Concern::NotC89:
+        return QStringLiteral("（Turbo C 不接受）");
+    case editor::Diagnostic::Concern::Implicit:
+        return QStringLiteral("（函数未声明）");
+    }
+    return QString();
+}
+
+QPushButton *button(const char *name, const QString &text, QWidget *parent)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setAutoDefault(false);
+    return b;
+}
+
+QAction *action(QMenu *menu, const char *name, const QString &text, const QKeySequence &key)
+{
+    QAction *a = menu->addAction(text);
+    a->setObjectName(QLatin1String(name));
+    a->setShortcut(key);
+    return a;
+}
+
+} // namespace
+
+FrmEditor::FrmEditor(const QString &folder, const QStringList &fileNames, editor::CodeService &service, QWidget *parent)
+    : QMainWindow(parent), m_folder(folder), m_service(service)
+{
+    setObjectName(QStringLiteral("FrmEditor"));
+    setAttribute(Qt::WA_QuitOnClose, false);
+    setFont(QFont(interfaceFontFamily(), 10));
+
+    auto *client = new QWidget(this);
+    client->setObjectName(QStringLiteral("client"));
+    setCentralWidget(client);
+    auto *column = new QVBoxLayout(client);
+    column->setContentsMargins(6, 6, 6, 6);
+
+    // The find bar, hidden until Ctrl+F.
+    findBar = new QWidget(client);
+    findBar->setObjectName(QStringLiteral("findBar"));
+    auto *findRow = new QHBoxLayout(findBar);
+    findRow->setContentsMargins(0, 0, 0, 0);
+    txtFind = new QLineEdit(findBar);
+    txtFind->setObjectName(QStringLiteral("txtFind"));
+    txtFind->setPlaceholderText(QStringLiteral("查找"));
+    txtReplace = new QLineEdit(findBar);
+    txtReplace->setObjectName(QStringLiteral("txtReplace"));
+    txtReplace->setPlaceholderText(QStringLiteral("替换为"));
+    cmdFindNext = button("cmdFindNext", QStringLiteral("查找下一个"), findBar);
+    cmdReplace = button("cmdReplace", QStringLiteral("替换"), findBar);
+    cmdReplaceAll = button("cmdReplaceAll", QStringLiteral("全部替换"), findBar);
+    auto *cmdFindClose = button("cmdFindClose", QStringLiteral("关闭"), findBar);
+    findRow->addWidget(new QLabel(QStringLiteral("查找："), findBar));
+    findRow->addWidget(txtFind, 2);
+    findRow->addWidget(cmdFindNext);
+    findRow->addWidget(new QLabel(QStringLiteral("替换为："), findBar));
+    findRow->addWidget(txtReplace, 2);
+    findRow->addWidget(cmdReplace);
+    findRow->addWidget(cmdReplaceAll);
+    findRow->addWidget(cmdFindClose);
+    findBar->hide();
+    column->addWidget(findBar);
+
+    // The files and the list of their marks above, the compiler's messages and the program's output below.
+    auto *split = new QSplitter(Qt::Vertical, client);
+    split->setObjectName(QStringLiteral("split"));
+    auto *top = new QSplitter(Qt::Horizontal, split);
+    tabFiles = new QTabWidget(top);
+    tabFiles->setObjectName(QStringLiteral("tabFiles"));
+    tabFiles->setDocumentMode(true);
+    auto *marksBox = new QWidget(top);
+    auto *marksColumn = new QVBoxLayout(marksBox);
+    marksColumn->setContentsMargins(0, 0, 0, 0);
+    marksColumn->addWidget(new QLabel(QStringLiteral("答案行与待填空（F3 下一处）"), marksBox));
+    lstMarks = new QListWidget(marksBox);
+    lstMarks->setObjectName(QStringLiteral("lstMarks"));
+    marksColumn->addWidget(lstMarks);
+    top->addWidget(tabFiles);
+    top->addWidget(marksBox);
+    top->setStretchFactor(0, 4);
+    top->setStretchFactor(1, 1);
+
+    auto *bottom = new QWidget(split);
+    auto *bottomColumn = new QVBoxLayout(bottom);
+    bottomColumn->setContentsMargins(0, 0, 0, 0);
+    auto *runRow = new QHBoxLayout();
+    cmdRun = button("cmdRun", QStringLiteral("编译运行 (F9)"), bottom);
+    cmdStop = button("cmdStop", QStringLiteral("停止"), bottom);
+    cmdStop->setEnabled(false);
+    labStatus = new QLabel(bottom);
+    labStatus->setObjectName(QStringLiteral("labStatus"));
+    runRow->addWidget(cmdRun);
+    runRow->addWidget(cmdStop);
+    runRow->addWidget(labStatus, 1);
+    bottomColumn->addLayout(runRow);
+    auto *panes = new QSplitter(Qt::Horizontal, bottom);
+    lstMessages = new QTreeWidget(panes);
+    lstMessages->setObjectName(QStringLiteral("lstMessages"));
+    lstMessages->setRootIsDecorated(false);
+    lstMessages->setHeaderLabels(
+        {QStringLiteral("位置"), QStringLiteral("类型"), QStringLiteral("信息"), QStringLiteral("源代码")});
+    lstMessages->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    auto *ioBox = new QWidget(panes);
+    auto *ioColumn = new QVBoxLayout(ioBox);
+    ioColumn->setContentsMargins(0, 0, 0, 0);
+    ioColumn->addWidget(new QLabel(QStringLiteral("标准输入（运行时交给程序）："), ioBox));
+    txtInput = new QPlainTextEdit(ioBox);
+    txtInput->setObjectName(QStringLiteral("txtInput"));
+    txtInput->setFont(codeFont());
+    txtInput->setMaximumHeight(QFontMetrics(codeFont()).lineSpacing() * 4 + 12);
+    ioColumn->addWidget(txtInput);
+    ioColumn->addWidget(new QLabel(QStringLiteral("程序输出："), ioBox));
+    txtOutput = new QPlainTextEdit(ioBox);
+    txtOutput->setObjectName(QStringLiteral("txtOutput"));
+    txtOutput->setReadOnly(true);
+    txtOutput->setFont(codeFont());
+    ioColumn->addWidget(txtOutput, 1);
+    panes->addWidget(lstMessages);
+    panes->addWidget(ioBox);
+    panes->setStretchFactor(0, 3);
+    panes->setStretchFactor(1, 2);
+    bottomColumn->addWidget(panes, 1);
+    split->addWidget(top);
+    split->addWidget(bottom);
+    split->setStretchFactor(0, 3);
+    split->setStretchFactor(1, 1);
+    column->addWidget(split, 1);
+
+    QMenu *fileMenu = menuBar()->addMenu(QStringLiteral("文件(&F)"));
+    mnuSave = action(fileMenu, "mnuSave", QStringLiteral("保存"), QKeySequence::Save);
+    fileMenu->addSeparator();
+    mnuClose = action(fileMenu, "mnuClose", QStringLiteral("关闭"), QKeySequence::Close);
+    QMenu *editMenu = menuBar()->addMenu(QStringLiteral("编辑(&E)"));
+    mnuUndo = action(editMenu, "mnuUndo", QStringLiteral("撤销"), QKeySequence::Undo);
+    mnuRedo = action(editMenu, "mnuRedo", QStringLiteral("重做"), QKeySequence::Redo);
+    editMenu->addSeparator();
+    mnuFind = action(editMenu, "mnuFind", QStringLiteral("查找/替换"), QKeySequence::Find);
+    mnuNextMark = action(editMenu, "mnuNextMark", QStringLiteral("下一处答案行或待填空"), QKeySequence(Qt::Key_F3));
+    QMenu *runMenu = menuBar()->addMenu(QStringLiteral("运行(&R)"));
+    mnuRun = action(runMenu, "mnuRun", QStringLiteral("编译运行"), QKeySequence(Qt::Key_F9));
+    mnuStop = action(runMenu, "mnuStop", QStringLiteral("停止"), QKeySequence());
+    mnuStop->setEnabled(false);
+
+    connect(mnuSave, &QAction::triggered, this, &FrmEditor::saveCurrent);
+    connect(mnuClose, &QAction::triggered, this, &QWidget::close);
+    connect(mnuUndo, &QAction::triggered, this, [this] {
+        if (Document *d = currentDocument()) {
+            d->edit->undo();
+        }
+    });
+    connect(mnuRedo, &QAction::triggered, this, [this] {
+        if (Document *d = currentDocument()) {
+            d->edit->redo();
+        }
+    });
+    connect(mnuFind, &QAction::triggered, this, &FrmEditor::showFind);
+    connect(mnuNextMark, &QAction::triggered, this, &FrmEditor::nextMark);
+    connect(mnuRun, &QAction::triggered, this, &FrmEditor::compileAndRun);
+    connect(mnuStop, &QAction::triggered, this, &FrmEditor::stopRun);
+    connect(cmdRun, &QPushButton::clicked, this, &FrmEditor::compileAndRun);
+    connect(cmdStop, &QPushButton::clicked, this, &FrmEditor::stopRun);
+    connect(cmdFindNext, &QPushButton::clicked, this, &FrmEditor::findNext);
+    connect(txtFind, &QLineEdit::returnPressed, this, &FrmEditor::findNext);
+    connect(cmdReplace, &QPushButton::clicked, this, &FrmEditor::replaceOne);
+    connect(cmdReplaceAll, &QPushButton::clicked, this, &FrmEditor::replaceAll);
+    connect(cmdFindClose, &QPushButton::clicked, findBar, &QWidget::hide);
+    connect(lstMessages, &QTreeWidget::itemClicked, this, &FrmEditor::messageClicked);
+    connect(lstMessages, &QTreeWidget::itemActivated, this, &FrmEditor::messageClicked);
+    connect(lstMarks, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
+        jumpTo(currentFile(), item->data(Qt::UserRole).toInt(), item->data(Qt::UserRole + 1).toInt());
+    });
+    connect(&m_service, &editor::CodeService::finished, this, &FrmEditor::showOutcome);
+
+    m_docs.reserve(static_cast<std::size_t>(fileNames.size()));
+    for (const QString &name : fileNames) {
+        Document doc;
+        doc.name = name;
+        doc.path = QDir(folder).filePath(name);
+        doc.edit = newEditor();
+        doc.edit->setObjectName(QStringLiteral("edit_") + name);
+        m_docs.push_back(doc);
+        load(m_docs.back());
+        tabFiles->addTab(doc.edit, name);
+    }
+    for (Document &doc : m_docs) {
+        QsciScintilla *edit = doc.edit;
+        const QString name = doc.name;
+        connect(edit, &QsciScintilla::modificationChanged, this, [this] { updateTitles(); });
+        connect(edit, &QsciScintilla::textChanged, this, [this, name] {
+            if (Document *d = document(name)) {
+                refreshMarks(*d);
+                if (d->name == currentFile()) {
+                    showMarkList();
+                }
+            }
+        });
+    }
+    connect(tabFiles, &QTabWidget::currentChanged, this, [this] {
+        showMarkList();
+        updateTitles();
+    });
+    showMarkList();
+    updateTitles();
+
+    resize(1000, 720);
+    placeWindow(this, parent);
+}
+
+FrmEditor::~FrmEditor() = default;
+
+QsciScintilla *FrmEditor::newEditor()
+{
+    auto *edit = new QsciScintilla(tabFiles);
+    edit->setUtf8(true);
+    const QFont font = codeFont();
+    auto *lexer = new QsciLexerCPP(edit);
+    lexer->setDefaultFont(font);
+    lexer->setFont(font, -1);
+    edit->setLexer(lexer);
+    edit->setFont(font);
+    edit->setMarginsFont(font);
+    edit->setMarginType(0, QsciScintilla::NumberMargin);
+    edit->setMarginLineNumbers(0, true);
+    edit->setMarginWidth(0, QStringLiteral("00000"));
+    edit->setMarginWidth(1, QFontMetrics(font).height());
+    edit->setCaretLineVisible(true);
+    edit->setCaretLineBackgroundColor(QColor(0xee, 0xf3, 0xfb));
+    edit->setBraceMatching(QsciScintilla::SloppyBraceMatch);
+    edit->setAutoIndent(true);
+    edit->setIndentationsUseTabs(false);
+    edit->setIndentationWidth(4);
+    edit->setTabWidth(8);
+    // Lines end with '\n' inside; the file's own line ends come back when it is saved.
+    edit->setEolMode(QsciScintilla::EolUnix);
+    edit->markerDefine(QsciScintilla::Background, answerLineMarker);
+    edit->setMarkerBackgroundColor(QColor(0xff, 0xf6, 0xd5), answerLineMarker);
+    edit->markerDefine(QsciScintilla::RightArrow, answerArrowMarker);
+    edit->setMarkerBackgroundColor(accentColor(), answerArrowMarker);
+    edit->setMarkerForegroundColor(accentColor(), answerArrowMarker);
+    edit->markerDefine(QsciScintilla::Circle, errorMarker);
+    edit->setMarkerBackgroundColor(QColor(0xd9, 0x30, 0x25), errorMarker);
+    edit->setMarkerForegroundColor(QColor(0xd9, 0x30, 0x25), errorMarker);
+    edit->indicatorDefine(QsciScintilla::StraightBoxIndicator, placeholderIndicator);
+    edit->setIndicatorForegroundColor(QColor(0xf0, 0x90, 0x00, 0x90), placeholderIndicator);
+    edit->setIndicatorDrawUnder(true, placeholderIndicator);
+    return edit;
+}
+
+void FrmEditor::load(Document &doc)
+{
+    QString text;
+    try {
+        const platform::CodeText code = platform::readCodeFile(doc.path);
+        text = code.text;
+        doc.crlf = code.crlf;
+        doc.stamp = code.stamp;
+        doc.readable = true;
+    } catch (const platform::ReadFailure &f) {
+        // A missing file starts empty and is created by the first save (with DOS line ends, as Turbo C writes);
+        // one that is there but cannot be read is shown read-only, so that nothing is saved over it.
+        doc.stamp = platform::DiskStamp();
+        doc.crlf = true;
+        doc.readable = f.problem() == platform::ReadProblem::Missing;
+        if (!doc.readable) {
+            labStatus->setText(QStringLiteral("无法读取 ") + doc.name + QStringLiteral("：") + f.description());
+        }
+    }
+    doc.edit->setReadOnly(false);
+    doc.edit->setText(text);
+    doc.edit->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
+    doc.edit->setModified(false);
+    doc.edit->setReadOnly(!doc.readable);
+    refreshMarks(doc);
+}
+
+FrmEditor::Document *FrmEditor::document(const QString &fileName)
+{
+    for (Document &d : m_docs) {
+        if (d.name.compare(fileName, Qt::CaseInsensitive) == 0) {
+            return &d;
+        }
+    }
+    return nullptr;
+}
+
+const FrmEditor::Document *FrmEditor::document(const QString &fileName) const
+{
+    for (const Document &d : m_docs) {
+        if (d.name.compare(fileName, Qt::CaseInsensitive) == 0) {
+            return &d;
+        }
+    }
+    return nullptr;
+}
+
+FrmEditor::Document *FrmEditor::currentDocument()
+{
+    const int index = tabFiles->currentIndex();
+    return index >= 0 && index < static_cast<int>(m_docs.size()) ? &m_docs[static_cast<std::size_t>(index)] : nullptr;
+}
+
+bool FrmEditor::showFile(const QString &fileName)
+{
+    for (std::size_t i = 0; i < m_docs.size(); ++i) {
+        if (m_docs[i].name.compare(fileName, Qt::CaseInsensitive) == 0) {
+            tabFiles->setCurrentIndex(static_cast<int>(i));
+            return true;
+        }
+    }
+    return false;
+}
+
+QString FrmEditor::currentFile() const
+{
+    const int index = tabFiles->currentIndex();
+    return index >= 0 && index < static_cast<int>(m_docs.size()) ? m_docs[static_cast<std::size_t>(index)].name
+                                                                 : QString();
+}
+
+QsciScintilla *FrmEditor::editorOf(const QString &fileName) const
+{
+    const Document *d = document(fileName);
+    return d ? d->edit : nullptr;
+}
+
+QStringList FrmEditor::unsavedFiles() const
+{
+    QStringList files;
+    for (const Document &d : m_docs) {
+        if (d.edit->isModified()) {
+            files.append(d.name);
+        }
+    }
+    return files;
+}
+
+QList<editor::Mark> FrmEditor::marksOf(const QString &fileName) const
+{
+    const Document *d = document(fileName);
+    return d ? d->marks : QList<editor::Mark>();
+}
+
+void FrmEditor::refreshMarks(Document &doc)
+{
+    QsciScintilla *edit = doc.edit;
+    doc.marks = m_service.marks(doc.name, edit->text());
+    edit->markerDeleteAll(answerLineMarker);
+    edit->markerDeleteAll(answerArrowMarker);
+    edit->SendScintilla(QsciScintillaBase::SCI_SETINDICATORCURRENT, static_cast<unsigned long>(placeholderIndicator));
+    edit->SendScintilla(QsciScintillaBase::SCI_INDICATORCLEARRANGE, 0UL,
+                        edit->SendScintilla(QsciScintillaBase::SCI_GETLENGTH));
+    for (const editor::Mark &m : doc.marks) {
+        if (m.kind == editor::Mark::Kind::AnswerLine) {
+            edit->markerAdd(m.line - 1, answerLineMarker);
+            edit->markerAdd(m.line - 1, answerArrowMarker);
+        } else {
+            const long from = positionAt(edit, m.line - 1, m.column - 1);
+            const long to = positionAt(edit, m.line - 1, m.column - 1 + m.length);
+            edit->SendScintilla(QsciScintillaBase::SCI_INDICATORFILLRANGE, static_cast<unsigned long>(from), to - from);
+        }
+    }
+}
+
+void FrmEditor::showMarkList()
+{
+    lstMarks->clear();
+    const Document *d = document(currentFile());
+    if (!d) {
+        return;
+    }
+    for (const editor::Mark &m : d->marks) {
+        const QString text = m.kind == editor::Mark::Kind::AnswerLine
+                                 ? QStringLiteral("第%1行  第%2处答案行").arg(m.line).arg(m.number)
+                                 : QStringLiteral("第%1行  待填空 %2")
+                                       .arg(m.line)
+                                       .arg(lineText(d->edit, m.line - 1).mid(m.column - 1, m.length));
+        auto *item = new QListWidgetItem(text, lstMarks);
+        item->setData(Qt::UserRole, m.line);
+        item->setData(Qt::UserRole + 1, m.column);
+    }
+}
+
+void FrmEditor::updateTitles()
+{
+    for (std::size_t i = 0; i < m_docs.size(); ++i) {
+        const Document &d = m_docs[i];
+        tabFiles->setTabText(static_cast<int>(i), d.edit->isModified() ? d.name + QLatin1Char('*') : d.name);
+    }
+    const Document *current = document(currentFile());
+    setWindowTitle(site::caption(QStringLiteral("代码编辑 - ") + currentFile() + QStringLiteral("[*]")));
+    setWindowModified(current && current->edit->isModified());
+    const QStringList unsaved = unsavedFiles();
+    if (unsaved != m_lastUnsaved) {
+        m_lastUnsaved = unsaved;
+        Q_EMIT unsavedChanged(unsaved);
+    }
+}
+
+bool FrmEditor::saveCurrent()
+{
+    return saveFile(currentFile());
+}
+
+bool FrmEditor::saveFile(const QString &fileName)
+{
+    Document *d = document(fileName);
+    if (!d || !d->readable) {
+        return false;
+    }
+    if (platform::changedOnDisk(d->path, d->stamp)) {
+        const auto answer =
+            dialogs().message(d->name + QStringLiteral(" 已被其他程序修改。仍要保存（覆盖磁盘上的文件）吗？"), caption,
+                              Dialogs::Buttons::YesNo, Dialogs::Icon::Question);
+        if (answer != Dialogs::Answer::Yes) {
+            return false;
+        }
+    }
+    const platform::SaveResult result = platform::writeCodeFile(d->path, d->edit->text(), d->crlf);
+    if (!result.saved()) {
+        if (result.outcome == platform::SaveResult::Outcome::NotEncodable) {
+            showFile(d->name);
+            selectRange(d->edit, result.line, result.column, static_cast<int>(result.character.size()));
+        }
+        dialogs().message(d->name + QStringLiteral("：") + result.message(), caption, Dialogs::Buttons::Ok,
+                          Dialogs::Icon::Exclamation);
+        return false;
+    }
+    d->stamp = result.stamp;
+    d->edit->setModified(false);
+    labStatus->setText(QStringLiteral("已保存 ") + d->name);
+    updateTitles();
+    Q_EMIT saved(d->name);
+    return true;
+}
+
+void FrmEditor::checkDiskChanges()
+{
+    if (m_askingDisk) {
+        return;
+    }
+    m_askingDisk = true;
+    for (Document &d : m_docs) {
+        if (!d.readable || !platform::changedOnDisk(d.path, d.stamp)) {
+            continue;
+        }
+        const platform::DiskStamp now = platform::diskStamp(d.path);
+        if (!now.exists) {
+            // Gone: the editor keeps the text; the next save writes the file again.
+            d.stamp = now;
+            d.edit->setModified(true);
+            dialogs().message(d.name +
+                                  QStringLiteral(" 已从考生文件夹中删除。编辑器中的内容仍在，保存后会重新建立该文件。"),
+                              caption, Dialogs::Buttons::Ok, Dialogs::Icon::Exclamation);
+            continue;
+        }
+        QString question = d.name + QStringLiteral(" 已被其他程序修改。是否重新载入？");
+        if (d.edit->isModified()) {
+            question += QStringLiteral("\n重新载入将丢失编辑器中未保存的修改。");
+        }
+        showFile(d.name);
+        if (dialogs().message(question, caption, Dialogs::Buttons::YesNo, Dialogs::Icon::Question) ==
+            Dialogs::Answer::Yes) {
+            int line = 0;
+            int column = 0;
+            cursorAt(d.edit, line, column);
+            load(d);
+            d.edit->setCursorPosition(qMin(line, d.edit->lines() - 1), 0);
+            if (d.name == currentFile()) {
+                showMarkList();
+            }
+        } else {
+            // Kept as it is in the editor; not asked again for this change.
+            d.stamp = now;
+        }
+    }
+    m_askingDisk = false;
+    updateTitles();
+}
+
+void FrmEditor::selectRange(QsciScintilla *edit, int line, int column, int length)
+{
+    const long from = positionAt(edit, line - 1, column - 1);
+    const long to = positionAt(edit, line - 1, column - 1 + length);
+    edit->SendScintilla(QsciScintillaBase::SCI_SETSEL, static_cast<unsigned long>(from), to);
+    edit->ensureLineVisible(line - 1);
+}
+
+void FrmEditor::jumpTo(const QString &fileName, int line, int column)
+{
+    if (!showFile(fileName)) {
+        return;
+    }
+    QsciScintilla *edit = document(fileName)->edit;
+    const int lastLine = qMax(0, edit->lines() - 1);
+    const int l = qBound(0, line - 1, lastLine);
+    const int c = qBound(0, column - 1, static_cast<int>(lineText(edit, l).size()));
+    edit->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, static_cast<unsigned long>(positionAt(edit, l, c)));
+    edit->ensureLineVisible(l);
+    edit->setFocus();
+}
+
+void FrmEditor::nextMark()
+{
+    Document *d = currentDocument();
+    if (!d || d->marks.isEmpty()) {
+        return;
+    }
+    int line = 0;
+    int column = 0;
+    cursorAt(d->edit, line, column);
+    // The first mark after the cursor: a blank at or after it on its line, or any mark on a later line (a blank
+    // just selected lies before the cursor and counts as passed); after the last one the first again.
+    const editor::Mark *next = nullptr;
+    for (const editor::Mark &m : d->marks) {
+        if (m.line - 1 > line ||
+            (m.line - 1 == line && m.kind == editor::Mark::Kind::Placeholder && m.column - 1 >= column)) {
+            next = &m;
+            break;
+        }
+    }
+    if (!next) {
+        next = &d->marks.first();
+    }
+    if (next->kind == editor::Mark::Kind::Placeholder) {
+        selectRange(d->edit, next->line, next->column, next->length);
+    } else {
+        // The answer line's text, after its indentation.
+        const QString text = lineText(d->edit, next->line - 1);
+        int indent = 0;
+        while (indent < text.size() && (text[indent] == QLatin1Char(' ') || text[indent] == QLatin1Char('\t'))) {
+            ++indent;
+        }
+        jumpTo(d->name, next->line, indent + 1);
+    }
+    d->edit->setFocus();
+}
+
+void FrmEditor::showFind()
+{
+    findBar->show();
+    if (Document *d = currentDocument(); d && d->edit->hasSelectedText() && !d->edit->selectedText().contains('\n')) {
+        txtFind->setText(d->edit->selectedText());
+    }
+    txtFind->setFocus();
+    txtFind->selectAll();
+}
+
+bool FrmEditor::findNext()
+{
+    Document *d = currentDocument();
+    if (!d || txtFind->text().isEmpty()) {
+        return false;
+    }
+    const bool found = d->edit->findFirst(txtFind->text(), false, false, false, true);
+    labStatus->setText(found ? QString() : QStringLiteral("找不到“") + txtFind->text() + QStringLiteral("”"));
+    return found;
+}
+
+void FrmEditor::replaceOne()
+{
+    Document *d = currentDocument();
+    if (!d || d->edit->isReadOnly() || txtFind->text().isEmpty()) {
+        return;
+    }
+    if (d->edit->hasSelectedText() && d->edit->selectedText().compare(txtFind->text(), Qt::CaseInsensitive) == 0) {
+        d->edit->replaceSelectedText(txtReplace->text());
+    }
+    findNext();
+}
+
+int FrmEditor::replaceAll()
+{
+    Document *d = currentDocument();
+    if (!d || d->edit->isReadOnly() || txtFind->text().isEmpty()) {
+        return 0;
+    }
+    int count = 0;
+    d->edit->beginUndoAction();
+    bool found = d->edit->findFirst(txtFind->text(), false, false, false, false, true, 0, 0);
+    while (found) {
+        d->edit->replace(txtReplace->text());
+        ++count;
+        found = d->edit->findNext();
+    }
+    d->edit->endUndoAction();
+    labStatus->setText(QStringLiteral("已替换 %1 处").arg(count));
+    return count;
+}
+
+void FrmEditor::setRunning(bool running)
+{
+    cmdRun->setEnabled(!running);
+    mnuRun->setEnabled(!running);
+    cmdStop->setEnabled(running);
+    mnuStop->setEnabled(running);
+}
+
+void FrmEditor::compileAndRun()
+{
+    Document *d = currentDocument();
+    if (!d || m_service.busy()) {
+        return;
+    }
+    if (d->edit->isModified() && !saveFile(d->name)) {
+        return;
+    }
+    lstMessages->clear();
+    txtOutput->clear();
+    for (Document &doc : m_docs) {
+        doc.edit->markerDeleteAll(errorMarker);
+    }
+    m_runFile = d->name;
+    editor::RunRequest request;
+    request.fileName = d->name;
+    request.standardInput = txtInput->toPlainText();
+    if (!request.standardInput.isEmpty() && !request.standardInput.endsWith(QLatin1Char('\n'))) {
+        request.standardInput += QLatin1Char('\n');
+    }
+    if (!m_service.start(request)) {
+        return;
+    }
+    labStatus->setText(QStringLiteral("正在编译运行 ") + d->name + QStringLiteral(" ……"));
+    setRunning(true);
+}
+
+void FrmEditor::stopRun()
+{
+    if (m_service.busy()) {
+        m_service.stop();
+        labStatus->setText(QStringLiteral("正在停止……"));
+    }
+}
+
+void FrmEditor::showOutcome(const editor::RunOutcome &outcome)
+{
+    setRunning(false);
+    Document *d = document(outcome.fileName);
+    lstMessages->clear();
+    for (const editor::Diagnostic &m : outcome.diagnostics) {
+        const QString source = (d && m.line > 0) ? lineText(d->edit, m.line - 1).trimmed() : QString();
+        auto *item = new QTreeWidgetItem(lstMessages, {m.line > 0 ? QStringLiteral("第%1行").arg(m.line) : QString(),
+                                                       kindText(m.kind), m.text + concernText(m.concern), source});
+        item->setData(0, Qt::UserRole, m.line);
+        item->setData(0, Qt::UserRole + 1, m.column);
+        if (m.kind == editor::Diagnostic::Kind::Error) {
+            item->setForeground(1, QColor(0xd9, 0x30, 0x25));
+            if (d && m.line > 0) {
+                d->edit->markerAdd(m.line - 1, errorMarker);
+            }
+        }
+    }
+    QString output = outcome.standardOutput;
+    if (!outcome.standardError.isEmpty()) {
+        output += outcome.standardError;
+    }
+    if (!output.isEmpty() && !output.endsWith(QLatin1Char('\n'))) {
+        output += QLatin1Char('\n');
+    }
+    output += QStringLiteral("—— ") + outcome.summary + QStringLiteral(" ——");
+    for (const QString &note : outcome.notes) {
+        output += QLatin1Char('\n') + note;
+    }
+    txtOutput->setPlainText(output);
+    labStatus->setText(outcome.notes.isEmpty()
+                           ? outcome.summary
+                           : outcome.summary + QStringLiteral("；") + outcome.notes.join(QStringLiteral("；")));
+    Q_EMIT ran(outcome);
+}
+
+void FrmEditor::messageClicked(QTreeWidgetItem *item)
+{
+    const int line = item->data(0, Qt::UserRole).toInt();
+    if (line > 0) {
+        jumpTo(m_runFile, line, item->data(0, Qt::UserRole + 1).toInt());
+    }
+}
+
+void FrmEditor::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        checkDiskChanges();
+    }
+}
+
+void FrmEditor::closeEvent(QCloseEvent *event)
+{
+    if (sessionEnding()) {
+        // The program is ending: what can be saved is saved without a question.
+        for (Document &d : m_docs) {
+            if (d.readable && d.edit->isModified()) {
+                platform::writeCodeFile(d.path, d.edit->text(), d.crlf);
+            }
+        }
+    } else {
+        for (Document &d : m_docs) {
+            if (!d.edit->isModified()) {
+                continue;
+            }
+            showFile(d.name);
+            const auto answer = dialogs().message(d.name + QStringLiteral(" 已修改，是否保存？"), caption,
+                                                  Dialogs::Buttons::YesNoCancel, Dialogs::Icon::Question);
+            if (answer == Dialogs::Answer::Cancel || (answer == Dialogs::Answer::Yes && !saveFile(d.name))) {
+                event->ignore();
+                return;
+            }
+        }
+    }
+    if (m_service.busy()) {
+        m_service.stop();
+    }
+    event->accept();
+    Q_EMIT closed();
+}
+
+} // namespace zelt::ui

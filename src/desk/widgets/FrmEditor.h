@@ -1,0 +1,145 @@
+#pragma once
+
+#include "desk/CodeService.h"
+#include "platform/CodeFile.h"
+
+#include <QMainWindow>
+#include <QStringList>
+#include <vector>
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+class QTreeWidget;
+class QTreeWidgetItem;
+class QWidget;
+class QsciScintilla;
+
+namespace zelt::ui
+{
+
+/// The code editor: the question files of the examinee folder as tabs, their answer lines and blanks marked and
+/// listed, saving as GBK with the files' own line ends, and compiling and running through the service it is given,
+/// with the compiler's messages (a click jumps to the line), standard input and the program's output below.
+/// It reports what the user did by signals and opens no other window.
+class FrmEditor : public QMainWindow
+{
+    Q_OBJECT
+
+  public:
+    /// folder: host path of the examinee folder; fileNames: the files to open, one tab each, in order (the
+    /// question files of the paper). service must outlive the window.
+    FrmEditor(const QString &folder, const QStringList &fileNames, editor::CodeService &service,
+              QWidget *parent = nullptr);
+    ~FrmEditor() override;
+
+    /// Makes the tab of fileName (letter case ignored) the current one; false when there is none.
+    bool showFile(const QString &fileName);
+    /// The file of the current tab.
+    QString currentFile() const;
+    /// The editor of fileName, or nullptr.
+    QsciScintilla *editorOf(const QString &fileName) const;
+    /// The files with changes not saved yet, in tab order.
+    QStringList unsavedFiles() const;
+    /// The marks of fileName as shown now.
+    QList<editor::Mark> marksOf(const QString &fileName) const;
+
+    QTabWidget *tabFiles = nullptr;
+    QListWidget *lstMarks = nullptr;
+    QTreeWidget *lstMessages = nullptr;
+    QPlainTextEdit *txtOutput = nullptr;
+    QPlainTextEdit *txtInput = nullptr;
+    QPushButton *cmdRun = nullptr;
+    QPushButton *cmdStop = nullptr;
+    QLabel *labStatus = nullptr;
+    QWidget *findBar = nullptr;
+    QLineEdit *txtFind = nullptr;
+    QLineEdit *txtReplace = nullptr;
+    QPushButton *cmdFindNext = nullptr;
+    QPushButton *cmdReplace = nullptr;
+    QPushButton *cmdReplaceAll = nullptr;
+
+    QAction *mnuSave = nullptr;
+    QAction *mnuUndo = nullptr;
+    QAction *mnuRedo = nullptr;
+    QAction *mnuFind = nullptr;
+    QAction *mnuNextMark = nullptr;
+    QAction *mnuRun = nullptr;
+    QAction *mnuStop = nullptr;
+    QAction *mnuClose = nullptr;
+
+  Q_SIGNALS:
+    /// fileName was written to disk.
+    void saved(const QString &fileName);
+    /// The set of files with unsaved changes changed.
+    void unsavedChanged(const QStringList &files);
+    /// A compile-and-run ended.
+    void ran(const zelt::editor::RunOutcome &outcome);
+    /// The window was closed (after its changes were saved or given up).
+    void closed();
+
+  public Q_SLOTS:
+    /// Saves the current file (Ctrl+S); false when it was not saved (the user was told why).
+    bool saveCurrent();
+    /// Saves fileName; false when it was not saved.
+    bool saveFile(const QString &fileName);
+    /// Looks for files changed on disk by another program and offers to load them again.
+    void checkDiskChanges();
+    /// Moves to the next answer line or blank after the cursor (F3), selecting a blank.
+    void nextMark();
+    /// Saves the current file when changed, then compiles and runs it (F9).
+    void compileAndRun();
+    /// Ends the compile-and-run going on.
+    void stopRun();
+    /// Puts the cursor at line and column (from 1) of fileName.
+    void jumpTo(const QString &fileName, int line, int column);
+    /// Shows the find bar with the cursor in its search box.
+    void showFind();
+    /// Finds the next place of the search text (wrapping at the end); false when there is none.
+    bool findNext();
+    /// Replaces the found text (the selection) and finds the next one.
+    void replaceOne();
+    /// Replaces every place in the current file; returns how many.
+    int replaceAll();
+
+  protected:
+    void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+  private:
+    struct Document {
+        QString name;
+        QString path;
+        QsciScintilla *edit = nullptr;
+        bool crlf = true;
+        bool readable = true;
+        platform::DiskStamp stamp;
+        QList<editor::Mark> marks;
+    };
+
+    Document *document(const QString &fileName);
+    const Document *document(const QString &fileName) const;
+    Document *currentDocument();
+    QsciScintilla *newEditor();
+    void load(Document &doc);
+    void refreshMarks(Document &doc);
+    void showMarkList();
+    void updateTitles();
+    void showOutcome(const editor::RunOutcome &outcome);
+    void setRunning(bool running);
+    void selectRange(QsciScintilla *edit, int line, int column, int length);
+    void messageClicked(QTreeWidgetItem *item);
+
+    QString m_folder;
+    editor::CodeService &m_service;
+    std::vector<Document> m_docs;
+    QString m_runFile;
+    bool m_askingDisk = false;
+    QStringList m_lastUnsaved;
+};
+
+} // namespace zelt::ui

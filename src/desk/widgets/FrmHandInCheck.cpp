@@ -1,0 +1,60 @@
+#include "desk/widgets/FrmHandInCheck.h"
+
+#include "desk/Site.h"
+#include "desk/widgets/DeskWindows.h"
+#include "platform/widgets/Placement.h"
+
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace zelt::ui
+{
+
+FrmHandInCheck::FrmHandInCheck(const QStringList &warnings, QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FrmHandInCheck"));
+    setWindowTitle(site::caption(QStringLiteral("交卷前检查")));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFont(deskFont(9));
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(twips(240), twips(240), twips(240), twips(240));
+    column->setSpacing(twips(120));
+    labTitle = new QLabel(QStringLiteral("交卷前发现以下问题，可能影响成绩："), this);
+    labTitle->setObjectName(QStringLiteral("labTitle"));
+    column->addWidget(labTitle);
+    lstWarnings = new QListWidget(this);
+    lstWarnings->setObjectName(QStringLiteral("lstWarnings"));
+    lstWarnings->setWordWrap(true);
+    lstWarnings->addItems(warnings);
+    lstWarnings->setMinimumSize(twips(7200), twips(2400));
+    column->addWidget(lstWarnings, 1);
+
+    auto *buttons = new QDialogButtonBox(this);
+    cmdBack = buttons->addButton(QStringLiteral("返回修改"), QDialogButtonBox::RejectRole);
+    cmdBack->setObjectName(QStringLiteral("cmdBack"));
+    cmdGoOn = buttons->addButton(QStringLiteral("继续交卷"), QDialogButtonBox::AcceptRole);
+    cmdGoOn->setObjectName(QStringLiteral("cmdGoOn"));
+    // Going back is the safe choice: Enter does not hand in.
+    cmdBack->setDefault(true);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    column->addWidget(buttons);
+
+    adjustSize();
+    placeWindow(this, parent);
+}
+
+bool confirmHandIn(const QStringList &warnings, QWidget *parent)
+{
+    if (warnings.isEmpty()) {
+        return true;
+    }
+    FrmHandInCheck check(warnings, parent);
+    return check.exec() == QDialog::Accepted;
+}
+
+} // namespace zelt::ui

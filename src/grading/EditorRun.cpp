@@ -1,0 +1,309 @@
+#include "grading/EditorRun.h"
+
+#include "grading/QuestionMarks.h"
+#include "platform/CodeFile.h"
+#include "platform/Gbk.h"
+#include "platform/Paths.h"
+#include "platform/RegularFile.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QThread>
+
+#include <algorithm>
+
+namespace zelt::editor
+{
+
+namespace
+{
+
+// At most this many files of the examinee folder go along into the run's folder.
+constexpr int maxInputFiles = 32;
+
+// The regular files of the examinee folder that a program run there could read, without the program's own source.
+// Links are left out: a link could bring a file from elsewhere on this machine into the sandbox.
+QStringList folderInputs(const QString &folder, const QString &sourceName)
+{
+    QStringList inputs;
+    const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files, QDir::Name);
+    for (const QFileInfo &entry : entries) {
+        if (entry.isSymLink() || entry.fileName().compare(sourceName, Qt::CaseInsensitive) == 0 ||
+            entry.size() > platform::maxReadBytes) {
+            continue;
+        }
+        inputs.append(entry.absoluteFilePath());
+        if (inputs.size() == maxInputFiles) {
+            break;
+        }
+    }
+    return inputs;
+}
+
+QString errorCountText(const QList<Diagnostic> &diagnostics)
+{
+    const auto errors = std::count_if(diagnostics.begin(), diagnostics.end(),
+                                      [](const Diagnostic &d) { return d.kind == Diagnostic::Kind::Error; });
+    return errors > 0 ? QStringLiteral("编译失败：%1个错误").arg(errors) : QStringLiteral("编译失败");
+}
+
+Diagnostic::Concern concernOf(const QString &text)
+{
+    if (runner::isC89Diagnostic(text)) {
+        return Diagnostic::Concern::NotC89;
+    }
+    if (text.contains(QLatin1String("implicit declaration of function"))) {
+        return Diagnostic::Concern::Implicit;
+    }
+    return Diagnostic::Concern::None;
+}
+
+// Puts the files the program wrote at the top of its folder into the examinee folder (over a file of the same
+// name in any letter case, as on Windows); the program's source is never replaced. A file written again with the
+// bytes it had counts too, as its time tells: the copy of the source is put there before compiling, so a later
+// file was written by the run. Returns the notes.
+QStringList copyBack(const runner::ProgramRun &run, const QString &examineeFolder, QStringList &written)
+{
+    QMap<QString, QByteArray> files;
+    for (auto it = run.written.cbegin(); it != run.written.cend(); ++it) {
+        if (!it.key().contains(QLatin1Char('/'))) {
+            files.insert(it.key(), it.value());
+        }
+    }
+    if (run.folder && run.folder->isValid()) {
+        const QDir folder(run.folder->path());
+        const QDateTime compiled = QFileInfo(folder.filePath(run.sourceName)).lastModified();
+        const QFileInfoList entries = folder.entryInfoList(QDir::Files);
+        for (const QFileInfo &entry : entries) {
+            if (!files.contains(entry.fileName()) && !entry.isSymLink() && entry.lastModified() > compiled) {
+                try {
+                    files.insert(entry.fileName(),
+                                 platform::readRegularFile(entry.filePath(), platform::maxReadBytes, folder.path()));
+                } catch (const platform::ReadFailure &) {
+                }
+            }
+        }
+    }
+    QStringList notes;
+    for (auto it = files.cbegin(); it != files.cend(); ++it) {
+        const QString &name = it.key();
+        if (name.startsWith(QLatin1Char('.')) || name.compare(run.sourceName, Qt::CaseInsensitive) == 0 ||
+            !paths::isContainedRelative(name)) {
+            continue;
+        }
+        const QString existing = runner::fileIn(examineeFolder, name);
+        const QString target = existing.isEmpty() ? QDir(examineeFolder).filePath(name) : existing;
+        const QString failure = platform::replaceFile(target, it.value());
+        const QString shown = QFileInfo(target).fileName();
+        if (failure.isEmpty()) {
+            written.append(shown);
+            notes.append(QStringLiteral("已写入 ") + shown);
+        } else {
+            notes.append(QStringLiteral("无法写入 ") + shown + QStringLiteral("：") + failure);
+        }
+    }
+    return notes;
+}
+
+// The compiler counts columns in bytes of the GBK source; the editor counts characters.
+void toCharacterColumns(QList<Diagnostic> &diagnostics, const QString &source)
+{
+    QList<QByteArray> lines;
+    try {
+        lines = platform::readRegularFile(source, platform::maxReadBytes, QFileInfo(source).absolutePath()).split('\n');
+    } catch (const platform::ReadFailure &) {
+        return;
+    }
+    for (Diagnostic &d : diagnostics) {
+        if (d.line < 1 || d.line > lines.size() || d.column < 1) {
+            continue;
+        }
+        d.column = static_cast<int>(gbk::decode(lines[d.line - 1].left(d.column - 1)).size()) + 1;
+    }
+}
+
+} // namespace
+
+runner::Settings editorSettings()
+{
+    runner::Settings s;
+    // Columns in bytes of the source as it lies on disk (GBK), turned into characters afterwards.
+    s.compileOptions = {QStringLiteral("-g"), QStringLiteral("-fdiagnostics-column-unit=byte"),
+                        QStringLiteral("-Wimplicit-function-declaration"), QStringLiteral("-Wimplicit-int")};
+    return s;
+}
+
+QList<Diagnostic> parseCompilerMessages(const QString &messages, const QString &sourceName)
+{
+    static const QRegularExpression placed(
+        QStringLiteral("^(.*?):([0-9]+)(?::([0-9]+))?: (?:(fatal error|error|warning|note): )?(.*)$"));
+    static const QRegularExpression unplaced(QStringLiteral("^(.*?):\\([^)]*\\): (.*)$"));
+    QList<Diagnostic> list;
+    const QStringList lines = messages.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const auto ofSource = [&sourceName](const QString &path) {
+        return path == sourceName || path.endsWith(QLatin1Char('/') + sourceName);
+    };
+    for (const QString &raw : lines) {
+        const QString line = raw.trimmed();
+        const QRegularExpressionMatch m = placed.match(line);
+        if (m.hasMatch() && ofSource(m.captured(1))) {
+            Diagnostic d;
+            d.line = m.captured(2).toInt();
+            d.column = m.captured(3).isEmpty() ? 0 : m.captured(3).toInt();
+            const QString kind = m.captured(4);
+            d.kind = kind == QLatin1String("warning") ? Diagnostic::Kind::Warning
+                     : kind == QLatin1String("note")  ? Diagnostic::Kind::Note
+                                                      : Diagnostic::Kind::Error;
+            d.text = m.captured(5);
+            d.concern = concernOf(d.text);
+            list.append(d);
+            continue;
+        }
+        // The linker without debugging information names the section instead of a line.
+        const QRegularExpressionMatch u = unplaced.match(line);
+        if (u.hasMatch() && ofSource(u.captured(1))) {
+            Diagnostic d;
+            d.text = u.captured(2);
+            list.append(d);
+        }
+    }
+    return list;
+}
+
+RunOutcome runInFolder(const QString &examineeFolder, const RunRequest &request, const runner::Settings &settings)
+{
+    RunOutcome o;
+    o.fileName = request.fileName;
+    const QString source =
+        paths::isContainedRelative(request.fileName) ? runner::fileIn(examineeFolder, request.fileName) : QString();
+    if (source.isEmpty()) {
+        o.stage = RunOutcome::Stage::NoFile;
+        o.summary = QStringLiteral("找不到程序文件 ") + request.fileName;
+        return o;
+    }
+    runner::Settings s = settings;
+    s.standardInput = gbk::encode(request.standardInput);
+    const runner::ProgramRun r =
+        runner::compileAndRun(source, folderInputs(examineeFolder, QFileInfo(source).fileName()), s);
+    if (!r.found || r.sourceProblem) {
+        o.stage = RunOutcome::Stage::NoFile;
+        o.summary = r.reason();
+        return o;
+    }
+    o.compilerOutput = gbk::decode(r.compiled.process.standardError);
+    o.diagnostics = parseCompilerMessages(o.compilerOutput, r.sourceName);
+    toCharacterColumns(o.diagnostics, source);
+    if (!r.compiled.ok) {
+        const sandbox::Ending ending = r.compiled.process.ending;
+        if (ending == sandbox::Ending::Stopped) {
+            o.stage = RunOutcome::Stage::Stopped;
+            o.summary = QStringLiteral("已停止");
+        } else if (ending == sandbox::Ending::Exited) {
+            o.stage = RunOutcome::Stage::Failed;
+            o.summary = errorCountText(o.diagnostics);
+        } else {
+            o.stage = RunOutcome::Stage::NotRun;
+            o.summary = r.reason();
+        }
+        return o;
+    }
+    if (!r.run) {
+        o.stage = RunOutcome::Stage::NotRun;
+        o.summary = QStringLiteral("编译成功");
+        return o;
+    }
+    const sandbox::Result &run = *r.run;
+    o.standardOutput = gbk::decode(run.standardOutput);
+    o.standardError = gbk::decode(run.standardError);
+    switch (run.ending) {
+    case sandbox::Ending::Exited:
+        o.stage = RunOutcome::Stage::Ran;
+        o.exitCode = run.exitCode;
+        o.summary = QStringLiteral("编译成功，运行结束（返回值 %1）").arg(run.exitCode);
+        break;
+    case sandbox::Ending::WallTime:
+    case sandbox::Ending::CpuTime:
+        o.stage = RunOutcome::Stage::TimedOut;
+        o.summary = QStringLiteral("运行超时");
+        break;
+    case sandbox::Ending::Stopped:
+        o.stage = RunOutcome::Stage::Stopped;
+        o.compiledBeforeStop = true;
+        o.summary = QStringLiteral("已停止");
+        break;
+    case sandbox::Ending::NotStarted:
+        o.stage = RunOutcome::Stage::NotRun;
+        o.summary = run.reason(r.runLimits);
+        break;
+    default:
+        o.stage = RunOutcome::Stage::Crashed;
+        o.summary = run.reason(r.runLimits);
+        break;
+    }
+    // A program that ended by itself (also by a crash after closing its files) wrote what a run in the examinee
+    // folder would have left there; what a program cut off at a limit or stopped wrote is half done.
+    if (run.ending == sandbox::Ending::Exited || run.ending == sandbox::Ending::Signalled) {
+        o.notes += copyBack(r, examineeFolder, o.writtenFiles);
+    } else if (!r.written.isEmpty()) {
+        o.notes.append(QStringLiteral("程序未正常结束，它写的文件没有放入考生文件夹"));
+    }
+    const QString notes = r.notes();
+    if (!notes.isEmpty()) {
+        o.notes.append(notes);
+    }
+    return o;
+}
+
+EditorRun::EditorRun(const QString &examineeFolder, const QHash<QString, QString> &markers,
+                     const runner::Settings &settings, QObject *parent)
+    : CodeService(parent), m_folder(examineeFolder), m_settings(settings)
+{
+    for (auto it = markers.cbegin(); it != markers.cend(); ++it) {
+        m_markers.insert(it.key().toUpper(), it.value());
+    }
+}
+
+EditorRun::~EditorRun()
+{
+    if (m_thread) {
+        m_stop->store(true);
+        m_thread->disconnect(this);
+        m_thread->wait();
+        delete m_thread;
+    }
+}
+
+QList<Mark> EditorRun::marks(const QString &fileName, const QString &text) const
+{
+    return questionMarks(text, m_markers.value(fileName.toUpper()));
+}
+
+bool EditorRun::start(const RunRequest &request)
+{
+    if (m_thread) {
+        return false;
+    }
+    m_stop = std::make_shared<std::atomic<bool>>(false);
+    runner::Settings settings = m_settings;
+    settings.stop = m_stop;
+    auto outcome = std::make_shared<RunOutcome>();
+    m_thread = QThread::create(
+        [outcome, folder = m_folder, request, settings] { *outcome = runInFolder(folder, request, settings); });
+    connect(m_thread, &QThread::finished, this, [this, outcome] {
+        m_thread->deleteLater();
+        m_thread = nullptr;
+        Q_EMIT finished(*outcome);
+    });
+    m_thread->start();
+    return true;
+}
+
+void EditorRun::stop()
+{
+    if (m_stop) {
+        m_stop->store(true);
+    }
+}
+
+} // namespace zelt::editor

@@ -1,0 +1,165 @@
+#include "grading/HandInCheck.h"
+
+#include "grading/EditorRun.h"
+#include "grading/QuestionMarks.h"
+#include "paper/QuestionSet.h"
+#include "platform/CodeFile.h"
+#include "platform/Failure.h"
+#include "platform/Gbk.h"
+#include "platform/Paths.h"
+
+#include <QFileInfo>
+
+namespace zelt::editor
+{
+
+namespace
+{
+
+// The name a path ends with; bank paths may separate with "\".
+QString baseName(const QString &path)
+{
+    const qsizetype at = qMax(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+    return path.mid(at + 1);
+}
+
+// Host path of the hand-out copy of fileName among the set's hand-out files; empty when there is none.
+QString handOutOf(const ClsSet &set, const QString &fileName)
+{
+    try {
+        const QStringList files = set.TestTWJ();
+        for (const QString &file : files) {
+            if (baseName(file).compare(fileName, Qt::CaseInsensitive) == 0) {
+                return paths::hostPath(file);
+            }
+        }
+    } catch (const Failure &) {
+    }
+    return QString();
+}
+
+std::optional<QString> textOf(const QString &hostPath)
+{
+    try {
+        return platform::readCodeFile(hostPath).text;
+    } catch (const Failure &) {
+        return std::nullopt;
+    }
+}
+
+// The compiler's first error about the program, or nothing when it compiles (or the compiler could not be run).
+std::optional<QString> compileError(const QString &source, const runner::Settings &settings)
+{
+    runner::Settings s = settings;
+    s.compileOnly = true;
+    const runner::ProgramRun r = runner::compileAndRun(source, {}, s);
+    if (r.compiled.ok || r.compiled.process.ending != sandbox::Ending::Exited) {
+        return std::nullopt;
+    }
+    const QList<Diagnostic> diagnostics =
+        parseCompilerMessages(gbk::decode(r.compiled.process.standardError), r.sourceName);
+    for (const Diagnostic &d : diagnostics) {
+        if (d.kind == Diagnostic::Kind::Error) {
+            return d.line > 0 ? QStringLiteral("第%1行 %2").arg(d.line).arg(d.text) : d.text;
+        }
+    }
+    return QString();
+}
+
+void checkCompiles(const QString &source, const QString &name, const runner::Settings &settings, QStringList &warnings)
+{
+    if (const std::optional<QString> error = compileError(source, settings)) {
+        warnings.append(error->isEmpty() ? name + QStringLiteral(" 无法编译")
+                                         : name + QStringLiteral(" 无法编译：") + *error);
+    }
+}
+
+} // namespace
+
+HandInFiles handInFiles(const ClsSet *blank, const ClsSet *modi, const ClsSet *prog, const QString &examineeFolder)
+{
+    HandInFiles files;
+    files.examineeFolder = examineeFolder;
+    const ClsSet *lineSets[] = {blank, modi};
+    for (const ClsSet *set : lineSets) {
+        if (!set) {
+            continue;
+        }
+        const std::optional<runner::QuestionFiles> q = runner::questionFiles(*set);
+        if (!q) {
+            continue;
+        }
+        files.lineQuestions.append({q->sourceName, q->marker, handOutOf(*set, q->sourceName), set == blank});
+    }
+    if (prog) {
+        if (const std::optional<runner::QuestionFiles> q = runner::questionFiles(*prog)) {
+            files.designFile = q->sourceName;
+            files.resultFile = runner::resultFileName(q->scoringFile);
+        }
+    }
+    return files;
+}
+
+QStringList handInWarnings(const HandInFiles &files, const QStringList &unsavedFiles, const runner::Settings &settings)
+{
+    QStringList warnings;
+    for (const QString &name : unsavedFiles) {
+        warnings.append(name + QStringLiteral(" 有未保存的修改"));
+    }
+    for (const HandInFiles::LineQuestion &q : files.lineQuestions) {
+        const QString path = runner::fileIn(files.examineeFolder, q.fileName);
+        const std::optional<QString> text = path.isEmpty() ? std::nullopt : textOf(path);
+        if (!text) {
+            warnings.append(QStringLiteral("考生文件夹中没有 ") + q.fileName);
+            continue;
+        }
+        const QList<Mark> marks = questionMarks(*text, q.marker);
+        if (q.fillIn) {
+            QStringList left;
+            for (const Mark &m : marks) {
+                if (m.kind == Mark::Kind::Placeholder) {
+                    left.append(QStringLiteral("第%1行 ").arg(m.line) +
+                                text->section(QLatin1Char('\n'), m.line - 1, m.line - 1).mid(m.column - 1, m.length));
+                }
+            }
+            if (!left.isEmpty()) {
+                warnings.append(q.fileName + QStringLiteral(" 中还有未填的空：") + left.join(QStringLiteral("、")));
+            }
+        }
+        if (!q.handOut.isEmpty()) {
+            if (const std::optional<QString> handedOut = textOf(q.handOut)) {
+                const int before = answerPlaces(*handedOut, q.marker);
+                const int now = answerPlaces(*text, q.marker);
+                if (before != now) {
+                    warnings.append(q.fileName +
+                                    QStringLiteral(" 的标记行与发下的文件不同（发下时%1处答案，现在%2处）：答案会对应到"
+                                                   "错误的得分点，请恢复标记行")
+                                        .arg(before)
+                                        .arg(now));
+                }
+            }
+        }
+        checkCompiles(path, q.fileName, settings, warnings);
+    }
+    if (!files.designFile.isEmpty()) {
+        const QString program = runner::fileIn(files.examineeFolder, files.designFile);
+        if (program.isEmpty()) {
+            warnings.append(QStringLiteral("考生文件夹中没有 ") + files.designFile);
+        } else {
+            checkCompiles(program, files.designFile, settings, warnings);
+        }
+        if (!files.resultFile.isEmpty()) {
+            const QString result = runner::fileIn(files.examineeFolder, files.resultFile);
+            if (result.isEmpty()) {
+                warnings.append(QStringLiteral("考生文件夹中没有 %1：请编译运行 %2，由程序写出 %1")
+                                    .arg(files.resultFile, files.designFile));
+            } else if (!program.isEmpty() && QFileInfo(result).lastModified() < QFileInfo(program).lastModified()) {
+                warnings.append(
+                    QStringLiteral("%1 比 %2 旧：修改程序后没有重新运行").arg(files.resultFile, files.designFile));
+            }
+        }
+    }
+    return warnings;
+}
+
+} // namespace zelt::editor

@@ -1,0 +1,300 @@
+#include "TestEnv.h"
+
+#include "grading/EditorRun.h"
+#include "grading/TcGrade.h"
+#include "platform/Gbk.h"
+#include "platform/Sandbox.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QtTest>
+
+using namespace zelt;
+using editor::Diagnostic;
+using editor::RunOutcome;
+
+namespace
+{
+
+// A program as Turbo C saves it: GBK with CR LF line ends.
+QByteArray dosSource(const QString &text)
+{
+    QByteArray bytes = gbk::encode(text);
+    bytes.replace("\n", "\r\n");
+    return bytes;
+}
+
+QString bankFile(const QString &relative)
+{
+    QFile f(QStringLiteral(ZELT_SOURCE_DIR "/bank/") + relative);
+    if (!f.open(QIODevice::ReadOnly)) {
+        return QString();
+    }
+    return QString::fromUtf8(f.readAll());
+}
+
+const char *const endless = "#include <stdio.h>\nint main(void)\n{\n    FILE *f = fopen(\"OUT.DAT\", \"w\");\n"
+                            "    fprintf(f, \"x\\n\");\n    fflush(f);\n    for (;;) { }\n    return 0;\n}\n";
+
+} // namespace
+
+class TestEditorRun : public QObject
+{
+    Q_OBJECT
+
+  private:
+    std::unique_ptr<TestEnv> env;
+    QString folder;
+
+    void write(const QString &name, const QString &text)
+    {
+        TestEnv::writeFile(folder + QLatin1Char('/') + name, dosSource(text));
+    }
+    RunOutcome run(const QString &name, const QString &input = QString(),
+                   const runner::Settings &settings = editor::editorSettings())
+    {
+        return editor::runInFolder(folder, {name, input}, settings);
+    }
+    static QString lineOf(const QString &text, int line) { return text.section(QLatin1Char('\n'), line - 1, line - 1); }
+
+  private Q_SLOTS:
+    void initTestCase()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("gcc")).isEmpty()) {
+            QSKIP("gcc is not installed (scripts/setup.sh installs it)");
+        }
+        if (sandbox::available() != sandbox::Isolation::Namespaces) {
+            QSKIP("bubblewrap cannot isolate programs here");
+        }
+    }
+    void init()
+    {
+        env = std::make_unique<TestEnv>();
+        folder = env->root() + QStringLiteral("/exam");
+        QVERIFY(QDir().mkpath(folder));
+    }
+    void cleanup() { env.reset(); }
+
+    // An error is reported with its line and its column counted in characters, also after Chinese text.
+    void errorNamesLineAndCharacterColumn()
+    {
+        const QString text = QStringLiteral("#include <stdio.h>\n/* 求和程序 */\nint main(void)\n{\n"
+                                            "    int x = 1; /* 中文注释 */ y = 2;\n    return x;\n}\n");
+        write(QStringLiteral("MODI1.C"), text);
+        const RunOutcome o = run(QStringLiteral("MODI1.C"));
+        QCOMPARE(o.stage, RunOutcome::Stage::Failed);
+        QVERIFY(o.summary.startsWith(QStringLiteral("编译失败")));
+        QVERIFY(!o.diagnostics.isEmpty());
+        const Diagnostic &first = o.diagnostics.first();
+        QCOMPARE(first.kind, Diagnostic::Kind::Error);
+        QCOMPARE(first.line, 5);
+        QCOMPARE(first.column, lineOf(text, 5).indexOf(QLatin1Char('y')) + 1);
+        QVERIFY2(first.text.contains(QLatin1String("'y' undeclared")), qPrintable(first.text));
+        QVERIFY(o.writtenFiles.isEmpty());
+    }
+
+    // What Turbo C would not take is reported on its line, although this compiler builds and runs it.
+    void turboCConcerns_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<int>("concern");
+        QTest::newRow("// comment") << "    int a = 1; // 注释\n    return a - 1;" << int(Diagnostic::Concern::NotC89);
+        QTest::newRow("declaration after a statement")
+            << "    int a;\n    a = 0;\n    int b = a;\n    return b;" << int(Diagnostic::Concern::NotC89);
+        QTest::newRow("function without declaration") << "    return abs(0);" << int(Diagnostic::Concern::Implicit);
+    }
+    void turboCConcerns()
+    {
+        QFETCH(QString, body);
+        QFETCH(int, concern);
+        write(QStringLiteral("BLANK1.C"), QStringLiteral("int main(void)\n{\n") + body + QStringLiteral("\n}\n"));
+        const RunOutcome o = run(QStringLiteral("BLANK1.C"));
+        QCOMPARE(o.stage, RunOutcome::Stage::Ran);
+        QCOMPARE(o.exitCode, 0);
+        const auto hit = std::find_if(o.diagnostics.begin(), o.diagnostics.end(), [&](const Diagnostic &d) {
+            return int(d.concern) == concern && d.kind == Diagnostic::Kind::Warning;
+        });
+        QVERIFY2(hit != o.diagnostics.end(), qPrintable(o.compilerOutput));
+        QVERIFY(hit->line >= 3);
+        QVERIFY(hit->line <= 2 + body.count(QLatin1Char('\n')) + 1);
+    }
+
+    // A call of a function nobody defined fails at the linker, which names the line of the call.
+    void missingFunctionFailsAtItsLine()
+    {
+        write(QStringLiteral("PROG1.C"), QStringLiteral("void fun(int n);\nint main(void)\n{\n    fun(3);\n"
+                                                        "    return 0;\n}\n"));
+        const RunOutcome o = run(QStringLiteral("PROG1.C"));
+        QCOMPARE(o.stage, RunOutcome::Stage::Failed);
+        const auto hit = std::find_if(o.diagnostics.begin(), o.diagnostics.end(), [](const Diagnostic &d) {
+            return d.text.contains(QLatin1String("undefined reference"));
+        });
+        QVERIFY2(hit != o.diagnostics.end(), qPrintable(o.compilerOutput));
+        QCOMPARE(hit->kind, Diagnostic::Kind::Error);
+        QCOMPARE(hit->line, 4);
+    }
+
+    // Typed input reaches the program, its output comes back decoded as GBK, and its exit status is reported.
+    void inputOutputAndExitStatus()
+    {
+        write(QStringLiteral("BLANK1.C"), QStringLiteral("#include <stdio.h>\nint main(void)\n{\n    int a, b;\n"
+                                                         "    if (scanf(\"%d%d\", &a, &b) != 2) return 2;\n"
+                                                         "    printf(\"和=%d\\n\", a + b);\n    return 3;\n}\n"));
+        const RunOutcome o = run(QStringLiteral("BLANK1.C"), QStringLiteral("30 12\n"));
+        QCOMPARE(o.stage, RunOutcome::Stage::Ran);
+        QCOMPARE(o.standardOutput, QStringLiteral("和=42\n"));
+        QCOMPARE(o.exitCode, 3);
+        QCOMPARE(o.summary, QStringLiteral("编译成功，运行结束（返回值 3）"));
+
+        const RunOutcome noInput = run(QStringLiteral("BLANK1.C"));
+        QCOMPARE(noInput.exitCode, 2);
+    }
+
+    // A program that never ends is stopped at the time limit; what it wrote is not put into the examinee folder.
+    void endlessProgramTimesOut()
+    {
+        write(QStringLiteral("PROG1.C"), QString::fromLatin1(endless));
+        runner::Settings s = editor::editorSettings();
+        s.run.wallMs = 1500;
+        s.run.cpuSeconds = 1;
+        QElapsedTimer clock;
+        clock.start();
+        const RunOutcome o = run(QStringLiteral("PROG1.C"), QString(), s);
+        QCOMPARE(o.stage, RunOutcome::Stage::TimedOut);
+        QCOMPARE(o.summary, QStringLiteral("运行超时"));
+        QVERIFY(clock.elapsed() < 15000);
+        QVERIFY(!QFile::exists(folder + QStringLiteral("/OUT.DAT")));
+        QVERIFY(o.writtenFiles.isEmpty());
+    }
+
+    // The editor's service runs on a thread of its own and can be stopped long before the time limit.
+    void serviceRunsAsideAndStops()
+    {
+        write(QStringLiteral("PROG1.C"), QString::fromLatin1(endless));
+        runner::Settings s = editor::editorSettings();
+        s.run.wallMs = 60000;
+        s.run.cpuSeconds = 60;
+        editor::EditorRun service(folder, {}, s);
+        QSignalSpy finished(&service, &editor::CodeService::finished);
+        QVERIFY(service.start({QStringLiteral("PROG1.C"), QString()}));
+        QVERIFY(service.busy());
+        QVERIFY(!service.start({QStringLiteral("PROG1.C"), QString()})); // one at a time
+        QElapsedTimer clock;
+        clock.start();
+        QTest::qWait(1500); // the event loop runs meanwhile: the caller's thread is not held
+        service.stop();
+        QVERIFY(finished.wait(20000));
+        QVERIFY(clock.elapsed() < 20000);
+        const auto o = finished.first().first().value<RunOutcome>();
+        QCOMPARE(o.stage, RunOutcome::Stage::Stopped);
+        QVERIFY(!service.busy());
+    }
+
+    // The design program of a set of the bank, run from the editor, leaves its result file in the examinee folder
+    // where grading finds it: the reference answer earns full marks, the handed-out program without fun() less.
+    void designProgramOfRealSet_data()
+    {
+        QTest::addColumn<QString>("set");
+        QTest::newRow("set 1") << "TC001";
+        QTest::newRow("set 5 (no input file)") << "TC005";
+        QTest::newRow("set 8") << "TC008";
+    }
+    void designProgramOfRealSet()
+    {
+        QFETCH(QString, set);
+        const QString scoring = env->root() + QStringLiteral("/set/dfd.txt");
+        TestEnv::writeGbk(scoring, bankFile(set + QStringLiteral("/prog/dfd.txt")));
+        if (QFile::exists(QStringLiteral(ZELT_SOURCE_DIR "/bank/") + set + QStringLiteral("/prog/twj/IN.DAT"))) {
+            write(QStringLiteral("IN.DAT"), bankFile(set + QStringLiteral("/prog/twj/IN.DAT")));
+        }
+        for (const bool reference : {true, false}) {
+            QFile::remove(folder + QStringLiteral("/OUT.DAT"));
+            write(QStringLiteral("PROG1.C"), bankFile(set + (reference ? QStringLiteral("/prog/da/PROG1.C")
+                                                                       : QStringLiteral("/prog/twj/PROG1.C"))));
+            const RunOutcome o = run(QStringLiteral("PROG1.C"));
+            QVERIFY2(o.stage == RunOutcome::Stage::Ran, qPrintable(o.summary + o.compilerOutput));
+            QCOMPARE(o.writtenFiles, QStringList{QStringLiteral("OUT.DAT")});
+            QVERIFY(o.notes.contains(QStringLiteral("已写入 OUT.DAT")));
+            QVERIFY(QFile::exists(folder + QStringLiteral("/OUT.DAT")));
+            const TcGrade::GradedQuestion graded = TcGrade::GradeProgQuestion(scoring, folder);
+            if (reference) {
+                QCOMPARE(graded.gGradeTotal, qint16(40));
+            } else {
+                QVERIFY(graded.gGradeTotal < 40);
+            }
+        }
+    }
+
+    // The program runs beside copies of the examinee folder's files: it cannot change its own source there, its
+    // result replaces an existing file of any letter case, and a link in the folder does not bring in a file
+    // from elsewhere.
+    void examineeFolderIsProtected()
+    {
+        const QString outside = env->root() + QStringLiteral("/secret.txt");
+        TestEnv::writeFile(outside, "SECRET\n");
+        QVERIFY(QFile::link(outside, folder + QStringLiteral("/LINK.DAT")));
+        TestEnv::writeFile(folder + QStringLiteral("/out.dat"), "old\r\n");
+        const QString text = QStringLiteral(
+            "#include <stdio.h>\nint main(void)\n{\n    char s[20] = \"\";\n    FILE *f = fopen(\"LINK.DAT\", \"r\");\n"
+            "    if (f) { fgets(s, 20, f); fclose(f); }\n    printf(\"[%s]\", s);\n"
+            "    f = fopen(\"PROG1.C\", \"w\");\n    if (f) { fputs(\"spoilt\", f); fclose(f); }\n"
+            "    f = fopen(\"OUT.DAT\", \"w\");\n    fputs(\"new\\n\", f);\n    fclose(f);\n    return 0;\n}\n");
+        write(QStringLiteral("PROG1.C"), text);
+        const QByteArray source = TestEnv::readFile(folder + QStringLiteral("/PROG1.C"));
+        const RunOutcome o = run(QStringLiteral("PROG1.C"));
+        QCOMPARE(o.stage, RunOutcome::Stage::Ran);
+        QCOMPARE(o.standardOutput, QStringLiteral("[]"));
+        QCOMPARE(TestEnv::readFile(folder + QStringLiteral("/PROG1.C")), source);
+        QCOMPARE(o.writtenFiles, QStringList{QStringLiteral("out.dat")});
+        QCOMPARE(TestEnv::readFile(folder + QStringLiteral("/out.dat")), QByteArray("new\n"));
+        QVERIFY(!QFile::exists(folder + QStringLiteral("/OUT.DAT")) ||
+                QFileInfo(folder + QStringLiteral("/OUT.DAT")).canonicalFilePath() ==
+                    QFileInfo(folder + QStringLiteral("/out.dat")).canonicalFilePath());
+        QVERIFY(QFileInfo(folder + QStringLiteral("/LINK.DAT")).isSymLink());
+        QCOMPARE(TestEnv::readFile(outside), QByteArray("SECRET\n"));
+    }
+
+    // Run again with the same result, the result file is renewed all the same (as a program run in the folder
+    // would rewrite it); an input file the program only read is left alone.
+    void rerunRenewsUnchangedResult()
+    {
+        write(QStringLiteral("IN.DAT"), QStringLiteral("5\n"));
+        write(QStringLiteral("PROG1.C"),
+              QStringLiteral(
+                  "#include <stdio.h>\nint main(void)\n{\n    int n = 0;\n    FILE *f = fopen(\"IN.DAT\", \"r\");\n"
+                  "    fscanf(f, \"%d\", &n);\n    fclose(f);\n    f = fopen(\"OUT.DAT\", \"w\");\n"
+                  "    fprintf(f, \"%d\\n\", n * 2);\n    fclose(f);\n    return 0;\n}\n"));
+        QCOMPARE(run(QStringLiteral("PROG1.C")).writtenFiles, QStringList{QStringLiteral("OUT.DAT")});
+        const auto age = [this](const QString &name, int seconds) {
+            QFile f(folder + QLatin1Char('/') + name);
+            return f.open(QIODevice::ReadWrite) &&
+                   f.setFileTime(QDateTime::currentDateTime().addSecs(-seconds), QFileDevice::FileModificationTime);
+        };
+        QVERIFY(age(QStringLiteral("OUT.DAT"), 600));
+        QVERIFY(age(QStringLiteral("IN.DAT"), 600));
+        QVERIFY(age(QStringLiteral("PROG1.C"), 60));
+        const QDateTime input = QFileInfo(folder + QStringLiteral("/IN.DAT")).lastModified();
+        const RunOutcome again = run(QStringLiteral("PROG1.C"));
+        QCOMPARE(again.writtenFiles, QStringList{QStringLiteral("OUT.DAT")});
+        QCOMPARE(TestEnv::readFile(folder + QStringLiteral("/OUT.DAT")), QByteArray("10\n"));
+        QVERIFY(QFileInfo(folder + QStringLiteral("/OUT.DAT")).lastModified() >
+                QFileInfo(folder + QStringLiteral("/PROG1.C")).lastModified());
+        QCOMPARE(QFileInfo(folder + QStringLiteral("/IN.DAT")).lastModified(), input);
+    }
+
+    void missingProgram()
+    {
+        const RunOutcome o = run(QStringLiteral("PROG1.C"));
+        QCOMPARE(o.stage, RunOutcome::Stage::NoFile);
+        QCOMPARE(o.summary, QStringLiteral("找不到程序文件 PROG1.C"));
+        const RunOutcome outside = run(QStringLiteral("../PROG1.C"));
+        QCOMPARE(outside.stage, RunOutcome::Stage::NoFile);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestEditorRun)
+#include "tst_editorrun.moc"
