@@ -1,15 +1,13 @@
 #include "startup/Main.h"
 #include "BuildInfo.h"
-#include "desk/widgets/DeskWindows.h"
+#include "app/ExamSession.h"
 #include "paper/Login.h"
 #include "paper/UnpackFolder.h"
-#include "paper/widgets/PaperWindows.h"
 #include "platform/AppFolder.h"
 #include "platform/Platform.h"
 #include "platform/widgets/Look.h"
 #include "platform/widgets/Program.h"
 #include "platform/widgets/QtDialogs.h"
-#include "review/widgets/ReviewWindows.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -86,16 +84,14 @@ int main(int argc, char *argv[])
     zelt::useTestEdition();
 #endif
 
-    zelt::ui::registerPaperWindows();
-    zelt::ui::registerDeskWindows();
-    zelt::ui::registerReviewWindows();
-
-    if (!zelt::ui::openFirstWindow()) {
+    // From here the exam session leads the candidate from window to window.
+    zelt::ExamSession session;
+    if (!session.openFirstWindow()) {
         return 0;
     }
     // Logout or shutdown: the exam is saved with its remaining time before the program goes.
-    zelt::ui::onSessionEnd([] {
-        zelt::ui::saveForSessionEnd();
+    zelt::ui::onSessionEnd([&session] {
+        session.saveForSessionEnd();
         zelt::ui::endProgram();
     });
     // The program ends when its last window closes, or at once when a window ends it.

@@ -57,15 +57,16 @@ void ExamBar::announceTimeUp()
     dialogs().message(QStringLiteral("考试时间已到!"), kCaption, Dialogs::Buttons::Ok, Dialogs::Icon::None);
 }
 
-PanelAction ExamBar::panelClick(const QString &panelText)
+PanelAction ExamBar::panelClick(int panel)
 {
-    if (panelText == hidePanelText()) {
-        return m_handingIn ? PanelAction::None : PanelAction::HideMain;
+    if (panel == WindowPanel) {
+        if (m_handingIn) {
+            return PanelAction::None;
+        }
+        m_mainHidden = !m_mainHidden;
+        return m_mainHidden ? PanelAction::HideMain : PanelAction::ShowMain;
     }
-    if (panelText == showPanelText()) {
-        return m_handingIn ? PanelAction::None : PanelAction::ShowMain;
-    }
-    if (panelText == handInPanelText()) {
+    if (panel == HandInPanel) {
         if (dialogs().message(QStringLiteral("交卷前请保存相关文件，否则没有成绩！"), kCaption,
                               Dialogs::Buttons::OkCancel, Dialogs::Icon::Question) != Dialogs::Answer::Ok) {
             return PanelAction::None;

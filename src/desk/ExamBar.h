@@ -38,6 +38,12 @@ class ExamBar
     static QString showPanelText() { return QStringLiteral("显示窗口"); }
     static QString handInPanelText() { return QStringLiteral("交卷"); }
 
+    /// The panels of the bar, left to right.
+    enum Panel { WindowPanel = 0, CandidatePanel = 1, TimePanel = 2, HandInPanel = 3 };
+
+    /// Text of the window panel as the main window is now: "隐藏窗口" while it is shown, "显示窗口" while hidden.
+    QString windowPanelText() const { return m_mainHidden ? showPanelText() : hidePanelText(); }
+
     /// Seconds left at which the five-minute warning opens.
     static constexpr qint32 warningSeconds = 300;
 
@@ -58,8 +64,13 @@ class ExamBar
     /// Shows "考试时间已到!" (caption "信息提示", OK only).
     static void announceTimeUp();
 
-    /// A click on the panel whose current text is panelText. The hand-in panel asks its two confirmations.
-    PanelAction panelClick(const QString &panelText);
+    /// A click on a panel. The window panel hides or shows the main window, as it is now (and notes the change);
+    /// the hand-in panel asks its two confirmations; the others do nothing.
+    PanelAction panelClick(int panel);
+
+    /// The main window was hidden other than by the window panel (its close box).
+    void mainWindowHidden() { m_mainHidden = true; }
+    bool mainHidden() const { return m_mainHidden; }
 
     /// Marks the start of the hand-in; from then on the hide/show panel and the ticks do nothing.
     void beginHandIn() { m_handingIn = true; }
@@ -68,6 +79,7 @@ class ExamBar
   private:
     bool m_handingIn = false;
     bool m_timeUp = false;
+    bool m_mainHidden = false;
 };
 
 } // namespace zelt

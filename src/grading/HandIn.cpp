@@ -142,7 +142,7 @@ HandInResult HandIn(const QString &shownTime)
                           QStringLiteral("信息提示"), Dialogs::Buttons::YesNo, Dialogs::Icon::None);
     if (wantsScore == Dialogs::Answer::Yes) {
         try {
-            WriteStatusFile(shownTime, G().DrawNO);
+            WriteStatusFile(shownTime, G().PaperNO);
             gradeAll(fixed::examineeFolder());
         } catch (const Failure &e) {
             return {HandInOutcome::Stopped, e.description(), false, QString()};

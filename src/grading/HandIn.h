@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 
+#include "desk/HandInResult.h"
 #include "startup/Globals.h"
 
 // The hand-in of a paper: the status file, grading the three questions into the score records of G(), and
@@ -53,25 +54,11 @@ QString statusFilePath();
 /// be written.
 void WriteStatusFile(const QString &shownTime, qint16 drawNo);
 
-/// How a hand-in ended.
-enum class HandInOutcome {
-    Graded,  ///< status file written and all three questions graded: show the results
-    Left,    ///< the candidate left without a score: progress saved, the bar closes and the program may end
-    Stopped, ///< a step failed; nothing after it ran (failure says which); the bar stays and can hand in again
-};
-
-struct HandInResult {
-    HandInOutcome outcome = HandInOutcome::Stopped;
-    QString failure;                    ///< description of the failed step (Stopped only)
-    bool examineeFolderRemoved = false; ///< Left: the examinee folder is gone (it stays when the save missed a file)
-    QString notice; ///< Left: what the candidate must be told before the program ends (why the folder was kept)
-};
-
 /// The hand-in after the exam bar has stopped its clock and closed the desk: notes the exam in progress with
-/// shownTime, then asks "您是否想知道考试成绩？…" (Yes/No). Yes: writes the status file with shownTime and DrawNO,
-/// then grades the paper into the score records. No: leaves the exam (saves unless a save of this run still holds
-/// it; removes the examinee folder only when the saved copy holds all of it; otherwise notice says why it stays) and
-/// removes the unpack folder.
+/// shownTime, then asks "您是否想知道考试成绩？…" (Yes/No). Yes: writes the status file with shownTime and the set
+/// number, then grades the paper into the score records. No: leaves the exam (saves unless a save of this run still
+/// holds it; removes the examinee folder only when the saved copy holds all of it; otherwise notice says why it stays)
+/// and removes the unpack folder.
 HandInResult HandIn(const QString &shownTime);
 
 } // namespace zelt

@@ -76,6 +76,7 @@ DrawOutcome drawPaper(DrawMode mode, const std::function<void(const QString &, c
     DrawOutcome outcome;
     try {
         bool newPaper = true;
+        qint16 drawNO = 0; // the set chosen; the paper's number once the folders are ready
         if (mode == DrawMode::Fixed) {
             const std::optional<QString> answer =
                 dialogs().input(QStringLiteral("请输入要抽取的套数1--%1").arg(bank::setCount),
@@ -93,7 +94,7 @@ DrawOutcome drawPaper(DrawMode mode, const std::function<void(const QString &, c
                 outcome.kind = DrawOutcome::OutOfRange;
                 return outcome;
             }
-            g.DrawNO = static_cast<qint16>(std::nearbyint(*value));
+            drawNO = static_cast<qint16>(std::nearbyint(*value));
         } else if (g.LoginKey == resumeKeyword()) {
             if (g.PaperNO < 1 || g.PaperNO > bank::setCount) {
                 // Nothing was saved to resume: the candidate draws a new paper instead.
@@ -115,12 +116,12 @@ DrawOutcome drawPaper(DrawMode mode, const std::function<void(const QString &, c
             if (showTime) {
                 showTime(fields.at(1), fields.at(2));
             }
-            g.DrawNO = g.PaperNO;
+            drawNO = g.PaperNO;
             newPaper = false;
         } else {
             startFreshClock();
             g.HasOldPaper = true;
-            g.DrawNO = randomSetNumber();
+            drawNO = randomSetNumber();
         }
         outcome.resumed = !newPaper;
 
@@ -152,9 +153,9 @@ DrawOutcome drawPaper(DrawMode mode, const std::function<void(const QString &, c
                 platform::waitMs(500);
             }
         }
-        g.PaperNO = g.DrawNO;
+        g.PaperNO = drawNO;
 
-        const QString zip = g.ResFolder + QStringLiteral("\\") + bank::archiveName(g.DrawNO);
+        const QString zip = g.ResFolder + QStringLiteral("\\") + bank::archiveName(g.PaperNO);
         const SetOpened opened = openSet(zip, temp + QLatin1Char('\\'));
         if (opened.error == SetOpenError::NoIndex && !opened.detail.isEmpty()) {
             throw Failure(opened.detail); // the index names something the sets cannot be built from

@@ -23,7 +23,8 @@ struct GlobalState {
     QString TestName;
     QString TestNumber;
     QString LoginKey; ///< "", "yuf" (new draw) or "qoj" (resume)
-    qint16 DrawNO = 0;
+    /// The set number of the paper, 1 to 10 (0: none): the set the last draw chose (DrawNO) and the set of the paper
+    /// in the examinee folder (PaperNO), one value since a draw opens the paper it chose; saved and resumed.
     qint16 PaperNO = 0;
     std::shared_ptr<SetTime> ExamClock;
     std::shared_ptr<GetTime> ClockReader;

@@ -6,7 +6,8 @@
 
 #include "../desk/DeskFixture.h"
 
-#include "desk/widgets/DeskWindows.h"
+#include "app/ExamSession.h"
+#include "desk/widgets/ExamDesk.h"
 #include "desk/widgets/FrmAlert.h"
 #include "desk/widgets/HelpViewer.h"
 #include "desk/widgets/frmMain.h"
@@ -16,7 +17,6 @@
 #include "platform/Paths.h"
 #include "platform/widgets/Look.h"
 #include "platform/widgets/Placement.h"
-#include "platform/widgets/Windows.h"
 #include "review/ReferenceAnswers.h"
 #include "startup/Globals.h"
 
@@ -60,6 +60,11 @@ class LookTest : public QObject
     Q_OBJECT
 
     std::unique_ptr<TestEnv> env;
+    std::unique_ptr<ExamSession> session;
+
+    frmMain *deskMain() const { return session->desk().main(); }
+    frmSuspend *deskBar() const { return session->desk().bar(); }
+    void openDesk() { session->showDesk(); }
 
   private Q_SLOTS:
     void initTestCase() { applyLook(*qApp); }
@@ -67,8 +72,7 @@ class LookTest : public QObject
     void init()
     {
         env = std::make_unique<TestEnv>();
-        clearOpeners();
-        registerDeskWindows();
+        session = std::make_unique<ExamSession>();
     }
 
     void cleanup()
@@ -82,7 +86,7 @@ class LookTest : public QObject
             }
         }
         flushDeletes();
-        clearOpeners();
+        session.reset();
         env.reset();
     }
 
@@ -169,9 +173,9 @@ class LookTest : public QObject
         const QRect bar = deskBar()->frameGeometry();
         const QRect area = placementArea(deskMain());
         QVERIFY2(area.top() > bar.bottom(), "the free area starts below the bar");
-        showSyllabus();
-        showAbout();
-        showHelp();
+        session->desk().showSyllabus();
+        session->desk().showAbout();
+        session->desk().showHelp();
         auto *alert = new FrmAlert();
         alert->show();
         QList<QWidget *> windows{deskMain(), alert};

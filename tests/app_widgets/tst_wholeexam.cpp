@@ -7,15 +7,16 @@
 #include "Checks.h"
 #include "TestEnv.h"
 
-#include "desk/widgets/DeskWindows.h"
+#include "app/ExamSession.h"
+#include "desk/widgets/ExamDesk.h"
 #include "desk/widgets/frmMain.h"
 #include "desk/widgets/frmSuspend.h"
 #include "online/ModIsConnect.h"
 #include "online/widgets/WebPane.h"
 #include "paper/BankPacker.h"
 #include "paper/Login.h"
+#include "paper/PaperDraw.h"
 #include "paper/WindowMessages.h"
-#include "paper/widgets/PaperWindows.h"
 #include "paper/widgets/frmLogin.h"
 #include "paper/widgets/frmSplash.h"
 #include "paper/widgets/frmSplashNote.h"
@@ -25,10 +26,8 @@
 #include "platform/widgets/Look.h"
 #include "platform/widgets/PictureButton.h"
 #include "platform/widgets/Program.h"
-#include "platform/widgets/Windows.h"
-#include "review/widgets/FrmConstrue.h"
-#include "review/widgets/FrmGrade.h"
-#include "review/widgets/ReviewWindows.h"
+#include "review/widgets/frmConstrue.h"
+#include "review/widgets/frmGrade.h"
 #include "startup/ExamClock.h"
 #include "startup/FileServices.h"
 #include "startup/Globals.h"
@@ -224,7 +223,11 @@ class WholeExamTest : public QObject
 
     std::unique_ptr<TestEnv> m_env;
     std::unique_ptr<platform::SingleInstance> m_instance;
+    std::unique_ptr<ExamSession> m_session;
     int m_ended = 0;
+
+    frmMain *deskMain() const { return m_session->desk().main(); }
+    frmSuspend *deskBar() const { return m_session->desk().bar(); }
 
     ScriptedDialogs &dlg() { return m_env->dialogs(); }
 
@@ -334,7 +337,7 @@ class WholeExamTest : public QObject
     void startProgram()
     {
         QVERIFY(Main(*m_instance));
-        QVERIFY(openFirstWindow());
+        QVERIFY(m_session->openFirstWindow());
         frmSplash *splash = shownWindow<frmSplash>();
         QVERIFY(splash);
         QTest::mouseClick(splash->cmdLogin, Qt::LeftButton);
@@ -346,6 +349,7 @@ class WholeExamTest : public QObject
     {
         closeAllWindows();
         resetGlobals();
+        m_session = std::make_unique<ExamSession>();
         m_instance.reset();
         m_instance = std::make_unique<platform::SingleInstance>();
         m_ended = 0;
@@ -408,10 +412,7 @@ class WholeExamTest : public QObject
         m_ended = 0;
         // Offline: the results window shows the local page of the application folder.
         ModIsConnect::setConnectionProbe([] { return ModIsConnect::ConnectionState{}; });
-        clearOpeners();
-        registerPaperWindows();
-        registerDeskWindows();
-        registerReviewWindows();
+        m_session = std::make_unique<ExamSession>();
         setProgramEnder([this] { ++m_ended; });
     }
 
@@ -421,7 +422,7 @@ class WholeExamTest : public QObject
         closeAllWindows();
         setProgramEnder(nullptr);
         ModIsConnect::setConnectionProbe(nullptr);
-        clearOpeners();
+        m_session.reset();
         m_instance.reset();
         m_env.reset();
     }
@@ -441,7 +442,7 @@ class WholeExamTest : public QObject
 
         // Start: the splash window.
         QVERIFY(Main(*m_instance));
-        QVERIFY(openFirstWindow());
+        QVERIFY(m_session->openFirstWindow());
         frmSplash *splash = shownWindow<frmSplash>();
         QVERIFY(splash);
         QTest::mouseClick(splash->cmdLogin, Qt::LeftButton);
@@ -866,7 +867,7 @@ class WholeExamTest : public QObject
         drawFixed(8);
         tick(30);
         onSessionEnd([this] {
-            saveForSessionEnd();
+            m_session->saveForSessionEnd();
             endProgram();
         });
         QPointer<frmMain> main = deskMain();

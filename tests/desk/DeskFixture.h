@@ -42,7 +42,7 @@ inline QString questionText(const QString &section)
 
 /// Writes the paper under setRoot (host folder) and the candidate's files into the examinee folder (the blank
 /// question earns 10 of 30, the modi question 30 of 30, the prog question 40 of 40), and sets G(): the question
-/// sets, a clock at time (a fresh one when empty), the candidate, DrawNO and PaperNO 3, ResFolder.
+/// sets, a clock at time (a fresh one when empty), the candidate, set number (PaperNO) 3, ResFolder.
 inline void writePaper(const QString &setRoot, const QString &time = QString())
 {
     using namespace zelt;
@@ -79,7 +79,6 @@ inline void writePaper(const QString &setRoot, const QString &time = QString())
     g.ClockReader->WriteTime(g.ExamClock);
     g.TestNumber = QStringLiteral("2401000123");
     g.TestName = QStringLiteral("张三");
-    g.DrawNO = 3;
     g.PaperNO = 3;
     g.ResFolder = paths::appDir() + QStringLiteral("\\Resource");
     TestEnv::writeFile(g.ResFolder + QStringLiteral("\\keep"), QByteArray());

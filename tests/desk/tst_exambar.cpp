@@ -132,27 +132,36 @@ class ExamBarTest : public QObject
 
     void panels_data()
     {
-        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("panel");
+        QTest::addColumn<bool>("mainHidden");
         QTest::addColumn<bool>("handingIn");
         QTest::addColumn<PanelAction>("action");
-        QTest::newRow("hide") << "隐藏窗口" << false << PanelAction::HideMain;
-        QTest::newRow("show") << "显示窗口" << false << PanelAction::ShowMain;
-        QTest::newRow("hide while handing in") << "隐藏窗口" << true << PanelAction::None;
-        QTest::newRow("show while handing in") << "显示窗口" << true << PanelAction::None;
-        QTest::newRow("candidate panel") << "2401000123 张三" << false << PanelAction::None;
-        QTest::newRow("time panel") << "" << false << PanelAction::None;
+        QTest::addColumn<QString>("text"); // of the window panel afterwards
+        QTest::newRow("hide") << 0 << false << false << PanelAction::HideMain << "显示窗口";
+        QTest::newRow("show") << 0 << true << false << PanelAction::ShowMain << "隐藏窗口";
+        QTest::newRow("hide while handing in") << 0 << false << true << PanelAction::None << "隐藏窗口";
+        QTest::newRow("show while handing in") << 0 << true << true << PanelAction::None << "显示窗口";
+        QTest::newRow("candidate panel") << 1 << false << false << PanelAction::None << "隐藏窗口";
+        QTest::newRow("time panel") << 2 << true << false << PanelAction::None << "显示窗口";
     }
 
     void panels()
     {
-        QFETCH(QString, text);
+        QFETCH(int, panel);
+        QFETCH(bool, mainHidden);
         QFETCH(bool, handingIn);
         QFETCH(PanelAction, action);
+        QFETCH(QString, text);
         ExamBar bar;
+        QCOMPARE(bar.windowPanelText(), QStringLiteral("隐藏窗口"));
+        if (mainHidden) {
+            bar.mainWindowHidden();
+        }
         if (handingIn) {
             bar.beginHandIn();
         }
-        QCOMPARE(bar.panelClick(text), action);
+        QCOMPARE(bar.panelClick(panel), action);
+        QCOMPARE(bar.windowPanelText(), text);
         QVERIFY(env->dialogs().shown.isEmpty());
     }
 
@@ -182,7 +191,7 @@ class ExamBarTest : public QObject
         if (handingIn) {
             bar.beginHandIn();
         }
-        QCOMPARE(bar.panelClick(QStringLiteral("交卷")), action);
+        QCOMPARE(bar.panelClick(ExamBar::HandInPanel), action);
         const QStringList texts{QStringLiteral("交卷前请保存相关文件，否则没有成绩！"),
                                 QStringLiteral("确认要交卷吗？若要交卷，则考生不能再次进入！")};
         const auto &shown = env->dialogs().shown;

@@ -2,8 +2,9 @@
 
 #include "../desk/DeskFixture.h"
 
+#include "app/ExamSession.h"
 #include "desk/Site.h"
-#include "desk/widgets/DeskWindows.h"
+#include "desk/widgets/ExamDesk.h"
 #include "desk/widgets/FrmAlert.h"
 #include "desk/widgets/FrmDes.h"
 #include "desk/widgets/HelpViewer.h"
@@ -14,7 +15,6 @@
 #include "platform/Dialogs.h"
 #include "platform/widgets/Look.h"
 #include "platform/widgets/QtDialogs.h"
-#include "platform/widgets/Windows.h"
 #include "startup/ExamClock.h"
 #include "startup/FileServices.h"
 #include "startup/Globals.h"
@@ -95,15 +95,29 @@ class LinkCatcher : public QObject
 
 } // namespace
 
+// The session with the results window stood in for: it counts how often the results would open.
+class DeskSession : public ExamSession
+{
+  public:
+    int resultsOpened = 0;
+    void showResults() override { ++resultsOpened; }
+};
+
 class DeskTest : public QObject
 {
     Q_OBJECT
 
   private:
     std::unique_ptr<TestEnv> env;
-    int resultsOpened = 0;
+    std::unique_ptr<DeskSession> session;
+    std::unique_ptr<ExamDesk> deskWithoutResults; ///< a desk whose graded hand-in leads to no results window
 
     ScriptedDialogs &dlg() { return env->dialogs(); }
+
+    ExamDesk &desk() const { return deskWithoutResults ? *deskWithoutResults : session->desk(); }
+    frmMain *deskMain() const { return desk().main(); }
+    frmSuspend *deskBar() const { return desk().bar(); }
+    void openDesk() { desk().open(); }
 
     // Opens the desk on the fixture paper with the clock at time; the real timer is stopped so that only the
     // test's own ticks count.
@@ -134,10 +148,7 @@ class DeskTest : public QObject
     void init()
     {
         env = std::make_unique<TestEnv>();
-        clearOpeners();
-        registerDeskWindows();
-        resultsOpened = 0;
-        setOpener(Screen::Results, [this] { ++resultsOpened; });
+        session = std::make_unique<DeskSession>();
     }
 
     void cleanup()
@@ -153,7 +164,8 @@ class DeskTest : public QObject
             }
         }
         flushDeletes();
-        clearOpeners();
+        deskWithoutResults.reset();
+        session.reset();
         env.reset();
     }
 
@@ -330,7 +342,7 @@ class DeskTest : public QObject
         QFETCH(int, answer);
         QFETCH(bool, withResults);
         if (!withResults) {
-            setOpener(Screen::Results, nullptr);
+            deskWithoutResults = std::make_unique<ExamDesk>([this] { return session->handIn(); });
         }
         open(QStringLiteral("00:00:01"));
         frmSuspend *b = deskBar();
@@ -352,12 +364,12 @@ class DeskTest : public QObject
         QVERIFY(!deskMain());
         QVERIFY(!deskBar());
         if (answer == int(Dialogs::Answer::Yes)) {
-            QCOMPARE(resultsOpened, withResults ? 1 : 0);
+            QCOMPARE(session->resultsOpened, withResults ? 1 : 0);
             QCOMPARE(TestEnv::readFile(statusHost()), QByteArray("[status]\r\ntime=00:00:00/\r\nTestNO=3/\r\n"));
             QVERIFY(G().gScoreBlank && G().gScoreModi && G().gScoreProg);
             QCOMPARE(G().gScoreProg->PrsFullScore(), qint16(40));
         } else {
-            QCOMPARE(resultsOpened, 0);
+            QCOMPARE(session->resultsOpened, 0);
             QVERIFY(!NameExists(fixed::examineeFolder()));
         }
     }
@@ -375,7 +387,7 @@ class DeskTest : public QObject
         b->tmrTest_Timer();
         flushDeletes();
         QVERIFY(!a);
-        QCOMPARE(resultsOpened, 1);
+        QCOMPARE(session->resultsOpened, 1);
     }
 
     void cancelOnEitherConfirmation_data()
@@ -466,7 +478,7 @@ class DeskTest : public QObject
         }
         QCOMPARE(ticked, 3);
         // The box's handler has returned; the hand-in follows from the event loop.
-        QTRY_VERIFY(resultsOpened == 1);
+        QTRY_VERIFY(session->resultsOpened == 1);
         dlg().whileShown = nullptr;
         flushDeletes();
         QVERIFY(!b);
@@ -506,7 +518,7 @@ class DeskTest : public QObject
         dlg().whileShown = nullptr;
         flushDeletes();
         QCOMPARE(shownTexts(dlg()), (QStringList{kConfirm1, kConfirm2, kScoreQuestion}));
-        QCOMPARE(resultsOpened, 1);
+        QCOMPARE(session->resultsOpened, 1);
         QVERIFY(!b);
     }
 
@@ -596,7 +608,7 @@ class DeskTest : public QObject
         QCOMPARE(TestEnv::readFile(env->appDir() + QStringLiteral("/MyTestTime")), QByteArray("\"00:45:10\"\r\n"));
         QCOMPARE(TestEnv::readFile(env->appDir() + QStringLiteral("/MyNumberT")), QByteArray("3\r\n"));
         QVERIFY(!QFileInfo::exists(statusHost()));
-        QCOMPARE(resultsOpened, 0);
+        QCOMPARE(session->resultsOpened, 0);
     }
 
     void syllabusKeepsTheProgramRunning()
@@ -634,7 +646,7 @@ class DeskTest : public QObject
         QVERIFY(b && b->isVisible());
         QVERIFY(!b->tmrTest->isActive());
         QVERIFY(!deskMain());
-        QCOMPARE(resultsOpened, 0);
+        QCOMPARE(session->resultsOpened, 0);
         clickPanel(0);
         QCOMPARE(panel(0), QStringLiteral("隐藏窗口"));
         const QString before = b->richTxtTime->text();
@@ -649,7 +661,7 @@ class DeskTest : public QObject
         }
         clickPanel(3);
         QCOMPARE(shownTexts(dlg()), (QStringList{kConfirm1, kConfirm2, kScoreQuestion}));
-        QCOMPARE(resultsOpened, 1);
+        QCOMPARE(session->resultsOpened, 1);
         QVERIFY(QFileInfo(statusHost()).isFile());
         flushDeletes();
         QVERIFY(!deskBar());
@@ -665,7 +677,7 @@ class DeskTest : public QObject
         flushDeletes();
         QVERIFY(!deskMain() && !deskBar());
         // Back from the results: both windows afresh, the notes show the blank question again.
-        QVERIFY(ui::open(Screen::Desk));
+        openDesk();
         QVERIFY(deskMain() && deskBar());
         QCOMPARE(deskMain()->RichTxtNotes->toPlainText(), deskfixture::questionText(QStringLiteral("blank")));
         QCOMPARE(panel(0), QStringLiteral("隐藏窗口"));
@@ -674,7 +686,7 @@ class DeskTest : public QObject
         // Opening the desk again while it is open shows the same windows.
         frmMain *m = deskMain();
         clickPanel(0);
-        QVERIFY(ui::open(Screen::Desk));
+        openDesk();
         QCOMPARE(deskMain(), m);
         QVERIFY(m->isVisible());
     }

@@ -105,7 +105,6 @@ class DrawTest : public QObject
         QCOMPARE(env.dialogs().shown[0].text, QStringLiteral("请输入要抽取的套数1--10"));
         QCOMPARE(env.dialogs().shown[0].caption, QStringLiteral("输入套号"));
         QCOMPARE(env.dialogs().shown[0].defaultText, QStringLiteral("1"));
-        QCOMPARE(G().DrawNO, qint16(3));
         QCOMPARE(G().PaperNO, qint16(3));
         QVERIFY(!G().HasOldPaper); // a fixed draw leaves it alone
         QCOMPARE(G().ClockReader->TimeLong(), 3600);
@@ -227,7 +226,7 @@ class DrawTest : public QObject
         QCOMPARE(mm, QStringLiteral("45"));
         QCOMPARE(ss, QStringLiteral("10"));
         QCOMPARE(G().ClockReader->TimeLong(), 45 * 60 + 10);
-        QCOMPARE(G().DrawNO, qint16(7));
+        QCOMPARE(G().PaperNO, qint16(7));
         QCOMPARE(TestEnv::readFile(kExaminee + QStringLiteral("\\notes.c")), QByteArray("own file"));
         // The candidate's copies of hand-out files stay; the missing ones are handed out again, the later
         // question's file winning as in a new draw.

@@ -1,9 +1,9 @@
 #include "Checks.h"
 #include "TestEnv.h"
 
+#include "app/ExamSession.h"
 #include "paper/BankPacker.h"
 #include "paper/Login.h"
-#include "paper/widgets/PaperWindows.h"
 #include "paper/widgets/frmLogin.h"
 #include "paper/widgets/frmSplash.h"
 #include "paper/widgets/frmSplashNote.h"
@@ -13,7 +13,6 @@
 #include "platform/widgets/Look.h"
 #include "platform/widgets/PictureButton.h"
 #include "platform/widgets/Program.h"
-#include "platform/widgets/Windows.h"
 #include "startup/ExamClock.h"
 #include "startup/FileServices.h"
 #include "startup/Globals.h"
@@ -113,6 +112,24 @@ void setClock(const QString &text)
     G().ClockReader->WriteTime(G().ExamClock);
 }
 
+// The windows of the login: the session leads through them; the exam desk that follows is stood in for.
+enum class Screen { Splash, Login, Notice };
+
+class PaperSession : public ExamSession
+{
+  public:
+    int desks = 0;
+    std::function<void()> onDesk;
+
+    void showDesk() override
+    {
+        ++desks;
+        if (onDesk) {
+            onDesk();
+        }
+    }
+};
+
 QStringList examineeFiles()
 {
     return QDir(TestEnv::host(kExaminee)).entryList(QDir::Files, QDir::Name);
@@ -128,10 +145,25 @@ class PaperWindowsTest : public QObject
     std::shared_ptr<WatchedDialogs> m_dlg;
     std::unique_ptr<platform::SingleInstance> m_instance;
     int m_ended = 0;
-    int m_desks = 0;
-    std::function<void()> m_onDesk;
+    std::unique_ptr<PaperSession> m_session;
 
     WatchedDialogs &dlg() { return *m_dlg; }
+
+    bool open(Screen screen)
+    {
+        switch (screen) {
+        case Screen::Splash:
+            m_session->showSplash();
+            return true;
+        case Screen::Login:
+            m_session->showLogin();
+            return true;
+        case Screen::Notice:
+            m_session->showNotice();
+            return true;
+        }
+        return false;
+    }
 
     // The program's start as main() runs it, in this test's own folders.
     void start(bool testEdition = false)
@@ -146,7 +178,7 @@ class PaperWindowsTest : public QObject
     frmSplashNote *openNotice()
     {
         setResourcePaths();
-        if (!ui::open(Screen::Notice)) {
+        if (!open(Screen::Notice)) {
             return nullptr;
         }
         return shownWindow<frmSplashNote>();
@@ -163,16 +195,7 @@ class PaperWindowsTest : public QObject
         m_instance = std::make_unique<platform::SingleInstance>(
             QStringLiteral("tst-paper-windows-%1.lock").arg(QCoreApplication::applicationPid()));
         m_ended = 0;
-        m_desks = 0;
-        m_onDesk = nullptr;
-        clearOpeners();
-        registerPaperWindows();
-        setOpener(Screen::Desk, [this] {
-            ++m_desks;
-            if (m_onDesk) {
-                m_onDesk();
-            }
-        });
+        m_session = std::make_unique<PaperSession>();
         setProgramEnder([this] { ++m_ended; });
     }
 
@@ -187,7 +210,7 @@ class PaperWindowsTest : public QObject
             delete w;
         }
         setProgramEnder(nullptr);
-        clearOpeners();
+        m_session.reset();
         m_instance.reset();
         m_dlg.reset();
         m_env.reset();
@@ -272,7 +295,7 @@ class PaperWindowsTest : public QObject
         QFETCH(QString, name);
         QFETCH(QSize, size);
         start();
-        QVERIFY(ui::open(Screen(screen)));
+        QVERIFY(open(Screen(screen)));
         PictureForm *w = nullptr;
         for (QWidget *t : QApplication::topLevelWidgets()) {
             if (t->isVisible() && t->objectName() == name) {
@@ -313,7 +336,7 @@ class PaperWindowsTest : public QObject
     {
         QFETCH(bool, testEdition);
         start(testEdition);
-        QVERIFY(openFirstWindow());
+        QVERIFY(m_session->openFirstWindow());
         if (testEdition) {
             QVERIFY(!shownWindow<frmSplash>());
             frmLogin *login = shownWindow<frmLogin>();
@@ -335,7 +358,7 @@ class PaperWindowsTest : public QObject
     {
         start();
         G().Edition = QStringLiteral("其他");
-        QVERIFY(!openFirstWindow());
+        QVERIFY(!m_session->openFirstWindow());
         QVERIFY(!shownWindow<frmSplash>());
         QVERIFY(!shownWindow<frmLogin>());
     }
@@ -348,7 +371,7 @@ class PaperWindowsTest : public QObject
         TestEnv::writeFile(m_env->appDir() + QStringLiteral("/Resource/pdos/CONSX.EXE"), "consx");
         TestEnv::writeFile(m_env->appDir() + QStringLiteral("/Resource/pdos/PDUMMY.COM"), "pdummy");
         TestEnv::writeFile(QStringLiteral("C:\\TC\\TC.EXE"), "tc");
-        QVERIFY(ui::open(Screen::Splash));
+        QVERIFY(open(Screen::Splash));
         frmSplash *splash = shownWindow<frmSplash>();
         QVERIFY(splash);
         QPointer<frmSplash> alive(splash);
@@ -381,7 +404,7 @@ class PaperWindowsTest : public QObject
         TestEnv::writeFile(QStringLiteral("C:\\vomp\\PDos.bat"), "@echo off\r\n");
         TestEnv::writeFile(QStringLiteral("C:\\vomp\\CONSX.EXE"), "c");
         TestEnv::writeFile(QStringLiteral("C:\\vomp\\PDUMMY.COM"), "p");
-        QVERIFY(ui::open(Screen::Splash));
+        QVERIFY(open(Screen::Splash));
         QTest::mouseClick(shownWindow<frmSplash>()->cmdLogin, Qt::LeftButton);
         QCOMPARE(dlg().shown.size(), 0);
         QVERIFY(shownWindow<frmLogin>());
@@ -398,7 +421,7 @@ class PaperWindowsTest : public QObject
     {
         QFETCH(bool, byKey);
         start();
-        QVERIFY(ui::open(Screen::Splash));
+        QVERIFY(open(Screen::Splash));
         frmSplash *splash = shownWindow<frmSplash>();
         if (byKey) {
             QTest::keyClick(splash, Qt::Key_Escape);
@@ -428,7 +451,7 @@ class PaperWindowsTest : public QObject
         }
         start();
         QCOMPARE(G().HasOldPaper, oldPaper);
-        QVERIFY(ui::open(Screen::Login));
+        QVERIFY(open(Screen::Login));
         frmLogin *w = shownWindow<frmLogin>();
         QVERIFY(w);
         QCOMPARE(w->txtTestNumber->text(), QStringLiteral("240199990001"));
@@ -485,7 +508,7 @@ class PaperWindowsTest : public QObject
         TestEnv::writeFile(m_env->appDir() + QStringLiteral("/Reload/BLANK1.C"), "x");
         TestEnv::writeFile(m_env->appDir() + QStringLiteral("/MyNumberT"), "3\r\n");
         start();
-        QVERIFY(ui::open(Screen::Login));
+        QVERIFY(open(Screen::Login));
         frmLogin *w = shownWindow<frmLogin>();
         w->txtTestNumber->clear();
         QTest::keyClicks(w->txtTestNumber, QStringLiteral("240100001234"));
@@ -541,7 +564,7 @@ class PaperWindowsTest : public QObject
         QFETCH(int, key);
         TestEnv::writeFile(kExaminee + QStringLiteral("\\BLANK1.C"), "x");
         start();
-        QVERIFY(ui::open(Screen::Login));
+        QVERIFY(open(Screen::Login));
         frmLogin *w = shownWindow<frmLogin>();
         auto *edit = w->findChild<QLineEdit *>(box);
         QVERIFY(edit && edit->isVisible());
@@ -569,7 +592,7 @@ class PaperWindowsTest : public QObject
         QFETCH(bool, testEdition);
         TestEnv::writeFile(kExaminee + QStringLiteral("\\PROG1.C"), "my work");
         start(testEdition);
-        QVERIFY(ui::open(Screen::Login));
+        QVERIFY(open(Screen::Login));
         QTest::mouseClick(shownWindow<frmLogin>()->cmdCancel, Qt::LeftButton);
         QCOMPARE(m_ended, 1);
         QVERIFY(!shownWindow<frmLogin>());
@@ -605,17 +628,16 @@ class PaperWindowsTest : public QObject
         QCOMPARE(w->LabName->text(), QStringLiteral("赵六"));
         QCOMPARE(w->LabNum->text(), QStringLiteral("2401"));
         QString mmAtDesk, ssAtDesk;
-        m_onDesk = [&] {
+        m_session->onDesk = [&] {
             mmAtDesk = w->LabTimeMM->text();
             ssAtDesk = w->LabTimeSS->text();
         };
         QTest::mouseClick(w->cmdOK, Qt::LeftButton);
-        QCOMPARE(m_desks, 1);
+        QCOMPARE(m_session->desks, 1);
         QCOMPARE(mmAtDesk, QStringLiteral("60"));
         QCOMPARE(ssAtDesk, QStringLiteral("0"));
         QVERIFY(!shownWindow<frmSplashNote>());
         QCOMPARE(G().PaperNO, qint16(3));
-        QCOMPARE(G().DrawNO, qint16(3));
         QVERIFY(G().HasOldPaper);
         QCOMPARE(G().ClockReader->TimeLong(), 3600);
         QCOMPARE(examineeFiles(), QStringList({"BLANK1.C", "MODI1.C", "PROG1.C"}));
@@ -639,7 +661,7 @@ class PaperWindowsTest : public QObject
         QCOMPARE(dlg().shown[0].text, QStringLiteral("请输入要抽取的套数1--10"));
         QCOMPARE(dlg().shown[0].caption, QStringLiteral("输入套号"));
         QCOMPARE(dlg().shown[0].defaultText, QStringLiteral("1"));
-        QCOMPARE(m_desks, 1);
+        QCOMPARE(m_session->desks, 1);
         QVERIFY(!shownWindow<frmSplashNote>());
         QCOMPARE(G().PaperNO, qint16(7));
         QCOMPARE(TestEnv::readFile(kExaminee + QStringLiteral("\\BLANK1.C")),
@@ -659,7 +681,7 @@ class PaperWindowsTest : public QObject
         start();
         packSet(*m_env, 5);
         QVERIFY(G().HasOldPaper);
-        QVERIFY(ui::open(Screen::Login));
+        QVERIFY(open(Screen::Login));
         frmLogin *login = shownWindow<frmLogin>();
         QTest::keyClicks(login->txtPassword, QStringLiteral("qoj"));
         QTest::keyClick(login->txtPassword, Qt::Key_Return);
@@ -670,12 +692,12 @@ class PaperWindowsTest : public QObject
         QVERIFY(!w->Opt[1]->isVisible());
         QCOMPARE(w->LabTimeMM->text(), QStringLiteral("60"));
         QString mmAtDesk, ssAtDesk;
-        m_onDesk = [&] {
+        m_session->onDesk = [&] {
             mmAtDesk = w->LabTimeMM->text();
             ssAtDesk = w->LabTimeSS->text();
         };
         QTest::mouseClick(w->cmdOK, Qt::LeftButton);
-        QCOMPARE(m_desks, 1);
+        QCOMPARE(m_session->desks, 1);
         QCOMPARE(mmAtDesk, QStringLiteral("45"));
         QCOMPARE(ssAtDesk, QStringLiteral("10"));
         QCOMPARE(G().ClockReader->TimeLong(), 45 * 60 + 10);
@@ -700,7 +722,7 @@ class PaperWindowsTest : public QObject
         QCOMPARE(dlg().shown.size(), 2);
         QCOMPARE(dlg().shown[1].text, QStringLiteral("第3套题的文件有误,请重试"));
         QCOMPARE(dlg().shown[1].caption, QStringLiteral("系统提示"));
-        QCOMPARE(m_desks, 0);
+        QCOMPARE(m_session->desks, 0);
         QCOMPARE(shownWindow<frmSplashNote>(), w);
         QVERIFY(w->cmdOK->isVisible());
 
@@ -708,7 +730,7 @@ class PaperWindowsTest : public QObject
         dlg().queueInput(QStringLiteral("3"));
         QTest::mouseClick(w->cmdOK, Qt::LeftButton);
         QCOMPARE(dlg().shown.size(), 3);
-        QCOMPARE(m_desks, 1);
+        QCOMPARE(m_session->desks, 1);
         QVERIFY(!shownWindow<frmSplashNote>());
     }
 
@@ -740,7 +762,7 @@ class PaperWindowsTest : public QObject
             QCOMPARE(dlg().shown[1].text, message);
             QCOMPARE(dlg().shown[1].caption, QStringLiteral("系统提示"));
         }
-        QCOMPARE(m_desks, 0);
+        QCOMPARE(m_session->desks, 0);
         QVERIFY(w->cmdOK->isVisible());
         QCOMPARE(shownWindow<frmSplashNote>(), w);
     }
@@ -763,7 +785,7 @@ class PaperWindowsTest : public QObject
         QVERIFY(dlg().shown[1].text.size() > QStringLiteral("frmSplashNote - cmdOKErr - ").size());
         QCOMPARE(dlg().shown[1].caption, QStringLiteral("ZELT二级C公益版"));
         QCOMPARE(dlg().shown[1].buttons, Dialogs::Buttons::Ok);
-        QCOMPARE(m_desks, 0);
+        QCOMPARE(m_session->desks, 0);
         QCOMPARE(shownWindow<frmSplashNote>(), w);
         QVERIFY(!w->cmdOK->isVisible());
         // Not stuck: the window can now be closed.
@@ -777,7 +799,7 @@ class PaperWindowsTest : public QObject
         platform::setRandomSource([] { return 0.2; }); // set 3
         frmSplashNote *w = openNotice();
         QTest::keyClick(w->Opt[0], Qt::Key_Return);
-        QCOMPARE(m_desks, 1);
+        QCOMPARE(m_session->desks, 1);
         QVERIFY(!shownWindow<frmSplashNote>());
     }
 
@@ -790,7 +812,7 @@ class PaperWindowsTest : public QObject
         TestEnv::writeFile(QStringLiteral("C:\\vomp\\PDos.bat"), "@echo off\r\n");
         TestEnv::writeFile(QStringLiteral("C:\\vomp\\CONSX.EXE"), "c");
         TestEnv::writeFile(QStringLiteral("C:\\vomp\\PDUMMY.COM"), "p");
-        QVERIFY(openFirstWindow());
+        QVERIFY(m_session->openFirstWindow());
         QTest::mouseClick(shownWindow<frmSplash>()->cmdLogin, Qt::LeftButton);
         frmLogin *login = shownWindow<frmLogin>();
         QVERIFY(login);
@@ -801,7 +823,7 @@ class PaperWindowsTest : public QObject
         QTest::mouseClick(note->Opt[1], Qt::LeftButton);
         dlg().queueInput(QStringLiteral("4"));
         QTest::mouseClick(note->cmdOK, Qt::LeftButton);
-        QCOMPARE(m_desks, 1);
+        QCOMPARE(m_session->desks, 1);
         QCOMPARE(G().PaperNO, qint16(4));
         QCOMPARE(examineeFiles(), QStringList({"BLANK1.C", "MODI1.C", "PROG1.C"}));
         QVERIFY(!shownWindow<frmSplash>());

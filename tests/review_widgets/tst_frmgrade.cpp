@@ -1,6 +1,7 @@
 #include "QuestionSets.h"
 #include "TestEnv.h"
 
+#include "app/ExamSession.h"
 #include "grading/TcScoreClss.h"
 #include "online/ModIsConnect.h"
 #include "online/widgets/WebPane.h"
@@ -8,10 +9,8 @@
 #include "platform/Dialogs.h"
 #include "platform/Gbk.h"
 #include "platform/widgets/Look.h"
-#include "platform/widgets/Windows.h"
-#include "review/widgets/FrmConstrue.h"
-#include "review/widgets/FrmGrade.h"
-#include "review/widgets/ReviewWindows.h"
+#include "review/widgets/frmConstrue.h"
+#include "review/widgets/frmGrade.h"
 #include "startup/ExamClock.h"
 #include "startup/Globals.h"
 
@@ -82,6 +81,17 @@ bool wholeTextSelected(QTextEdit *box)
     return c.selectionStart() == 0 && c.selectionEnd() == box->document()->characterCount() - 1 && box->isReadOnly();
 }
 
+// The session with the screens around the results window stood in for: a hook runs when each would open.
+class ResultsSession : public ExamSession
+{
+  public:
+    std::function<void()> onDesk;
+    std::function<void()> onLogin;
+
+    void showDesk() override { onDesk(); }
+    void showLogin() override { onLogin(); }
+};
+
 ui::frmGrade *resultsWindow()
 {
     for (QWidget *w : QApplication::topLevelWidgets()) {
@@ -111,6 +121,7 @@ class FrmGradeTest : public QObject
     std::unique_ptr<TestEnv> env;
     qsizetype expectedBoxes = 0;
     QString temp;
+    std::unique_ptr<ResultsSession> session;
     int deskOpened = 0;
     int loginOpened = 0;
     bool resultsVisibleAtLogin = true;
@@ -150,14 +161,13 @@ class FrmGradeTest : public QObject
 
         deskOpened = loginOpened = 0;
         resultsVisibleAtLogin = true;
-        ui::clearOpeners();
-        ui::registerReviewWindows();
-        ui::setOpener(ui::Screen::Desk, [this] { ++deskOpened; });
-        ui::setOpener(ui::Screen::Login, [this] {
+        session = std::make_unique<ResultsSession>();
+        session->onDesk = [this] { ++deskOpened; };
+        session->onLogin = [this] {
             ++loginOpened;
             ui::frmGrade *w = resultsWindow();
             resultsVisibleAtLogin = w != nullptr;
-        });
+        };
     }
 
     void cleanup()
@@ -169,7 +179,7 @@ class FrmGradeTest : public QObject
             }
         }
         flushDeletes();
-        ui::clearOpeners();
+        session.reset();
         ModIsConnect::setConnectionProbe(nullptr);
         // Every box the test did not expect fails it.
         QCOMPARE(env->dialogs().shown.size(), expectedBoxes);
@@ -179,7 +189,7 @@ class FrmGradeTest : public QObject
 
     void opening()
     {
-        QVERIFY(ui::open(ui::Screen::Results));
+        session->showResults();
         ui::frmGrade *w = resultsWindow();
         QVERIFY(w);
         QCOMPARE(w->windowTitle(), QStringLiteral("考试成绩(www.zelt.example) - 套题编号：7"));
@@ -259,7 +269,7 @@ class FrmGradeTest : public QObject
 
     void paging()
     {
-        QVERIFY(ui::open(ui::Screen::Results));
+        session->showResults();
         ui::frmGrade *w = resultsWindow();
         QTest::mouseClick(child<QPushButton>(w, "cmdNext"), Qt::LeftButton);
         QCOMPARE(text(w, "Label3"), QStringLiteral("2/3"));
@@ -292,7 +302,7 @@ class FrmGradeTest : public QObject
 
     void webPaneShowsAndHides()
     {
-        QVERIFY(ui::open(ui::Screen::Results));
+        session->showResults();
         ui::frmGrade *w = resultsWindow();
         auto *web = child<ui::WebPane>(w, "WebBrowser1");
         auto *page = child<QTextEdit>(w, "RTxtBox2");
@@ -314,7 +324,7 @@ class FrmGradeTest : public QObject
     void missingLocalPage()
     {
         QVERIFY(QFile::remove(TestEnv::host(G().ResFolder + QStringLiteral("\\page\\zelt.htm"))));
-        QVERIFY(ui::open(ui::Screen::Results));
+        session->showResults();
         ui::frmGrade *w = resultsWindow();
         QCOMPARE(child<ui::WebPane>(w, "WebBrowser1")->toPlainText(), QStringLiteral("网页暂时无法显示。"));
         QCOMPARE(text(w, "Label7"), QStringLiteral("60"));
@@ -322,7 +332,7 @@ class FrmGradeTest : public QObject
 
     void explanationOfPage3()
     {
-        QVERIFY(ui::open(ui::Screen::Results));
+        session->showResults();
         ui::frmGrade *w = resultsWindow();
         QTest::mouseClick(child<QPushButton>(w, "cmdNext"), Qt::LeftButton);
         QTest::mouseClick(child<QPushButton>(w, "cmdNext"), Qt::LeftButton);
@@ -368,7 +378,7 @@ class FrmGradeTest : public QObject
 
     void buildAnswers()
     {
-        QVERIFY(ui::open(ui::Screen::Results));
+        session->showResults();
         ui::frmGrade *w = resultsWindow();
         env->dialogs().queueAnswer(Dialogs::Answer::Ok);
         QTest::mouseClick(child<QPushButton>(w, "cmdBuildResult"), Qt::LeftButton);
@@ -404,7 +414,7 @@ class FrmGradeTest : public QObject
         G().ExamClock = clock;
         G().ClockReader = std::make_shared<GetTime>();
         G().ClockReader->WriteTime(clock);
-        QVERIFY(ui::open(ui::Screen::Results));
+        session->showResults();
         QPointer<ui::frmGrade> w = resultsWindow();
         QTest::mouseClick(child<QPushButton>(w, "cmdGoBack"), Qt::LeftButton);
         flushDeletes();
@@ -436,7 +446,7 @@ class FrmGradeTest : public QObject
         G().ClockReader = std::make_shared<GetTime>();
         G().ClockReader->WriteTime(clock);
         G().StateSaved = true; // the results window saves all the same
-        QVERIFY(ui::open(ui::Screen::Results));
+        session->showResults();
         QPointer<ui::frmGrade> w = resultsWindow();
         if (closeBox) {
             w->close();

@@ -4,7 +4,8 @@
 #include <algorithm>
 
 #include "desk/Site.h"
-#include "desk/widgets/DeskWindows.h"
+#include "desk/widgets/DeskLook.h"
+#include "platform/widgets/Twips.h"
 
 #include "desk/widgets/SvgPicture.h"
 #include <QGuiApplication>

@@ -1,7 +1,8 @@
 #include "desk/widgets/FrmDes.h"
 
 #include "desk/Site.h"
-#include "desk/widgets/DeskWindows.h"
+#include "desk/widgets/DeskLook.h"
+#include "platform/widgets/Twips.h"
 
 #include <QFile>
 #include <QPlainTextEdit>

@@ -1,12 +1,13 @@
 #include "desk/widgets/FrmEditor.h"
 
 #include "desk/Site.h"
-#include "desk/widgets/DeskWindows.h"
+#include "desk/widgets/DeskLook.h"
 #include "platform/Dialogs.h"
 #include "platform/RegularFile.h"
 #include "platform/widgets/Look.h"
 #include "platform/widgets/Placement.h"
 #include "platform/widgets/Program.h"
+#include "platform/widgets/Twips.h"
 
 #include <Qsci/qscilexercpp.h>
 #include <Qsci/qsciscintilla.h>

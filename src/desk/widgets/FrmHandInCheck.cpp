@@ -1,8 +1,9 @@
 #include "desk/widgets/FrmHandInCheck.h"
 
 #include "desk/Site.h"
-#include "desk/widgets/DeskWindows.h"
+#include "desk/widgets/DeskLook.h"
 #include "platform/widgets/Placement.h"
+#include "platform/widgets/Twips.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>

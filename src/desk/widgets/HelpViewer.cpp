@@ -1,7 +1,9 @@
 #include "desk/widgets/HelpViewer.h"
 
-#include "desk/widgets/DeskWindows.h"
+#include "desk/widgets/DeskLook.h"
+#include "platform/AppLayout.h"
 #include "platform/Gbk.h"
+#include "platform/Paths.h"
 #include "startup/Globals.h"
 
 #include <QFile>
@@ -67,6 +69,11 @@ void HelpViewer::load(const QString &hostPath)
         return;
     }
     browser->setHtml(gbk::decode(f.readAll()));
+}
+
+QString helpFilePath()
+{
+    return paths::hostPath(layout::helpFile());
 }
 
 } // namespace zelt::ui

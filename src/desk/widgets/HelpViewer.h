@@ -26,4 +26,7 @@ class HelpViewer : public QWidget
     QToolButton *homeButton = nullptr;
 };
 
+/// Host path of the help file in the application folder.
+QString helpFilePath();
+
 } // namespace zelt::ui

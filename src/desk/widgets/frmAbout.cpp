@@ -3,7 +3,8 @@
 #include "BuildInfo.h"
 
 #include "desk/Site.h"
-#include "desk/widgets/DeskWindows.h"
+#include "desk/widgets/DeskLook.h"
+#include "platform/widgets/Twips.h"
 #include "startup/Globals.h"
 
 #include "desk/widgets/SvgPicture.h"

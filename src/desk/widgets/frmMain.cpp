@@ -6,11 +6,12 @@
 #include "desk/DosBoxLaunch.h"
 #include "desk/PdosFolder.h"
 #include "desk/Site.h"
-#include "desk/widgets/DeskWindows.h"
+#include "desk/widgets/DeskLook.h"
 #include "paper/QuestionSet.h"
 #include "platform/Dialogs.h"
 #include "platform/Failure.h"
 #include "platform/widgets/Look.h"
+#include "platform/widgets/Twips.h"
 #include "startup/FileServices.h"
 #include "startup/Globals.h"
 #include "startup/Questions.h"
@@ -296,17 +297,17 @@ void frmMain::mnuSetPath_Click()
 
 void frmMain::mnuSysHelp_Click()
 {
-    showHelp();
+    Q_EMIT helpRequested();
 }
 
 void frmMain::mnuCon_Click()
 {
-    showSyllabus();
+    Q_EMIT syllabusRequested();
 }
 
 void frmMain::mnuAbout_Click()
 {
-    showAbout();
+    Q_EMIT aboutRequested();
 }
 
 void frmMain::unload()

@@ -53,6 +53,10 @@ class frmMain : public QMainWindow
   Q_SIGNALS:
     /// The close box hid the window (the exam bar's first panel then offers to show it).
     void hiddenByCloseBox();
+    /// The menu asked for the help file, the syllabus or the About window.
+    void helpRequested();
+    void syllabusRequested();
+    void aboutRequested();
     /// The candidate asked for the program of a question (0 fill-in, 1 correction, 2 design) in the code editor.
     void editCodeRequested(int question);
 

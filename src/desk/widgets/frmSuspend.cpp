@@ -1,17 +1,17 @@
 #include "desk/widgets/frmSuspend.h"
 
-#include "desk/widgets/DeskWindows.h"
+#include "desk/widgets/DeskLook.h"
 #include "desk/widgets/FrmAlert.h"
 #include "desk/widgets/frmMain.h"
-#include "grading/HandIn.h"
 #include "platform/Dialogs.h"
 #include "platform/widgets/Look.h"
-#include "platform/widgets/Windows.h"
+#include "platform/widgets/Twips.h"
 
 #include <QApplication>
 #include <QGuiApplication>
 #include <QHelpEvent>
 #include <QLabel>
+#include <QMetaMethod>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
@@ -27,8 +27,8 @@ const QColor kBackground(0xf6, 0xf8, 0xfa);
 const QColor kBorder(0x8c, 0x95, 0x9f);
 const QColor kSeparator(0xd0, 0xd7, 0xde);
 const QColor kText(0x1f, 0x23, 0x28);
-constexpr int kTimePanel = 2;
-constexpr int kHandInPanel = 3;
+constexpr int kTimePanel = ExamBar::TimePanel;
+constexpr int kHandInPanel = ExamBar::HandInPanel;
 } // namespace
 
 PanelBar::PanelBar(QWidget *parent) : QWidget(parent)
@@ -179,7 +179,7 @@ void PanelBar::mouseReleaseEvent(QMouseEvent *event)
     }
 }
 
-frmSuspend::frmSuspend(QWidget *parent) : QWidget(parent)
+frmSuspend::frmSuspend(HandInService handIn, QWidget *parent) : QWidget(parent), m_handIn(std::move(handIn))
 {
     setObjectName(QStringLiteral("frmSuspend"));
     // A tool window is kept out of the task bar; it still counts as a window of the program, so closing the bar
@@ -285,12 +285,12 @@ void frmSuspend::tmrTest_Timer()
 
 void frmSuspend::StatusBar_PanelClick(int index)
 {
-    switch (m_bar.panelClick(StatusBar->panelText(index))) {
+    switch (m_bar.panelClick(index)) {
     case PanelAction::HideMain:
         if (m_main) {
             m_main->hide();
         }
-        StatusBar->setPanelText(0, ExamBar::showPanelText());
+        StatusBar->setPanelText(ExamBar::WindowPanel, m_bar.windowPanelText());
         break;
     case PanelAction::ShowMain:
         if (m_main) {
@@ -298,7 +298,7 @@ void frmSuspend::StatusBar_PanelClick(int index)
             m_main->raise();
             m_main->activateWindow();
         }
-        StatusBar->setPanelText(0, ExamBar::hidePanelText());
+        StatusBar->setPanelText(ExamBar::WindowPanel, m_bar.windowPanelText());
         break;
     case PanelAction::HandIn:
         HandIn();
@@ -310,7 +310,8 @@ void frmSuspend::StatusBar_PanelClick(int index)
 
 void frmSuspend::mainWindowHidden()
 {
-    StatusBar->setPanelText(0, ExamBar::showPanelText());
+    m_bar.mainWindowHidden();
+    StatusBar->setPanelText(ExamBar::WindowPanel, m_bar.windowPanelText());
 }
 
 void frmSuspend::timeUp()
@@ -344,11 +345,13 @@ void frmSuspend::HandIn()
     if (m_main) {
         m_main->unload();
     }
-    const HandInResult r = zelt::HandIn(richTxtTime->text());
+    const HandInResult r = m_handIn ? m_handIn() : HandInResult{};
     m_handInRunning = false;
     switch (r.outcome) {
     case HandInOutcome::Graded:
-        if (!open(Screen::Results)) {
+        if (isSignalConnected(QMetaMethod::fromSignal(&frmSuspend::graded))) {
+            Q_EMIT graded();
+        } else {
             dialogs().message(resultsUnavailableText(), QStringLiteral("信息提示"), Dialogs::Buttons::Ok,
                               Dialogs::Icon::Information);
         }

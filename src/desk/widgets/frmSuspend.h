@@ -1,10 +1,12 @@
 #pragma once
 
 #include "desk/ExamBar.h"
+#include "desk/HandInResult.h"
 
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <functional>
 
 class QLabel;
 
@@ -66,7 +68,11 @@ class frmSuspend : public QWidget
     Q_OBJECT
 
   public:
-    explicit frmSuspend(QWidget *parent = nullptr);
+    /// The hand-in proper (the status file, grading or leaving), run once the bar has stopped the clock and closed
+    /// the desk.
+    using HandInService = std::function<HandInResult()>;
+
+    explicit frmSuspend(HandInService handIn, QWidget *parent = nullptr);
 
     /// The main window that panel 1 hides and shows and the hand-in unloads.
     void setMainWindow(frmMain *main);
@@ -81,6 +87,10 @@ class frmSuspend : public QWidget
     /// The warning window while it is open.
     FrmAlert *alert() const;
     bool handingIn() const { return m_bar.handingIn(); }
+
+  Q_SIGNALS:
+    /// The hand-in graded the paper: the results are to be shown. Without a receiver the bar says that it cannot.
+    void graded();
 
   public Q_SLOTS:
     void Form_Load();
@@ -98,6 +108,7 @@ class frmSuspend : public QWidget
 
   private:
     bool m_handInRunning = false;
+    HandInService m_handIn;
     ExamBar m_bar;
     QPointer<frmMain> m_main;
     QPointer<FrmAlert> m_alert;

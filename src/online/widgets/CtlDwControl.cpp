@@ -1,6 +1,6 @@
 #include "online/widgets/CtlDwControl.h"
 
-#include "review/widgets/ReadingPane.h"
+#include "platform/widgets/Twips.h"
 
 #include <QStyle>
 #include <QToolButton>
@@ -14,9 +14,9 @@ CtlDwControl::CtlDwControl(QWidget *parent) : QWidget(parent)
     Command1 = new QToolButton(this);
     Command1->setObjectName(QStringLiteral("Command1"));
     Command1->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
-    Command1->setGeometry(0, 0, fromTwips(495), fromTwips(495));
+    Command1->setGeometry(0, 0, twips(495), twips(495));
     Command1->setIconSize(Command1->size() * 3 / 4);
-    setFixedSize(Command1->width() + fromTwips(60), Command1->height() + fromTwips(60));
+    setFixedSize(Command1->width() + twips(60), Command1->height() + twips(60));
 }
 
 } // namespace zelt::ui

@@ -2,7 +2,7 @@
 
 #include "online/Waiting.h"
 #include "platform/widgets/Look.h"
-#include "review/widgets/ReadingPane.h"
+#include "platform/widgets/Twips.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -30,7 +30,7 @@ FrmWaiting::FrmWaiting(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FrmWaiting"));
     setWindowTitle(QStringLiteral("信息提示"));
-    setFixedSize(fromTwips(6270), fromTwips(1530));
+    setFixedSize(twips(6270), twips(1530));
 
     Text1 = new QLabel(this);
     Text1->setObjectName(QStringLiteral("Text1"));
@@ -57,7 +57,7 @@ void FrmWaiting::ShowTag(const QString &tag)
     m_tag = tag;
     const online::WaitingLook look = online::WaitingLookFor(tag);
     if (look.heightTwips) {
-        setFixedHeight(fromTwips(*look.heightTwips));
+        setFixedHeight(twips(*look.heightTwips));
     }
     Image1->setVisible(look.image1);
     Image2->setVisible(look.image2);

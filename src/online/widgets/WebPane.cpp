@@ -150,4 +150,14 @@ void WebPane::openLink(const QUrl &url)
     }
 }
 
+ResultsWebPane resultsWebPane()
+{
+    return {[](QWidget *parent) -> QWidget * { return new WebPane(parent); },
+            [](QWidget *pane) {
+                if (auto *web = qobject_cast<WebPane *>(pane)) {
+                    web->Navigate(online::ChooseWebPage());
+                }
+            }};
+}
+
 } // namespace zelt::ui

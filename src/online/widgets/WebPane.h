@@ -1,6 +1,7 @@
 #pragma once
 
 #include "online/WebPages.h"
+#include "review/widgets/ResultsWebPane.h"
 
 #include <QNetworkReply>
 #include <QPointer>
@@ -47,6 +48,9 @@ class WebPane : public QTextBrowser
     QPointer<QNetworkReply> m_reply;
     int m_loads = 0;
 };
+
+/// The results window's web pane: a WebPane (objectName "WebBrowser1") that shows the page ChooseWebPage() picks.
+ResultsWebPane resultsWebPane();
 
 /// Decodes an HTML page: the charset named by the server or by the page itself (GBK and its relatives, UTF-8),
 /// else GBK, the code page of the program's files.

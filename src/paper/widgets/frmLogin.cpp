@@ -2,8 +2,6 @@
 
 #include "paper/Login.h"
 #include "platform/widgets/PictureButton.h"
-#include "platform/widgets/Program.h"
-#include "platform/widgets/Windows.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -122,7 +120,7 @@ void frmLogin::cmdOK_Click()
     const LoginOutcome out = loginOK(txtTestNumber->text(), txtTestName->text(), txtPassword->text());
     switch (out.kind) {
     case LoginOutcome::Opened:
-        open(Screen::Notice);
+        Q_EMIT loggedIn();
         close();
         break;
     case LoginOutcome::WrongKeyword:
@@ -138,7 +136,7 @@ void frmLogin::cmdCancel_Click()
 {
     close();
     loginCancel();
-    endProgram();
+    Q_EMIT cancelled();
 }
 
 void frmLogin::keyPressEvent(QKeyEvent *event)

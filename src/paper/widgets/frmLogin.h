@@ -30,6 +30,12 @@ class frmLogin : public PictureForm
     QLabel *LabVersion;
     QLabel *LabUnsaved; ///< what "qoj" and a new draw do with unsaved work left by an exam that ended badly
 
+  Q_SIGNALS:
+    /// OK was accepted: name, ticket number and keyword are stored; the notice is next.
+    void loggedIn();
+    /// Cancel (or Esc, or the window manager's close) has left the exam; the program ends.
+    void cancelled();
+
   private Q_SLOTS:
     void cmdOK_Click();
     void cmdCancel_Click();

@@ -1,10 +1,7 @@
 #include "paper/widgets/frmSplash.h"
 
-#include "desk/PdosFolder.h"
 #include "paper/Login.h"
 #include "platform/widgets/PictureButton.h"
-#include "platform/widgets/Program.h"
-#include "platform/widgets/Windows.h"
 #include "startup/Globals.h"
 
 #include <QCloseEvent>
@@ -13,7 +10,9 @@
 namespace zelt::ui
 {
 
-frmSplash::frmSplash(QWidget *parent) : PictureForm(QStringLiteral(":/login/splash.svg"), QSize(560, 340), parent)
+frmSplash::frmSplash(std::function<void()> prepareDosFolder, QWidget *parent)
+    : PictureForm(QStringLiteral(":/login/splash.svg"), QSize(560, 340), parent),
+      m_prepareDosFolder(std::move(prepareDosFolder))
 {
     setObjectName(QStringLiteral("frmSplash"));
     setWindowTitle(fixed::appTitle());
@@ -36,15 +35,15 @@ frmSplash::frmSplash(QWidget *parent) : PictureForm(QStringLiteral(":/login/spla
 
 void frmSplash::cmdLogin_Click()
 {
-    splashLogin(prepareDosFolderAtLogin);
-    open(Screen::Login);
+    splashLogin(m_prepareDosFolder);
+    Q_EMIT loginChosen();
     close();
 }
 
 void frmSplash::cmdCancel_Click()
 {
     close();
-    endProgram();
+    Q_EMIT cancelled();
 }
 
 void frmSplash::keyPressEvent(QKeyEvent *event)

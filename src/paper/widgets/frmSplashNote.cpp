@@ -3,7 +3,6 @@
 #include "paper/Login.h"
 #include "paper/PaperDraw.h"
 #include "platform/widgets/PictureButton.h"
-#include "platform/widgets/Windows.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -94,7 +93,7 @@ void frmSplashNote::cmdOK_Click()
     switch (out.kind) {
     case DrawOutcome::Opened:
         m_opened = true;
-        open(Screen::Desk);
+        Q_EMIT paperOpened();
         close();
         break;
     case DrawOutcome::NothingToResume:
@@ -137,7 +136,7 @@ void frmSplashNote::closeEvent(QCloseEvent *event)
 {
     // Leaving the notice without a paper (Esc, the close box) goes back to the login, never to a dead end.
     if (!m_opened) {
-        open(Screen::Login);
+        Q_EMIT leftWithoutPaper();
     }
     PictureForm::closeEvent(event);
 }

@@ -28,6 +28,12 @@ class frmSplashNote : public PictureForm
     std::array<QRadioButton *, 2> Opt{};
     PictureButton *cmdOK;
 
+  Q_SIGNALS:
+    /// The paper is ready: the exam desk is next.
+    void paperOpened();
+    /// The notice closed without a paper (Esc, the close box): back to the login.
+    void leftWithoutPaper();
+
   private Q_SLOTS:
     void cmdOK_Click();
 

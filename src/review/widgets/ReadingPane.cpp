@@ -46,11 +46,6 @@ void showForReading(QTextEdit *box, const QString &text)
     drawProgramSelectionPlain(box);
 }
 
-void place(QWidget *w, int left, int top, int width, int height)
-{
-    w->setGeometry(fromTwips(left), fromTwips(top), fromTwips(width), fromTwips(height));
-}
-
 QTextEdit *readingBox(QWidget *parent, const char *name, int left, int top, int width, int height)
 {
     auto *t = new QTextEdit(parent);

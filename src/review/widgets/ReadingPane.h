@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/widgets/Twips.h"
+
 #include <QFont>
 #include <QString>
 
@@ -8,12 +10,6 @@ class QWidget;
 
 namespace zelt::ui
 {
-
-/// Twips (1/1440 inch) as pixels at 96 dpi.
-constexpr int fromTwips(int t)
-{
-    return (t + 7) / 15;
-}
 
 /// The look of the frames of the results and explanation windows: the title sits on the frame's top line, so
 /// controls placed below the title stay clear of the line.
@@ -28,9 +24,6 @@ void makeReadingPane(QTextEdit *box);
 /// Loads text into a reading pane as plain text (CR LF and CR as line ends), puts the caret at the start and
 /// selects the whole text.
 void showForReading(QTextEdit *box, const QString &text);
-
-/// Gives w the place left, top, width, height, in twips.
-void place(QWidget *w, int left, int top, int width, int height);
 
 /// A reading pane (see makeReadingPane) named name in the windows' reading font, placed in twips.
 QTextEdit *readingBox(QWidget *parent, const char *name, int left, int top, int width, int height);

@@ -1,8 +1,9 @@
-#include "review/widgets/FrmConstrue.h"
+#include "review/widgets/frmConstrue.h"
 
+#include "desk/Site.h"
 #include "grading/TcScoreClss.h"
-#include "online/WebPages.h"
 #include "platform/widgets/Look.h"
+#include "platform/widgets/Twips.h"
 #include "review/Results.h"
 #include "review/widgets/ReadingPane.h"
 
@@ -31,7 +32,7 @@ QString fileText(QString (zelt::TcScoreClss::*path)() const)
 
 QString frmConstrue::designCaption()
 {
-    return QStringLiteral("试题评析(") + online::SiteHost() + QLatin1Char(')');
+    return QStringLiteral("试题评析(") + site::host() + QLatin1Char(')');
 }
 
 frmConstrue::frmConstrue(QWidget *parent) : QDialog(parent)
@@ -39,7 +40,7 @@ frmConstrue::frmConstrue(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("frmConstrue"));
     setModal(true);
     setWindowTitle(designCaption());
-    setFixedSize(fromTwips(9540), fromTwips(7065));
+    setFixedSize(twips(9540), twips(7065));
     setStyleSheet(frameStyleSheet());
     setSizeGripEnabled(false);
 

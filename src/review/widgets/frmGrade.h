@@ -1,6 +1,7 @@
 #pragma once
 
 #include "review/Results.h"
+#include "review/widgets/ResultsWebPane.h"
 
 #include <QWidget>
 
@@ -13,20 +14,25 @@ class QTextEdit;
 namespace zelt::ui
 {
 
-class WebPane;
-
 /// The results window: the score grid, the exam total, one question page at a time with the question text and
 /// the error information, the web pane over the page, and the ways on: explanation, reference answers, back to
-/// the exam, out to the login.
+/// the exam, out to the login. Where the candidate goes next is reported, not opened here.
 class frmGrade : public QWidget
 {
     Q_OBJECT
 
   public:
-    explicit frmGrade(QWidget *parent = nullptr);
+    explicit frmGrade(ResultsWebPane web = {}, QWidget *parent = nullptr);
 
     /// The window's caption as designed, before the set number is added.
     static QString designCaption();
+
+  Q_SIGNALS:
+    /// "返  回": the clock step is done; the exam desk opens again. The window closes after this.
+    void backToExam();
+    /// "退  出" or the close box: the exam state is saved; the login opens. Any notice about the save is shown
+    /// after this.
+    void leftToLogin();
 
   protected:
     void closeEvent(QCloseEvent *event) override;
@@ -55,7 +61,7 @@ class frmGrade : public QWidget
     QTextEdit *RTxtBox1;
     QLabel *Label2;
     QTextEdit *RTxtBox2;
-    WebPane *WebBrowser1;
+    QWidget *WebBrowser1;
     QWidget *Picture1;
     QPushButton *CmdNews;
     QPushButton *CmdKsErr;
@@ -65,6 +71,7 @@ class frmGrade : public QWidget
     QPushButton *cmdGoBack;
     QPushButton *cmdExit;
 
+    ResultsWebPane m_web;
     review::ResultsPages m_pages;
     bool m_closing = false; ///< Exit or Go back is closing the window
 };

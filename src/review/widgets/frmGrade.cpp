@@ -1,18 +1,17 @@
-#include "review/widgets/FrmGrade.h"
+#include "review/widgets/frmGrade.h"
 #include "platform/widgets/Placement.h"
 
 #include "platform/Dialogs.h"
 
-#include "online/WebPages.h"
-#include "online/widgets/WebPane.h"
+#include "desk/Site.h"
 #include "platform/Failure.h"
 #include "platform/widgets/Look.h"
-#include "platform/widgets/Windows.h"
+#include "platform/widgets/Twips.h"
 #include "review/BackToDesk.h"
 #include "review/LeaveResults.h"
 #include "review/ReferenceAnswers.h"
-#include "review/widgets/FrmConstrue.h"
 #include "review/widgets/ReadingPane.h"
+#include "review/widgets/frmConstrue.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -63,16 +62,16 @@ QGroupBox *frame(QWidget *parent, const char *name, const QString &title, int le
 
 QString frmGrade::designCaption()
 {
-    return QStringLiteral("考试成绩(") + online::SiteHost() + QLatin1Char(')');
+    return QStringLiteral("考试成绩(") + site::host() + QLatin1Char(')');
 }
 
-frmGrade::frmGrade(QWidget *parent) : QWidget(parent, Qt::Window)
+frmGrade::frmGrade(ResultsWebPane web, QWidget *parent) : QWidget(parent, Qt::Window), m_web(std::move(web))
 {
     setObjectName(QStringLiteral("frmGrade"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(designCaption());
     setStyleSheet(frameStyleSheet());
-    resize(fromTwips(9480), fromTwips(7275));
+    resize(twips(9480), twips(7275));
 
     Frame2 = frame(this, "Frame2", QStringLiteral("题号："), 300, 180, 2115, 675);
     Label3 = label(Frame2, "Label3", QStringLiteral("1/3"), 840, 240, 375, 255);
@@ -136,7 +135,7 @@ frmGrade::frmGrade(QWidget *parent) : QWidget(parent, Qt::Window)
         l->setFont(ownFont(QApplication::font()));
         l->resize(l->width(), qMax(l->height(), l->sizeHint().height()));
     }
-    WebBrowser1 = new WebPane(Frame1);
+    WebBrowser1 = m_web.create ? m_web.create(Frame1) : new QWidget(Frame1);
     WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
     WebBrowser1->setFont(ownFont(QApplication::font()));
     place(WebBrowser1, 0, 0, 9135, 4815);
@@ -171,7 +170,11 @@ frmGrade::frmGrade(QWidget *parent) : QWidget(parent, Qt::Window)
 void frmGrade::Form_Load()
 {
     // Every step runs, whatever the one before it did.
-    continueOnError([this] { WebBrowser1->Navigate(online::ChooseWebPage()); });
+    continueOnError([this] {
+        if (m_web.navigate) {
+            m_web.navigate(WebBrowser1);
+        }
+    });
     m_closing = false;
     cmdPre->setEnabled(false);
     // The window keeps the size it opened with.
@@ -190,10 +193,10 @@ void frmGrade::Form_Load()
 void frmGrade::fillGrid()
 {
     for (int col = 0; col < 4; ++col) {
-        MyFlex->setColumnWidth(col, fromTwips(review::gridColumnTwips[col]));
+        MyFlex->setColumnWidth(col, twips(review::gridColumnTwips[col]));
     }
     // Each row is as high as designed, or as the grid's font needs.
-    const int rowHeight = qMax(fromTwips(review::gridRowTwips), MyFlex->fontMetrics().height() + 2);
+    const int rowHeight = qMax(twips(review::gridRowTwips), MyFlex->fontMetrics().height() + 2);
     for (int row = 0; row < 4; ++row) {
         MyFlex->setRowHeight(row, rowHeight);
     }
@@ -252,7 +255,7 @@ void frmGrade::cmdGoBack_Click()
 {
     m_closing = true;
     review::GoBack();
-    ui::open(Screen::Desk);
+    Q_EMIT backToExam();
     close();
 }
 
@@ -268,7 +271,7 @@ void frmGrade::toLogin()
 {
     // Saved before the login opens, so the login offers the keyword that resumes this exam.
     const std::optional<QString> notice = review::LeaveResults();
-    ui::open(Screen::Login);
+    Q_EMIT leftToLogin();
     if (notice) {
         dialogs().message(*notice, QStringLiteral("信息提示"), Dialogs::Buttons::Ok, Dialogs::Icon::Exclamation);
     }
