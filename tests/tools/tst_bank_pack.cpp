@@ -44,8 +44,7 @@ class BankPackCliTest : public QObject
         CliRun r = runCli({QStringLiteral("bank"), QStringLiteral("pack"), src, zip});
         QCOMPARE(r.exitCode, 0);
         QCOMPARE(r.err, QString());
-        VBUnzBas::prepareForDraw(zip, env.root() + QStringLiteral("/unpacked"));
-        VBUnzBas::UnzipArchive();
+        QVERIFY(VBUnzBas::UnzipArchive(VBUnzBas::settingsForDraw(zip, env.root() + QStringLiteral("/unpacked"))).ok());
         QVERIFY(TestEnv::readFile(env.root() + QStringLiteral("/unpacked/Resource/ZELT_FREE.log"))
                     .contains(bank::markerText().toLatin1()));
 

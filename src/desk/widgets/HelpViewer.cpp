@@ -1,6 +1,7 @@
 #include "desk/widgets/HelpViewer.h"
 
 #include "desk/widgets/DeskLook.h"
+#include "platform/AppLayout.h"
 #include "platform/Gbk.h"
 #include "platform/Paths.h"
 #include "startup/Globals.h"
@@ -72,7 +73,7 @@ void HelpViewer::load(const QString &hostPath)
 
 QString helpFilePath()
 {
-    return paths::hostPath(paths::appDir() + QStringLiteral("\\ZELT_2CFREE.hlp"));
+    return paths::hostPath(layout::helpFile());
 }
 
 } // namespace zelt::ui
