@@ -68,6 +68,7 @@ void HelpViewer::load(const QString &hostPath)
                              .arg(QFileInfo(hostPath).fileName().toHtmlEscaped()));
         return;
     }
+    browser->setSearchPaths({QFileInfo(hostPath).absolutePath()}); // its pictures lie beside it
     browser->setHtml(gbk::decode(f.readAll()));
 }
 
