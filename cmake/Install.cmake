@@ -14,9 +14,6 @@
 include(GNUInstallDirs)
 
 set(ZELT_INSTALL_DATA ${CMAKE_INSTALL_DATADIR}/zelt)
-file(RELATIVE_PATH ZELT_DATA_FROM_BIN ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_DATADIR}/zelt)
-set_property(SOURCE ${CMAKE_SOURCE_DIR}/src/platform/AppFolder.cpp APPEND PROPERTY COMPILE_DEFINITIONS
-  ZELT_DATA_FROM_BIN="${ZELT_DATA_FROM_BIN}")
 
 # The programs, and the data of the built application folder. A run from the build folder writes its saved
 # exam, unpack folder and status file there; those never go into an installation.

@@ -3,18 +3,25 @@
 #include "desk/PdosFolder.h"
 #include "desk/widgets/ExamDesk.h"
 #include "desk/widgets/frmSuspend.h"
+#include "grading/EditorRun.h"
 #include "grading/HandIn.h"
+#include "grading/HandInCheck.h"
+#include "grading/ProgramRunner.h"
 #include "online/widgets/WebPane.h"
 #include "paper/PaperDraw.h"
 #include "paper/widgets/frmLogin.h"
 #include "paper/widgets/frmSplash.h"
 #include "paper/widgets/frmSplashNote.h"
+#include "platform/Paths.h"
 #include "platform/widgets/Program.h"
 #include "review/widgets/frmGrade.h"
 #include "startup/ExamClock.h"
 #include "startup/Globals.h"
 #include "startup/Main.h"
 #include "startup/Public.h"
+
+#include <array>
+#include <optional>
 
 namespace zelt
 {
@@ -29,11 +36,55 @@ template <typename Window> Window *showNew(Window *w)
     return w;
 }
 
+// The three question sets of the paper in this run, in question order.
+std::array<const ClsSet *, 3> paperSets()
+{
+    const GlobalState &g = G();
+    return {g.BlankSet.get(), g.ModiSet.get(), g.ProgSet.get()};
+}
+
+QString examineeHostFolder()
+{
+    return paths::hostPath(fixed::examineeFolder());
+}
+
+// What the desk's code editor works with: the program files of the paper, their markers, the compiler and the
+// check before the hand-in.
+ui::EditorSupport editorSupport()
+{
+    ui::EditorSupport s;
+    s.examineeFolder = examineeHostFolder;
+    s.fileNames = [] {
+        QStringList names;
+        for (const ClsSet *set : paperSets()) {
+            const std::optional<runner::QuestionFiles> files = set ? runner::questionFiles(*set) : std::nullopt;
+            names << (files ? files->sourceName : QString());
+        }
+        return names;
+    };
+    s.makeService = []() -> std::unique_ptr<editor::CodeService> {
+        QHash<QString, QString> markers;
+        for (const ClsSet *set : paperSets()) {
+            if (const std::optional<runner::QuestionFiles> files = set ? runner::questionFiles(*set) : std::nullopt;
+                files && !files->marker.isEmpty()) {
+                markers.insert(files->sourceName, files->marker);
+            }
+        }
+        return std::make_unique<editor::EditorRun>(examineeHostFolder(), markers);
+    };
+    s.handInWarnings = [](const QStringList &unsaved) {
+        const auto sets = paperSets();
+        return editor::handInWarnings(editor::handInFiles(sets[0], sets[1], sets[2], examineeHostFolder()), unsaved);
+    };
+    return s;
+}
+
 } // namespace
 
 ExamSession::ExamSession(QObject *parent) : QObject(parent)
 {
     m_desk = std::make_unique<ui::ExamDesk>([this] { return handIn(); });
+    m_desk->setEditorSupport(editorSupport());
     connect(m_desk.get(), &ui::ExamDesk::graded, this, [this] { showResults(); });
 }
 
@@ -99,6 +150,7 @@ bool ExamSession::saveForSessionEnd()
     if (ui::frmSuspend *bar = m_desk->bar()) {
         bar->tmrTest->stop();
     }
+    m_desk->saveEditorWork(); // before the save copies the examinee folder
     const GlobalState &g = G();
     if (!g.ClockReader || g.PaperNO < 1) {
         return true; // no paper in this run: what is on disk stays as it is

@@ -35,13 +35,14 @@ std::optional<int> answerInfoOptions(int argc, char *argv[])
                                          "Opens the splash and login windows; a candidate draws a paper of three "
                                          "questions, works on them in a DOS box with Turbo C while the exam bar "
                                          "counts the hour down, hands in and sees the graded results. An exam left "
-                                         "without a score is saved and resumed at the next login with the keyword "
-                                         "\"qoj\".\n"
-                                         "\n"
-                                         "Options:\n"
-                                         "  -h, --help     show this help and exit\n"
-                                         "  -v, --version  show the version and exit\n"
-                                         "\n") +
+                                         "without a score is saved and resumed at the next login with the keyword \"") +
+                              zelt::resumeKeyword() +
+                              QStringLiteral("\".\n"
+                                             "\n"
+                                             "Options:\n"
+                                             "  -h, --help     show this help and exit\n"
+                                             "  -v, --version  show the version and exit\n"
+                                             "\n") +
                               zelt::paths::foldersHelp(QStringLiteral(ZELT_INSTALLED_DATA)));
             return 0;
         }

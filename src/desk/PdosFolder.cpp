@@ -1,6 +1,7 @@
 #include "desk/PdosFolder.h"
 
 #include "desk/ClsPdos.h"
+#include "platform/AppLayout.h"
 #include "platform/Dialogs.h"
 #include "platform/Failure.h"
 #include "platform/Paths.h"
@@ -60,7 +61,7 @@ void fillDosFolder(const ProgramSources &from)
 void prepareDosFolderAtLogin()
 {
     // The installation's Resource\pdos folder, with a repair copy of PDUMMY.COM.
-    const QString pdos = paths::appDir() + QStringLiteral("\\Resource\\pdos");
+    const QString pdos = layout::pdosFolder();
     fillDosFolder({pdos + QStringLiteral("\\CONSX.EXE"), pdos + QStringLiteral("\\PDUMMY.COM"),
                    pdos + QStringLiteral("\\RePDUMMY.COM")});
 }
@@ -97,7 +98,7 @@ void prepareDosFolderFromMenu()
 
 void provideStartProgram()
 {
-    const QString from = paths::appDir() + QStringLiteral("\\Resource\\pdos\\START.COM");
+    const QString from = layout::pdosFolder() + QStringLiteral("\\START.COM");
     const QString to = fixed::vomp() + QStringLiteral("\\START.COM");
     continueOnError([&] {
         if (!FileExists(from) || !FolderExists(fixed::vomp())) {

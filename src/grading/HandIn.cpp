@@ -4,6 +4,7 @@
 #include "grading/TcScoreClss.h"
 #include "paper/QuestionSet.h"
 #include "paper/UnpackFolder.h"
+#include "platform/AppLayout.h"
 #include "platform/Dialogs.h"
 #include "platform/Failure.h"
 #include "startup/FileServices.h"
@@ -117,7 +118,7 @@ bool GradePaper(const QString &examineeFolder)
 
 QString statusFilePath()
 {
-    return G().ResFolder + QStringLiteral("\\ZELT_2TC.ini");
+    return G().ResFolder + QLatin1Char('\\') + layout::statusFileName();
 }
 
 void WriteStatusFile(const QString &shownTime, qint16 drawNo)

@@ -2,6 +2,7 @@
 
 #include "desk/Site.h"
 #include "online/ModIsConnect.h"
+#include "platform/AppLayout.h"
 #include "platform/Paths.h"
 #include "startup/Globals.h"
 
@@ -20,7 +21,7 @@ QString NewsPageAddress()
 
 QString LocalPagePath()
 {
-    return G().ResFolder + QStringLiteral("\\page\\zelt.htm");
+    return G().ResFolder + QLatin1Char('\\') + layout::localPageName();
 }
 
 WebPage ChooseWebPage()

@@ -2,6 +2,7 @@
 
 #include "paper/UnpackFolder.h"
 #include "paper/WindowMessages.h"
+#include "platform/AppLayout.h"
 #include "platform/Dialogs.h"
 #include "platform/Failure.h"
 #include "platform/Paths.h"
@@ -15,9 +16,8 @@ namespace zelt
 void setResourcePaths()
 {
     GlobalState &g = G();
-    const QString app = paths::appDir();
-    g.ResFolder = paths::join(app, QStringLiteral("Resource"));
-    g.MarkerFolder = paths::join(app, QStringLiteral("Resource\\Temp\\Resource"));
+    g.ResFolder = layout::resourceFolder();
+    g.MarkerFolder = layout::markerFolder();
 }
 
 void splashLogin(const std::function<void()> &prepareDosFolder)
@@ -43,7 +43,8 @@ LoginView loginView()
     // A saved exam can always be resumed, whichever paper this run drew.
     v.showKeyword = g.HasOldPaper || SavedExamExists();
     if (v.showKeyword && g.Edition == fixed::releaseEdition() && ExamineeFolderUnsaved()) {
-        v.unsavedNote = QStringLiteral("上次考试未正常结束：“qoj”按现有文件继续，重新抽题前先备份。");
+        v.unsavedNote = QStringLiteral("上次考试未正常结束：“") + resumeKeyword() +
+                        QStringLiteral("”按现有文件继续，重新抽题前先备份。");
     }
     return v;
 }
@@ -109,7 +110,8 @@ LoginCancelOutcome loginCancel()
 
 QString noSavedExamText()
 {
-    return QStringLiteral("没有保存的考试，无法继续上次的考试。请不输入关键字或输入“yuf”抽取新试卷。");
+    return QStringLiteral("没有保存的考试，无法继续上次的考试。请不输入关键字或输入“") + newDrawKeyword() +
+           QStringLiteral("”抽取新试卷。");
 }
 
 QString resumedFromFolderText()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "startup/Keywords.h"
+
 #include <QString>
 #include <functional>
 
@@ -7,18 +9,6 @@
 // shows what it returns.
 namespace zelt
 {
-
-/// The keyword that draws a new paper although an earlier one exists.
-inline QString newDrawKeyword()
-{
-    return QStringLiteral("yuf");
-}
-
-/// The keyword that resumes the earlier paper with its remaining time.
-inline QString resumeKeyword()
-{
-    return QStringLiteral("qoj");
-}
 
 /// Sets ResFolder (application folder\Resource) and MarkerFolder (application folder\Resource\Temp\Resource).
 void setResourcePaths();

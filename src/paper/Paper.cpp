@@ -3,6 +3,7 @@
 #include "paper/BankSettings.h"
 #include "paper/QuestionSet.h"
 #include "paper/VBUnzBas.h"
+#include "platform/AppLayout.h"
 #include "platform/Paths.h"
 #include "startup/FileServices.h"
 #include "startup/Globals.h"
@@ -126,28 +127,13 @@ QString SetOpened::description() const
     return describe(error) + (detail.isEmpty() ? QString() : QStringLiteral(": ") + detail);
 }
 
-SetOpened openSetForTool(int n, const QString &bankFolder, const QString &unpackFolder)
+SetOpened openSet(const QString &zip, const QString &targetDir)
 {
-    if (n < 1 || n > bank::setCount) {
-        return {SetOpenError::BadNumber, {}};
-    }
-    GlobalState &g = G();
-    QDir(unpackFolder).removeRecursively();
-    QDir().mkpath(unpackFolder);
-    g.ResTempFolder = unpackFolder + QLatin1Char('/');
-    g.DownloadIni = unpackFolder + QStringLiteral("/Resource/download.ini");
-    g.MarkerFolder = unpackFolder + QStringLiteral("/Resource");
-    const QString zip = bankFolder + QLatin1Char('/') + bank::archiveName(n);
-    if (!FileExists(zip)) {
+    if (zip.isEmpty() || !FileExists(zip)) {
         return {SetOpenError::MissingArchive, {}};
     }
-    VBUnzBas::prepareForDraw(zip, g.ResTempFolder);
-    std::optional<VBUnzBas::UnzipFailure> failure;
-    try {
-        VBUnzBas::UnzipArchive();
-    } catch (const VBUnzBas::UnzipFailure &f) {
-        failure = f;
-    }
+    const std::optional<VBUnzBas::UnzipFailure> failure =
+        VBUnzBas::UnzipArchive(VBUnzBas::settingsForDraw(zip, targetDir)).failure;
     const bool marker = MarkerFound();
     if (failure) {
         switch (failure->fault()) {
@@ -167,13 +153,28 @@ SetOpened openSetForTool(int n, const QString &bankFolder, const QString &unpack
     if (!marker) {
         return {SetOpenError::MarkerFailed, {}};
     }
-    if (!FileExists(g.DownloadIni)) {
+    if (!FileExists(G().DownloadIni)) {
         return {SetOpenError::NoIndex, {}};
     }
     if (const std::optional<QString> f = failureOf([] { BuildAllSets(); })) {
         return {SetOpenError::NoIndex, *f};
     }
     return {};
+}
+
+SetOpened openSetForTool(int n, const QString &bankFolder, const QString &unpackFolder)
+{
+    if (n < 1 || n > bank::setCount) {
+        return {SetOpenError::BadNumber, {}};
+    }
+    GlobalState &g = G();
+    QDir(unpackFolder).removeRecursively();
+    QDir().mkpath(unpackFolder);
+    g.ResTempFolder = unpackFolder + QLatin1Char('/');
+    g.DownloadIni =
+        unpackFolder + QLatin1Char('/') + QString(layout::setIndexName()).replace(QLatin1Char('\\'), QLatin1Char('/'));
+    g.MarkerFolder = unpackFolder + QLatin1Char('/') + layout::setInfoName();
+    return openSet(bankFolder + QLatin1Char('/') + bank::archiveName(n), g.ResTempFolder);
 }
 
 } // namespace zelt

@@ -23,7 +23,7 @@ bool MarkerFound();
 /// ClearSets(), then builds BlankSet, ModiSet and ProgSet from the index file, in that order.
 void BuildAllSets();
 
-/// Why a set could not be opened by openSetForTool(). Refused: an entry was unsafe (a path leaving the unpack
+/// Why a set could not be opened by openSet(). Refused: an entry was unsafe (a path leaving the unpack
 /// folder, a link, a device); OverLimit: the archive crossed an extraction limit.
 enum class SetOpenError {
     None,
@@ -38,7 +38,7 @@ enum class SetOpenError {
 };
 QString describe(SetOpenError e); ///< one English line for tools
 
-/// What openSetForTool() came to: the reason and what the extraction or the index reading said about it.
+/// What openSet() came to: the reason and what the extraction or the index reading said about it.
 struct SetOpened {
     SetOpenError error = SetOpenError::None;
     QString detail; ///< for example the entry that was refused; may be empty
@@ -47,6 +47,14 @@ struct SetOpened {
     /// describe(error), followed by ": " and the detail when there is one.
     QString description() const;
 };
+
+/// Opens one set: unpacks the archive zip (Windows or host path) into targetDir with the settings of a draw, tests
+/// the marker log in G().MarkerFolder and builds BlankSet, ModiSet and ProgSet from the index file G().DownloadIni.
+/// The draw and the tools open sets through this one function, so both refuse the same archives: a missing,
+/// foreign, damaged or wrongly encrypted one, one holding an unsafe entry or crossing an extraction limit, one
+/// without the marker text or without its index file. An index the sets cannot be built from is NoIndex with the
+/// failure's description as detail.
+SetOpened openSet(const QString &zip, const QString &targetDir);
 
 /// For tools: unpacks set n of the archives in bankFolder (host path) into unpackFolder (host path, emptied
 /// first) with the same extraction, marker test and index reading as a draw; on success G().BlankSet, ModiSet

@@ -1,12 +1,11 @@
 #include "paper/PaperDraw.h"
 
 #include "paper/BankSettings.h"
-#include "paper/Login.h"
 #include "paper/Paper.h"
 #include "paper/QuestionSet.h"
 #include "paper/RandomSet.h"
-#include "paper/VBUnzBas.h"
 #include "paper/WindowMessages.h"
+#include "platform/AppLayout.h"
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
 #include "platform/Platform.h"
@@ -14,6 +13,7 @@
 #include "startup/FileServices.h"
 #include "startup/FreshClock.h"
 #include "startup/Globals.h"
+#include "startup/Keywords.h"
 #include "startup/Public.h"
 
 #include <QFile>
@@ -129,7 +129,7 @@ DrawOutcome drawPaper(DrawMode mode, const std::function<void(const QString &, c
         if (g.ResFolder.trimmed().isEmpty()) {
             throw Failure(QStringLiteral("资源文件夹未设置，无法准备解压文件夹"));
         }
-        const QString temp = g.ResFolder + QStringLiteral("\\TEMP");
+        const QString temp = g.ResFolder + QLatin1Char('\\') + layout::unpackName();
         if (FolderExists(temp)) {
             DeleteFolder(temp, true);
         }
@@ -156,20 +156,16 @@ DrawOutcome drawPaper(DrawMode mode, const std::function<void(const QString &, c
         g.PaperNO = drawNO;
 
         const QString zip = g.ResFolder + QStringLiteral("\\") + bank::archiveName(g.PaperNO);
-        VBUnzBas::prepareForDraw(FileExists(zip) ? zip : QString(), g.ResFolder + QStringLiteral("\\TEMP\\"));
-        try {
-            VBUnzBas::UnzipArchive();
-        } catch (const VBUnzBas::UnzipFailure &) {
-            // The marker log test below judges the unpacked files.
+        const SetOpened opened = openSet(zip, temp + QLatin1Char('\\'));
+        if (opened.error == SetOpenError::NoIndex && !opened.detail.isEmpty()) {
+            throw Failure(opened.detail); // the index names something the sets cannot be built from
         }
-
-        if (!MarkerFound()) {
+        if (!opened.ok()) {
             dialogs().message(QStringLiteral("第%1套题的文件有误,请重试").arg(g.PaperNO), kCaption,
                               Dialogs::Buttons::Ok, Dialogs::Icon::None);
             outcome.kind = DrawOutcome::FaultySet;
             return outcome;
         }
-        BuildAllSets();
         handOut(!newPaper);
         NoteExamInProgress();
         outcome.kind = DrawOutcome::Opened;

@@ -1,5 +1,6 @@
 #include "paper/UnpackFolder.h"
 
+#include "platform/AppLayout.h"
 #include "platform/Failure.h"
 #include "platform/Paths.h"
 #include "startup/FileServices.h"
@@ -14,9 +15,9 @@ namespace zelt
 
 bool RemoveUnpackedPaper()
 {
-    QStringList folders{paths::join(paths::appDir(), QStringLiteral("Resource\\TEMP"))};
+    QStringList folders{layout::unpackFolder()};
     if (!G().ResFolder.trimmed().isEmpty()) {
-        folders.append(G().ResFolder + QStringLiteral("\\TEMP"));
+        folders.append(G().ResFolder + QLatin1Char('\\') + layout::unpackName());
     }
     bool gone = true;
     for (const QString &folder : folders) {

@@ -6,7 +6,6 @@
 #include "platform/Dialogs.h"
 #include "platform/Gbk.h"
 #include "platform/Paths.h"
-#include "platform/ProcessState.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -29,33 +28,18 @@
 namespace zelt::VBUnzBas
 {
 
-QString UnzZipFile;
-QString UnzTargetDir;
-qint16 UnzPromptOverwrite = 0;
-qint16 UnzOverwrite = 0;
-qint16 UnzShowComment = 0;
-qint16 UnzListOnly = 0;
-qint16 UnzKeepDirs = 0;
-qint16 UnzPasswordSkip = 0;
-QStringList UnzIncludeNames;
-qint32 UnzIncludeCount = 0;
-QStringList UnzExcludeNames;
-qint32 UnzExcludeCount = 0;
-QString UnzMessages;
-Limits UnzLimits;
-
 namespace
 {
 
 constexpr qint32 maxNames = 100;
 constexpr int maxConsecutiveHeaderFailures = 8;
 
-void addMessage(const QString &text)
+void addMessage(QString &messages, const QString &text)
 {
     if (text.startsWith(QLatin1Char('\n'))) {
-        UnzMessages += QStringLiteral("\r\n") + text.mid(1);
+        messages += QStringLiteral("\r\n") + text.mid(1);
     } else {
-        UnzMessages += text;
+        messages += text;
     }
 }
 
@@ -76,8 +60,9 @@ class Outcome
         }
         ++m_count;
     }
-    /// Throws the most serious fault noted, if any.
-    void raise() const
+    int count() const { return m_count; }
+    /// The most serious fault noted, if any.
+    std::optional<UnzipFailure> failure() const
     {
         for (const UnzFault f : {UnzFault::WrongPassword, UnzFault::Damaged, UnzFault::Refused}) {
             if (const std::optional<QString> &first = m_first[static_cast<std::size_t>(f)]) {
@@ -85,9 +70,10 @@ class Outcome
                 if (m_count > 1) {
                     text += QStringLiteral(" (%1 entries failed or were refused in all)").arg(m_count);
                 }
-                throw UnzipFailure(f, text);
+                return UnzipFailure(f, text);
             }
         }
+        return std::nullopt;
     }
 
   private:
@@ -136,12 +122,12 @@ bool matchesAny(const QStringList &patterns, qint32 count, const QString &name)
     return false;
 }
 
-bool selected(const QString &name)
+bool selected(const UnzSettings &s, const QString &name)
 {
-    if (UnzIncludeCount > 0 && !matchesAny(UnzIncludeNames, UnzIncludeCount, name)) {
+    if (s.UnzIncludeCount > 0 && !matchesAny(s.UnzIncludeNames, s.UnzIncludeCount, name)) {
         return false;
     }
-    return !(UnzExcludeCount > 0 && matchesAny(UnzExcludeNames, UnzExcludeCount, name));
+    return !(s.UnzExcludeCount > 0 && matchesAny(s.UnzExcludeNames, s.UnzExcludeCount, name));
 }
 
 // The folder components of a stored name, or nothing when the name would leave the target folder:
@@ -181,9 +167,9 @@ QString decodeName(const QByteArray &raw, const QSet<QByteArray> &utf8Names)
 }
 
 // Text for the overwrite question: the target folder as the caller gave it, then the stored path.
-QString displayPath(const QStringList &components)
+QString displayPath(const QString &targetDir, const QStringList &components)
 {
-    return paths::join(UnzTargetDir, components.join(QLatin1Char('\\')));
+    return paths::join(targetDir, components.join(QLatin1Char('\\')));
 }
 
 // Names on disk are matched without regard to letter case, as Windows does.
@@ -248,6 +234,10 @@ struct Folder {
 enum class Copy { Done, ReadError, WriteError, OverTotal, OverStated };
 
 struct Extraction {
+    Extraction(const UnzSettings &settings, UnzResult &result) : s(settings), r(result) {}
+
+    const UnzSettings &s;
+    UnzResult &r;
     struct archive *a = nullptr;
     std::unique_ptr<Folder> root;
     QSet<QByteArray> utf8Names;
@@ -265,16 +255,17 @@ struct Extraction {
     void refuseArchive(const QString &description);
     void removeCreated();
     void removeEmptyFolders();
-    void fail(UnzFault fault, const QString &message, const QString &description)
+    void message(const QString &text) { addMessage(r.UnzMessages, text); }
+    void fail(UnzFault fault, const QString &text, const QString &description)
     {
-        addMessage(message);
+        message(text);
         outcome.note(fault, description);
     }
 };
 
 void Extraction::refuseArchive(const QString &description)
 {
-    addMessage(QStringLiteral("refused: %1\n").arg(description));
+    message(QStringLiteral("refused: %1\n").arg(description));
     overLimit = description;
 }
 
@@ -340,7 +331,7 @@ Copy Extraction::copyData(QFile &out, qint64 stated, QString &error)
         if (stated >= 0 && entryBytes + n > stated) {
             return Copy::OverStated;
         }
-        if (written + n > UnzLimits.totalBytes) {
+        if (written + n > s.UnzLimits.totalBytes) {
             return Copy::OverTotal;
         }
         if (out.write(buffer.constData(), n) != n) {
@@ -362,19 +353,19 @@ void Extraction::entry(struct archive_entry *e)
         return;
     }
     const QString name = decodeName(QByteArray(rawName), utf8Names);
-    if (name.size() > UnzLimits.nameLength) {
+    if (name.size() > s.UnzLimits.nameLength) {
         refuseArchive(QStringLiteral("the name of entry %1 is longer than %2 characters")
-                          .arg(quoted(name.left(UnzLimits.nameLength) + QStringLiteral("...")))
-                          .arg(UnzLimits.nameLength));
+                          .arg(quoted(name.left(s.UnzLimits.nameLength) + QStringLiteral("...")))
+                          .arg(s.UnzLimits.nameLength));
         return;
     }
     const QString stored = slashed(name);
-    if (!selected(stored)) {
+    if (!selected(s, stored)) {
         archive_read_data_skip(a);
         return;
     }
-    if (UnzListOnly != 0) {
-        addMessage(QStringLiteral("%1  %2\n").arg(archive_entry_size(e), 10).arg(name));
+    if (s.UnzListOnly != 0) {
+        message(QStringLiteral("%1  %2\n").arg(archive_entry_size(e), 10).arg(name));
         archive_read_data_skip(a);
         return;
     }
@@ -399,21 +390,21 @@ void Extraction::entry(struct archive_entry *e)
         archive_read_data_skip(a);
         return;
     }
-    if (components->size() > UnzLimits.depth) {
+    if (components->size() > s.UnzLimits.depth) {
         refuseArchive(QStringLiteral("entry %1 is more than %2 levels deep")
                           .arg(quoted(components->mid(0, 3).join(QLatin1Char('/')) + QStringLiteral("/...")))
-                          .arg(UnzLimits.depth));
+                          .arg(s.UnzLimits.depth));
         return;
     }
     if (folder) {
         archive_read_data_skip(a);
-        if (UnzKeepDirs == 0 || components->isEmpty()) {
+        if (s.UnzKeepDirs == 0 || components->isEmpty()) {
             return;
         }
         QString why;
         if (Folder *f = folderFor(*components, why)) {
             f->stored = true;
-            addMessage(QStringLiteral("   creating: %1\n").arg(name));
+            message(QStringLiteral("   creating: %1\n").arg(name));
         } else {
             fail(UnzFault::Damaged, QStringLiteral("failed (%1): %2\n").arg(why, name),
                  QStringLiteral("entry %1 cannot be written: %2").arg(quoted(name), why));
@@ -426,7 +417,7 @@ void Extraction::entry(struct archive_entry *e)
         archive_read_data_skip(a);
         return;
     }
-    writeFile(e, name, UnzKeepDirs != 0 ? *components : QStringList{components->last()});
+    writeFile(e, name, s.UnzKeepDirs != 0 ? *components : QStringList{components->last()});
 }
 
 void Extraction::writeFile(struct archive_entry *e, const QString &name, const QStringList &components)
@@ -452,20 +443,21 @@ void Extraction::writeFile(struct archive_entry *e, const QString &name, const Q
             archive_read_data_skip(a);
             return;
         }
-        bool replace = UnzOverwrite != 0;
-        if (!replace && UnzPromptOverwrite != 0 && !replaceNoMore) {
-            const Dialogs::Answer answer =
-                dialogs().message(QStringLiteral("Overwrite ") + displayPath(components) + QStringLiteral("?"),
-                                  QStringLiteral("VBUnZip32 - File Already Exists!"), Dialogs::Buttons::YesNoCancel,
-                                  Dialogs::Icon::Warning);
+        bool replace = s.UnzOverwrite != 0;
+        if (!replace && s.UnzPromptOverwrite != 0 && !replaceNoMore) {
+            const Dialogs::Answer answer = dialogs().message(
+                QStringLiteral("Overwrite ") + displayPath(s.UnzTargetDir, components) + QStringLiteral("?"),
+                QStringLiteral("VBUnZip32 - File Already Exists!"), Dialogs::Buttons::YesNoCancel,
+                Dialogs::Icon::Warning);
             replace = answer == Dialogs::Answer::Yes;
             if (answer == Dialogs::Answer::Cancel) {
                 replaceNoMore = true;
-                addMessage(QStringLiteral("replacing cancelled\n"));
+                message(QStringLiteral("replacing cancelled\n"));
             }
         }
         if (!replace) {
-            addMessage(QStringLiteral("skipped (exists): %1\n").arg(name));
+            message(QStringLiteral("skipped (exists): %1\n").arg(name));
+            ++r.skipped;
             archive_read_data_skip(a);
             return;
         }
@@ -492,7 +484,7 @@ void Extraction::writeFile(struct archive_entry *e, const QString &name, const Q
     case Copy::OverTotal:
         refuseArchive(QStringLiteral("entry %1 takes the archive over %2 bytes in total")
                           .arg(quoted(name))
-                          .arg(UnzLimits.totalBytes));
+                          .arg(s.UnzLimits.totalBytes));
         return;
     case Copy::ReadError:
         if (isPasswordError(a)) {
@@ -524,7 +516,8 @@ void Extraction::writeFile(struct archive_entry *e, const QString &name, const Q
         folder->add(fileName);
         createdFiles.append(dest);
     }
-    addMessage(QStringLiteral(" extracting: %1\n").arg(name));
+    ++r.extracted;
+    message(QStringLiteral(" extracting: %1\n").arg(name));
 }
 
 // Undoes a refused archive: the files and folders this extraction created go again (files it replaced stay).
@@ -550,61 +543,49 @@ void Extraction::removeEmptyFolders()
 
 } // namespace
 
-void resetSettings()
+UnzSettings settingsForDraw(const QString &zipFile, const QString &targetDir)
 {
-    UnzZipFile.clear();
-    UnzTargetDir.clear();
-    UnzPromptOverwrite = 0;
-    UnzOverwrite = 0;
-    UnzShowComment = 0;
-    UnzListOnly = 0;
-    UnzKeepDirs = 0;
-    UnzPasswordSkip = 0;
-    UnzIncludeNames.clear();
-    UnzIncludeCount = 0;
-    UnzExcludeNames.clear();
-    UnzExcludeCount = 0;
-    UnzMessages.clear();
-    UnzLimits = Limits{};
+    UnzSettings s;
+    s.UnzZipFile = zipFile;
+    s.UnzTargetDir = targetDir;
+    s.UnzKeepDirs = 1;
+    s.UnzPromptOverwrite = 1;
+    s.UnzOverwrite = 0;
+    s.UnzShowComment = 0;
+    s.UnzListOnly = 0;
+    s.UnzPasswordSkip = 0;
+    s.UnzIncludeNames = QStringList{QString()};
+    s.UnzIncludeCount = 0;
+    s.UnzExcludeNames = QStringList{QString()};
+    s.UnzExcludeCount = 0;
+    return s;
 }
 
-void prepareForDraw(const QString &zipFile, const QString &targetDir)
+UnzResult UnzipArchive(const UnzSettings &s)
 {
-    UnzZipFile = zipFile;
-    UnzTargetDir = targetDir;
-    UnzKeepDirs = 1;
-    UnzPromptOverwrite = 1;
-    UnzOverwrite = 0;
-    UnzShowComment = 0;
-    UnzListOnly = 0;
-    UnzPasswordSkip = 0;
-    UnzIncludeNames = QStringList{QString()};
-    UnzIncludeCount = 0;
-    UnzExcludeNames = QStringList{QString()};
-    UnzExcludeCount = 0;
-    UnzMessages.clear();
-}
-
-void UnzipArchive()
-{
-    if (UnzZipFile.isEmpty()) {
-        throw UnzipFailure(UnzFault::NoArchive, QStringLiteral("no archive to unpack"));
+    UnzResult result;
+    const auto failed = [&result](UnzFault fault, const QString &description) {
+        result.failure = UnzipFailure(fault, description);
+        return result;
+    };
+    if (s.UnzZipFile.isEmpty()) {
+        return failed(UnzFault::NoArchive, QStringLiteral("no archive to unpack"));
     }
-    const QString zipHost = paths::hostPath(UnzZipFile);
+    const QString zipHost = paths::hostPath(s.UnzZipFile);
     const QFileInfo zipInfo(zipHost);
     if (!zipInfo.isFile()) {
         const QString why = zipInfo.exists() ? QStringLiteral("archive is not a regular file: %1")
                                              : QStringLiteral("archive not found: %1");
-        addMessage(why.arg(UnzZipFile) + QLatin1Char('\n'));
-        throw UnzipFailure(UnzFault::NoArchive, why.arg(UnzZipFile));
+        addMessage(result.UnzMessages, why.arg(s.UnzZipFile) + QLatin1Char('\n'));
+        return failed(UnzFault::NoArchive, why.arg(s.UnzZipFile));
     }
 
-    Extraction x;
+    Extraction x(s, result);
     x.root = std::make_unique<Folder>();
-    x.root->host = paths::hostPath(UnzTargetDir);
-    if (UnzListOnly == 0 && !QDir().mkpath(x.root->host)) {
-        addMessage(QStringLiteral("cannot create the target folder\n"));
-        throw UnzipFailure(UnzFault::Damaged, QStringLiteral("cannot create the target folder %1").arg(UnzTargetDir));
+    x.root->host = paths::hostPath(s.UnzTargetDir);
+    if (s.UnzListOnly == 0 && !QDir().mkpath(x.root->host)) {
+        x.message(QStringLiteral("cannot create the target folder\n"));
+        return failed(UnzFault::Damaged, QStringLiteral("cannot create the target folder %1").arg(s.UnzTargetDir));
     }
     x.utf8Names = zipsupport::utf8NamedEntries(zipHost);
 
@@ -614,7 +595,7 @@ void UnzipArchive()
     std::unique_ptr<struct archive, ArchiveCloser> reader(archive_read_new());
     x.a = reader.get();
     archive_read_support_format_zip(x.a);
-    if (UnzPasswordSkip == 0) {
+    if (s.UnzPasswordSkip == 0) {
         QByteArray password = bank::archivePassword();
         if (!password.isEmpty()) {
             archive_read_add_passphrase(x.a, password.constData());
@@ -622,8 +603,8 @@ void UnzipArchive()
         password.fill('\0');
     }
     if (archive_read_open_filename(x.a, QFile::encodeName(zipHost).constData(), 64 * 1024) != ARCHIVE_OK) {
-        addMessage(QStringLiteral("not a ZIP archive: %1\n").arg(UnzZipFile));
-        throw UnzipFailure(UnzFault::NotAnArchive, QStringLiteral("not a ZIP archive: %1").arg(UnzZipFile));
+        x.message(QStringLiteral("not a ZIP archive: %1\n").arg(s.UnzZipFile));
+        return failed(UnzFault::NotAnArchive, QStringLiteral("not a ZIP archive: %1").arg(s.UnzZipFile));
     }
 
     bool anyEntry = false;
@@ -635,15 +616,15 @@ void UnzipArchive()
         if (r == ARCHIVE_EOF) {
             break;
         }
-        if (++entries > UnzLimits.entries) {
-            x.refuseArchive(QStringLiteral("the archive holds more than %1 entries").arg(UnzLimits.entries));
+        if (++entries > s.UnzLimits.entries) {
+            x.refuseArchive(QStringLiteral("the archive holds more than %1 entries").arg(s.UnzLimits.entries));
             break;
         }
         if (r == ARCHIVE_FATAL) {
             const QString why = archiveError(x.a, "");
-            addMessage(QStringLiteral("archive cannot be read further: %1\n").arg(why));
+            x.message(QStringLiteral("archive cannot be read further: %1\n").arg(why));
             if (!anyEntry) {
-                throw UnzipFailure(UnzFault::NotAnArchive, QStringLiteral("not a ZIP archive: %1").arg(UnzZipFile));
+                return failed(UnzFault::NotAnArchive, QStringLiteral("not a ZIP archive: %1").arg(s.UnzZipFile));
             }
             x.outcome.note(UnzFault::Damaged, QStringLiteral("the archive cannot be read further: %1").arg(why));
             break;
@@ -660,17 +641,14 @@ void UnzipArchive()
         anyEntry = true;
         x.entry(e);
     }
+    result.failed = x.outcome.count();
     if (x.overLimit) {
         x.removeCreated();
-        throw UnzipFailure(UnzFault::OverLimit, QStringLiteral("archive %1 refused: %2").arg(UnzZipFile, *x.overLimit));
+        return failed(UnzFault::OverLimit, QStringLiteral("archive %1 refused: %2").arg(s.UnzZipFile, *x.overLimit));
     }
     x.removeEmptyFolders();
-    x.outcome.raise();
+    result.failure = x.outcome.failure();
+    return result;
 }
-
-namespace
-{
-const ProcessStore extractionSettings(resetSettings);
-} // namespace
 
 } // namespace zelt::VBUnzBas

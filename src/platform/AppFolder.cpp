@@ -1,5 +1,7 @@
 #include "platform/AppFolder.h"
+#include "BuildInfo.h"
 
+#include "platform/AppLayout.h"
 #include "platform/Paths.h"
 #include "platform/RegularFile.h"
 
@@ -19,11 +21,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
-
-// Installed data folder relative to the installed programs; the build sets it from its install folders.
-#ifndef ZELT_DATA_FROM_BIN
-#define ZELT_DATA_FROM_BIN "../share/zelt"
-#endif
 
 namespace zelt::paths
 {
@@ -298,12 +295,7 @@ QString programDir()
 
 QString perUserAppDir()
 {
-    // A relative XDG_DATA_HOME is invalid and ignored.
-    QString data = qEnvironmentVariable("XDG_DATA_HOME");
-    if (data.isEmpty() || !QDir::isAbsolutePath(data)) {
-        data = QDir::homePath() + QStringLiteral("/.local/share");
-    }
-    return QDir::cleanPath(data + QStringLiteral("/zelt/app"));
+    return QDir::cleanPath(userDataHome() + QStringLiteral("/zelt/app"));
 }
 
 AppFolderChoice chooseAppFolder(const QString &programDir, const QString &dataFromProgram,
@@ -331,13 +323,14 @@ AppFolderChoice chooseAppFolder(const QString &programDir, const QString &dataFr
 bool isUserOwned(const QString &relativePath)
 {
     const QString p = QDir::cleanPath(QString(relativePath).replace(QLatin1Char('\\'), QLatin1Char('/')));
-    const auto is = [&](QLatin1StringView name) { return p.compare(name, Qt::CaseInsensitive) == 0; };
-    const auto under = [&](QLatin1StringView folder) {
+    const auto is = [&](const QString &name) { return p.compare(name, Qt::CaseInsensitive) == 0; };
+    const auto under = [&](const QString &folder) {
         return is(folder) || p.startsWith(folder + QLatin1Char('/'), Qt::CaseInsensitive);
     };
-    return under(QLatin1StringView("Reload")) || is(QLatin1StringView("MyTestTime")) ||
-           is(QLatin1StringView("MyNumberT")) || under(QLatin1StringView("Resource/TEMP")) ||
-           is(QLatin1StringView("Resource/ZELT_2TC.ini")) || p.compare(syncRecordName(), Qt::CaseInsensitive) == 0;
+    const QString resource = layout::resourceName() + QLatin1Char('/');
+    return under(layout::savedFolderName()) || is(layout::savedTimeName()) || is(layout::savedNumberName()) ||
+           under(resource + layout::unpackName()) || is(resource + layout::statusFileName()) ||
+           p.compare(syncRecordName(), Qt::CaseInsensitive) == 0;
 }
 
 QString syncRecordName()

@@ -19,7 +19,7 @@ struct AppFolderChoice {
     QString dataSource; ///< PerUser only: host path of the folder whose files fill it
 };
 
-/// The per-user application folder: $XDG_DATA_HOME/zelt/app, or ~/.local/share/zelt/app.
+/// The per-user application folder: userDataHome()/zelt/app.
 QString perUserAppDir();
 
 /// Chooses the application folder for a program that lies in programDir. dataFromProgram is the installed data

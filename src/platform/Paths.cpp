@@ -44,18 +44,22 @@ QString matchComponent(const QString &folder, const QString &name)
 
 } // namespace
 
+QString userDataHome()
+{
+    const QString data = qEnvironmentVariable("XDG_DATA_HOME");
+    if (data.isEmpty() || !QDir::isAbsolutePath(data)) {
+        return QDir::homePath() + QStringLiteral("/.local/share");
+    }
+    return data;
+}
+
 QString drivesRoot()
 {
     const QString env = qEnvironmentVariable("ZELT_DRIVES");
     if (!env.isEmpty()) {
         return QDir::cleanPath(QDir(env).absolutePath());
     }
-    // A relative XDG_DATA_HOME is invalid and ignored.
-    QString data = qEnvironmentVariable("XDG_DATA_HOME");
-    if (data.isEmpty() || !QDir::isAbsolutePath(data)) {
-        data = QDir::homePath() + QStringLiteral("/.local/share");
-    }
-    return QDir::cleanPath(data + QStringLiteral("/zelt"));
+    return QDir::cleanPath(userDataHome() + QStringLiteral("/zelt"));
 }
 
 QString driveFolder(QChar letter)

@@ -8,7 +8,11 @@
 namespace zelt::paths
 {
 
-/// Root folder of the mapped drives: $ZELT_DRIVES, else $XDG_DATA_HOME/zelt, else ~/.local/share/zelt.
+/// The user's data folder: $XDG_DATA_HOME when it is set to an absolute path (a relative one is invalid and
+/// ignored), else ~/.local/share.
+QString userDataHome();
+
+/// Root folder of the mapped drives: $ZELT_DRIVES, else userDataHome()/zelt.
 QString drivesRoot();
 
 /// Host folder of drive letter X: drive_x below the drives root. Not created here: see ensureDrive().

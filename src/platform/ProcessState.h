@@ -3,8 +3,8 @@
 namespace zelt
 {
 
-/// Registers the reset of one process-wide store (the global state, extraction settings, grading module
-/// variables, a seam that tests replace). Define one at namespace scope in the store's own source file: it
+/// Registers the reset of one process-wide store (the global state, grading module variables, a seam that tests
+/// replace). Define one at namespace scope in the store's own source file: it
 /// registers exactly when that file is part of the program.
 class ProcessStore
 {

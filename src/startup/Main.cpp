@@ -1,5 +1,6 @@
 #include "startup/Main.h"
 
+#include "platform/AppLayout.h"
 #include "platform/Dialogs.h"
 #include "platform/Failure.h"
 #include "platform/Paths.h"
@@ -18,9 +19,8 @@ bool Main(platform::SingleInstance &instance)
         return false;
     }
     GlobalState &g = G();
-    const QString app = paths::appDir();
-    g.DownloadIni = app + QStringLiteral("\\Resource\\TEMP\\Resource\\download.ini");
-    g.ResTempFolder = app + QStringLiteral("\\Resource\\TEMP\\");
+    g.DownloadIni = layout::indexFile();
+    g.ResTempFolder = layout::unpackFolder() + QLatin1Char('\\');
     g.Edition = fixed::releaseEdition();
     g.HasOldPaper = false;
     continueOnError([&] { g.HasOldPaper = FolderExists(fixed::examineeFolder()); });

@@ -1,11 +1,13 @@
 #include "startup/Public.h"
 
+#include "platform/AppLayout.h"
 #include "platform/Failure.h"
 #include "platform/Paths.h"
 #include "platform/Platform.h"
 #include "startup/ExamClock.h"
 #include "startup/FileServices.h"
 #include "startup/Globals.h"
+#include "startup/Keywords.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -29,9 +31,9 @@ QString appPath(const QString &name)
 // The saved state is three items; a save builds "<item>.new" for each, then the "Reload.ready" mark, then
 // swaps. A save interrupted before the mark left incomplete parts: they are dropped. One interrupted after the
 // mark is finished by rolling forward.
-const QString kReload = QStringLiteral("Reload");
-const QString kTime = QStringLiteral("MyTestTime");
-const QString kNumber = QStringLiteral("MyNumberT");
+const QString kReload = layout::savedFolderName();
+const QString kTime = layout::savedTimeName();
+const QString kNumber = layout::savedNumberName();
 const QString kNew = QStringLiteral(".new");
 const QString kOld = QStringLiteral(".old");
 const QString kReady = QStringLiteral("Reload.ready");
@@ -473,10 +475,11 @@ std::optional<QString> LeaveNotice(const LeaveResult &r)
     }
     if (!r.saved) {
         return QStringLiteral("考试没有完整保存：") + r.problem + QStringLiteral("。\n考生文件夹 ") + folder +
-               QStringLiteral(" 已保留，其中的文件没有删除，请勿删除它。下次登录时输入关键字 qoj 即可继续。");
+               QStringLiteral(" 已保留，其中的文件没有删除，请勿删除它。下次登录时输入关键字 ") + resumeKeyword() +
+               QStringLiteral(" 即可继续。");
     }
     return QStringLiteral("考试已保存，但考生文件夹 ") + folder +
-           QStringLiteral(" 未能删除，已保留。下次登录时输入关键字 qoj 即可继续。");
+           QStringLiteral(" 未能删除，已保留。下次登录时输入关键字 ") + resumeKeyword() + QStringLiteral(" 即可继续。");
 }
 
 QString SaveFailedNotice(const QString &problem)

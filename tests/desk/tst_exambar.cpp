@@ -1,3 +1,4 @@
+#include "Clock.h"
 #include "TestEnv.h"
 
 #include "desk/ExamBar.h"
@@ -8,21 +9,9 @@
 #include <QtTest>
 
 using namespace zelt;
+using testsupport::setClock;
 
 Q_DECLARE_METATYPE(zelt::PanelAction)
-
-namespace
-{
-void setClock(const QString &time)
-{
-    G().ExamClock = std::make_shared<SetTime>();
-    if (!time.isEmpty()) {
-        G().ExamClock->SetReloadTime(time);
-    }
-    G().ClockReader = std::make_shared<GetTime>();
-    G().ClockReader->WriteTime(G().ExamClock);
-}
-} // namespace
 
 class ExamBarTest : public QObject
 {

@@ -149,6 +149,8 @@ class DeskTest : public QObject
     {
         env = std::make_unique<TestEnv>();
         session = std::make_unique<DeskSession>();
+        // The desk on its own: the code editor and its check before the hand-in have tests of their own.
+        session->desk().setEditorSupport({});
     }
 
     void cleanup()

@@ -38,13 +38,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QDir().mkpath(box + QStringLiteral("/out/sibling"));
     FuzzWorld::writeFile(zip, fuzzInput(data, size));
 
-    resetSettings();
-    prepareForDraw(zip, target);
-    UnzLimits.totalBytes = 8 * 1024 * 1024; // keeps each run short; the rule is the same at any size
-    try {
-        UnzipArchive();
-    } catch (const UnzipFailure &) {
-    }
+    UnzSettings settings = settingsForDraw(zip, target);
+    settings.UnzLimits.totalBytes = 8 * 1024 * 1024; // keeps each run short; the rule is the same at any size
+    UnzipArchive(settings);
 
     for (const QString &path : everything(box)) {
         if (before.contains(path) || path == target) {

@@ -1,4 +1,5 @@
 #include "Checks.h"
+#include "QuestionSets.h"
 #include "TestEnv.h"
 
 #include "grading/HandIn.h"
@@ -14,32 +15,17 @@
 #include <QtTest>
 
 using namespace zelt;
+using testsupport::linePoint;
+using testsupport::progPoint;
+using testsupport::scoringText;
 
 namespace
 {
 
-void writeGbk(const QString &path, const QString &text)
-{
-    TestEnv::writeFile(path, gbk::encode(text));
-}
-
+// A question set in folder, with its answer files da.c and other.c unless it has none.
 std::shared_ptr<ClsSet> makeSet(const QString &folder, bool withAnswers = true)
 {
-    auto builder = std::make_shared<BuildSet>();
-    builder->setTestTM(folder + QStringLiteral("/tm.txt"));
-    builder->setTestDFD(folder + QStringLiteral("/dfd.txt"));
-    builder->setTestPX(folder + QStringLiteral("/px.txt"));
-    if (withAnswers) {
-        builder->setTestDA(QStringList{folder + QStringLiteral("/da.c"), folder + QStringLiteral("/other.c")});
-    }
-    auto set = std::make_shared<ClsSet>();
-    set->BuildSets(builder);
-    return set;
-}
-
-QString rec(const QStringList &fields)
-{
-    return fields.join(QStringLiteral("@@@"));
+    return testsupport::questionSet(folder, withAnswers ? QStringList{"da.c", "other.c"} : QStringList{});
 }
 
 } // namespace
@@ -55,30 +41,35 @@ class ScoreTest : public QObject
     // A small paper: blank 3 x 10 (containment), modi 3 x 10 (token), prog 2 x 20.
     void writePaper(const QString &examineeFolder)
     {
-        writeGbk(setRoot + "/blank/dfd.txt",
-                 rec({"2", "BLANK1.C", "10", "found", "while(n>0)", QStringLiteral("第1处填空错误")}) + "###" +
-                     rec({"2", "BLANK1.C", "10", "found", "s=s+n%10;$s+=n%10;", QStringLiteral("第2处填空错误")}) +
-                     "###" + rec({"2", "BLANK1.C", "10", "found", "returns;", QStringLiteral("第3处填空错误")}));
-        writeGbk(setRoot + "/blank/da.c", "/**********found**********/\r\n    while (n > 0)\r\n"
-                                          "/**********found**********/\r\n        s = s + n % 10;\r\n"
-                                          "/**********found**********/\r\n    return s;\r\n");
-        writeGbk(setRoot + "/modi/dfd.txt",
-                 rec({"1", "MODI1.C", "10", "found", "for@@j=0;@@j<n;@@j++", QStringLiteral("第1处修改错误")}) + "###" +
-                     rec({"1", "MODI1.C", "10", "found", "t=a[j];", QStringLiteral("第2处修改错误")}) + "###" +
-                     rec({"1", "MODI1.C", "10", "found", "a[j+1]=t;", QStringLiteral("第3处修改错误")}));
-        writeGbk(setRoot + "/modi/da.c", "/***found***/\nfor(j=0; j<n; j++)\n/***found***/\nt=a[j];\n"
-                                         "/***found***/\na[j+1]=t;\n");
-        writeGbk(setRoot + "/prog/dfd.txt",
-                 rec({"out.dat", "20", "sum=15", QStringLiteral("和不正确")}) + "###" +
-                     rec({"out.dat", "20", "avg=3$max=5", QStringLiteral("平均值或最大值不正确")}));
+        TestEnv::writeGbk(
+            setRoot + "/blank/dfd.txt",
+            scoringText(
+                {linePoint("2", "BLANK1.C", "10", "found", "while(n>0)", QStringLiteral("第1处填空错误")),
+                 linePoint("2", "BLANK1.C", "10", "found", "s=s+n%10;$s+=n%10;", QStringLiteral("第2处填空错误")),
+                 linePoint("2", "BLANK1.C", "10", "found", "returns;", QStringLiteral("第3处填空错误"))}));
+        TestEnv::writeGbk(setRoot + "/blank/da/da.c", "/**********found**********/\r\n    while (n > 0)\r\n"
+                                                      "/**********found**********/\r\n        s = s + n % 10;\r\n"
+                                                      "/**********found**********/\r\n    return s;\r\n");
+        TestEnv::writeGbk(
+            setRoot + "/modi/dfd.txt",
+            scoringText(
+                {linePoint("1", "MODI1.C", "10", "found", "for@@j=0;@@j<n;@@j++", QStringLiteral("第1处修改错误")),
+                 linePoint("1", "MODI1.C", "10", "found", "t=a[j];", QStringLiteral("第2处修改错误")),
+                 linePoint("1", "MODI1.C", "10", "found", "a[j+1]=t;", QStringLiteral("第3处修改错误"))}));
+        TestEnv::writeGbk(setRoot + "/modi/da/da.c", "/***found***/\nfor(j=0; j<n; j++)\n/***found***/\nt=a[j];\n"
+                                                     "/***found***/\na[j+1]=t;\n");
+        TestEnv::writeGbk(
+            setRoot + "/prog/dfd.txt",
+            scoringText({progPoint("out.dat", "20", "sum=15", QStringLiteral("和不正确")),
+                         progPoint("out.dat", "20", "avg=3$max=5", QStringLiteral("平均值或最大值不正确"))}));
 
-        writeGbk(paths::join(examineeFolder, "BLANK1.C"),
-                 "/**********found**********/\r\n    while (n >= 0)\r\n/**********found**********/\r\n"
-                 "        s += n % 10;\r\n/**********found**********/\r\n    return s;\r\n");
-        writeGbk(
+        TestEnv::writeGbk(paths::join(examineeFolder, "BLANK1.C"),
+                          "/**********found**********/\r\n    while (n >= 0)\r\n/**********found**********/\r\n"
+                          "        s += n % 10;\r\n/**********found**********/\r\n    return s;\r\n");
+        TestEnv::writeGbk(
             paths::join(examineeFolder, "MODI1.C"),
             "/***found***/\r\n  for (j=0; j<n; j++)\r\n/***found***/\r\nt=a[j];\r\n/***found***/\r\na[j+1]=t;\r\n");
-        writeGbk(paths::join(examineeFolder, "out.dat"), "sum=15\r\navg=3 max=4\r\n");
+        TestEnv::writeGbk(paths::join(examineeFolder, "out.dat"), "sum=15\r\navg=3 max=4\r\n");
 
         G().BlankSet = makeSet(setRoot + "/blank");
         G().ModiSet = makeSet(setRoot + "/modi");
@@ -99,8 +90,8 @@ class ScoreTest : public QObject
         QCOMPARE(blank->ErrorStr(), (QStringList{QStringLiteral("第1处填空错误"), "", ""}));
         QCOMPARE(blank->OriError(), (QStringList{"    while (n >= 0)", "        s += n % 10;", "    return s;"}));
         QCOMPARE(blank->PrgDa(), (QStringList{"    while (n > 0)", "        s = s + n % 10;", "    return s;"}));
-        QCOMPARE(blank->PrgTm(), setRoot + "/blank/tm.txt");
-        QCOMPARE(blank->PrgPx(), setRoot + "/blank/px.txt");
+        QCOMPARE(blank->PrgTm(), setRoot + "/blank\\tm.txt");
+        QCOMPARE(blank->PrgPx(), setRoot + "/blank\\px.txt");
 
         QCOMPARE(modi->FullScore(), qint16(100));
         QCOMPARE(modi->PrsFullScore(), qint16(30));
@@ -109,7 +100,7 @@ class ScoreTest : public QObject
         QCOMPARE(modi->ErrorStr(), (QStringList{"", "", ""}));
         QCOMPARE(modi->OriError(), (QStringList{"  for (j=0; j<n; j++)", "t=a[j];", "a[j+1]=t;"}));
         QCOMPARE(modi->PrgDa(), (QStringList{"for(j=0; j<n; j++)", "t=a[j];", "a[j+1]=t;"}));
-        QCOMPARE(modi->PrgTm(), setRoot + "/modi/tm.txt");
+        QCOMPARE(modi->PrgTm(), setRoot + "/modi\\tm.txt");
 
         QCOMPARE(prog->FullScore(), qint16(100));
         QCOMPARE(prog->PrsFullScore(), qint16(40));
@@ -120,7 +111,7 @@ class ScoreTest : public QObject
         // question.
         QCOMPARE(prog->OriError(), QStringList{});
         QCOMPARE(prog->PrgDa(), QStringList{});
-        QCOMPARE(prog->PrgPx(), setRoot + "/prog/px.txt");
+        QCOMPARE(prog->PrgPx(), setRoot + "/prog\\px.txt");
     }
 
   private Q_SLOTS:

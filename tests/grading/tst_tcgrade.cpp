@@ -1,8 +1,8 @@
+#include "QuestionSets.h"
 #include "TestEnv.h"
 
 #include "grading/TcGrade.h"
 #include "platform/Dialogs.h"
-#include "platform/Gbk.h"
 #include "platform/Paths.h"
 #include "startup/Globals.h"
 
@@ -16,31 +16,18 @@
 
 using namespace zelt;
 using namespace zelt::TcGrade;
+using testsupport::linePoint;
+using testsupport::progPoint;
+using testsupport::scoringText;
 
 namespace
 {
 
 const QString examinee = fixed::examineeFolder();
 
-QString record(const QString &kind, const QString &file, const QString &marks, const QString &marker,
-               const QString &expected, const QString &error)
-{
-    return QStringList{kind, file, marks, marker, expected, error}.join(QStringLiteral("@@@"));
-}
-
-QString progRecord(const QString &file, const QString &marks, const QString &expected, const QString &error)
-{
-    return QStringList{file, marks, expected, error}.join(QStringLiteral("@@@"));
-}
-
-void writeGbk(const QString &path, const QString &text)
-{
-    TestEnv::writeFile(path, gbk::encode(text));
-}
-
 void writeCandidate(const QString &name, const QString &text)
 {
-    writeGbk(paths::join(examinee, name), text);
+    TestEnv::writeGbk(paths::join(examinee, name), text);
 }
 
 QList<qint16> scores(std::initializer_list<int> values)
@@ -66,8 +53,9 @@ class TcGradeTest : public QObject
     // One scoring point of the given kind against one candidate line announced by a marker.
     GradedQuestion gradeOneLine(const QString &kind, const QString &expected, const QString &line)
     {
-        writeGbk(scoringFile, record(kind, QStringLiteral("a.c"), QStringLiteral("10"), QStringLiteral("found"),
-                                     expected, QStringLiteral("E")));
+        TestEnv::writeGbk(scoringFile,
+                          scoringText({linePoint(kind, QStringLiteral("a.c"), QStringLiteral("10"),
+                                                 QStringLiteral("found"), expected, QStringLiteral("E"))}));
         writeCandidate(QStringLiteral("a.c"),
                        QStringLiteral("int x;\r\n/**found**/\r\n") + line + QStringLiteral("\r\n"));
         return GradeLineQuestion(scoringFile, answerFile);
@@ -242,7 +230,7 @@ class TcGradeTest : public QObject
         GradedQuestion g;
         QFETCH(QString, content);
         QFETCH(QStringList, answers);
-        writeGbk(scoringFile, record("2", "a.c", "10", "found", "zzz", "E"));
+        TestEnv::writeGbk(scoringFile, scoringText({linePoint("2", "a.c", "10", "found", "zzz", "E")}));
         writeCandidate(QStringLiteral("a.c"), content);
         g = GradeLineQuestion(scoringFile, answerFile);
         QCOMPARE(g.gPointAnswers, answers);
@@ -252,7 +240,7 @@ class TcGradeTest : public QObject
     void markerWithLineBreakIsInNoLine()
     {
         GradedQuestion g;
-        writeGbk(scoringFile, record("2", "a.c", "10", "x\r\ny", "zzz", "E"));
+        TestEnv::writeGbk(scoringFile, scoringText({linePoint("2", "a.c", "10", "x\r\ny", "zzz", "E")}));
         writeCandidate(QStringLiteral("a.c"), QStringLiteral("x\r\ny\r\na=1;\r\nx\r\ny\r\nb=2;"));
         g = GradeLineQuestion(scoringFile, answerFile);
         QCOMPARE(g.gPointAnswers, QStringList{});
@@ -261,8 +249,8 @@ class TcGradeTest : public QObject
     void consecutiveMarkersShiftAnswers()
     {
         GradedQuestion g;
-        writeGbk(scoringFile, record("2", "a.c", "10", "found", "a=1", "E1") + "###" +
-                                  record("2", "a.c", "10", "found", "b=2", "E2"));
+        TestEnv::writeGbk(scoringFile, scoringText({linePoint("2", "a.c", "10", "found", "a=1", "E1"),
+                                                    linePoint("2", "a.c", "10", "found", "b=2", "E2")}));
         writeCandidate("a.c", "/*found*/\r\n/*found*/\r\nb=2;\r\n");
         g = GradeLineQuestion(scoringFile, answerFile);
         QCOMPARE(g.gPointAnswers, (QStringList{"/*found*/", "b=2;"}));
@@ -273,9 +261,9 @@ class TcGradeTest : public QObject
     void deletedMarkerShiftsLaterAnswers()
     {
         GradedQuestion g;
-        writeGbk(scoringFile, record("2", "a.c", "10", "found", "a=1", "E1") + "###" +
-                                  record("2", "a.c", "10", "found", "b=2", "E2") + "###" +
-                                  record("2", "a.c", "10", "found", "c=3", "E3"));
+        TestEnv::writeGbk(scoringFile, scoringText({linePoint("2", "a.c", "10", "found", "a=1", "E1"),
+                                                    linePoint("2", "a.c", "10", "found", "b=2", "E2"),
+                                                    linePoint("2", "a.c", "10", "found", "c=3", "E3")}));
         // The marker before "b=2;" was deleted.
         writeCandidate("a.c", "/*found*/\r\na=1;\r\nb=2;\r\n/*found*/\r\nc=3;\r\n");
         g = GradeLineQuestion(scoringFile, answerFile);
@@ -288,8 +276,8 @@ class TcGradeTest : public QObject
     void allEarned()
     {
         GradedQuestion g;
-        writeGbk(scoringFile, record("1", "a.c", "8", "found", "a@@=@@1;", "E1") + "###" +
-                                  record("2", "a.c", "12", "found", "b=2", "E2"));
+        TestEnv::writeGbk(scoringFile, scoringText({linePoint("1", "a.c", "8", "found", "a@@=@@1;", "E1"),
+                                                    linePoint("2", "a.c", "12", "found", "b=2", "E2")}));
         writeCandidate("a.c", "/*found*/\r\n  a = 1;\r\n/*found*/\r\nb = 2;\r\n");
         g = GradeLineQuestion(scoringFile, answerFile);
         QCOMPARE(g.gPointErrors, (QStringList{"", ""}));
@@ -304,10 +292,11 @@ class TcGradeTest : public QObject
         SetFileCache cache;
         GradingContext context;
         context.setFiles = &cache;
-        writeGbk(scoringFile, record("2", "a.c", "10", "found", "a=1", "E1") + "###" +
-                                  record("2", "a.c", "20", "found", "b=2", "E2"));
-        writeGbk(answerFile, "/***found***/\r\na=1\r\n/***found***/\r\nb=2\r\n");
-        writeGbk(env->root() + QStringLiteral("/set/prog.txt"), progRecord("out.dat", "40", "ok", "P1"));
+        TestEnv::writeGbk(scoringFile, scoringText({linePoint("2", "a.c", "10", "found", "a=1", "E1"),
+                                                    linePoint("2", "a.c", "20", "found", "b=2", "E2")}));
+        TestEnv::writeGbk(answerFile, "/***found***/\r\na=1\r\n/***found***/\r\nb=2\r\n");
+        TestEnv::writeGbk(env->root() + QStringLiteral("/set/prog.txt"),
+                          scoringText({progPoint("out.dat", "40", "ok", "P1")}));
         writeCandidate("a.c", "/*found*/\r\na=1\r\n/*found*/\r\nb=3\r\n");
         writeCandidate("out.dat", "ok\r\n");
         g = GradeLineQuestion(scoringFile, answerFile, context);
@@ -354,8 +343,8 @@ class TcGradeTest : public QObject
         GradedQuestion g;
         QFETCH(QString, marks);
         QFETCH(int, score);
-        writeGbk(scoringFile, record("2", "a.c", marks, "found", "a=1", "E1") + "###" +
-                                  record("2", "a.c", marks, "found", "b=2", "E2"));
+        TestEnv::writeGbk(scoringFile, scoringText({linePoint("2", "a.c", marks, "found", "a=1", "E1"),
+                                                    linePoint("2", "a.c", marks, "found", "b=2", "E2")}));
         writeCandidate("a.c", "/*found*/\r\na=1;\r\n/*found*/\r\nb=3;\r\n");
         g = GradeLineQuestion(scoringFile, answerFile);
         // An earned point never has an error text, whatever its marks field holds.
@@ -367,9 +356,9 @@ class TcGradeTest : public QObject
     void sumStaysInSixteenBits()
     {
         GradedQuestion g;
-        writeGbk(scoringFile, record("2", "a.c", "30000", "found", "a", "E1") + "###" +
-                                  record("2", "a.c", "30000", "found", "b", "E2") + "###" +
-                                  record("2", "a.c", "-100", "found", "c", "E3"));
+        TestEnv::writeGbk(scoringFile, scoringText({linePoint("2", "a.c", "30000", "found", "a", "E1"),
+                                                    linePoint("2", "a.c", "30000", "found", "b", "E2"),
+                                                    linePoint("2", "a.c", "-100", "found", "c", "E3")}));
         writeCandidate("a.c", "/*found*/\r\na\r\n/*found*/\r\nb\r\n/*found*/\r\nc\r\n");
         g = GradeLineQuestion(scoringFile, answerFile);
         QCOMPARE(g.gPointScores, scores({30000, 30000, -100}));
@@ -381,10 +370,12 @@ class TcGradeTest : public QObject
     {
         GradedQuestion g;
         const QString error = QStringLiteral("第1处填空错误：应为输出“你好”");
-        writeGbk(scoringFile, record("2", "a.c", "10", "找到", "printf(\"你好\");", error) + "###" +
-                                  record("2", "a.c", "10", "找到", "return0;", QStringLiteral("第2处错误")));
+        TestEnv::writeGbk(scoringFile,
+                          scoringText({linePoint("2", "a.c", "10", "找到", "printf(\"你好\");", error),
+                                       linePoint("2", "a.c", "10", "找到", "return0;", QStringLiteral("第2处错误"))}));
         writeCandidate("a.c", QStringLiteral("/* 找到 */\r\nprintf(\"您好\");\r\n/* 找到 */\r\nreturn 0;\r\n"));
-        writeGbk(answerFile, QStringLiteral("/***found***/\r\nprintf(\"你好\");\r\n/***found***/\r\nreturn 0;\r\n"));
+        TestEnv::writeGbk(answerFile,
+                          QStringLiteral("/***found***/\r\nprintf(\"你好\");\r\n/***found***/\r\nreturn 0;\r\n"));
         g = GradeLineQuestion(scoringFile, answerFile);
         QCOMPARE(g.gPointAnswers, (QStringList{QStringLiteral("printf(\"您好\");"), "return 0;"}));
         QCOMPARE(g.gPointErrors, (QStringList{error, ""}));
@@ -395,12 +386,13 @@ class TcGradeTest : public QObject
     void keysFromAnswerFile()
     {
         GradedQuestion g;
-        writeGbk(scoringFile, record("2", "a.c", "10", "found", "a", "E1") + "###" +
-                                  record("2", "a.c", "10", "found", "b", "E2") + "###" +
-                                  record("2", "a.c", "10", "found", "c", "E3"));
+        TestEnv::writeGbk(scoringFile, scoringText({linePoint("2", "a.c", "10", "found", "a", "E1"),
+                                                    linePoint("2", "a.c", "10", "found", "b", "E2"),
+                                                    linePoint("2", "a.c", "10", "found", "c", "E3")}));
         writeCandidate("a.c", "");
         // Only lines containing "***found***" are markers; "**found**" is not.
-        writeGbk(answerFile, "/**********found**********/\n  a = 1;\n/**found**/\nskip\n/***found***/\n\n\tb = 2;\n");
+        TestEnv::writeGbk(answerFile,
+                          "/**********found**********/\n  a = 1;\n/**found**/\nskip\n/***found***/\n\n\tb = 2;\n");
         g = GradeLineQuestion(scoringFile, answerFile);
         QCOMPARE(g.gPointKeys, (QStringList{"  a = 1;", "\tb = 2;"}));
         QCOMPARE(g.gPointAnswers, QStringList{});
@@ -410,7 +402,7 @@ class TcGradeTest : public QObject
     void missingAnswerFileGivesNoKeys()
     {
         GradedQuestion g;
-        writeGbk(scoringFile, record("2", "a.c", "10", "found", "a", "E1"));
+        TestEnv::writeGbk(scoringFile, scoringText({linePoint("2", "a.c", "10", "found", "a", "E1")}));
         writeCandidate("a.c", "/*found*/\r\na\r\n");
         g = GradeLineQuestion(scoringFile, answerFile);
         QCOMPARE(g.gPointKeys, QStringList{});
@@ -420,8 +412,8 @@ class TcGradeTest : public QObject
     void missingCandidateFile()
     {
         GradedQuestion g;
-        writeGbk(scoringFile,
-                 record("2", "a.c", "10", "found", "a", "E1") + "###" + record("2", "a.c", "10", "found", "b", "E2"));
+        TestEnv::writeGbk(scoringFile, scoringText({linePoint("2", "a.c", "10", "found", "a", "E1"),
+                                                    linePoint("2", "a.c", "10", "found", "b", "E2")}));
         g = GradeLineQuestion(scoringFile, answerFile);
         QCOMPARE(g.gPointAnswers, QStringList{});
         QCOMPARE(g.gPointScores, scores({0, 0}));
@@ -432,8 +424,8 @@ class TcGradeTest : public QObject
     {
         GradedQuestion g;
         // Record 0 names a missing file: record 1's file and marker are used instead.
-        writeGbk(scoringFile,
-                 record("2", "none.c", "10", "found", "a", "E1") + "###" + record("2", "b.c", "10", "mark", "b", "E2"));
+        TestEnv::writeGbk(scoringFile, scoringText({linePoint("2", "none.c", "10", "found", "a", "E1"),
+                                                    linePoint("2", "b.c", "10", "mark", "b", "E2")}));
         writeCandidate("b.c", "mark\r\na\r\nmark\r\nb\r\n");
         g = GradeLineQuestion(scoringFile, answerFile);
         QCOMPARE(g.gPointAnswers, (QStringList{"a", "b"}));
@@ -445,8 +437,8 @@ class TcGradeTest : public QObject
     void onlyFirstRecordNamesTheFile()
     {
         GradedQuestion g;
-        writeGbk(scoringFile, record("2", "a.c", "10", "found", "a", "E1") + "###" +
-                                  record("2", "other.c", "10", "other", "b", "E2"));
+        TestEnv::writeGbk(scoringFile, scoringText({linePoint("2", "a.c", "10", "found", "a", "E1"),
+                                                    linePoint("2", "other.c", "10", "other", "b", "E2")}));
         writeCandidate("a.c", "/*found*/\r\na\r\n/*found*/\r\nb\r\n");
         writeCandidate("other.c", "other\r\nx\r\n");
         g = GradeLineQuestion(scoringFile, answerFile);
@@ -457,7 +449,7 @@ class TcGradeTest : public QObject
     void trailingSeparatorRecord()
     {
         GradedQuestion g;
-        writeGbk(scoringFile, record("2", "a.c", "10", "found", "a", "E1") + "###");
+        TestEnv::writeGbk(scoringFile, scoringText({linePoint("2", "a.c", "10", "found", "a", "E1"), {}}));
         writeCandidate("a.c", "/*found*/\r\na\r\n");
         g = GradeLineQuestion(scoringFile, answerFile);
         QCOMPARE(g.gPointRecords.size(), 2);
@@ -470,8 +462,8 @@ class TcGradeTest : public QObject
     {
         GradedQuestion g;
         // Five fields: the containment would match, but without an error-text field the point is not graded.
-        writeGbk(scoringFile,
-                 QStringLiteral("2@@@a.c@@@10@@@found@@@a###") + record("2", "a.c", "10", "found", "b", "E2"));
+        TestEnv::writeGbk(scoringFile, scoringText({{"2", "a.c", "10", "found", "a"},
+                                                    linePoint("2", "a.c", "10", "found", "b", "E2")}));
         writeCandidate("a.c", "/*found*/\r\na\r\n/*found*/\r\nb\r\n");
         g = GradeLineQuestion(scoringFile, answerFile);
         QCOMPARE(g.gPointAnswers, (QStringList{"a", "b"}));
@@ -491,7 +483,7 @@ class TcGradeTest : public QObject
         GradedQuestion g;
         QFETCH(bool, exists);
         if (exists) {
-            writeGbk(scoringFile, QString());
+            TestEnv::writeGbk(scoringFile, QString());
         }
         writeCandidate("a.c", "/*found*/\r\na\r\n");
         g = GradeLineQuestion(scoringFile, answerFile);
@@ -529,13 +521,13 @@ class TcGradeTest : public QObject
         const QString unpack = env->root() + QStringLiteral("/unpack");
         GradingContext context;
         context.unpackFolder = unpack + QStringLiteral("\\");
-        const QString points = record("2", "a.c", "10", "found", "a", "E1");
+        const QString points = scoringText({linePoint("2", "a.c", "10", "found", "a", "E1")});
         const QString keys = QStringLiteral("/***found***/\r\na\r\n");
         writeCandidate("a.c", "/*found*/\r\na\r\n");
-        writeGbk(unpack + "/real/dfd.txt", points);
-        writeGbk(unpack + "/real/da.c", keys);
-        writeGbk(env->root() + "/elsewhere/dfd.txt", points);
-        writeGbk(env->root() + "/elsewhere/da.c", keys);
+        TestEnv::writeGbk(unpack + "/real/dfd.txt", points);
+        TestEnv::writeGbk(unpack + "/real/da.c", keys);
+        TestEnv::writeGbk(env->root() + "/elsewhere/dfd.txt", points);
+        TestEnv::writeGbk(env->root() + "/elsewhere/da.c", keys);
         QVERIFY(QDir().mkpath(unpack + "/blank"));
         for (const QString name : {"dfd.txt", "da.c"}) {
             const QString path = unpack + "/blank/" + name;
@@ -588,15 +580,16 @@ class TcGradeTest : public QObject
         if (name == QLatin1String("HOST")) {
             name = where = env->root() + QStringLiteral("/outside.c");
         }
-        writeGbk(where, "/*found*/\r\na\r\nout.dat\r\n");
-        writeGbk(scoringFile, record("2", name, "10", "found", "a", "E1"));
+        TestEnv::writeGbk(where, "/*found*/\r\na\r\nout.dat\r\n");
+        TestEnv::writeGbk(scoringFile, scoringText({linePoint("2", name, "10", "found", "a", "E1")}));
         g = GradeLineQuestion(scoringFile, answerFile);
         QCOMPARE(g.gPointAnswers, QStringList{});
         QCOMPARE(g.gPointErrors, QStringList{"E1"});
         QCOMPARE(g.gGradeTotal, qint16(0));
 
         // The prog question does not read it either, and does not claim it is missing.
-        writeGbk(scoringFile, progRecord(name, "20", "out.dat", "P1") + "###" + progRecord("x", "20", "a", "P2"));
+        TestEnv::writeGbk(scoringFile,
+                          scoringText({progPoint(name, "20", "out.dat", "P1"), progPoint("x", "20", "a", "P2")}));
         g = GradeProgQuestion(scoringFile);
         QCOMPARE(g.gPointScores, scores({0, 0}));
         QCOMPARE(g.gPointErrors, (QStringList{"P1", "P2"}));
@@ -634,12 +627,13 @@ class TcGradeTest : public QObject
         QFETCH(int, problem);
         const QString folder = TestEnv::host(examinee);
         const QString lineScoring = env->root() + QStringLiteral("/set/line.txt");
-        writeGbk(lineScoring, record("2", "a.c", "10", "found", "a", "E1"));
-        writeGbk(scoringFile, progRecord("out.dat", "20", "x", "P1") + "###" + progRecord("out.dat", "20", "", "P2"));
+        TestEnv::writeGbk(lineScoring, scoringText({linePoint("2", "a.c", "10", "found", "a", "E1")}));
+        TestEnv::writeGbk(scoringFile,
+                          scoringText({progPoint("out.dat", "20", "x", "P1"), progPoint("out.dat", "20", "", "P2")}));
         writeCandidate("real/a.c", "/*found*/\r\na\r\n");
         writeCandidate("real/out.dat", "x\r\n");
-        writeGbk(env->root() + "/elsewhere/a.c", "/*found*/\r\na\r\n");
-        writeGbk(env->root() + "/elsewhere/out.dat", "x\r\n");
+        TestEnv::writeGbk(env->root() + "/elsewhere/a.c", "/*found*/\r\na\r\n");
+        TestEnv::writeGbk(env->root() + "/elsewhere/out.dat", "x\r\n");
         for (const QString name : {"a.c", "out.dat"}) {
             const QString path = folder + QLatin1Char('/') + name;
             if (kind == "fifo") {
@@ -686,7 +680,7 @@ class TcGradeTest : public QObject
     // A context lists each file once however often it is read; another context keeps a list of its own.
     void unreadFilesListedOncePerContext()
     {
-        writeGbk(scoringFile, progRecord("out.dat", "20", "x", "P1"));
+        TestEnv::writeGbk(scoringFile, scoringText({progPoint("out.dat", "20", "x", "P1")}));
         QVERIFY(QDir().mkpath(TestEnv::host(paths::join(examinee, "out.dat"))));
         GradingContext context;
         GradeProgQuestion(scoringFile, context);
@@ -702,12 +696,12 @@ class TcGradeTest : public QObject
     {
         GradedQuestion g;
         const QString folder = env->root() + QStringLiteral("/candidate 1");
-        writeGbk(folder + "/a.c", "/*found*/\r\na\r\n");
-        writeGbk(folder + "/out.dat", "sum=1\r\n");
-        writeGbk(scoringFile, record("2", "a.c", "10", "found", "a", "E1"));
+        TestEnv::writeGbk(folder + "/a.c", "/*found*/\r\na\r\n");
+        TestEnv::writeGbk(folder + "/out.dat", "sum=1\r\n");
+        TestEnv::writeGbk(scoringFile, scoringText({linePoint("2", "a.c", "10", "found", "a", "E1")}));
         g = GradeLineQuestion(scoringFile, answerFile, folder);
         QCOMPARE(g.gGradeTotal, qint16(10));
-        writeGbk(scoringFile, progRecord("out.dat", "40", "sum=1", "P1"));
+        TestEnv::writeGbk(scoringFile, scoringText({progPoint("out.dat", "40", "sum=1", "P1")}));
         g = GradeProgQuestion(scoringFile, folder);
         QCOMPARE(g.gGradeTotal, qint16(40));
         // The default folder holds neither file.
@@ -752,7 +746,7 @@ class TcGradeTest : public QObject
         QFETCH(QString, result);
         QFETCH(QString, expected);
         QFETCH(bool, earned);
-        writeGbk(scoringFile, progRecord("out.dat", "40", expected, "P1"));
+        TestEnv::writeGbk(scoringFile, scoringText({progPoint("out.dat", "40", expected, "P1")}));
         writeCandidate("out.dat", result);
         g = GradeProgQuestion(scoringFile);
         QCOMPARE(g.gPointScores, scores({earned ? 40 : 0}));
@@ -767,9 +761,10 @@ class TcGradeTest : public QObject
     {
         GradedQuestion g;
         // Field 0 of records other than record 0 is ignored; a trailing "###" adds an ungraded record.
-        writeGbk(scoringFile, progRecord("OUT.DAT", "10", "a=1", "P1") + "###" +
-                                  progRecord("other.dat", "15", "b=2", "P2") + "###" +
-                                  progRecord("other.dat", "15", "c=3", QStringLiteral("第3点错误")) + "###");
+        TestEnv::writeGbk(scoringFile, scoringText({progPoint("OUT.DAT", "10", "a=1", "P1"),
+                                                    progPoint("other.dat", "15", "b=2", "P2"),
+                                                    progPoint("other.dat", "15", "c=3", QStringLiteral("第3点错误")),
+                                                    {}}));
         writeCandidate("OUT.DAT", "a=1 b=2\r\n");
         writeCandidate("other.dat", "c=3\r\n");
         g = GradeProgQuestion(scoringFile);
@@ -781,7 +776,8 @@ class TcGradeTest : public QObject
     void progMissingResultFile()
     {
         GradedQuestion g;
-        writeGbk(scoringFile, progRecord("out.dat", "20", "x", "P1") + "###" + progRecord("out.dat", "20", "y", "P2"));
+        TestEnv::writeGbk(scoringFile,
+                          scoringText({progPoint("out.dat", "20", "x", "P1"), progPoint("out.dat", "20", "y", "P2")}));
         g = GradeProgQuestion(scoringFile);
         QCOMPARE(g.gGradeTotal, qint16(0));
         QCOMPARE(g.gPointScores, scores({0, 0}));
@@ -792,7 +788,7 @@ class TcGradeTest : public QObject
     void progEmptyResultFileName()
     {
         GradedQuestion g;
-        writeGbk(scoringFile, progRecord("", "20", "x", "P1") + "###" + progRecord("", "20", "y", "P2"));
+        TestEnv::writeGbk(scoringFile, scoringText({progPoint("", "20", "x", "P1"), progPoint("", "20", "y", "P2")}));
         writeCandidate("out.dat", "x y\r\n");
         g = GradeProgQuestion(scoringFile);
         QCOMPARE(g.gGradeTotal, qint16(0));
@@ -803,7 +799,7 @@ class TcGradeTest : public QObject
     void progResultFileIsAFolder()
     {
         GradedQuestion g;
-        writeGbk(scoringFile, progRecord("out.dat", "20", "x", "P1"));
+        TestEnv::writeGbk(scoringFile, scoringText({progPoint("out.dat", "20", "x", "P1")}));
         QDir().mkpath(TestEnv::host(paths::join(examinee, "out.dat")));
         g = GradeProgQuestion(scoringFile);
         QCOMPARE(g.gPointErrors, QStringList{QStringLiteral("结果文件out.dat不存在")});
@@ -812,7 +808,8 @@ class TcGradeTest : public QObject
     void progGbk()
     {
         GradedQuestion g;
-        writeGbk(scoringFile, progRecord("结果.dat", "40", QStringLiteral("总和=15"), QStringLiteral("输出错误")));
+        TestEnv::writeGbk(scoringFile, scoringText({progPoint("结果.dat", "40", QStringLiteral("总和=15"),
+                                                              QStringLiteral("输出错误"))}));
         writeCandidate(QStringLiteral("结果.dat"), QStringLiteral("总和=15\r\n"));
         g = GradeProgQuestion(scoringFile);
         QCOMPARE(g.gGradeTotal, qint16(40));
@@ -825,7 +822,8 @@ class TcGradeTest : public QObject
     {
         GradedQuestion g;
         // A socket exists as a file but cannot be opened for reading, whoever runs the test.
-        writeGbk(scoringFile, progRecord("out.dat", "20", "x", "P1") + "###" + progRecord("out.dat", "20", "", "P2"));
+        TestEnv::writeGbk(scoringFile,
+                          scoringText({progPoint("out.dat", "20", "x", "P1"), progPoint("out.dat", "20", "", "P2")}));
         writeCandidate("other", "");
         const QByteArray host = QFile::encodeName(TestEnv::host(paths::join(examinee, "out.dat")));
         const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);

@@ -64,15 +64,31 @@ class WebPagesTest : public QObject
         QCOMPARE(ModIsConnect::DefaultRouteInterface(table).value_or(QStringLiteral("-")), iface);
     }
 
-    void connectionTestAnswers()
+    void connectionTest_data()
     {
-        // Whatever this machine is connected to, the test answers without failing and agrees with itself.
-        const ModIsConnect::ConnectionState s = ModIsConnect::ConnectionInfo();
-        QCOMPARE(ModIsConnect::IsConnected(), s.connected);
-        if (!s.connected) {
-            QCOMPARE(s.flags, 0);
-        } else {
-            QVERIFY(s.flags & ModIsConnect::connectionConfigured);
+        QTest::addColumn<bool>("connected");
+        QTest::newRow("online") << true;
+        QTest::newRow("offline") << false;
+    }
+
+    // The page choice asks IsConnected(), which follows the connection test in use; removing a replacement brings
+    // back the real test, whose state says "configured" exactly when it is connected.
+    void connectionTest()
+    {
+        QFETCH(bool, connected);
+        const qint32 flags = connected ? ModIsConnect::connectionLan | ModIsConnect::connectionConfigured : 0;
+        ModIsConnect::setConnectionProbe([connected, flags] {
+            return ModIsConnect::ConnectionState{connected, flags, QStringLiteral("probe0")};
+        });
+        QCOMPARE(ModIsConnect::IsConnected(), connected);
+        QCOMPARE(ModIsConnect::ConnectionInfo().flags, flags);
+        ModIsConnect::setConnectionProbe(nullptr);
+        const ModIsConnect::ConnectionState real = ModIsConnect::ConnectionInfo();
+        QVERIFY(real.name != QStringLiteral("probe0"));
+        QCOMPARE((real.flags & ModIsConnect::connectionConfigured) != 0, real.connected);
+        if (!real.connected) {
+            QCOMPARE(real.flags, 0);
+            QCOMPARE(real.name, QString());
         }
     }
 

@@ -2,6 +2,7 @@
 #include "TestEnv.h"
 
 #include "paper/BankPacker.h"
+#include "paper/BankSettings.h"
 #include "paper/PaperDraw.h"
 #include "paper/QuestionSet.h"
 #include "paper/WindowMessages.h"
@@ -288,6 +289,52 @@ class DrawTest : public QObject
         fx.pack(4);
         env.dialogs().queueInput(QStringLiteral("4"));
         QCOMPARE(drawPaper(DrawMode::Fixed).kind, DrawOutcome::Opened);
+    }
+
+    // An archive whose marker log and index are in order but which holds an unsafe entry (a link, a path leaving
+    // the unpack folder) is refused as a whole, as the tools refuse it: nothing is handed out.
+    void unsafeEntryMakesTheSetFaulty_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<int>("kind");
+        QTest::newRow("path leaving the unpack folder") << QByteArray("../evil.txt") << int(bank::ZipItem::Kind::File);
+        QTest::newRow("link") << QByteArray("blank/link") << int(bank::ZipItem::Kind::Symlink);
+        QTest::newRow("nothing unsafe") << QByteArray() << 0;
+    }
+    void unsafeEntryMakesTheSetFaulty()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(int, kind);
+        TestEnv env;
+        Fixture fx(env);
+        const auto file = [](const char *stored, const QByteArray &content) {
+            return bank::ZipItem{stored, content, bank::ZipItem::Kind::File, std::nullopt};
+        };
+        QList<bank::ZipItem> items{file("Resource/download.ini", kIndex.toUtf8()),
+                                   file("Resource/ZELT_FREE.log", bank::markerText().toLatin1()),
+                                   file("blank/tm.txt", "tm"),
+                                   file("blank/BLANK1.C", "b"),
+                                   file("blank/COMMON.TXT", "c"),
+                                   file("modi/MODI1.C", "m"),
+                                   file("prog/PROG1.C", "p"),
+                                   file("prog/COMMON.TXT", "c")};
+        if (!name.isEmpty()) {
+            items.insert(2, bank::ZipItem{name, kind == int(bank::ZipItem::Kind::Symlink) ? "/etc/passwd" : "evil",
+                                          static_cast<bank::ZipItem::Kind>(kind), std::nullopt});
+        }
+        VERIFY_SUCCEEDS(
+            bank::writeZip(env.appDir() + QStringLiteral("/Resource/TC007.zip"), items, bank::archivePassword(), true));
+        env.dialogs().queueInput(QStringLiteral("7"));
+        if (name.isEmpty()) {
+            QCOMPARE(drawPaper(DrawMode::Fixed).kind, DrawOutcome::Opened);
+            QCOMPARE(examineeFiles(), QStringList({"BLANK1.C", "COMMON.TXT", "MODI1.C", "PROG1.C"}));
+            return;
+        }
+        env.dialogs().queueAnswer(Dialogs::Answer::Ok);
+        QCOMPARE(drawPaper(DrawMode::Fixed).kind, DrawOutcome::FaultySet);
+        QCOMPARE(env.dialogs().shown.last().text, QStringLiteral("第7套题的文件有误,请重试"));
+        QCOMPARE(examineeFiles(), QStringList());
+        QVERIFY(!QFileInfo::exists(env.appDir() + QStringLiteral("/Resource/evil.txt")));
     }
 
     void failedStepCarriesDescription()

@@ -1,3 +1,4 @@
+#include "Clock.h"
 #include "TestEnv.h"
 
 #include "paper/Login.h"
@@ -12,6 +13,7 @@
 #include <QtTest>
 
 using namespace zelt;
+using testsupport::setClock;
 
 namespace
 {
@@ -21,14 +23,6 @@ const QString kExaminee = QStringLiteral("C:\\WEXAM\\24010001");
 QString appItem(const TestEnv &env, const QString &name)
 {
     return env.appDir() + QLatin1Char('/') + name;
-}
-
-void setClock(const QString &text)
-{
-    G().ExamClock = std::make_shared<SetTime>();
-    G().ExamClock->SetReloadTime(text);
-    G().ClockReader = std::make_shared<GetTime>();
-    G().ClockReader->WriteTime(G().ExamClock);
 }
 
 void expectNoMessage(TestEnv &env)

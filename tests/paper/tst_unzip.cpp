@@ -117,30 +117,31 @@ class UnzipTest : public QObject
     std::unique_ptr<TestEnv> env;
     QString src, zip, target;
     QString lastDescription;
+    UnzResult last;
 
-    // Runs one extraction: "ok", or the name of the fault it failed with (its description in lastDescription).
-    QString unzip()
+    // Runs one extraction: "ok", or the name of the fault it failed with (its description in lastDescription, the
+    // whole result in last).
+    QString unzip(const UnzSettings &settings)
     {
+        last = UnzipArchive(settings);
         lastDescription.clear();
-        try {
-            UnzipArchive();
+        if (!last.failure) {
             return QStringLiteral("ok");
-        } catch (const UnzipFailure &f) {
-            lastDescription = f.description();
-            switch (f.fault()) {
-            case UnzFault::NoArchive:
-                return QStringLiteral("NoArchive");
-            case UnzFault::NotAnArchive:
-                return QStringLiteral("NotAnArchive");
-            case UnzFault::WrongPassword:
-                return QStringLiteral("WrongPassword");
-            case UnzFault::Damaged:
-                return QStringLiteral("Damaged");
-            case UnzFault::Refused:
-                return QStringLiteral("Refused");
-            case UnzFault::OverLimit:
-                return QStringLiteral("OverLimit");
-            }
+        }
+        lastDescription = last.failure->description();
+        switch (last.failure->fault()) {
+        case UnzFault::NoArchive:
+            return QStringLiteral("NoArchive");
+        case UnzFault::NotAnArchive:
+            return QStringLiteral("NotAnArchive");
+        case UnzFault::WrongPassword:
+            return QStringLiteral("WrongPassword");
+        case UnzFault::Damaged:
+            return QStringLiteral("Damaged");
+        case UnzFault::Refused:
+            return QStringLiteral("Refused");
+        case UnzFault::OverLimit:
+            return QStringLiteral("OverLimit");
         }
         return QStringLiteral("?");
     }
@@ -158,16 +159,11 @@ class UnzipTest : public QObject
     void init()
     {
         env = std::make_unique<TestEnv>();
-        resetSettings();
         src = env->root() + QStringLiteral("/src");
         zip = env->appDir() + QStringLiteral("/Resource/TC001.zip");
         target = env->appDir() + QStringLiteral("/Resource/TEMP");
     }
-    void cleanup()
-    {
-        resetSettings();
-        env.reset();
-    }
+    void cleanup() { env.reset(); }
 
     void packedTreeUnpacksWithStructure_data()
     {
@@ -186,8 +182,8 @@ class UnzipTest : public QObject
         writeSource();
         VERIFY_SUCCEEDS(bank::packBank(src, zip));
 
-        prepareForDraw(zip, targetDir);
-        QCOMPARE(unzip(), QStringLiteral("ok"));
+        UnzSettings s = settingsForDraw(zip, targetDir);
+        QCOMPARE(unzip(s), QStringLiteral("ok"));
         QCOMPARE(treeOf(hostTarget),
                  (QStringList{QStringLiteral("Resource/ZELT_FREE.log"), QStringLiteral("Resource/download.ini"),
                               QStringLiteral("bin.dat"), QStringLiteral("prog/deep/IN.DAT"),
@@ -200,16 +196,16 @@ class UnzipTest : public QObject
         QVERIFY(
             readHost(hostTarget + QStringLiteral("/Resource/ZELT_FREE.log")).contains(bank::markerText().toLatin1()));
         QVERIFY(env->dialogs().shown.isEmpty());
-        QVERIFY(UnzMessages.contains(QStringLiteral("题目/说明.txt")));
+        QVERIFY(last.UnzMessages.contains(QStringLiteral("题目/说明.txt")));
     }
 
     void flatModeDropsFolders()
     {
         writeSource();
         VERIFY_SUCCEEDS(bank::packBank(src, zip));
-        prepareForDraw(zip, target);
-        UnzKeepDirs = 0;
-        QCOMPARE(unzip(), QStringLiteral("ok"));
+        UnzSettings s = settingsForDraw(zip, target);
+        s.UnzKeepDirs = 0;
+        QCOMPARE(unzip(s), QStringLiteral("ok"));
         QCOMPARE(treeOf(target),
                  (QStringList{QStringLiteral("IN.DAT"), QStringLiteral("ZELT_FREE.log"), QStringLiteral("bin.dat"),
                               QStringLiteral("download.ini"), QStringLiteral("说明.txt")}));
@@ -234,8 +230,8 @@ class UnzipTest : public QObject
         if (utf8Flag) {
             setUtf8Flag(zip);
         }
-        prepareForDraw(zip, target);
-        QCOMPARE(unzip(), QStringLiteral("ok"));
+        UnzSettings s = settingsForDraw(zip, target);
+        QCOMPARE(unzip(s), QStringLiteral("ok"));
         QCOMPARE(treeOf(target), QStringList{expected});
     }
 
@@ -260,23 +256,23 @@ class UnzipTest : public QObject
             VERIFY_SUCCEEDS(bank::packBank(src, zip));
         }
         PasswordOverride pw(unzipPassword);
-        prepareForDraw(zip, target);
-        UnzPasswordSkip = skipPassword ? 1 : 0;
-        QCOMPARE(unzip(), QStringLiteral("WrongPassword"));
+        UnzSettings s = settingsForDraw(zip, target);
+        s.UnzPasswordSkip = skipPassword ? 1 : 0;
+        QCOMPARE(unzip(s), QStringLiteral("WrongPassword"));
         // No entry, no folder made for one, no partial or temporary file anywhere in the target.
         QCOMPARE(everythingIn(target), QStringList());
         QVERIFY(lastDescription.contains(QStringLiteral("wrong password")));
         QVERIFY(env->dialogs().shown.isEmpty());
-        QVERIFY(!UnzMessages.isEmpty());
-        QVERIFY(!UnzMessages.contains(QString::fromLatin1(bank::archivePassword())));
-        QVERIFY(!UnzMessages.contains(QString::fromLatin1(packedWith)));
+        QVERIFY(!last.UnzMessages.isEmpty());
+        QVERIFY(!last.UnzMessages.contains(QString::fromLatin1(bank::archivePassword())));
+        QVERIFY(!last.UnzMessages.contains(QString::fromLatin1(packedWith)));
     }
 
     void unencryptedArchiveNeedsNoPassword()
     {
         VERIFY_SUCCEEDS(bank::writeZip(zip, {file("a.txt", "plain")}, QByteArray(), false));
-        prepareForDraw(zip, target);
-        QCOMPARE(unzip(), QStringLiteral("ok"));
+        UnzSettings s = settingsForDraw(zip, target);
+        QCOMPARE(unzip(s), QStringLiteral("ok"));
         QCOMPARE(readHost(target + QStringLiteral("/a.txt")), QByteArray("plain"));
     }
 
@@ -301,10 +297,10 @@ class UnzipTest : public QObject
         f.write(b);
         f.close();
 
-        prepareForDraw(zip, target);
-        QCOMPARE(unzip(), QStringLiteral("Damaged"));
+        UnzSettings s = settingsForDraw(zip, target);
+        QCOMPARE(unzip(s), QStringLiteral("Damaged"));
         QCOMPARE(treeOf(target), QStringList{QStringLiteral("good.txt")});
-        QVERIFY(UnzMessages.contains(QStringLiteral("big.txt")));
+        QVERIFY(last.UnzMessages.contains(QStringLiteral("big.txt")));
     }
 
     void duplicateEntryAsksBeforeReplacing_data()
@@ -347,10 +343,10 @@ class UnzipTest : public QObject
         for (const auto answer : answers) {
             env->dialogs().queueAnswer(answer);
         }
-        prepareForDraw(zip, QStringLiteral("C:\\UNZ\\"));
-        UnzOverwrite = static_cast<qint16>(overwrite);
-        UnzPromptOverwrite = static_cast<qint16>(prompt);
-        QCOMPARE(unzip(), result);
+        UnzSettings s = settingsForDraw(zip, QStringLiteral("C:\\UNZ\\"));
+        s.UnzOverwrite = static_cast<qint16>(overwrite);
+        s.UnzPromptOverwrite = static_cast<qint16>(prompt);
+        QCOMPARE(unzip(s), result);
 
         const QString host = TestEnv::host(QStringLiteral("C:\\UNZ"));
         QCOMPARE(readHost(host + QStringLiteral("/sub/a.txt")), a);
@@ -358,6 +354,10 @@ class UnzipTest : public QObject
         QCOMPARE(readHost(host + QStringLiteral("/c.txt")), QByteArray("c"));
         QCOMPARE(treeOf(host),
                  (QStringList{QStringLiteral("b.txt"), QStringLiteral("c.txt"), QStringLiteral("sub/a.txt")}));
+        // Three files written first, then each second copy either replaced its file or was skipped.
+        const int kept = (a == "a1" ? 1 : 0) + (b == "b1" ? 1 : 0);
+        QCOMPARE(last.skipped, kept);
+        QCOMPARE(last.extracted, 5 - kept);
         const auto &shown = env->dialogs().shown;
         QCOMPARE(shown.size(), questions);
         const QStringList texts{QStringLiteral("Overwrite C:\\UNZ\\sub\\a.txt?"),
@@ -375,8 +375,8 @@ class UnzipTest : public QObject
         TestEnv::writeFile(target + QStringLiteral("/Resource/Download.INI"), "old");
         VERIFY_SUCCEEDS(bank::writeZip(zip, {file("resource/download.ini", "new")}, bank::archivePassword(), true));
         env->dialogs().queueAnswer(Dialogs::Answer::Yes);
-        prepareForDraw(zip, target);
-        QCOMPARE(unzip(), QStringLiteral("ok"));
+        UnzSettings s = settingsForDraw(zip, target);
+        QCOMPARE(unzip(s), QStringLiteral("ok"));
         QCOMPARE(env->dialogs().shown.size(), 1);
         QCOMPARE(treeOf(target), QStringList{QStringLiteral("Resource/Download.INI")});
         QCOMPARE(readHost(target + QStringLiteral("/Resource/Download.INI")), QByteArray("new"));
@@ -407,10 +407,10 @@ class UnzipTest : public QObject
                              static_cast<ZipItem::Kind>(kind), std::nullopt};
         VERIFY_SUCCEEDS(bank::writeZip(zip, {file("good.txt", "ok"), unsafe, file("after.txt", "ok")},
                                        bank::archivePassword(), true));
-        prepareForDraw(zip, deepTarget);
-        QCOMPARE(unzip(), QStringLiteral("Refused"));
+        UnzSettings s = settingsForDraw(zip, deepTarget);
+        QCOMPARE(unzip(s), QStringLiteral("Refused"));
         QVERIFY(lastDescription.contains(QStringLiteral("refused")));
-        QVERIFY(UnzMessages.contains(QStringLiteral("refused")));
+        QVERIFY(last.UnzMessages.contains(QStringLiteral("refused")));
         QVERIFY(env->dialogs().shown.isEmpty());
         // Nothing but the archive, the safe entries and the drive folder the path mapping makes.
         QStringList all = treeOf(env->root());
@@ -427,8 +427,8 @@ class UnzipTest : public QObject
         QVERIFY(QFile::link(outside, target + QStringLiteral("/sub")));
         VERIFY_SUCCEEDS(
             bank::writeZip(zip, {file("sub/x.txt", "x"), file("y.txt", "y")}, bank::archivePassword(), true));
-        prepareForDraw(zip, target);
-        QCOMPARE(unzip(), QStringLiteral("Damaged"));
+        UnzSettings s = settingsForDraw(zip, target);
+        QCOMPARE(unzip(s), QStringLiteral("Damaged"));
         QCOMPARE(treeOf(outside), QStringList());
         QCOMPARE(readHost(target + QStringLiteral("/y.txt")), QByteArray("y"));
     }
@@ -469,8 +469,8 @@ class UnzipTest : public QObject
         } else if (!content.isNull()) {
             TestEnv::writeFile(zipFile, content);
         }
-        prepareForDraw(zipFile, target);
-        QCOMPARE(unzip(), result);
+        UnzSettings s = settingsForDraw(zipFile, target);
+        QCOMPARE(unzip(s), result);
         QCOMPARE(treeOf(target), QStringList());
         QVERIFY(env->dialogs().shown.isEmpty());
     }
@@ -503,28 +503,27 @@ class UnzipTest : public QObject
         // Something that was there before the extraction stays, also in a folder the archive writes into.
         TestEnv::writeFile(target + QStringLiteral("/sub/mine.txt"), "mine");
         VERIFY_SUCCEEDS(bank::writeZip(zip, items, bank::archivePassword(), true));
-        prepareForDraw(zip, target);
+        UnzSettings s = settingsForDraw(zip, target);
         const QStringList setting = limit.split(QLatin1Char('='));
         const qint64 value = setting[1].toLongLong();
         if (setting[0] == QLatin1String("entries")) {
-            UnzLimits.entries = static_cast<qint32>(value);
+            s.UnzLimits.entries = static_cast<qint32>(value);
         } else if (setting[0] == QLatin1String("depth")) {
-            UnzLimits.depth = static_cast<qint32>(value);
+            s.UnzLimits.depth = static_cast<qint32>(value);
         } else if (setting[0] == QLatin1String("nameLength")) {
-            UnzLimits.nameLength = static_cast<qint32>(value);
+            s.UnzLimits.nameLength = static_cast<qint32>(value);
         } else {
-            UnzLimits.totalBytes = value;
+            s.UnzLimits.totalBytes = value;
         }
-        QCOMPARE(unzip(), QStringLiteral("OverLimit"));
+        QCOMPARE(unzip(s), QStringLiteral("OverLimit"));
         QVERIFY2(lastDescription.contains(described), qPrintable(lastDescription));
         QVERIFY(lastDescription.contains(zip));
         QCOMPARE(everythingIn(target), (QStringList{QStringLiteral("sub/"), QStringLiteral("sub/mine.txt")}));
         QCOMPARE(readHost(target + QStringLiteral("/sub/mine.txt")), QByteArray("mine"));
 
         // The same archive within its limits unpacks completely.
-        resetSettings();
-        prepareForDraw(zip, target);
-        QCOMPARE(unzip(), QStringLiteral("ok"));
+        s = settingsForDraw(zip, target);
+        QCOMPARE(unzip(s), QStringLiteral("ok"));
         QVERIFY(everythingIn(target).contains(QStringLiteral("empty/")));
         QVERIFY(everythingIn(target).contains(QStringLiteral("Resource/a.txt")));
     }
@@ -548,8 +547,8 @@ class UnzipTest : public QObject
         QCOMPARE(f.write(b), b.size());
         f.close();
 
-        prepareForDraw(zip, target);
-        QCOMPARE(unzip(), QStringLiteral("OverLimit"));
+        UnzSettings s = settingsForDraw(zip, target);
+        QCOMPARE(unzip(s), QStringLiteral("OverLimit"));
         QVERIFY2(lastDescription.contains(QStringLiteral("\"bomb.dat\" holds more data than the 1000 bytes")),
                  qPrintable(lastDescription));
         QCOMPARE(everythingIn(target), QStringList());
@@ -559,8 +558,8 @@ class UnzipTest : public QObject
     {
         const qint64 limit = Limits{}.totalBytes;
         VERIFY_SUCCEEDS(bank::writeZip(zip, {file("a/giant.dat", QByteArray(limit + 1, '\0'))}, QByteArray(), false));
-        prepareForDraw(zip, target);
-        QCOMPARE(unzip(), QStringLiteral("OverLimit"));
+        UnzSettings s = settingsForDraw(zip, target);
+        QCOMPARE(unzip(s), QStringLiteral("OverLimit"));
         QVERIFY2(lastDescription.contains(QStringLiteral("over %1 bytes").arg(limit)), qPrintable(lastDescription));
         QCOMPARE(everythingIn(target), QStringList());
     }
@@ -573,10 +572,10 @@ class UnzipTest : public QObject
             items.append(file(QStringLiteral("many/f%1.txt").arg(i, 5, 10, QLatin1Char('0')).toLatin1(), "x"));
         }
         VERIFY_SUCCEEDS(bank::writeZip(zip, items, bank::archivePassword(), true));
-        prepareForDraw(zip, target);
+        UnzSettings s = settingsForDraw(zip, target);
         QElapsedTimer clock;
         clock.start();
-        QCOMPARE(unzip(), QStringLiteral("ok"));
+        QCOMPARE(unzip(s), QStringLiteral("ok"));
         const qint64 ms = clock.elapsed();
         qInfo("%d entries unpacked in %lld ms", limit, ms);
         QVERIFY2(ms < 20000, qPrintable(QStringLiteral("%1 ms").arg(ms)));
@@ -586,9 +585,9 @@ class UnzipTest : public QObject
         items.append(file("last.txt", "x"));
         VERIFY_SUCCEEDS(bank::writeZip(zip, items, bank::archivePassword(), true));
         QDir(target).removeRecursively();
-        prepareForDraw(zip, target);
+        s = settingsForDraw(zip, target);
         clock.restart();
-        QCOMPARE(unzip(), QStringLiteral("OverLimit"));
+        QCOMPARE(unzip(s), QStringLiteral("OverLimit"));
         QVERIFY2(clock.elapsed() < 20000, qPrintable(QStringLiteral("%1 ms").arg(clock.elapsed())));
         QVERIFY(lastDescription.contains(QStringLiteral("more than %1 entries").arg(limit)));
         QCOMPARE(everythingIn(target), QStringList());
@@ -614,12 +613,12 @@ class UnzipTest : public QObject
         name += "x.txt";
         VERIFY_SUCCEEDS(bank::writeZip(zip, {file("top.txt", "t"), file(name, "deep"), file(name + "2", "deeper")},
                                        bank::archivePassword(), true));
-        prepareForDraw(zip, target);
-        UnzLimits.depth = depthLimit;
-        UnzLimits.nameLength = static_cast<qint32>(name.size()) + 1;
+        UnzSettings s = settingsForDraw(zip, target);
+        s.UnzLimits.depth = depthLimit;
+        s.UnzLimits.nameLength = static_cast<qint32>(name.size()) + 1;
         QElapsedTimer clock;
         clock.start();
-        QCOMPARE(unzip(), result);
+        QCOMPARE(unzip(s), result);
         const qint64 ms = clock.elapsed();
         qInfo("%d levels in %lld ms", depth, ms);
         QVERIFY2(ms < 20000, qPrintable(QStringLiteral("%1 ms").arg(ms)));
@@ -655,40 +654,49 @@ class UnzipTest : public QObject
         QVERIFY(f.seek(0));
         f.write(b);
         f.close();
-        prepareForDraw(zip, target);
-        QCOMPARE(unzip(), QStringLiteral("Damaged"));
+        UnzSettings s = settingsForDraw(zip, target);
+        QCOMPARE(unzip(s), QStringLiteral("Damaged"));
         QCOMPARE(everythingIn(target), QStringList{QStringLiteral("kept/")});
     }
 
-    void messagesStartEmptyForEachDraw()
+    void messagesBelongToTheirExtraction()
     {
         writeSource();
         VERIFY_SUCCEEDS(bank::packBank(src, zip));
-        prepareForDraw(zip, target);
-        QCOMPARE(unzip(), QStringLiteral("ok"));
-        const QString first = UnzMessages;
+        const UnzSettings s = settingsForDraw(zip, target);
+        QCOMPARE(unzip(s), QStringLiteral("ok"));
+        const QString first = last.UnzMessages;
         QVERIFY(!first.isEmpty());
+        QCOMPARE(last.extracted, 5);
 
+        // The same settings again: the second result holds its own messages only, none of the first call's.
         QDir(target).removeRecursively();
-        prepareForDraw(zip, target);
-        QCOMPARE(UnzMessages, QString());
-        QCOMPARE(unzip(), QStringLiteral("ok"));
-        QCOMPARE(UnzMessages, first);
-
-        // Without the caller clearing them, the messages of both calls stay together.
-        QDir(target).removeRecursively();
-        QCOMPARE(unzip(), QStringLiteral("ok"));
-        QCOMPARE(UnzMessages, first + first);
+        QCOMPARE(unzip(s), QStringLiteral("ok"));
+        QCOMPARE(last.UnzMessages, first);
+        QCOMPARE(last.extracted, 5);
     }
 
-    void settingsKeepTheirValues()
+    void settingsServeManyExtractions()
     {
-        UnzKeepDirs = 1;
-        UnzTargetDir = QStringLiteral("C:\\X\\");
-        UnzZipFile = QString();
-        QCOMPARE(unzip(), QStringLiteral("NoArchive"));
-        QCOMPARE(UnzKeepDirs, qint16(1));
-        QCOMPARE(UnzTargetDir, QStringLiteral("C:\\X\\"));
+        // A cancelled overwrite question stops the replacing for that extraction only: the next one with the same
+        // settings asks again.
+        VERIFY_SUCCEEDS(bank::writeZip(zip, {file("a.txt", "a1"), file("a.txt", "a2")}, bank::archivePassword(), true));
+        const UnzSettings s = settingsForDraw(zip, target);
+        env->dialogs().queueAnswer(Dialogs::Answer::Cancel);
+        QCOMPARE(unzip(s), QStringLiteral("ok"));
+        QCOMPARE(readHost(target + QStringLiteral("/a.txt")), QByteArray("a1"));
+
+        QDir(target).removeRecursively();
+        env->dialogs().queueAnswer(Dialogs::Answer::Yes);
+        QCOMPARE(unzip(s), QStringLiteral("ok"));
+        QCOMPARE(readHost(target + QStringLiteral("/a.txt")), QByteArray("a2"));
+        QCOMPARE(env->dialogs().shown.size(), 2);
+
+        // An extraction without an archive fails alike every time.
+        UnzSettings none = s;
+        none.UnzZipFile.clear();
+        QCOMPARE(unzip(none), QStringLiteral("NoArchive"));
+        QCOMPARE(unzip(none), QStringLiteral("NoArchive"));
     }
 
     void nameListsSelectEntries_data()
@@ -729,12 +737,12 @@ class UnzipTest : public QObject
         QFETCH(QStringList, expected);
         writeSource();
         VERIFY_SUCCEEDS(bank::packBank(src, zip));
-        prepareForDraw(zip, target);
-        UnzIncludeNames = include;
-        UnzIncludeCount = includeCount;
-        UnzExcludeNames = exclude;
-        UnzExcludeCount = excludeCount;
-        QCOMPARE(unzip(), QStringLiteral("ok"));
+        UnzSettings s = settingsForDraw(zip, target);
+        s.UnzIncludeNames = include;
+        s.UnzIncludeCount = includeCount;
+        s.UnzExcludeNames = exclude;
+        s.UnzExcludeCount = excludeCount;
+        QCOMPARE(unzip(s), QStringLiteral("ok"));
         QCOMPARE(treeOf(target), expected);
     }
 
@@ -742,12 +750,12 @@ class UnzipTest : public QObject
     {
         writeSource();
         VERIFY_SUCCEEDS(bank::packBank(src, zip));
-        prepareForDraw(zip, target);
-        UnzListOnly = 1;
-        QCOMPARE(unzip(), QStringLiteral("ok"));
+        UnzSettings s = settingsForDraw(zip, target);
+        s.UnzListOnly = 1;
+        QCOMPARE(unzip(s), QStringLiteral("ok"));
         QCOMPARE(treeOf(target), QStringList());
-        QVERIFY(UnzMessages.contains(QStringLiteral("题目/说明.txt")));
-        QVERIFY(UnzMessages.contains(QStringLiteral("Resource/download.ini")));
+        QVERIFY(last.UnzMessages.contains(QStringLiteral("题目/说明.txt")));
+        QVERIFY(last.UnzMessages.contains(QStringLiteral("Resource/download.ini")));
     }
 };
 

@@ -1,4 +1,5 @@
 #include "Checks.h"
+#include "Clock.h"
 #include "TestEnv.h"
 
 #include "app/ExamSession.h"
@@ -29,6 +30,7 @@
 #include <functional>
 
 using namespace zelt;
+using testsupport::setClock;
 using namespace zelt::ui;
 
 namespace
@@ -102,14 +104,6 @@ void packSet(const TestEnv &env, int n, const QString &index = kIndex)
     const QString zip = env.appDir() + QStringLiteral("/Resource/TC%1.zip").arg(n, 3, 10, QLatin1Char('0'));
     QDir().mkpath(env.appDir() + QStringLiteral("/Resource"));
     VERIFY_SUCCEEDS(bank::packBank(dir, zip));
-}
-
-void setClock(const QString &text)
-{
-    G().ExamClock = std::make_shared<SetTime>();
-    G().ExamClock->SetReloadTime(text);
-    G().ClockReader = std::make_shared<GetTime>();
-    G().ClockReader->WriteTime(G().ExamClock);
 }
 
 // The windows of the login: the session leads through them; the exam desk that follows is stood in for.

@@ -1,3 +1,4 @@
+#include "Clock.h"
 #include "TestEnv.h"
 
 #include "platform/Dialogs.h"
@@ -23,19 +24,13 @@
 #include <unistd.h>
 
 using namespace zelt;
+using testsupport::setClock;
 
 namespace
 {
 QString app(const QString &name)
 {
     return qEnvironmentVariable("ZELT_APP_DIR") + QLatin1Char('/') + name;
-}
-void setClock(const QString &text)
-{
-    G().ExamClock = std::make_shared<SetTime>();
-    G().ExamClock->SetReloadTime(text);
-    G().ClockReader = std::make_shared<GetTime>();
-    G().ClockReader->WriteTime(G().ExamClock);
 }
 } // namespace
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "grading/ScoringFile.h"
 #include "paper/QuestionSet.h"
 
 #include <QString>
@@ -25,6 +26,26 @@ inline std::shared_ptr<zelt::ClsSet> questionSet(const QString &folder, const QS
     auto set = std::make_shared<zelt::ClsSet>();
     set->BuildSets(builder);
     return set;
+}
+
+/// A scoring point of a fill-in or correction question: rule kind, candidate file, marks, marker, expected
+/// content, error text.
+inline QStringList linePoint(const QString &kind, const QString &file, const QString &marks, const QString &marker,
+                             const QString &expected, const QString &error)
+{
+    return {kind, file, marks, marker, expected, error};
+}
+
+/// A scoring point of the design question: result file, marks, expected texts, error text.
+inline QStringList progPoint(const QString &file, const QString &marks, const QString &expected, const QString &error)
+{
+    return {file, marks, expected, error};
+}
+
+/// The text of a scoring-point file with these records (an empty record last makes a trailing separator).
+inline QString scoringText(const QList<QStringList> &records)
+{
+    return zelt::scoring::ScoringFile::compose(records);
 }
 
 } // namespace testsupport

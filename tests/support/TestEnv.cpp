@@ -95,14 +95,22 @@ void TestEnv::writeFile(const QString &path, const QByteArray &bytes)
     const QString h = host(path);
     QDir().mkpath(QFileInfo(h).path());
     QFile f(h);
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        f.write(bytes);
+    const bool written =
+        f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size() && f.flush();
+    if (!written) {
+        // A fixture that is not there would make the test check something else: stop here.
+        qFatal("cannot write the fixture file %s: %s", qPrintable(h), qPrintable(f.errorString()));
     }
 }
 
 void TestEnv::writeGbk(const QString &path, const QString &text)
 {
     writeFile(path, zelt::gbk::encode(text));
+}
+
+void TestEnv::writeUtf8(const QString &path, const QString &text)
+{
+    writeFile(path, text.toUtf8());
 }
 
 QByteArray TestEnv::readFile(const QString &path)

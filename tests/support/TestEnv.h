@@ -44,10 +44,12 @@ class TestEnv
 
     /// Host path of a Windows path in this world.
     static QString host(const QString &windowsPath);
-    /// Writes bytes to a Windows or host path, creating its folders.
+    /// Writes bytes to a Windows or host path, creating its folders. A write that fails ends the test program.
     static void writeFile(const QString &path, const QByteArray &bytes);
-    /// Writes text as GBK to a Windows or host path, creating its folders.
+    /// Writes text as GBK to a Windows or host path, creating its folders; fails like writeFile().
     static void writeGbk(const QString &path, const QString &text);
+    /// Writes text as UTF-8 to a Windows or host path, creating its folders; fails like writeFile().
+    static void writeUtf8(const QString &path, const QString &text);
     /// Reads all bytes of a Windows or host path (empty when missing).
     static QByteArray readFile(const QString &path);
 

@@ -1,9 +1,9 @@
+#include "Cli.h"
 #include "TestEnv.h"
 
 #include "paper/BankSettings.h"
 #include "paper/VBUnzBas.h"
 
-#include <QProcess>
 #include <QtTest>
 
 #include <sys/stat.h>
@@ -14,21 +14,6 @@ using namespace zelt;
 class BankPackCliTest : public QObject
 {
     Q_OBJECT
-
-    struct Run {
-        int exitCode = -1;
-        QString err;
-    };
-    static Run cli(const QStringList &args)
-    {
-        QProcess p;
-        p.start(QStringLiteral(ZELT_CLI_PATH), args);
-        if (!p.waitForFinished(30000)) {
-            return {};
-        }
-        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-                QString::fromUtf8(p.readAllStandardError())};
-    }
 
   private Q_SLOTS:
     void usage_data()
@@ -43,7 +28,7 @@ class BankPackCliTest : public QObject
     void usage()
     {
         QFETCH(QStringList, args);
-        const Run r = cli(args);
+        const CliRun r = runCli(args);
         QCOMPARE(r.exitCode, 2);
         QVERIFY(r.err.contains(QStringLiteral("bank pack SOURCE_DIR OUT.zip")));
     }
@@ -56,16 +41,15 @@ class BankPackCliTest : public QObject
         TestEnv::writeFile(src + QStringLiteral("/Resource/download.ini"), "[blank]\n");
         TestEnv::writeFile(src + QStringLiteral("/blank/tm.txt"), QStringLiteral("题目").toUtf8());
 
-        Run r = cli({QStringLiteral("bank"), QStringLiteral("pack"), src, zip});
+        CliRun r = runCli({QStringLiteral("bank"), QStringLiteral("pack"), src, zip});
         QCOMPARE(r.exitCode, 0);
         QCOMPARE(r.err, QString());
-        VBUnzBas::prepareForDraw(zip, env.root() + QStringLiteral("/unpacked"));
-        VBUnzBas::UnzipArchive();
+        QVERIFY(VBUnzBas::UnzipArchive(VBUnzBas::settingsForDraw(zip, env.root() + QStringLiteral("/unpacked"))).ok());
         QVERIFY(TestEnv::readFile(env.root() + QStringLiteral("/unpacked/Resource/ZELT_FREE.log"))
                     .contains(bank::markerText().toLatin1()));
 
         TestEnv::writeFile(src + QStringLiteral("/blank/px.txt"), QStringLiteral("坏字符 😀").toUtf8());
-        r = cli({QStringLiteral("bank"), QStringLiteral("pack"), src, zip});
+        r = runCli({QStringLiteral("bank"), QStringLiteral("pack"), src, zip});
         QCOMPARE(r.exitCode, 1);
         QVERIFY2(r.err.contains(QStringLiteral("blank/px.txt")) && r.err.contains(QStringLiteral("U+1F600")),
                  qPrintable(r.err));
@@ -102,7 +86,7 @@ class BankPackCliTest : public QObject
             }
             type = S_IFCHR;
         }
-        const Run r = cli({QStringLiteral("bank"), QStringLiteral("pack"), src, target});
+        const CliRun r = runCli({QStringLiteral("bank"), QStringLiteral("pack"), src, target});
         QCOMPARE(r.exitCode, 1);
         QVERIFY2(r.err.contains(QStringLiteral("not a regular file")), qPrintable(r.err));
         struct stat st {

@@ -1,4 +1,5 @@
 #include "Checks.h"
+#include "Cli.h"
 #include "TestEnv.h"
 
 #include "paper/BankPacker.h"
@@ -8,7 +9,6 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QHash>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -41,26 +41,11 @@ const QStringList allChecks{QStringLiteral("open"),
                             QStringLiteral("modi alternatives"),
                             QStringLiteral("prog alternatives")};
 
-struct Run {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-Run verify(const QStringList &args)
+CliRun verify(const QStringList &args)
 {
-    QProcess p;
-    p.start(QStringLiteral(ZELT_CLI_PATH), QStringList{QStringLiteral("bank"), QStringLiteral("verify")} + args);
-    if (!p.waitForFinished(120000)) {
-        p.kill();
-        p.waitForFinished();
-        return {};
-    }
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
+    return runCli(QStringList{QStringLiteral("bank"), QStringLiteral("verify")} + args, {}, {}, 120000);
 }
 
-// The result column of the row of one set and check, or empty when there is no such row.
 QString resultOf(const QString &table, int set, const QString &check)
 {
     const QRegularExpression row(
@@ -120,7 +105,7 @@ class BankVerifyTest : public QObject
     QString src, bankDir;
     QTemporaryDir m_shared;
     QHash<QString, std::pair<int, int>> m_broken; // breakage -> (bank index, set number)
-    QList<Run> m_brokenRuns;
+    QList<CliRun> m_brokenRuns;
 
     static std::map<QString, std::function<void(const QString &)>> breakages()
     {
@@ -255,7 +240,7 @@ class BankVerifyTest : public QObject
             QSKIP("no C compiler (cc) in PATH");
         }
         packFixture();
-        const Run r = verify({QStringLiteral("--bank"), bankDir, QStringLiteral("--set"), QStringLiteral("1")});
+        const CliRun r = verify({QStringLiteral("--bank"), bankDir, QStringLiteral("--set"), QStringLiteral("1")});
         QVERIFY2(r.exitCode == 0, qPrintable(r.out + r.err));
         for (const QString &check : allChecks) {
             QVERIFY2(resultOf(r.out, 1, check) == QLatin1String("ok"), qPrintable(check + QLatin1Char('\n') + r.out));
@@ -319,7 +304,7 @@ class BankVerifyTest : public QObject
         }
         QVERIFY(m_broken.contains(breakage));
         const auto [bankIndex, set] = m_broken.value(breakage);
-        const Run &r = m_brokenRuns.at(bankIndex);
+        const CliRun &r = m_brokenRuns.at(bankIndex);
         QVERIFY2(r.exitCode == 1, qPrintable(r.out + r.err));
         QVERIFY2(resultOf(r.out, set, failingCheck) == QLatin1String("FAIL"), qPrintable(r.out));
         // The checks that do not depend on the breakage still run and pass.
@@ -384,7 +369,7 @@ class BankVerifyTest : public QObject
             QSKIP("no C compiler (cc) in PATH");
         }
         packFixture([this] { writeAll(src + "/prog/twj/PROG1.C", readAll(src + "/prog/twj/PROG1.C") + "no C\n"); });
-        const Run r = verify({QStringLiteral("--bank"), bankDir, QStringLiteral("--set"), QStringLiteral("1")});
+        const CliRun r = verify({QStringLiteral("--bank"), bankDir, QStringLiteral("--set"), QStringLiteral("1")});
         QVERIFY2(r.exitCode == 0, qPrintable(r.out + r.err));
         QCOMPARE(resultOf(r.out, 1, QStringLiteral("prog hand-out")), QStringLiteral("ok"));
         QVERIFY(r.out.contains(QStringLiteral("does not compile")));
@@ -397,7 +382,7 @@ class BankVerifyTest : public QObject
             QSKIP("no C compiler (cc) in PATH");
         }
         packFixture();
-        Run r = verify({QStringLiteral("--bank"), bankDir, QStringLiteral("--set"), QStringLiteral("2")});
+        CliRun r = verify({QStringLiteral("--bank"), bankDir, QStringLiteral("--set"), QStringLiteral("2")});
         QCOMPARE(r.exitCode, 1);
         QCOMPARE(resultOf(r.out, 2, QStringLiteral("archive")), QStringLiteral("FAIL"));
         QCOMPARE(resultOf(r.out, 1, QStringLiteral("open")), QString());
@@ -418,7 +403,7 @@ class BankVerifyTest : public QObject
         }
         bankDir = env->appDir() + QStringLiteral("/Resource");
         packFixture();
-        const Run r = verify({QStringLiteral("--set"), QStringLiteral("1")});
+        const CliRun r = verify({QStringLiteral("--set"), QStringLiteral("1")});
         QVERIFY2(r.exitCode == 0, qPrintable(r.out + r.err));
     }
 
@@ -435,7 +420,7 @@ class BankVerifyTest : public QObject
     void usageErrors()
     {
         QFETCH(QStringList, args);
-        const Run r = verify(args);
+        const CliRun r = verify(args);
         QCOMPARE(r.exitCode, 2);
         QVERIFY(r.err.contains(QStringLiteral("bank verify [--bank DIR] [--set N]")));
         QCOMPARE(r.out, QString());

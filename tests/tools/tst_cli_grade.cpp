@@ -1,4 +1,5 @@
 #include "Checks.h"
+#include "Cli.h"
 #include "TestEnv.h"
 
 #include "grading/HandIn.h"
@@ -29,42 +30,6 @@ using namespace zelt;
 
 namespace
 {
-
-struct Run {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-// Runs zelt-cli with args; extra variables are added to the child's environment only.
-Run cli(const QStringList &args, const QProcessEnvironment &extra = {}, const QString &workingDir = {})
-{
-    QProcess p;
-    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-    e.insert(extra);
-    p.setProcessEnvironment(e);
-    if (!workingDir.isEmpty()) {
-        p.setWorkingDirectory(workingDir);
-    }
-    p.start(QStringLiteral(ZELT_CLI_PATH), args);
-    if (!p.waitForFinished(60000)) {
-        p.kill();
-        p.waitForFinished();
-        return {};
-    }
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
-}
-
-void writeUtf8(const QString &path, const QString &text)
-{
-    TestEnv::writeFile(path, text.toUtf8());
-}
-
-void writeGbk(const QString &path, const QString &text)
-{
-    TestEnv::writeFile(path, gbk::encode(text));
-}
 
 // The source files of a small set: blank 2 x 15, modi 1 x 30, prog 2 x 20.
 QList<std::pair<QString, QString>> setSources()
@@ -132,20 +97,20 @@ class CliGradeTest : public QObject
         env = std::make_unique<TestEnv>();
         const QString src = env->root() + QStringLiteral("/src/TC003");
         for (const auto &[name, text] : setSources()) {
-            writeUtf8(src + QLatin1Char('/') + name, text);
+            TestEnv::writeUtf8(src + QLatin1Char('/') + name, text);
         }
         bankDir = env->root() + QStringLiteral("/bank");
         VERIFY_SUCCEEDS(bank::packBank(src, bankDir + QStringLiteral("/TC003.zip")));
 
         const QString c = env->root() + QStringLiteral("/candidates");
         perfect = c + QStringLiteral("/perfect");
-        writeGbk(perfect + "/B.C", "/*found*/\r\nx = 1;\r\n/*found*/\r\ny=2;\r\n");
-        writeGbk(perfect + "/M.C", "/**found**/\r\n  return (0);\r\n");
-        writeGbk(perfect + "/OUT.DAT", "m=3\r\ns=6\r\n");
+        TestEnv::writeGbk(perfect + "/B.C", "/*found*/\r\nx = 1;\r\n/*found*/\r\ny=2;\r\n");
+        TestEnv::writeGbk(perfect + "/M.C", "/**found**/\r\n  return (0);\r\n");
+        TestEnv::writeGbk(perfect + "/OUT.DAT", "m=3\r\ns=6\r\n");
         partial = c + QStringLiteral("/partial");
-        writeGbk(partial + "/B.C", "/*found*/\r\nx = 1;\r\n/*found*/\r\ny = 3;\r\n");
-        writeGbk(partial + "/M.C", "/**found**/\r\nreturn 0;\r\n");
-        writeGbk(partial + "/OUT.DAT", "s=6\r\nm=4\r\n");
+        TestEnv::writeGbk(partial + "/B.C", "/*found*/\r\nx = 1;\r\n/*found*/\r\ny = 3;\r\n");
+        TestEnv::writeGbk(partial + "/M.C", "/**found**/\r\nreturn 0;\r\n");
+        TestEnv::writeGbk(partial + "/OUT.DAT", "s=6\r\nm=4\r\n");
         empty = c + QStringLiteral("/empty");
         QDir().mkpath(empty);
         missing = c + QStringLiteral("/missing");
@@ -156,7 +121,7 @@ class CliGradeTest : public QObject
     void text()
     {
         const QStringList before = snapshot(env->root() + QStringLiteral("/candidates"));
-        const Run r = cli({"grade", "--set", "3", "--bank", bankDir, perfect, partial, empty});
+        const CliRun r = runCli({"grade", "--set", "3", "--bank", bankDir, perfect, partial, empty});
         QCOMPARE(r.err, QString());
         QCOMPARE(r.exitCode, 0);
         const QString expected = QStringLiteral("考生文件夹：%1（第3套）\n"
@@ -198,7 +163,7 @@ class CliGradeTest : public QObject
 
     void json()
     {
-        const Run r = cli({"grade", "--format", "json", "--bank", bankDir, "--set", "3", partial, perfect});
+        const CliRun r = runCli({"grade", "--format", "json", "--bank", bankDir, "--set", "3", partial, perfect});
         QCOMPARE(r.err, QString());
         QCOMPARE(r.exitCode, 0);
         QJsonParseError error{};
@@ -243,8 +208,8 @@ class CliGradeTest : public QObject
         // A folder name with a comma and a quote is quoted; relative folders are taken from the working folder.
         const QString odd = env->root() + QStringLiteral("/candidates/a,b\"c");
         QDir().rename(perfect, odd);
-        const Run r = cli({"grade", "--set=3", "--bank=" + bankDir, "--format=csv", "candidates/partial", odd},
-                          QProcessEnvironment(), env->root());
+        const CliRun r = runCli({"grade", "--set=3", "--bank=" + bankDir, "--format=csv", "candidates/partial", odd},
+                                QProcessEnvironment(), env->root());
         QCOMPARE(r.err, QString());
         QCOMPARE(r.exitCode, 0);
         QString quoted = odd;
@@ -265,32 +230,33 @@ class CliGradeTest : public QObject
             } else if (name == QLatin1String("modi/dfd.txt")) {
                 text.replace(QStringLiteral("@@@30@@@"), QStringLiteral("@@@20000@@@"));
             }
-            writeUtf8(src + QLatin1Char('/') + name, text);
+            TestEnv::writeUtf8(src + QLatin1Char('/') + name, text);
         }
         VERIFY_SUCCEEDS(bank::packBank(src, bankDir + QStringLiteral("/TC004.zip")));
         // perfect: 30000 + 20000 leaves 16 bits; partial: 15000 + 20000 + 20 does too; empty: 0.
-        const Run csv = cli({"grade", "--set", "4", "--bank", bankDir, "--format", "csv", perfect, partial, empty});
+        const CliRun csv =
+            runCli({"grade", "--set", "4", "--bank", bankDir, "--format", "csv", perfect, partial, empty});
         QCOMPARE(csv.exitCode, 0);
         QCOMPARE(csv.out, QStringLiteral("folder,set,q1,q2,q3,total,status\n"
                                          "%1,4,30000,20000,40,,ok\n"
                                          "%2,4,15000,20000,20,,ok\n"
                                          "%3,4,0,0,0,0,ok\n")
                               .arg(perfect, partial, empty));
-        const Run text = cli({"grade", "--set", "4", "--bank", bankDir, perfect});
+        const CliRun text = runCli({"grade", "--set", "4", "--bank", bankDir, perfect});
         QVERIFY2(text.out.endsWith(QStringLiteral("总分 –/100\n")), qPrintable(text.out));
-        const Run json = cli({"grade", "--set", "4", "--bank", bankDir, "--format", "json", perfect, empty});
+        const CliRun json = runCli({"grade", "--set", "4", "--bank", bankDir, "--format", "json", perfect, empty});
         const QJsonArray all = QJsonDocument::fromJson(json.out.toUtf8()).array();
         QCOMPARE(all.size(), 2);
         QVERIFY(all[0].toObject()["total"].isNull());
         QCOMPARE(all[1].toObject()["total"].toInt(-1), 0);
-        const Run html = cli({"grade", "--set", "4", "--bank", bankDir, "--format", "html", perfect});
+        const CliRun html = runCli({"grade", "--set", "4", "--bank", bankDir, "--format", "html", perfect});
         QCOMPARE(html.exitCode, 0);
         QVERIFY(html.out.contains(QStringLiteral("data-v=\"-1\">–</td>")));
     }
 
     void missingFolder()
     {
-        const Run r = cli({"grade", "--set", "3", "--bank", bankDir, "--format", "csv", missing, partial});
+        const CliRun r = runCli({"grade", "--set", "3", "--bank", bankDir, "--format", "csv", missing, partial});
         QCOMPARE(r.exitCode, 4);
         QCOMPARE(r.out, QStringLiteral("folder,set,q1,q2,q3,total,status\n%1,3,0,0,0,0,missing folder\n"
                                        "%2,3,15,30,20,65,ok\n")
@@ -300,7 +266,7 @@ class CliGradeTest : public QObject
         QVERIFY(!QFileInfo::exists(missing));
     }
 
-    // Several processes grade a large class to the same output, errors and exit status as one, also into a file.
+    // Several threads grade a large class to the same output, errors and exit status as one, also into a file.
     void jobsGiveTheSameOutput()
     {
         QStringList folders;
@@ -315,9 +281,9 @@ class CliGradeTest : public QObject
         for (const QString format : {"csv", "text"}) {
             const QStringList args =
                 QStringList{"grade", "--set", "3", "--bank", bankDir, "--format", format} + folders;
-            const Run one = cli(args);
-            const Run three = cli(QStringList(args) << "--jobs"
-                                                    << "3");
+            const CliRun one = runCli(args);
+            const CliRun three = runCli(QStringList(args) << "--jobs"
+                                                          << "3");
             QCOMPARE(one.exitCode, 4);
             QCOMPARE(three.exitCode, one.exitCode);
             QCOMPARE(three.out, one.out);
@@ -326,11 +292,11 @@ class CliGradeTest : public QObject
         }
         const QString file = env->root() + QStringLiteral("/out.csv");
         const QStringList args = QStringList{"grade", "--set", "3", "--bank", bankDir, "--format", "csv"} + folders;
-        const Run toFile = cli(QStringList(args) << "--jobs"
-                                                 << "2"
-                                                 << "--out" << file);
+        const CliRun toFile = runCli(QStringList(args) << "--jobs"
+                                                       << "2"
+                                                       << "--out" << file);
         QCOMPARE(toFile.exitCode, 4);
-        QCOMPARE(QString::fromUtf8(TestEnv::readFile(file)), cli(args).out);
+        QCOMPARE(QString::fromUtf8(TestEnv::readFile(file)), runCli(args).out);
     }
 
     // A folder that cannot be graded as the candidate left it: named on standard error, marked in every output
@@ -411,7 +377,7 @@ class CliGradeTest : public QObject
         QElapsedTimer clock;
         clock.start();
 
-        const Run text = cli({"grade", "--set", "3", "--bank", bankDir, partial, folder});
+        const CliRun text = runCli({"grade", "--set", "3", "--bank", bankDir, partial, folder});
         QVERIFY2(clock.elapsed() < 20000, "grading must not wait or read without end");
         QCOMPARE(text.exitCode, exitCode);
         QCOMPARE(text.err, ok ? QString() : QStringLiteral("zelt-cli grade: ") + folder + ": " + reason + "\n");
@@ -422,7 +388,7 @@ class CliGradeTest : public QObject
         QVERIFY(text.out.endsWith(QStringLiteral("总分 %1/100\n").arg(total)));
         QCOMPARE(text.out.count(QStringLiteral("！")), ok ? 0 : 1);
 
-        const Run json = cli({"grade", "--set", "3", "--bank", bankDir, "--format", "json", partial, folder});
+        const CliRun json = runCli({"grade", "--set", "3", "--bank", bankDir, "--format", "json", partial, folder});
         QCOMPARE(json.exitCode, exitCode);
         QCOMPARE(json.err, text.err);
         const QJsonArray all = QJsonDocument::fromJson(json.out.toUtf8()).array();
@@ -441,7 +407,7 @@ class CliGradeTest : public QObject
             QCOMPARE("cannot read " + file["file"].toString() + ": " + file["reason"].toString(), reason);
         }
 
-        const Run csv = cli({"grade", "--set", "3", "--bank", bankDir, "--format", "csv", partial, folder});
+        const CliRun csv = runCli({"grade", "--set", "3", "--bank", bankDir, "--format", "csv", partial, folder});
         QCOMPARE(csv.exitCode, exitCode);
         const QStringList rows = csv.out.split('\n');
         QCOMPARE(rows.value(1), partial + ",3,15,30,20,65,ok");
@@ -449,7 +415,7 @@ class CliGradeTest : public QObject
         const QString statusCell = fileProblem ? status + ": " + reason : status;
         QVERIFY2(rows.value(2).endsWith(QStringLiteral(",%1,").arg(total) + statusCell), qPrintable(rows.value(2)));
 
-        const Run html = cli({"grade", "--set", "3", "--bank", bankDir, "--format", "html", partial, folder});
+        const CliRun html = runCli({"grade", "--set", "3", "--bank", bankDir, "--format", "html", partial, folder});
         QCOMPARE(html.exitCode, exitCode);
         QCOMPARE(html.out.count(QStringLiteral("<tr class=\"problem\">")), ok ? 0 : 1);
         if (!ok) {
@@ -461,7 +427,7 @@ class CliGradeTest : public QObject
 
     void helpNamesTheExitStatuses()
     {
-        const Run r = cli({"grade", "--help"});
+        const CliRun r = runCli({"grade", "--help"});
         QCOMPARE(r.exitCode, 0);
         for (const QString &line :
              {QStringLiteral("  0  every FOLDER was graded\n"), QStringLiteral("  2  wrong arguments\n"),
@@ -478,7 +444,7 @@ class CliGradeTest : public QObject
         // Without --bank the set comes from the application folder's Resource folder.
         QVERIFY(QDir().mkpath(env->appDir() + "/Resource"));
         QVERIFY(QFile::copy(bankDir + "/TC003.zip", env->appDir() + "/Resource/TC003.zip"));
-        const Run r = cli({"grade", "--set", "3", "--format", "csv", perfect});
+        const CliRun r = runCli({"grade", "--set", "3", "--format", "csv", perfect});
         QCOMPARE(r.err, QString());
         QCOMPARE(r.exitCode, 0);
         QVERIFY(r.out.endsWith(",3,30,30,40,100,ok\n"));
@@ -510,7 +476,7 @@ class CliGradeTest : public QObject
     void usage()
     {
         QFETCH(QStringList, args);
-        const Run r = cli(args);
+        const CliRun r = runCli(args);
         QCOMPARE(r.exitCode, 2);
         QCOMPARE(r.out, QString());
         QVERIFY2(r.err.contains(
@@ -576,7 +542,7 @@ class CliGradeTest : public QObject
         if (!password.isEmpty()) {
             extra.insert("ZELT_BANK_PASSWORD", password);
         }
-        const Run r = cli({"grade", "--set", "3", "--bank", other, perfect}, extra);
+        const CliRun r = runCli({"grade", "--set", "3", "--bank", other, perfect}, extra);
         QCOMPARE(r.exitCode, 3);
         QCOMPARE(r.out, QString());
         // The reason first, then what the extraction said about it, if anything.
@@ -601,10 +567,10 @@ class CliGradeTest : public QObject
             if (name == QLatin1String("modi/dfd.txt")) {
                 text = QStringLiteral("1@@@M.C@@@30@@@found@@@return@@0@@;@@@修改错误\r\n请检查返回值");
             }
-            writeUtf8(src + QLatin1Char('/') + name, text);
+            TestEnv::writeUtf8(src + QLatin1Char('/') + name, text);
         }
         VERIFY_SUCCEEDS(bank::packBank(src, bankDir + QStringLiteral("/TC005.zip")));
-        const Run r = cli({"grade", "--set", "5", "--bank", bankDir, partial});
+        const CliRun r = runCli({"grade", "--set", "5", "--bank", bankDir, partial});
         QCOMPARE(r.exitCode, 0);
         QCOMPARE(r.err, QString());
 
@@ -634,7 +600,7 @@ class CliGradeTest : public QObject
                             .arg(partial));
 
         // The empty candidate misses the correction point: its two-line error text stands as the window shows it.
-        const Run e = cli({"grade", "--set", "5", "--bank", bankDir, empty});
+        const CliRun e = runCli({"grade", "--set", "5", "--bank", bankDir, empty});
         QCOMPARE(e.exitCode, 0);
         QVERIFY2(e.out.contains(QStringLiteral("第2题 程序修改 得分 0/30\n"
                                                "修改错误\n请检查返回值\n"
@@ -654,17 +620,17 @@ class CliGradeTest : public QObject
     void setNumberForms()
     {
         QFETCH(QString, set);
-        const Run r = cli({"grade", "--set", set, "--bank", bankDir, "--format", "csv", perfect});
+        const CliRun r = runCli({"grade", "--set", set, "--bank", bankDir, "--format", "csv", perfect});
         QCOMPARE(r.exitCode, 0);
         QCOMPARE(r.out, QStringLiteral("folder,set,q1,q2,q3,total,status\n%1,3,30,30,40,100,ok\n").arg(perfect));
     }
 
     void setNumberNamesTheArchive()
     {
-        const Run r = cli({"grade", "--set", "03", "--bank", bankDir, "--format", "csv", perfect});
+        const CliRun r = runCli({"grade", "--set", "03", "--bank", bankDir, "--format", "csv", perfect});
         QCOMPARE(r.exitCode, 0);
         QCOMPARE(r.out, QStringLiteral("folder,set,q1,q2,q3,total,status\n%1,3,30,30,40,100,ok\n").arg(perfect));
-        const Run r4 = cli({"grade", "--set", "4", "--bank", bankDir, perfect});
+        const CliRun r4 = runCli({"grade", "--set", "4", "--bank", bankDir, perfect});
         QCOMPARE(r4.exitCode, 3);
         QVERIFY(r4.err.contains(describe(SetOpenError::MissingArchive)));
     }
@@ -726,8 +692,8 @@ class CliGradeTest : public QObject
         QFETCH(QString, cell);
         const QString folder = env->root() + QStringLiteral("/candidates/") + name;
         QVERIFY(QDir().mkpath(folder));
-        const Run r = cli({"grade", "--set", "3", "--bank", bankDir, "--format", "csv", "--", name}, {},
-                          env->root() + QStringLiteral("/candidates"));
+        const CliRun r = runCli({"grade", "--set", "3", "--bank", bankDir, "--format", "csv", "--", name}, {},
+                                env->root() + QStringLiteral("/candidates"));
         QCOMPARE(r.exitCode, 0);
         QCOMPARE(r.out.split(QLatin1Char('\n')).value(1), cell + QStringLiteral(",3,0,0,0,0,ok"));
     }

@@ -111,11 +111,6 @@ QList<std::pair<QString, QString>> setSources()
     };
 }
 
-void writeGbk(const QString &path, const QString &text)
-{
-    TestEnv::writeFile(path, gbk::encode(text));
-}
-
 QJsonArray parseArray(const QString &text)
 {
     QJsonParseError error{};
@@ -151,11 +146,11 @@ class CliRerunTest : public QObject
     {
         const QString folder = candidates + QLatin1Char('/') + name;
         QDir().mkpath(folder);
-        writeGbk(folder + "/BLANK1.C", with(blankProgram, "LINE", blankLine));
-        writeGbk(folder + "/MODI1.C", with(modiProgram, "LINE", modiLine));
-        writeGbk(folder + "/PROG1.C", with(progProgram, "BODY", progBody));
+        TestEnv::writeGbk(folder + "/BLANK1.C", with(blankProgram, "LINE", blankLine));
+        TestEnv::writeGbk(folder + "/MODI1.C", with(modiProgram, "LINE", modiLine));
+        TestEnv::writeGbk(folder + "/PROG1.C", with(progProgram, "BODY", progBody));
         if (!outDat.isEmpty()) {
-            writeGbk(folder + "/OUT.DAT", outDat);
+            TestEnv::writeGbk(folder + "/OUT.DAT", outDat);
         }
         return folder;
     }
@@ -166,7 +161,7 @@ class CliRerunTest : public QObject
         env = std::make_unique<TestEnv>();
         const QString src = env->root() + QStringLiteral("/src/TC004");
         for (const auto &[name, text] : setSources()) {
-            writeGbk(src + QLatin1Char('/') + name, text);
+            TestEnv::writeGbk(src + QLatin1Char('/') + name, text);
         }
         bankDir = env->root() + QStringLiteral("/bank");
         VERIFY_SUCCEEDS(bank::packBank(src, bankDir + QStringLiteral("/TC004.zip")));
@@ -237,9 +232,10 @@ class CliRerunTest : public QObject
     {
         const QString src = env->root() + QStringLiteral("/src/TC005");
         for (const auto &[name, text] : setSources()) {
-            writeGbk(src + QLatin1Char('/') + name, text);
+            TestEnv::writeGbk(src + QLatin1Char('/') + name, text);
         }
-        writeGbk(src + "/blank/dfd.txt", QStringLiteral("C16@@@BLANK1.C@@@30@@@found@@@while (n > 0)@@@第1处填空错误"));
+        TestEnv::writeGbk(src + "/blank/dfd.txt",
+                          QStringLiteral("C16@@@BLANK1.C@@@30@@@found@@@while (n > 0)@@@第1处填空错误"));
         VERIFY_SUCCEEDS(bank::packBank(src, bankDir + QStringLiteral("/TC005.zip")));
         const QString correct = QString::fromLatin1(correctBody);
         // A 16-bit point refused; a wrong correction line that the containment key accepts.
@@ -292,11 +288,11 @@ class CliRerunTest : public QObject
             return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
         };
         const QString folder = candidates + QStringLiteral("/sixteen");
-        writeGbk(folder + "/BLANK1.C", source("blank/da/BLANK1.C"));
+        TestEnv::writeGbk(folder + "/BLANK1.C", source("blank/da/BLANK1.C"));
         const QString modi = source("modi/da/MODI1.C");
         QVERIFY(modi.contains(QStringLiteral("*lcm = m / a * n;")));
-        writeGbk(folder + "/MODI1.C",
-                 QString(modi).replace(QStringLiteral("*lcm = m / a * n;"), QStringLiteral("*lcm = m * n / a;")));
+        TestEnv::writeGbk(folder + "/MODI1.C", QString(modi).replace(QStringLiteral("*lcm = m / a * n;"),
+                                                                     QStringLiteral("*lcm = m * n / a;")));
         const CliRun r =
             runCli({"grade", "--set", "4", "--bank", bank, "--format", "json", "--rerun", folder}, {}, {}, 120000);
         const QJsonArray all = parseArray(r.out);

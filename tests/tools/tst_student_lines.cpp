@@ -55,14 +55,6 @@ QList<Row> readTable(const QString &path)
     return rows;
 }
 
-void writeGbk(const QString &path, const QString &text)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(gbk::encode(text));
-}
-
 } // namespace
 
 class StudentLinesTest : public QObject
@@ -98,10 +90,10 @@ class StudentLinesTest : public QObject
             program[at] = TcGrade::LeadingSpace(program[at]) + r.line;
 
             const QString work = env.root() + QStringLiteral("/line%1").arg(++n);
-            writeGbk(work + QStringLiteral("/set/dfd.txt"), dfdText);
-            writeGbk(work + QStringLiteral("/set/") + answers.first(),
-                     readUtf8(source + QStringLiteral("/da/") + answers.first()));
-            writeGbk(work + QStringLiteral("/cand/") + sourceName, program.join(QStringLiteral("\r\n")));
+            TestEnv::writeGbk(work + QStringLiteral("/set/dfd.txt"), dfdText);
+            TestEnv::writeGbk(work + QStringLiteral("/set/") + answers.first(),
+                              readUtf8(source + QStringLiteral("/da/") + answers.first()));
+            TestEnv::writeGbk(work + QStringLiteral("/cand/") + sourceName, program.join(QStringLiteral("\r\n")));
             const TcGrade::GradedQuestion graded = TcGrade::GradeLineQuestion(
                 work + QStringLiteral("/set/dfd.txt"), work + QStringLiteral("/set/") + answers.first(),
                 work + QStringLiteral("/cand"));

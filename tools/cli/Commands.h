@@ -31,22 +31,6 @@ void err(const QString &text);
 void status(const QString &text);
 void endStatus();
 
-/// While an object of this class lives, what out() and err() write is kept in its buffers instead (UTF-8), for
-/// a part of the work whose output must wait for its turn.
-class CapturedOutput
-{
-  public:
-    CapturedOutput();
-    ~CapturedOutput();
-    CapturedOutput(const CapturedOutput &) = delete;
-    CapturedOutput &operator=(const CapturedOutput &) = delete;
-    QByteArray out;
-    QByteArray err;
-
-  private:
-    CapturedOutput *m_previous;
-};
-
 /// What every command's argument parsing shares. The caller adds its options and positional arguments to parser
 /// (long options only, "--name VALUE" or "--name=VALUE"; "--" ends the options), then calls parse().
 class CommandLine

@@ -24,13 +24,13 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <optional>
 
-#include <cerrno>
-#include <cstdio>
-#include <fcntl.h>
+#include <array>
+#include <future>
+#include <optional>
+#include <vector>
+
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace zelt::cli
@@ -91,6 +91,7 @@ struct Graded {
     bool complete = true;
     FolderState state = FolderState::Ok;
     QList<Unread> unread;
+    QString messages; ///< for standard error, written when the folder's output is
 };
 
 // Parses the arguments into o; returns an exit status when the command is done (help shown, bad arguments).
@@ -143,7 +144,7 @@ std::optional<int> parse(const QStringList &args, Options &o)
                        "results and the question bank, and reach the network. Every output says so."));
     const QCommandLineOption jobs(
         QStringLiteral("jobs"),
-        QStringLiteral("Processes grading at the same time for text and CSV output (each with at least "
+        QStringLiteral("Threads grading at the same time for text and CSV output (each with at least "
                        "100 folders), or candidates run at the same time with --rerun "
                        "(default 1)."),
         QStringLiteral("N"), QStringLiteral("1"));
@@ -244,18 +245,18 @@ Graded grade(const Folder &folder, const QString &emptyFolder, const OpenSet &se
         };
         if (::stat(folder.bytes.constData(), &st) != 0 || !S_ISDIR(st.st_mode)) {
             g.state = ::lstat(folder.bytes.constData(), &st) == 0 ? FolderState::NotAFolder : FolderState::Missing;
-            err(QStringLiteral("zelt-cli grade: ") + folder.shown +
-                (g.state == FolderState::Missing ? QStringLiteral(": no such folder")
-                                                 : QStringLiteral(": not a folder")) +
-                QStringLiteral(", graded as an empty one\n"));
+            g.messages += QStringLiteral("zelt-cli grade: ") + folder.shown +
+                          (g.state == FolderState::Missing ? QStringLiteral(": no such folder")
+                                                           : QStringLiteral(": not a folder")) +
+                          QStringLiteral(", graded as an empty one\n");
             examinee = emptyFolder;
             std::tie(paper, context) = gradeIn(examinee);
         }
     }
     for (const TcGrade::UnreadFile &u : std::as_const(context.unread)) {
         g.unread.append({shownFile(u.path, examinee), u.problem});
-        err(QStringLiteral("zelt-cli grade: ") + folder.shown + QStringLiteral(": cannot read ") +
-            g.unread.last().file + QStringLiteral(": ") + platform::describe(u.problem) + QLatin1Char('\n'));
+        g.messages += QStringLiteral("zelt-cli grade: ") + folder.shown + QStringLiteral(": cannot read ") +
+                      g.unread.last().file + QStringLiteral(": ") + platform::describe(u.problem) + QLatin1Char('\n');
     }
     if (g.state == FolderState::Ok && !g.unread.isEmpty()) {
         g.state = FolderState::Unreadable;
@@ -459,119 +460,8 @@ report::Candidate reportEntry(const Graded &g, const rerun::Extra &extra)
     return c;
 }
 
-// Fewer folders than this per process are not worth a process of their own.
+// Fewer folders than this per thread are not worth a thread of their own.
 constexpr qsizetype minimumPart = 100;
-
-struct PartFlags {
-    bool complete = true;
-    bool allRead = true;
-};
-
-struct PartResult {
-    PartFlags flags;
-    QByteArray out;
-    QByteArray err;
-};
-
-bool writeAll(int fd, const char *data, qsizetype size)
-{
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, static_cast<size_t>(size));
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return false;
-        }
-        data += n;
-        size -= n;
-    }
-    return true;
-}
-
-// A run of folders graded by a process of its own. Its output comes back through a pipe as one frame: a byte of
-// flags, the length of the standard output as 8 bytes, the standard output, then the standard error.
-struct GradingPart {
-    qsizetype from = 0;
-    qsizetype to = 0;
-    pid_t pid = -1;
-    int fd = -1;
-
-    // Starts the process, which runs grade() with its output captured and ends; does nothing when no process can
-    // be made (finish() then fails and the caller grades the folders itself).
-    template <typename Grade> void start(Grade &&grade)
-    {
-        int fds[2];
-        if (::pipe2(fds, O_CLOEXEC) != 0) {
-            return;
-        }
-        std::fflush(stdout);
-        std::fflush(stderr);
-        const pid_t child = ::fork();
-        if (child == 0) {
-            ::close(fds[0]);
-            QByteArray frame(9, '\0');
-            QByteArray errBytes;
-            {
-                const CapturedOutput captured;
-                const PartFlags flags = grade();
-                frame[0] = static_cast<char>((flags.complete ? 1 : 0) | (flags.allRead ? 2 : 0));
-                const quint64 size = static_cast<quint64>(captured.out.size());
-                for (int b = 0; b < 8; ++b) {
-                    frame[1 + b] = static_cast<char>((size >> (8 * b)) & 0xff);
-                }
-                frame += captured.out;
-                errBytes = captured.err;
-            }
-            frame += errBytes;
-            ::_exit(writeAll(fds[1], frame.constData(), frame.size()) ? 0 : 1);
-        }
-        ::close(fds[1]);
-        if (child < 0) {
-            ::close(fds[0]);
-            return;
-        }
-        pid = child;
-        fd = fds[0];
-    }
-
-    // Waits for the process and gives what it wrote, or nothing when it did not end well.
-    std::optional<PartResult> finish()
-    {
-        if (pid < 0) {
-            return std::nullopt;
-        }
-        QByteArray frame;
-        char buffer[1 << 16];
-        for (;;) {
-            const ssize_t n = ::read(fd, buffer, sizeof buffer);
-            if (n < 0 && errno == EINTR) {
-                continue;
-            }
-            if (n <= 0) {
-                break;
-            }
-            frame.append(buffer, n);
-        }
-        ::close(fd);
-        int status = 0;
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || frame.size() < 9) {
-            return std::nullopt;
-        }
-        quint64 size = 0;
-        for (int b = 0; b < 8; ++b) {
-            size |= static_cast<quint64>(static_cast<unsigned char>(frame[1 + b])) << (8 * b);
-        }
-        if (size > static_cast<quint64>(frame.size() - 9)) {
-            return std::nullopt;
-        }
-        const auto flags = static_cast<unsigned char>(frame[0]);
-        return PartResult{PartFlags{(flags & 1) != 0, (flags & 2) != 0}, frame.mid(9, static_cast<qsizetype>(size)),
-                          frame.mid(9 + static_cast<qsizetype>(size))};
-    }
-};
 
 int run(const QStringList &args)
 {
@@ -638,9 +528,8 @@ int run(const QStringList &args)
         }
     }
     QString output;
-    bool inPart = false; // in a process grading a part of the folders: everything goes to its captured output
     const auto sink = [&](const QString &text) {
-        if (o.outFile.isEmpty() || inPart) {
+        if (o.outFile.isEmpty()) {
             out(text);
         } else {
             output += text;
@@ -694,70 +583,75 @@ int run(const QStringList &args)
     bool allRead = true;
     rerun::Progress progress(o.folders.size());
     QList<Graded> graded;
-    // Grades the folders from .. to-1: written as each is graded when streamed, else kept for the output below.
-    const auto gradeRange = [&](qsizetype from, qsizetype to) {
-        for (qsizetype i = from; i < to; ++i) {
-            Graded g = grade(folders[i], emptyFolder, set, setFiles);
-            if (g.state != FolderState::Ok) {
-                allRead = false;
-            }
-            if (!g.complete) {
-                complete = false;
-                err(QStringLiteral("zelt-cli grade: not every question of set %1 could be graded for ").arg(o.set) +
-                    g.folder + QLatin1Char('\n'));
-            }
-            if (batch) {
-                std::array<std::optional<runner::LineAnswers>, 2> lines;
-                for (std::size_t k = 0; k < lines.size(); ++k) {
-                    const auto &r = g.questions.value(static_cast<qsizetype>(k)).record;
-                    if (r) {
-                        runner::LineAnswers a;
-                        for (const QString &e : r->ErrorStr()) {
-                            a.earned.append(e.isEmpty());
-                        }
-                        a.lines = r->OriError();
-                        lines[k] = std::move(a);
+    // Grades folder i; touches nothing but the given cache of the set's files, so that threads can share the work.
+    const auto gradeFolder = [&](qsizetype i, TcGrade::SetFileCache &cache) {
+        Graded g = grade(folders[i], emptyFolder, set, cache);
+        if (!g.complete) {
+            g.messages +=
+                QStringLiteral("zelt-cli grade: not every question of set %1 could be graded for ").arg(o.set) +
+                g.folder + QLatin1Char('\n');
+        }
+        return g;
+    };
+    // Takes the result of folder i, in the order of the folders: written at once when streamed, else kept for the
+    // output below.
+    const auto take = [&](qsizetype i, Graded g) {
+        if (!g.messages.isEmpty()) {
+            err(g.messages);
+        }
+        if (g.state != FolderState::Ok) {
+            allRead = false;
+        }
+        complete = complete && g.complete;
+        if (batch) {
+            std::array<std::optional<runner::LineAnswers>, 2> lines;
+            for (std::size_t k = 0; k < lines.size(); ++k) {
+                const auto &r = g.questions.value(static_cast<qsizetype>(k)).record;
+                if (r) {
+                    runner::LineAnswers a;
+                    for (const QString &e : r->ErrorStr()) {
+                        a.earned.append(e.isEmpty());
                     }
+                    a.lines = r->OriError();
+                    lines[k] = std::move(a);
                 }
-                batch->submit(i, folders[i].host, std::move(lines));
             }
-            if (streamed) {
-                write(i, g, rerun::Extra{});
-                if (!inPart) {
-                    progress.done(i + 1);
-                }
-            } else {
-                graded.append(std::move(g));
-            }
+            batch->submit(i, folders[i].host, std::move(lines));
+        }
+        if (streamed) {
+            write(i, g, rerun::Extra{});
+            progress.done(i + 1);
+        } else {
+            graded.append(std::move(g));
         }
     };
-    // Streamed rows of a large class are graded by --jobs processes at once, each taking an equal run of the
-    // folders; the runs are written in order, so the output is the same as from one process.
+    // Streamed rows of a large class are graded by --jobs threads at once, each taking an equal run of the folders
+    // with a cache of its own; the runs are written in order, so the output is the same as from one thread.
     const qsizetype count = o.folders.size();
     const int parts = streamed ? static_cast<int>(qMax<qsizetype>(1, qMin<qsizetype>(o.jobs, count / minimumPart))) : 1;
-    QList<GradingPart> others;
+    std::vector<std::future<QList<Graded>>> others;
     for (int k = 1; k < parts; ++k) {
-        others.append(GradingPart{count * k / parts, count * (k + 1) / parts});
+        const qsizetype from = count * k / parts;
+        const qsizetype to = count * (k + 1) / parts;
+        others.push_back(std::async(std::launch::async, [&gradeFolder, from, to] {
+            TcGrade::SetFileCache cache;
+            QList<Graded> part;
+            part.reserve(to - from);
+            for (qsizetype i = from; i < to; ++i) {
+                part.append(gradeFolder(i, cache));
+            }
+            return part;
+        }));
     }
-    for (GradingPart &part : others) {
-        part.start([&] {
-            inPart = true;
-            gradeRange(part.from, part.to);
-            return PartFlags{complete, allRead};
-        });
+    for (qsizetype i = 0; i < count / parts; ++i) {
+        take(i, gradeFolder(i, setFiles));
     }
-    gradeRange(0, count / parts);
-    for (GradingPart &part : others) {
-        std::optional<PartResult> result = part.finish();
-        if (!result) {
-            gradeRange(part.from, part.to); // the process failed: its folders are graded here
-            continue;
+    for (int k = 1; k < parts; ++k) {
+        QList<Graded> part = others[static_cast<std::size_t>(k - 1)].get();
+        const qsizetype from = count * k / parts;
+        for (qsizetype j = 0; j < part.size(); ++j) {
+            take(from + j, std::move(part[j]));
         }
-        sink(QString::fromUtf8(result->out));
-        std::fwrite(result->err.constData(), 1, static_cast<size_t>(result->err.size()), stderr);
-        complete = complete && result->flags.complete;
-        allRead = allRead && result->flags.allRead;
-        progress.done(part.to);
     }
     for (qsizetype i = 0; i < graded.size(); ++i) {
         const rerun::Extra extra = batch ? batch->take(i) : rerun::Extra{};

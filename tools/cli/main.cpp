@@ -89,7 +89,6 @@ Registration::Registration(const QString &name, const QString &usageText, Handle
 
 namespace
 {
-CapturedOutput *captured = nullptr;
 bool statusShown = false;
 
 void writeErr(const QByteArray &b)
@@ -100,48 +99,27 @@ void writeErr(const QByteArray &b)
 
 void status(const QString &text)
 {
-    if (captured) {
-        return;
-    }
     writeErr("\r" + text.toUtf8() + "\x1b[K");
     statusShown = true;
 }
 
 void endStatus()
 {
-    if (statusShown && !captured) {
+    if (statusShown) {
         writeErr("\n");
         statusShown = false;
     }
 }
 
-CapturedOutput::CapturedOutput() : m_previous(captured)
-{
-    captured = this;
-}
-
-CapturedOutput::~CapturedOutput()
-{
-    captured = m_previous;
-}
-
 void out(const QString &text)
 {
     const QByteArray b = text.toUtf8();
-    if (captured) {
-        captured->out += b;
-        return;
-    }
     std::fwrite(b.constData(), 1, static_cast<size_t>(b.size()), stdout);
 }
 
 void err(const QString &text)
 {
     const QByteArray b = text.toUtf8();
-    if (captured) {
-        captured->err += b;
-        return;
-    }
     if (statusShown) {
         writeErr("\r\x1b[K");
         statusShown = false;

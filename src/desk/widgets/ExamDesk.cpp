@@ -2,11 +2,15 @@
 
 #include "desk/widgets/DeskLook.h"
 #include "desk/widgets/FrmDes.h"
+#include "desk/widgets/FrmEditor.h"
+#include "desk/widgets/FrmHandInCheck.h"
 #include "desk/widgets/HelpViewer.h"
 #include "desk/widgets/frmAbout.h"
 #include "desk/widgets/frmMain.h"
+#include "platform/Dialogs.h"
 #include "platform/widgets/Placement.h"
 
+#include <QApplication>
 #include <QMetaMethod>
 
 namespace zelt::ui
@@ -29,6 +33,7 @@ void ExamDesk::open()
         connect(m_main, &frmMain::helpRequested, this, &ExamDesk::showHelp);
         connect(m_main, &frmMain::syllabusRequested, this, &ExamDesk::showSyllabus);
         connect(m_main, &frmMain::aboutRequested, this, &ExamDesk::showAbout);
+        connect(m_main, &frmMain::editCodeRequested, this, &ExamDesk::openEditor);
     }
     if (!m_bar) {
         m_bar = new frmSuspend(m_handIn);
@@ -36,6 +41,15 @@ void ExamDesk::open()
         // no results can be shown.
         if (isSignalConnected(QMetaMethod::fromSignal(&ExamDesk::graded))) {
             connect(m_bar, &frmSuspend::graded, this, &ExamDesk::graded);
+        }
+        m_bar->setBeforeHandIn([this](bool timeUp) { closeEditorForHandIn(timeUp); });
+        if (m_editorSupport.handInWarnings) {
+            m_bar->setHandInCheck([this] { return checkBeforeHandIn(); },
+                                  [this] {
+                                      if (m_check) {
+                                          m_check->reject();
+                                      }
+                                  });
         }
     }
     m_bar->setMainWindow(m_main);
@@ -84,6 +98,91 @@ void ExamDesk::showHelp()
     }
     m_help->load(helpFilePath());
     bringForward(m_help);
+}
+
+void ExamDesk::setEditorSupport(EditorSupport support)
+{
+    m_editorSupport = std::move(support);
+}
+
+void ExamDesk::openEditor(int question)
+{
+    if (!m_editorSupport.makeService || !m_editorSupport.fileNames || !m_editorSupport.examineeFolder) {
+        return;
+    }
+    const QString folder = m_editorSupport.examineeFolder();
+    QStringList files = m_editorSupport.fileNames();
+    if (question < 0 || question >= files.size() || files.at(question).isEmpty()) {
+        return; // a question without a program file
+    }
+    const QString file = files.at(question);
+    files.removeAll(QString());
+    // A new paper (another draw, another folder) gets a new editor; the old one asks about unsaved changes.
+    if (m_editor && (folder != m_editorFolder || files != m_editorFiles)) {
+        if (!m_editor->close()) {
+            bringForward(m_editor);
+            return;
+        }
+        m_editor = nullptr; // deleted from the event loop, with its service
+    }
+    if (!m_editor) {
+        std::unique_ptr<editor::CodeService> service = m_editorSupport.makeService();
+        if (!service) {
+            return;
+        }
+        m_editorFolder = folder;
+        m_editorFiles = files;
+        m_editor = new FrmEditor(folder, files, *service);
+        m_editor->setAttribute(Qt::WA_DeleteOnClose);
+        service.release()->setParent(m_editor); // lives as long as the window that uses it
+    }
+    m_editor->showFile(file);
+    bringForward(m_editor);
+}
+
+FrmEditor *ExamDesk::editor() const
+{
+    return m_editor;
+}
+
+QStringList ExamDesk::saveEditorWork()
+{
+    return m_editor ? m_editor->saveAllQuietly() : QStringList();
+}
+
+bool ExamDesk::checkBeforeHandIn()
+{
+    const QStringList unsaved = m_editor ? m_editor->unsavedFiles() : QStringList();
+    QStringList warnings;
+    {
+        // Compiling the three programs takes a moment.
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        warnings = m_editorSupport.handInWarnings(unsaved);
+        QApplication::restoreOverrideCursor();
+    }
+    if (warnings.isEmpty()) {
+        return true;
+    }
+    FrmHandInCheck check(warnings, m_main && m_main->isVisible() ? m_main.data() : nullptr);
+    m_check = &check;
+    const bool goOn = check.exec() == QDialog::Accepted;
+    m_check = nullptr;
+    return goOn;
+}
+
+void ExamDesk::closeEditorForHandIn(bool timeUp)
+{
+    if (!m_editor) {
+        return;
+    }
+    if (timeUp) {
+        const QStringList failed = m_editor->saveAllQuietly();
+        if (!failed.isEmpty()) {
+            dialogs().message(QStringLiteral("以下文件未能保存：\n") + failed.join(QLatin1Char('\n')),
+                              QStringLiteral("信息提示"), Dialogs::Buttons::Ok, Dialogs::Icon::Exclamation);
+        }
+    }
+    m_editor->closeQuietly();
 }
 
 } // namespace zelt::ui

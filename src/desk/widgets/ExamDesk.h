@@ -1,17 +1,37 @@
 #pragma once
 
+#include "desk/CodeService.h"
 #include "desk/widgets/frmMain.h"
 #include "desk/widgets/frmSuspend.h"
 
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
+#include <functional>
+#include <memory>
 
 namespace zelt::ui
 {
 
 class FrmDes;
+class FrmEditor;
+class FrmHandInCheck;
 class HelpViewer;
 class frmAbout;
+
+/// What the desk's code editor needs from the layers above the desk: the paper's files and the services that
+/// compile, run and check them. Given by the exam session; without it the editor does not open.
+struct EditorSupport {
+    /// Host path of the examinee folder.
+    std::function<QString()> examineeFolder;
+    /// The program files of the paper's questions, in question order (BLANK1.C, MODI1.C, PROG1.C).
+    std::function<QStringList()> fileNames;
+    /// A fresh compile-and-run service for the files of fileNames() in examineeFolder().
+    std::function<std::unique_ptr<editor::CodeService>()> makeService;
+    /// The warnings before a hand-in (blanks left, marker lines changed, a stale result file ...); unsaved: the
+    /// editor's files with changes not saved.
+    std::function<QStringList(const QStringList &unsaved)> handInWarnings;
+};
 
 /// The exam desk: the main window and the floating exam bar, opened together and kept while the exam goes on.
 /// The hand-in reaches the bar as a service; a graded hand-in is reported, not answered with a window.
@@ -33,6 +53,16 @@ class ExamDesk : public QObject
     void showAbout();
     void showHelp();
 
+    /// The editor's services; set before open().
+    void setEditorSupport(EditorSupport support);
+    /// Opens the code editor on the program of question (0 blank, 1 modi, 2 prog), or brings it forward there.
+    void openEditor(int question);
+    /// The code editor while it is open.
+    FrmEditor *editor() const;
+    /// Saves what the editor has not saved, without a question (the program ends); the files that could not be
+    /// saved, with the reason.
+    QStringList saveEditorWork();
+
     /// The main window and the exam bar while they exist.
     frmMain *main() const { return m_main; }
     frmSuspend *bar() const { return m_bar; }
@@ -43,6 +73,10 @@ class ExamDesk : public QObject
 
   private:
     void bringForward(QWidget *w);
+    /// The check before the hand-in's confirmations: true to go on.
+    bool checkBeforeHandIn();
+    /// The hand-in has begun: the editor saves (time up) or drops its changes, and closes.
+    void closeEditorForHandIn(bool timeUp);
 
     frmSuspend::HandInService m_handIn;
     QPointer<frmMain> m_main;
@@ -50,6 +84,11 @@ class ExamDesk : public QObject
     QPointer<FrmDes> m_syllabus;
     QPointer<frmAbout> m_about;
     QPointer<HelpViewer> m_help;
+    EditorSupport m_editorSupport;
+    QPointer<FrmEditor> m_editor;
+    QString m_editorFolder;
+    QStringList m_editorFiles;
+    QPointer<FrmHandInCheck> m_check;
 };
 
 } // namespace zelt::ui

@@ -533,6 +533,32 @@ bool FrmEditor::saveFile(const QString &fileName)
     return true;
 }
 
+QStringList FrmEditor::saveAllQuietly()
+{
+    QStringList failed;
+    for (Document &d : m_docs) {
+        if (!d.readable || !d.edit->isModified()) {
+            continue;
+        }
+        const platform::SaveResult result = platform::writeCodeFile(d.path, d.edit->text(), d.crlf);
+        if (!result.saved()) {
+            failed << d.name + QStringLiteral("：") + result.message();
+            continue;
+        }
+        d.stamp = result.stamp;
+        d.edit->setModified(false);
+        Q_EMIT saved(d.name);
+    }
+    updateTitles();
+    return failed;
+}
+
+void FrmEditor::closeQuietly()
+{
+    m_quietClose = true;
+    close();
+}
+
 void FrmEditor::checkDiskChanges()
 {
     if (m_askingDisk) {
@@ -787,12 +813,8 @@ void FrmEditor::closeEvent(QCloseEvent *event)
 {
     if (sessionEnding()) {
         // The program is ending: what can be saved is saved without a question.
-        for (Document &d : m_docs) {
-            if (d.readable && d.edit->isModified()) {
-                platform::writeCodeFile(d.path, d.edit->text(), d.crlf);
-            }
-        }
-    } else {
+        saveAllQuietly();
+    } else if (!m_quietClose) {
         for (Document &d : m_docs) {
             if (!d.edit->isModified()) {
                 continue;

@@ -48,6 +48,12 @@ class FrmEditor : public QMainWindow
     /// The marks of fileName as shown now.
     QList<editor::Mark> marksOf(const QString &fileName) const;
 
+    /// Saves every file with changes without a question (the time is up, the program ends); returns the files
+    /// that could not be saved, each with the reason.
+    QStringList saveAllQuietly();
+    /// Closes the window without a question: unsaved changes are dropped (the hand-in has begun).
+    void closeQuietly();
+
     QTabWidget *tabFiles = nullptr;
     QListWidget *lstMarks = nullptr;
     QTreeWidget *lstMessages = nullptr;
@@ -139,6 +145,7 @@ class FrmEditor : public QMainWindow
     std::vector<Document> m_docs;
     QString m_runFile;
     bool m_askingDisk = false;
+    bool m_quietClose = false;
     QStringList m_lastUnsaved;
 };
 

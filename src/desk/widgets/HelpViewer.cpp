@@ -1,6 +1,7 @@
 #include "desk/widgets/HelpViewer.h"
 
 #include "desk/widgets/DeskLook.h"
+#include "platform/AppLayout.h"
 #include "platform/Gbk.h"
 #include "platform/Paths.h"
 #include "startup/Globals.h"
@@ -67,12 +68,13 @@ void HelpViewer::load(const QString &hostPath)
                              .arg(QFileInfo(hostPath).fileName().toHtmlEscaped()));
         return;
     }
+    browser->setSearchPaths({QFileInfo(hostPath).absolutePath()}); // its pictures lie beside it
     browser->setHtml(gbk::decode(f.readAll()));
 }
 
 QString helpFilePath()
 {
-    return paths::hostPath(paths::appDir() + QStringLiteral("\\ZELT_2CFREE.hlp"));
+    return paths::hostPath(layout::helpFile());
 }
 
 } // namespace zelt::ui

@@ -283,8 +283,27 @@ void frmSuspend::tmrTest_Timer()
     }
 }
 
+void frmSuspend::setHandInCheck(HandInCheck check, std::function<void()> interrupt)
+{
+    m_handInCheck = std::move(check);
+    m_interruptCheck = std::move(interrupt);
+}
+
+void frmSuspend::setBeforeHandIn(std::function<void(bool timeUp)> before)
+{
+    m_beforeHandIn = std::move(before);
+}
+
 void frmSuspend::StatusBar_PanelClick(int index)
 {
+    if (index == ExamBar::HandInPanel && m_handInCheck && !m_checking && !m_handInRunning && !m_bar.handingIn()) {
+        m_checking = true;
+        const bool goOn = m_handInCheck();
+        m_checking = false;
+        if (!goOn || m_handInRunning || m_bar.handingIn()) {
+            return; // back to the exam, or the time ran out during the check
+        }
+    }
     switch (m_bar.panelClick(index)) {
     case PanelAction::HideMain:
         if (m_main) {
@@ -321,14 +340,19 @@ void frmSuspend::timeUp()
     }
     // A box is open (a hand-in confirmation, the Turbo C path, any box of the desk): its handler is still on the
     // stack. The boxes are closed first and the hand-in runs once they have all returned, from the event loop.
-    if (dialogs().openBoxes() > 0) {
+    if (dialogs().openBoxes() > 0 || m_checking) {
         dialogs().interruptOpenBoxes();
+        if (m_checking && m_interruptCheck) {
+            m_interruptCheck();
+        }
         QTimer::singleShot(10, this, &frmSuspend::timeUp);
         return;
     }
     dialogs().endInterruption();
     ExamBar::announceTimeUp();
+    m_timeUpHandIn = true;
     HandIn();
+    m_timeUpHandIn = false;
 }
 
 void frmSuspend::HandIn()
@@ -337,6 +361,9 @@ void frmSuspend::HandIn()
         return; // one hand-in at a time
     }
     m_handInRunning = true;
+    if (m_beforeHandIn) {
+        m_beforeHandIn(m_timeUpHandIn);
+    }
     m_bar.beginHandIn();
     tmrTest->stop();
     if (m_alert) {

@@ -77,6 +77,13 @@ class frmSuspend : public QWidget
     /// The main window that panel 1 hides and shows and the hand-in unloads.
     void setMainWindow(frmMain *main);
 
+    /// A look at the candidate's files before the hand-in's confirmations: true to go on to them, false to go back
+    /// to the exam. interrupt ends a check that is waiting for the candidate (the time is up meanwhile).
+    using HandInCheck = std::function<bool()>;
+    void setHandInCheck(HandInCheck check, std::function<void()> interrupt);
+    /// Runs first in every hand-in, before the desk closes: timeUp says whether the time ran out.
+    void setBeforeHandIn(std::function<void(bool timeUp)> before);
+
     /// Text shown when the results cannot be shown because no results window is part of this program.
     static QString resultsUnavailableText();
 
@@ -108,7 +115,12 @@ class frmSuspend : public QWidget
 
   private:
     bool m_handInRunning = false;
+    bool m_checking = false;
+    bool m_timeUpHandIn = false;
     HandInService m_handIn;
+    HandInCheck m_handInCheck;
+    std::function<void()> m_interruptCheck;
+    std::function<void(bool)> m_beforeHandIn;
     ExamBar m_bar;
     QPointer<frmMain> m_main;
     QPointer<FrmAlert> m_alert;

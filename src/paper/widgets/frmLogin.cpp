@@ -56,8 +56,11 @@ frmLogin::frmLogin(QWidget *parent) : PictureForm(QStringLiteral(":/login/login.
     captionFont.setPixelSize(15); // the size of the captions in the picture above it
     Label1->setFont(captionFont);
     txtPassword = textBox(this, "txtPassword", QString(), QRect(140, 240, 272, 32));
-    Label2 = label(this, "Label2", QStringLiteral("输入“yuf”重新抽题"), QRect(140, 278, 300, 22));
-    Label3 = label(this, "Label3", QStringLiteral("输入“qoj”使用上次考题及考试剩余时间"), QRect(140, 300, 300, 22));
+    Label2 = label(this, "Label2", QStringLiteral("输入“") + newDrawKeyword() + QStringLiteral("”重新抽题"),
+                   QRect(140, 278, 300, 22));
+    Label3 =
+        label(this, "Label3", QStringLiteral("输入“") + resumeKeyword() + QStringLiteral("”使用上次考题及考试剩余时间"),
+              QRect(140, 300, 300, 22));
     for (QLabel *hint : {Label2, Label3}) {
         QPalette p = hint->palette();
         p.setColor(QPalette::WindowText, QColor(0x52, 0x60, 0x6d));
