@@ -9,6 +9,7 @@
 
 #include "app/ExamSession.h"
 #include "desk/widgets/ExamDesk.h"
+#include "desk/widgets/FrmHandInCheck.h"
 #include "desk/widgets/frmMain.h"
 #include "desk/widgets/frmSuspend.h"
 #include "online/ModIsConnect.h"
@@ -44,6 +45,7 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTextEdit>
+#include <QTimer>
 #include <QtTest>
 
 using namespace zelt;
@@ -281,6 +283,20 @@ class WholeExamTest : public QObject
         QTest::mouseClick(login->cmdOK, Qt::LeftButton);
     }
 
+    // Clicks a bar panel; a check before the hand-in (work left undone) is answered "继续交卷".
+    void clickPanelPastCheck(int index)
+    {
+        QTimer goOn;
+        goOn.setInterval(20);
+        connect(&goOn, &QTimer::timeout, this, [] {
+            if (auto *check = qobject_cast<FrmHandInCheck *>(QApplication::activeModalWidget())) {
+                QTest::mouseClick(check->cmdGoOn, Qt::LeftButton);
+            }
+        });
+        goOn.start();
+        clickPanel(index);
+    }
+
     // Hands in from the bar: OK to both confirmations, Yes to the score question.
     void handInWithScore()
     {
@@ -288,7 +304,7 @@ class WholeExamTest : public QObject
         dlg().queueAnswer(Dialogs::Answer::Ok);
         dlg().queueAnswer(Dialogs::Answer::Ok);
         dlg().queueAnswer(Dialogs::Answer::Yes);
-        clickPanel(3);
+        clickPanelPastCheck(3);
         flushDeletes();
         QCOMPARE(boxesFrom(before), (QStringList{QStringLiteral("交卷前请保存相关文件，否则没有成绩！"),
                                                  QStringLiteral("确认要交卷吗？若要交卷，则考生不能再次进入！"),
@@ -311,7 +327,7 @@ class WholeExamTest : public QObject
         dlg().queueAnswer(Dialogs::Answer::Ok);
         dlg().queueAnswer(Dialogs::Answer::Ok);
         dlg().queueAnswer(Dialogs::Answer::No);
-        clickPanel(3);
+        clickPanelPastCheck(3);
         flushDeletes();
         QVERIFY(!deskBar());
     }
@@ -923,7 +939,7 @@ class WholeExamTest : public QObject
         dlg().queueAnswer(Dialogs::Answer::Ok);
         dlg().queueAnswer(Dialogs::Answer::Yes);
         dlg().queueAnswer(Dialogs::Answer::Ok);
-        clickPanel(3);
+        clickPanelPastCheck(3);
         flushDeletes();
         QVERIFY2(lastBox().startsWith(QStringLiteral("交卷未完成")), qPrintable(lastBox()));
         QVERIFY(deskBar() && deskBar()->isVisible());

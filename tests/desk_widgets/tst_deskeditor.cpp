@@ -1,6 +1,7 @@
 // The code editor as the exam desk offers it: opened on the question's program from the main window, the check
 // before the hand-in with its two answers, time up during the check, and time up with changes not yet saved.
 
+#include "Programs.h"
 #include "TestEnv.h"
 
 #include "../desk/DeskFixture.h"
@@ -105,12 +106,6 @@ class DeskEditorTest : public QObject
         bar()->tmrTest->stop();
     }
 
-    static bool canCompile()
-    {
-        return !QStandardPaths::findExecutable(QStringLiteral("gcc")).isEmpty() &&
-               sandbox::available() == sandbox::Isolation::Namespaces;
-    }
-
   private Q_SLOTS:
     void initTestCase() { applyLook(*qApp); }
 
@@ -165,9 +160,7 @@ class DeskEditorTest : public QObject
 
     void checkBeforeHandIn()
     {
-        if (!canCompile()) {
-            QSKIP("needs gcc and bubblewrap");
-        }
+        SKIP_UNLESS_PROGRAMS_RUN();
         QFETCH(bool, goOn);
         open();
         dlg().strict = true;
@@ -193,9 +186,7 @@ class DeskEditorTest : public QObject
     // the hand-in follow, once.
     void timeUpDuringTheCheck()
     {
-        if (!canCompile()) {
-            QSKIP("needs gcc and bubblewrap");
-        }
+        SKIP_UNLESS_PROGRAMS_RUN();
         open(QStringLiteral("00:00:01"));
         dlg().strict = true;
         bool checkShown = false;

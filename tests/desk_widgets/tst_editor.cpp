@@ -1,3 +1,4 @@
+#include "Programs.h"
 #include "TestEnv.h"
 
 #include "desk/widgets/FrmEditor.h"
@@ -47,12 +48,6 @@ int cursorLine(QsciScintilla *edit)
     int index = 0;
     edit->getCursorPosition(&line, &index);
     return line + 1;
-}
-
-bool canCompile()
-{
-    return !QStandardPaths::findExecutable(QStringLiteral("gcc")).isEmpty() &&
-           sandbox::available() == sandbox::Isolation::Namespaces;
 }
 
 const QString blankText = QStringLiteral("#include <stdio.h>\n/* 求长整数n各位数字之和 */\nint fun(long n)\n{\n"
@@ -295,9 +290,7 @@ class EditorTest : public QObject
     // program runs with the typed input.
     void compileErrorJumpsToItsLine()
     {
-        if (!canCompile()) {
-            QSKIP("gcc or bubblewrap is not available here");
-        }
+        SKIP_UNLESS_PROGRAMS_RUN();
         open();
         window->showFile(QStringLiteral("PROG1.C"));
         QsciScintilla *e = edit(QStringLiteral("PROG1.C"));
@@ -342,9 +335,7 @@ class EditorTest : public QObject
     void endlessProgram()
     {
         QFETCH(bool, stop);
-        if (!canCompile()) {
-            QSKIP("gcc or bubblewrap is not available here");
-        }
+        SKIP_UNLESS_PROGRAMS_RUN();
         runner::Settings s = editor::editorSettings();
         s.run.wallMs = stop ? 60000 : 1500;
         s.run.cpuSeconds = stop ? 60 : 1;

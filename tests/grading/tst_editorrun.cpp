@@ -1,3 +1,4 @@
+#include "Programs.h"
 #include "TestEnv.h"
 
 #include "grading/EditorRun.h"
@@ -62,15 +63,7 @@ class TestEditorRun : public QObject
     static QString lineOf(const QString &text, int line) { return text.section(QLatin1Char('\n'), line - 1, line - 1); }
 
   private Q_SLOTS:
-    void initTestCase()
-    {
-        if (QStandardPaths::findExecutable(QStringLiteral("gcc")).isEmpty()) {
-            QSKIP("gcc is not installed (scripts/setup.sh installs it)");
-        }
-        if (sandbox::available() != sandbox::Isolation::Namespaces) {
-            QSKIP("bubblewrap cannot isolate programs here");
-        }
-    }
+    void initTestCase() { SKIP_UNLESS_PROGRAMS_RUN(); }
     void init()
     {
         env = std::make_unique<TestEnv>();

@@ -1,3 +1,4 @@
+#include "Programs.h"
 #include "TestEnv.h"
 
 #include "grading/HandInCheck.h"
@@ -66,15 +67,7 @@ class TestHandInCheck : public QObject
     QString exam(const QString &name) const { return folder + QLatin1Char('/') + name; }
 
   private Q_SLOTS:
-    void initTestCase()
-    {
-        if (QStandardPaths::findExecutable(QStringLiteral("gcc")).isEmpty()) {
-            QSKIP("gcc is not installed (scripts/setup.sh installs it)");
-        }
-        if (sandbox::available() != sandbox::Isolation::Namespaces) {
-            QSKIP("bubblewrap cannot isolate programs here");
-        }
-    }
+    void initTestCase() { SKIP_UNLESS_PROGRAMS_RUN(); }
 
     // Set 1 of the bank as handed out, and the candidate's folder holding its answers: the three programs right,
     // OUT.DAT written after PROG1.C.
