@@ -6,6 +6,7 @@ set -euo pipefail
 PACKAGES=(
   g++ cmake ninja-build pkg-config clang libclang-rt-14-dev
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 qt6-qpa-plugins libqscintilla2-qt6-dev
+  qt6-charts-dev libqt6opengl6-dev libqt6sql6-sqlite
   libarchive-dev libarchive-tools nasm
   dosbox xvfb xauth xdotool imagemagick x11-utils
   fonts-noto-cjk qt6-translations-l10n
