@@ -1,0 +1,65 @@
+#include "history/HistoryCsv.h"
+
+#include "history/HistoryTable.h"
+
+#include <QSaveFile>
+
+namespace zelt::history
+{
+
+namespace
+{
+
+QByteArray csvRow(const QStringList &cells)
+{
+    QStringList fields;
+    for (const QString &c : cells) {
+        fields << csvField(c);
+    }
+    return fields.join(QLatin1Char(',')).toUtf8() + "\r\n";
+}
+
+} // namespace
+
+QString csvField(const QString &text)
+{
+    QString field = text;
+    if (!field.isEmpty() && QStringLiteral("=+-@\t\r").contains(field.front())) {
+        field.prepend(QLatin1Char('\''));
+    }
+    if (field.contains(QLatin1Char(',')) || field.contains(QLatin1Char('"')) || field.contains(QLatin1Char('\n')) ||
+        field.contains(QLatin1Char('\r'))) {
+        field.replace(QLatin1String("\""), QLatin1String("\"\""));
+        field = QLatin1Char('"') + field + QLatin1Char('"');
+    }
+    return field;
+}
+
+QByteArray historyCsv(const QList<ExamRecord> &exams)
+{
+    QByteArray csv("\xEF\xBB\xBF");
+    csv += csvRow(historyColumnTitles());
+    for (const ExamRecord &e : exams) {
+        QStringList cells;
+        for (int c = 0; c < historyColumnCount; ++c) {
+            cells << historyCellText(e, static_cast<HistoryColumn>(c));
+        }
+        csv += csvRow(cells);
+    }
+    return csv;
+}
+
+std::optional<QString> saveHistoryCsv(const QString &path, const QList<ExamRecord> &exams)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        return file.errorString();
+    }
+    const QByteArray csv = historyCsv(exams);
+    if (file.write(csv) != csv.size() || !file.commit()) {
+        return file.errorString();
+    }
+    return std::nullopt;
+}
+
+} // namespace zelt::history

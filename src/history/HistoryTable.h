@@ -1,0 +1,31 @@
+#pragma once
+
+#include "history/HistoryRecords.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+// The one table of the history: its columns, the text of each cell and the value it sorts by. The history window
+// shows it and the CSV export writes it.
+namespace zelt::history
+{
+
+/// The columns of the history table, in order.
+enum class HistoryColumn { HandedIn, Ticket, Name, Set, Blank, Modi, Prog, Total, TimeUsed, Mode };
+inline constexpr int historyColumnCount = 10;
+
+/// "日期时间", "准考证号", "姓名", "套题", "程序填空", "程序修改", "程序设计", "总分", "用时", "方式".
+QStringList historyColumnTitles();
+
+/// The text of one cell: the time as "yyyy-MM-dd HH:mm", marks as numbers (empty when that question was not
+/// graded), the time used as "HH:MM:SS", the mode as "考试" or "练习".
+QString historyCellText(const ExamRecord &exam, HistoryColumn column);
+
+/// What a cell sorts by: numbers and times as numbers (a question not graded sorts below 0 marks), texts as text.
+QVariant historySortKey(const ExamRecord &exam, HistoryColumn column);
+
+/// Seconds as "HH:MM:SS" (hours grow past two digits when needed).
+QString timeUsedText(int seconds);
+
+} // namespace zelt::history
