@@ -1,0 +1,425 @@
+#include "TestEnv.h"
+
+#include "history/HistoryCsv.h"
+#include "history/widgets/FrmHistory.h"
+#include "history/widgets/FrmNotebook.h"
+#include "platform/Dialogs.h"
+#include "platform/widgets/Look.h"
+
+#include <QApplication>
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineSeries>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStackedBarSeries>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QTreeWidget>
+#include <QtTest>
+
+using namespace zelt;
+using history::ExamRecord;
+using history::Mode;
+using history::NotebookEntry;
+
+namespace
+{
+
+const QDateTime t0(QDate(2026, 3, 1), QTime(9, 0));
+
+ExamRecord exam(int hours, int set, qint16 blank, qint16 modi, qint16 prog, Mode mode = Mode::Exam)
+{
+    ExamRecord e;
+    e.handedIn = t0.addSecs(3600 * hours);
+    e.ticket = QStringLiteral("240199990001");
+    e.name = QStringLiteral("ZELT学员");
+    e.set = set;
+    e.blank = blank;
+    e.modi = modi;
+    e.prog = prog;
+    e.total = static_cast<qint16>(blank + modi + prog);
+    e.secondsUsed = 1800 + hours;
+    e.mode = mode;
+    return e;
+}
+
+NotebookEntry entry(int set, int question, int point, bool mastered)
+{
+    NotebookEntry e;
+    e.set = set;
+    e.question = question;
+    e.point = point;
+    e.error = QStringLiteral("第%1处错误").arg(point + 1);
+    e.answer = QStringLiteral("while (n >= 0)");
+    e.key = QStringLiteral("while (n > 0)");
+    e.missedAt = t0;
+    e.timesMissed = 2;
+    e.mastered = mastered;
+    return e;
+}
+
+template <typename T> T *child(QWidget *w, const char *name)
+{
+    T *c = w->findChild<T *>(QLatin1String(name));
+    if (!c) {
+        qWarning("no child %s", name);
+    }
+    return c;
+}
+
+template <typename T> T *seriesNamed(QChartView *view, const char *name)
+{
+    for (QAbstractSeries *s : view->chart()->series()) {
+        if (s->objectName() == QLatin1String(name)) {
+            return qobject_cast<T *>(s);
+        }
+    }
+    return nullptr;
+}
+
+// The texts of one column of a view's model, top to bottom.
+QStringList columnTexts(QTableView *view, int column)
+{
+    QStringList texts;
+    for (int r = 0; r < view->model()->rowCount(); ++r) {
+        texts << view->model()->index(r, column).data().toString();
+    }
+    return texts;
+}
+
+void clickHeader(QTableView *view, int section)
+{
+    QHeaderView *h = view->horizontalHeader();
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
+                      QPoint(h->sectionViewportPosition(section) + h->sectionSize(section) / 2, h->height() / 2));
+}
+
+// The texts of the visible rows of the tree, indented by depth.
+QStringList visibleRows(QTreeWidget *tree)
+{
+    QStringList rows;
+    std::function<void(QTreeWidgetItem *, int)> walk = [&](QTreeWidgetItem *item, int depth) {
+        if (item->isHidden()) {
+            return;
+        }
+        rows << QString(depth * 2, QLatin1Char(' ')) + item->text(0) +
+                    (item->text(5).isEmpty() ? QString() : QLatin1Char(' ') + item->text(5));
+        for (int i = 0; i < item->childCount(); ++i) {
+            walk(item->child(i), depth + 1);
+        }
+    };
+    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+        walk(tree->topLevelItem(i), 0);
+    }
+    return rows;
+}
+
+QTreeWidgetItem *findRow(QTreeWidget *tree, const QString &text)
+{
+    const QList<QTreeWidgetItem *> found = tree->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+    return found.isEmpty() ? nullptr : found.first();
+}
+
+} // namespace
+
+class HistoryWindowsTest : public QObject
+{
+    Q_OBJECT
+
+  private:
+    std::unique_ptr<TestEnv> env;
+    qsizetype expectedBoxes = 0;
+
+  private Q_SLOTS:
+    void initTestCase() { ui::applyLook(*qApp); }
+    void init()
+    {
+        env = std::make_unique<TestEnv>();
+        expectedBoxes = 0;
+    }
+    void cleanup()
+    {
+        QCOMPARE(env->dialogs().shown.size(), expectedBoxes);
+        env.reset();
+    }
+
+    // ---- 成绩记录
+
+    void tableShowsRecordsAndSortsNumbersAsNumbers()
+    {
+        // Totals 9, 100, 60, 15: as text they would sort 100, 15, 60, 9.
+        ui::FrmHistory w(
+            {exam(0, 1, 3, 3, 3), exam(1, 2, 30, 30, 40), exam(2, 3, 20, 20, 20), exam(3, 4, 5, 5, 5, Mode::Practice)});
+        w.show();
+        QTableView *table = w.tblExams;
+        QVERIFY(table->isVisible());
+        QStringList titles;
+        for (int c = 0; c < table->model()->columnCount(); ++c) {
+            titles << table->model()->headerData(c, Qt::Horizontal).toString();
+        }
+        QCOMPARE(titles, (QStringList{"日期时间", "准考证号", "姓名", "套题", "程序填空", "程序修改", "程序设计",
+                                      "总分", "用时", "方式"}));
+        // The newest first.
+        QCOMPARE(columnTexts(table, 0),
+                 (QStringList{"2026-03-01 12:00", "2026-03-01 11:00", "2026-03-01 10:00", "2026-03-01 09:00"}));
+        QCOMPARE(columnTexts(table, 9), (QStringList{"练习", "考试", "考试", "考试"}));
+        QCOMPARE(columnTexts(table, 2), QStringList(4, QStringLiteral("ZELT学员")));
+
+        clickHeader(table, 7);
+        const QStringList ascending{"9", "15", "60", "100"};
+        const QStringList descending{"100", "60", "15", "9"};
+        const QStringList first = columnTexts(table, 7);
+        QVERIFY2(first == ascending || first == descending, qPrintable(first.join(',')));
+        clickHeader(table, 7);
+        QCOMPARE(columnTexts(table, 7), first == ascending ? descending : ascending);
+        // The rows move whole: the 100 is set 2.
+        const int row100 = static_cast<int>(columnTexts(table, 7).indexOf(QStringLiteral("100")));
+        QCOMPARE(table->model()->index(row100, 3).data().toString(), QStringLiteral("2"));
+        QVERIFY(w.cmdExport->isEnabled());
+    }
+
+    void totalsChartHoldsTheTotalsAndThePassLine()
+    {
+        const QList<ExamRecord> exams{exam(5, 1, 30, 30, 40), exam(0, 2, 10, 10, 10),
+                                      exam(2, 3, 30, 0, 0, Mode::Practice), exam(3, 3, 20, 20, 25)};
+        ui::FrmHistory w(exams);
+        auto *totals = seriesNamed<QLineSeries>(w.chartTotals, "totals");
+        auto *pass = seriesNamed<QLineSeries>(w.chartTotals, "passLine");
+        QVERIFY(totals && pass);
+        // Exams only, in time order.
+        QList<QPointF> expected{{static_cast<qreal>(t0.toMSecsSinceEpoch()), 30},
+                                {static_cast<qreal>(t0.addSecs(3 * 3600).toMSecsSinceEpoch()), 65},
+                                {static_cast<qreal>(t0.addSecs(5 * 3600).toMSecsSinceEpoch()), 100}};
+        QCOMPARE(totals->points(), expected);
+        const QList<QPointF> line = pass->points();
+        QCOMPARE(line.size(), 2);
+        for (const QPointF &p : line) {
+            QCOMPARE(p.y(), 60.0);
+        }
+        QVERIFY(line.first().x() <= expected.first().x());
+        QVERIFY(line.last().x() >= expected.last().x());
+    }
+
+    void averagesChartInPercent()
+    {
+        ui::FrmHistory w({exam(0, 1, 15, 30, 10), exam(1, 1, 15, 0, 30)});
+        auto *bars = seriesNamed<QBarSeries>(w.chartAverages, "averageBars");
+        QVERIFY(bars);
+        QCOMPARE(bars->barSets().size(), 1);
+        QBarSet *set = bars->barSets().first();
+        QCOMPARE(set->count(), 3);
+        QCOMPARE(set->at(0), 50.0);
+        QCOMPARE(set->at(1), 50.0);
+        QCOMPARE(set->at(2), 50.0);
+    }
+
+    void bestPerSetMarksLowAndUntriedSets()
+    {
+        ui::FrmHistory w({exam(0, 2, 30, 30, 10), exam(1, 2, 10, 10, 10), exam(2, 4, 10, 10, 10),
+                          exam(3, 5, 30, 30, 0, Mode::Practice)});
+        auto *bars = seriesNamed<QStackedBarSeries>(w.chartBest, "bestBars");
+        QVERIFY(bars);
+        QBarSet *passed = nullptr, *failed = nullptr, *untried = nullptr;
+        for (QBarSet *s : bars->barSets()) {
+            (s->objectName() == "passed" ? passed : s->objectName() == "failed" ? failed : untried) = s;
+        }
+        QVERIFY(passed && failed && untried);
+        QCOMPARE(passed->label(), QStringLiteral("及格"));
+        QCOMPARE(failed->label(), QStringLiteral("不及格"));
+        QCOMPARE(untried->label(), QStringLiteral("未做"));
+        QVERIFY(failed->color() != passed->color() && untried->color() != passed->color());
+        auto *axis = qobject_cast<QBarCategoryAxis *>(w.chartBest->chart()->axes(Qt::Horizontal).first());
+        QVERIFY(axis);
+        QCOMPARE(axis->count(), 10);
+        for (int i = 0; i < 10; ++i) {
+            const int set = i + 1;
+            const bool tried = set == 2 || set == 4; // a practice attempt is no exam of set 5
+            QCOMPARE(axis->categories().at(i).contains(QStringLiteral("未做")), !tried);
+            QCOMPARE(untried->at(i) > 0, !tried);
+            QCOMPARE(passed->at(i), set == 2 ? 70.0 : 0.0);
+            QCOMPARE(failed->at(i), set == 4 ? 30.0 : 0.0);
+        }
+    }
+
+    void emptyHistorySaysSo()
+    {
+        ui::FrmHistory w({});
+        w.show();
+        QVERIFY(w.labEmpty->isVisible());
+        QVERIFY(w.labEmpty->text().startsWith(QStringLiteral("还没有成绩记录")));
+        QVERIFY(!w.tabViews->isVisible());
+        QVERIFY(!w.cmdExport->isEnabled());
+        // The charts exist all the same, with nothing on them.
+        QVERIFY(seriesNamed<QLineSeries>(w.chartTotals, "totals")->points().isEmpty());
+    }
+
+    void exportWritesTheCsv_data()
+    {
+        QTest::addColumn<QString>("chosen"); // relative to the test's folder; empty: cancelled
+        QTest::addColumn<bool>("written");
+        QTest::addColumn<bool>("failureBox");
+        QTest::newRow("saved") << QStringLiteral("out/成绩.csv") << true << false;
+        QTest::newRow("cancelled") << QString() << false << false;
+        QTest::newRow("folder missing") << QStringLiteral("missing/成绩.csv") << false << true;
+    }
+    void exportWritesTheCsv()
+    {
+        QFETCH(QString, chosen);
+        QFETCH(bool, written);
+        QFETCH(bool, failureBox);
+        QDir(env->root()).mkpath(QStringLiteral("out"));
+        const QList<ExamRecord> exams{exam(0, 1, 3, 3, 3), exam(1, 2, 30, 30, 40)};
+        ui::FrmHistory w(exams);
+        QString suggested;
+        const QString path = chosen.isEmpty() ? QString() : env->root() + QLatin1Char('/') + chosen;
+        w.setSavePathChooser([&](QWidget *, const QString &name) {
+            suggested = name;
+            return path;
+        });
+        if (failureBox) {
+            env->dialogs().queueAnswer(Dialogs::Answer::Ok);
+            expectedBoxes = 1;
+        }
+        QTest::mouseClick(w.cmdExport, Qt::LeftButton);
+        QVERIFY(suggested.endsWith(QStringLiteral(".csv")));
+        QCOMPARE(QFile::exists(path), written);
+        if (written) {
+            QCOMPARE(TestEnv::readFile(path), history::historyCsv(exams));
+        }
+        if (failureBox) {
+            QVERIFY(env->dialogs().shown.first().text.startsWith(QStringLiteral("成绩记录未能导出：")));
+        }
+    }
+
+    // ---- 错题本
+
+    void notebookGroupsBySetAndQuestion()
+    {
+        ui::FrmNotebook w({entry(3, 2, 1, false), entry(1, 3, 0, true), entry(3, 1, 2, false), entry(3, 2, 0, true),
+                           entry(1, 1, 0, false)});
+        w.show();
+        QCOMPARE(visibleRows(w.treEntries), (QStringList{
+                                                "第1套",
+                                                "  第1题 程序填空",
+                                                "    得分点 1",
+                                                "  第3题 程序设计",
+                                                "    得分点 1 已掌握",
+                                                "第3套",
+                                                "  第1题 程序填空",
+                                                "    得分点 3",
+                                                "  第2题 程序修改",
+                                                "    得分点 1 已掌握",
+                                                "    得分点 2",
+                                            }));
+        QTreeWidgetItem *point = findRow(w.treEntries, QStringLiteral("得分点 3"));
+        QVERIFY(point);
+        // Error text, the candidate's line and the correct line side by side; the lines in the code font.
+        QCOMPARE(point->text(1), QStringLiteral("第3处错误"));
+        QCOMPARE(point->text(2), QStringLiteral("while (n >= 0)"));
+        QCOMPARE(point->text(3), QStringLiteral("while (n > 0)"));
+        QCOMPARE(point->text(4), QStringLiteral("2"));
+        QCOMPARE(point->font(2).family(), ui::monospaceFontFamily());
+        QCOMPARE(point->font(3).family(), ui::monospaceFontFamily());
+        w.treEntries->setCurrentItem(point);
+        QCOMPARE(w.txtAnswer->toPlainText(), QStringLiteral("while (n >= 0)"));
+        QCOMPARE(w.txtKey->toPlainText(), QStringLiteral("while (n > 0)"));
+        QCOMPARE(w.txtError->toPlainText(), QStringLiteral("第3处错误"));
+        QCOMPARE(w.labSummary->text(), QStringLiteral("未掌握的得分点：3　已掌握：2"));
+    }
+
+    void notebookHidesMastered()
+    {
+        ui::FrmNotebook w({entry(1, 3, 0, true), entry(3, 2, 0, true), entry(3, 2, 1, false)});
+        w.show();
+        QCOMPARE(w.chkHideMastered->text(), QStringLiteral("隐藏已掌握"));
+        QVERIFY(!w.chkHideMastered->isChecked());
+        // A selected point that gets hidden no longer counts as selected.
+        w.treEntries->setCurrentItem(findRow(w.treEntries, QStringLiteral("第3题 程序设计"))->child(0));
+        QTest::mouseClick(w.chkHideMastered, Qt::LeftButton);
+        // Set 1 had mastered points only: it goes too.
+        QCOMPARE(visibleRows(w.treEntries), (QStringList{"第3套", "  第2题 程序修改", "    得分点 2"}));
+        QVERIFY(!w.selectedQuestion());
+        QTest::mouseClick(w.chkHideMastered, Qt::LeftButton);
+        QCOMPARE(visibleRows(w.treEntries).size(), 7);
+    }
+
+    void notebookButtonsNameTheSelectedQuestion_data()
+    {
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<int>("set"); // 0: nothing to act on
+        QTest::addColumn<int>("question");
+        QTest::newRow("point") << QStringLiteral("得分点 2") << 3 << 2;
+        QTest::newRow("question") << QStringLiteral("第1题 程序填空") << 5 << 1;
+        QTest::newRow("set") << QStringLiteral("第5套") << 0 << 0;
+        QTest::newRow("nothing") << QString() << 0 << 0;
+    }
+    void notebookButtonsNameTheSelectedQuestion()
+    {
+        QFETCH(QString, row);
+        QFETCH(int, set);
+        QFETCH(int, question);
+        QList<std::pair<int, int>> explained, practised;
+        ui::FrmNotebook w(
+            {entry(3, 2, 1, false), entry(5, 1, 0, false)},
+            [&](int s, int q) {
+                explained.append({s, q});
+            },
+            [&](int s, int q) {
+                practised.append({s, q});
+            });
+        QSignalSpy explainSpy(&w, &ui::FrmNotebook::explanationRequested);
+        QSignalSpy practiseSpy(&w, &ui::FrmNotebook::practiceRequested);
+        w.show();
+        QCOMPARE(w.cmdExplain->text(), QStringLiteral("查看评析"));
+        QCOMPARE(w.cmdPractise->text(), QStringLiteral("再练此题"));
+        w.treEntries->clearSelection();
+        if (!row.isEmpty()) {
+            w.treEntries->setCurrentItem(findRow(w.treEntries, row));
+        }
+        QCOMPARE(w.cmdExplain->isEnabled(), set != 0);
+        QCOMPARE(w.cmdPractise->isEnabled(), set != 0);
+        QTest::mouseClick(w.cmdExplain, Qt::LeftButton);
+        QTest::mouseClick(w.cmdPractise, Qt::LeftButton);
+        if (set == 0) {
+            QCOMPARE(explainSpy.count() + practiseSpy.count(), 0);
+            return;
+        }
+        QCOMPARE(explainSpy.count(), 1);
+        QCOMPARE(explainSpy.first(), (QList<QVariant>{set, question}));
+        QCOMPARE(practiseSpy.count(), 1);
+        QCOMPARE(practiseSpy.first(), (QList<QVariant>{set, question}));
+        QCOMPARE(explained, (QList<std::pair<int, int>>{{set, question}}));
+        QCOMPARE(practised, (QList<std::pair<int, int>>{{set, question}}));
+    }
+
+    void notebookWithoutHandlersKeepsTheButtonsOff()
+    {
+        ui::FrmNotebook w({entry(3, 2, 1, false)}, {}, [](int, int) {});
+        w.show();
+        w.treEntries->setCurrentItem(findRow(w.treEntries, QStringLiteral("得分点 2")));
+        QVERIFY(!w.cmdExplain->isEnabled());
+        QVERIFY(!w.cmdExplain->toolTip().isEmpty());
+        QVERIFY(w.cmdPractise->isEnabled());
+        QVERIFY(w.cmdPractise->toolTip().isEmpty());
+    }
+
+    void emptyNotebookSaysSo()
+    {
+        ui::FrmNotebook w({});
+        w.show();
+        QVERIFY(w.labEmpty->isVisible());
+        QVERIFY(w.labEmpty->text().startsWith(QStringLiteral("错题本是空的")));
+        QVERIFY(!w.treEntries->isVisible());
+        QVERIFY(!w.cmdExplain->isEnabled() && !w.cmdPractise->isEnabled());
+    }
+};
+
+QTEST_MAIN(HistoryWindowsTest)
+#include "tst_historywindows.moc"
