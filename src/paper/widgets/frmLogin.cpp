@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 
 namespace zelt::ui
 {
@@ -28,6 +29,21 @@ QLabel *label(QWidget *parent, const char *name, const QString &text, const QRec
     l->setObjectName(QLatin1String(name));
     l->setGeometry(where);
     return l;
+}
+
+// A small text button in the accent colour, for the ways beside the login (history, notebook).
+QPushButton *linkButton(QWidget *parent, const char *name, const QString &text)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setFlat(true);
+    b->setCursor(Qt::PointingHandCursor);
+    b->setAutoDefault(true); // Enter on it opens its window rather than logging in
+    b->setStyleSheet(QStringLiteral("QPushButton { color: #1d6fa5; border: none; padding: 0px; text-align: left;"
+                                    " font-size: 13px; }"
+                                    "QPushButton:hover, QPushButton:focus { text-decoration: underline; }"));
+    b->resize(84, 20);
+    return b;
 }
 
 } // namespace
@@ -80,14 +96,22 @@ frmLogin::frmLogin(QWidget *parent) : PictureForm(QStringLiteral(":/login/login.
     p.setColor(QPalette::WindowText, Qt::white);
     LabVersion->setPalette(p);
 
+    // Left of the two buttons, where the captions of the boxes stand above.
+    cmdHistory = linkButton(this, "cmdHistory", QStringLiteral("成绩记录"));
+    cmdNotebook = linkButton(this, "cmdNotebook", QStringLiteral("错题本"));
+
     connect(cmdOK, &QAbstractButton::clicked, this, &frmLogin::cmdOK_Click);
     connect(cmdCancel, &QAbstractButton::clicked, this, &frmLogin::cmdCancel_Click);
+    connect(cmdHistory, &QAbstractButton::clicked, this, &frmLogin::historyRequested);
+    connect(cmdNotebook, &QAbstractButton::clicked, this, &frmLogin::notebookRequested);
 
     setTabOrder(txtTestNumber, txtTestName);
     setTabOrder(txtTestName, txtIDNumber);
     setTabOrder(txtIDNumber, txtPassword);
     setTabOrder(txtPassword, cmdOK);
     setTabOrder(cmdOK, cmdCancel);
+    setTabOrder(cmdCancel, cmdHistory);
+    setTabOrder(cmdHistory, cmdNotebook);
 
     Form_Load();
 
@@ -112,6 +136,8 @@ void frmLogin::Form_Load()
     }
     cmdOK->move(140, buttonsTop);
     cmdCancel->move(284, buttonsTop);
+    cmdHistory->move(48, buttonsTop);
+    cmdNotebook->move(48, buttonsTop + cmdHistory->height());
     setFixedSize(width(), buttonsTop + cmdOK->height() + 32);
 }
 

@@ -4,6 +4,7 @@
 
 class QLabel;
 class QLineEdit;
+class QPushButton;
 
 namespace zelt::ui
 {
@@ -28,13 +29,19 @@ class frmLogin : public PictureForm
     QLabel *Label2;
     QLabel *Label3;
     QLabel *LabVersion;
-    QLabel *LabUnsaved; ///< what "qoj" and a new draw do with unsaved work left by an exam that ended badly
+    QLabel *LabUnsaved;       ///< what "qoj" and a new draw do with unsaved work left by an exam that ended badly
+    QPushButton *cmdHistory;  ///< "成绩记录": the score history
+    QPushButton *cmdNotebook; ///< "错题本": the notebook of missed points
 
   Q_SIGNALS:
     /// OK was accepted: name, ticket number and keyword are stored; the notice is next.
     void loggedIn();
     /// Cancel (or Esc, or the window manager's close) has left the exam; the program ends.
     void cancelled();
+    /// "成绩记录": the candidate wants to see the score history; the login stays open.
+    void historyRequested();
+    /// "错题本": the candidate wants to see the missed points; the login stays open.
+    void notebookRequested();
 
   private Q_SLOTS:
     void cmdOK_Click();

@@ -144,8 +144,10 @@ frmGrade::frmGrade(ResultsWebPane web, QWidget *parent) : QWidget(parent, Qt::Wi
     Picture1 = new QWidget(this);
     Picture1->setObjectName(QStringLiteral("Picture1"));
     place(Picture1, 240, 6540, 3375, 615);
-    CmdNews = button(Picture1, "CmdNews", QStringLiteral("网站消息"), 120, 120, 1455, 375);
-    CmdKsErr = button(Picture1, "CmdKsErr", QStringLiteral("错误信息"), 1800, 120, 1455, 375);
+    // Three buttons as wide as 上一题 / 下一题 share the row that ends where the designed two ended.
+    CmdNews = button(Picture1, "CmdNews", QStringLiteral("网站消息"), 120, 120, 975, 375);
+    CmdKsErr = button(Picture1, "CmdKsErr", QStringLiteral("错误信息"), 1200, 120, 975, 375);
+    cmdHistory = button(Picture1, "cmdHistory", QStringLiteral("成绩记录"), 2280, 120, 975, 375);
 
     Picture2 = new QWidget(this);
     Picture2->setObjectName(QStringLiteral("Picture2"));
@@ -159,6 +161,7 @@ frmGrade::frmGrade(ResultsWebPane web, QWidget *parent) : QWidget(parent, Qt::Wi
     connect(cmdNext, &QPushButton::clicked, this, &frmGrade::cmdNext_Click);
     connect(CmdNews, &QPushButton::clicked, WebBrowser1, &QWidget::show);
     connect(CmdKsErr, &QPushButton::clicked, WebBrowser1, &QWidget::hide);
+    connect(cmdHistory, &QPushButton::clicked, this, &frmGrade::historyRequested);
     connect(cmdBuildResult, &QPushButton::clicked, this, &frmGrade::cmdBuildResult_Click);
     connect(cmdConstrue, &QPushButton::clicked, this, &frmGrade::cmdConstrue_Click);
     connect(cmdGoBack, &QPushButton::clicked, this, &frmGrade::cmdGoBack_Click);

@@ -33,6 +33,8 @@ class frmGrade : public QWidget
     /// "退  出" or the close box: the exam state is saved; the login opens. Any notice about the save is shown
     /// after this.
     void leftToLogin();
+    /// "成绩记录": the candidate wants to see the score history; the results stay open.
+    void historyRequested();
 
   protected:
     void closeEvent(QCloseEvent *event) override;
@@ -65,6 +67,7 @@ class frmGrade : public QWidget
     QWidget *Picture1;
     QPushButton *CmdNews;
     QPushButton *CmdKsErr;
+    QPushButton *cmdHistory;
     QWidget *Picture2;
     QPushButton *cmdBuildResult;
     QPushButton *cmdConstrue;
