@@ -318,6 +318,9 @@ class HistoryWindowsTest : public QObject
                                                 "    得分点 1 已掌握",
                                                 "    得分点 2",
                                             }));
+        // The first point still to learn is selected from the start.
+        QCOMPARE(w.selectedQuestion(), (std::optional<std::pair<int, int>>({1, 1})));
+        QCOMPARE(w.txtError->toPlainText(), QStringLiteral("第1处错误"));
         QTreeWidgetItem *point = findRow(w.treEntries, QStringLiteral("得分点 3"));
         QVERIFY(point);
         // Error text, the candidate's line and the correct line side by side; the lines in the code font.

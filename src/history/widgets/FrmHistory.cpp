@@ -61,11 +61,11 @@ QChartView *chartView(QWidget *parent, const char *name, const QString &title)
 }
 
 // A marks axis from 0 to the full marks.
-QValueAxis *marksAxis(const QString &title, int top)
+QValueAxis *marksAxis(const QString &title, int top, int ticks = 6)
 {
     auto *axis = new QValueAxis;
     axis->setRange(0, top);
-    axis->setTickCount(6);
+    axis->setTickCount(ticks);
     axis->setLabelFormat(QStringLiteral("%d"));
     axis->setTitleText(title);
     return axis;
@@ -114,8 +114,8 @@ FrmHistory::FrmHistory(QList<history::ExamRecord> exams, QWidget *parent)
     tblExams->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tblExams->setAlternatingRowColors(true);
     tblExams->verticalHeader()->hide();
-    tblExams->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    tblExams->horizontalHeader()->setStretchLastSection(true);
+    tblExams->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    tblExams->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     tabViews->addTab(tblExams, QStringLiteral("成绩列表"));
 
     auto *charts = new QWidget(tabViews);
@@ -182,6 +182,11 @@ void FrmHistory::fillTotals()
     if (first.secsTo(last) < 60) {
         first = first.addSecs(-3600);
         last = last.addSecs(3600);
+    } else {
+        // A margin either side, so the labels of the first and last point are not cut off.
+        const qint64 margin = first.secsTo(last) / 20 + 60;
+        first = first.addSecs(-margin);
+        last = last.addSecs(margin);
     }
     auto *pass = new QLineSeries;
     pass->setObjectName(QStringLiteral("passLine"));
@@ -215,6 +220,7 @@ void FrmHistory::fillAverages()
     auto *set = new QBarSet(QStringLiteral("平均得分率（%）"));
     set->setObjectName(QStringLiteral("averages"));
     set->setColor(accentColor());
+    set->setLabelColor(palette().color(QPalette::WindowText));
     QStringList categories;
     for (std::size_t q = 0; q < averages.size(); ++q) {
         set->append(averages[q].value_or(0.0));
@@ -259,7 +265,7 @@ void FrmHistory::fillBest()
         failed->append(b.best && value < history::passMark ? value : 0);
         // An untried set shows a low grey stub, so its place does not look like a zero.
         untried->append(b.best ? 0 : 4);
-        categories << (b.best ? QString::number(b.set) : QString::number(b.set) + QStringLiteral("\n未做"));
+        categories << (b.best ? QString::number(b.set) : QString::number(b.set) + QStringLiteral("<br>未做"));
     }
     auto *series = new QStackedBarSeries;
     series->setObjectName(QStringLiteral("bestBars"));
@@ -270,7 +276,7 @@ void FrmHistory::fillBest()
     axisX->append(categories);
     axisX->setTitleText(QStringLiteral("套题"));
     chart->addAxis(axisX, Qt::AlignBottom);
-    QValueAxis *axisY = marksAxis(QStringLiteral("分"), paperFullMarks);
+    QValueAxis *axisY = marksAxis(QStringLiteral("分"), paperFullMarks, 5);
     chart->addAxis(axisY, Qt::AlignLeft);
     series->attachAxis(axisX);
     series->attachAxis(axisY);

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -88,7 +89,7 @@ FrmNotebook::FrmNotebook(QList<history::NotebookEntry> entries, QuestionAction e
                                  QStringLiteral("状态")});
     treEntries->setAlternatingRowColors(true);
     treEntries->setUniformRowHeights(true);
-    treEntries->header()->setStretchLastSection(false);
+    treEntries->header()->setStretchLastSection(true);
 
     labSummary = new QLabel(page);
     labSummary->setObjectName(QStringLiteral("labSummary"));
@@ -161,6 +162,13 @@ FrmNotebook::FrmNotebook(QList<history::NotebookEntry> entries, QuestionAction e
     connect(treEntries, &QTreeWidget::itemSelectionChanged, this, &FrmNotebook::selectionChanged);
 
     fillTree();
+    // The first point still to learn is selected, so its lines show below at once.
+    for (QTreeWidgetItemIterator it(treEntries); *it; ++it) {
+        if ((*it)->childCount() == 0 && !(*it)->data(ColWhat, masteredRole).toBool()) {
+            treEntries->setCurrentItem(*it);
+            break;
+        }
+    }
     selectionChanged();
 
     resize(1000, 640);
