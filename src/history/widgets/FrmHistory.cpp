@@ -17,10 +17,12 @@
 #include <QDateTimeAxis>
 #include <QDir>
 #include <QFileDialog>
+#include <QGraphicsLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLegend>
 #include <QLineSeries>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
@@ -50,13 +52,15 @@ QChartView *chartView(QWidget *parent, const char *name, const QString &title)
     titleFont.setPointSize(11);
     titleFont.setBold(true);
     chart->setTitleFont(titleFont);
-    chart->legend()->setAlignment(Qt::AlignBottom);
+    // The legend at the side: on a small screen the height is what the plot lacks.
+    chart->legend()->setAlignment(Qt::AlignRight);
     chart->setBackgroundRoundness(0);
-    chart->setMargins(QMargins(4, 4, 4, 4));
+    chart->setMargins(QMargins(2, 2, 2, 2));
+    chart->layout()->setContentsMargins(0, 0, 0, 0);
     auto *view = new QChartView(chart, parent);
     view->setObjectName(QLatin1String(name));
     view->setRenderHint(QPainter::Antialiasing);
-    view->setMinimumSize(300, 220);
+    view->setMinimumSize(280, 160);
     return view;
 }
 
@@ -114,8 +118,11 @@ FrmHistory::FrmHistory(QList<history::ExamRecord> exams, QWidget *parent)
     tblExams->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tblExams->setAlternatingRowColors(true);
     tblExams->verticalHeader()->hide();
+    // Time, ticket and name as wide as they are; the numbers share the rest.
     tblExams->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    tblExams->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    for (int column = 0; column < 3; ++column) {
+        tblExams->horizontalHeader()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    }
     tabViews->addTab(tblExams, QStringLiteral("成绩列表"));
 
     auto *charts = new QWidget(tabViews);
@@ -205,7 +212,7 @@ void FrmHistory::fillTotals()
     time->setRange(first, last);
     time->setTickCount(qBound(2, static_cast<int>(totals.size()), 7));
     chart->addAxis(time, Qt::AlignBottom);
-    QValueAxis *marks = marksAxis(QStringLiteral("分"), paperFullMarks);
+    QValueAxis *marks = marksAxis(QStringLiteral("分"), paperFullMarks, 5);
     chart->addAxis(marks, Qt::AlignLeft);
     for (QLineSeries *s : {pass, line}) {
         s->attachAxis(time);
@@ -274,9 +281,8 @@ void FrmHistory::fillBest()
     auto *axisX = new QBarCategoryAxis;
     axisX->setObjectName(QStringLiteral("sets"));
     axisX->append(categories);
-    axisX->setTitleText(QStringLiteral("套题"));
     chart->addAxis(axisX, Qt::AlignBottom);
-    QValueAxis *axisY = marksAxis(QStringLiteral("分"), paperFullMarks, 5);
+    QValueAxis *axisY = marksAxis(QStringLiteral("分"), paperFullMarks, 3);
     chart->addAxis(axisY, Qt::AlignLeft);
     series->attachAxis(axisX);
     series->attachAxis(axisY);

@@ -89,7 +89,12 @@ FrmNotebook::FrmNotebook(QList<history::NotebookEntry> entries, QuestionAction e
                                  QStringLiteral("状态")});
     treEntries->setAlternatingRowColors(true);
     treEntries->setUniformRowHeights(true);
-    treEntries->header()->setStretchLastSection(true);
+    // The texts share the width; the other columns are as wide as their contents.
+    treEntries->header()->setStretchLastSection(false);
+    for (int c = 0; c < ColumnCount; ++c) {
+        const bool text = c == ColError || c == ColAnswer || c == ColKey;
+        treEntries->header()->setSectionResizeMode(c, text ? QHeaderView::Stretch : QHeaderView::ResizeToContents);
+    }
 
     labSummary = new QLabel(page);
     labSummary->setObjectName(QStringLiteral("labSummary"));
@@ -222,12 +227,6 @@ void FrmNotebook::fillTree()
         item->setData(ColWhat, masteredRole, e.mastered);
     }
     treEntries->expandAll();
-    treEntries->setColumnWidth(ColWhat, 170);
-    treEntries->setColumnWidth(ColError, 220);
-    treEntries->setColumnWidth(ColAnswer, 220);
-    treEntries->setColumnWidth(ColKey, 220);
-    treEntries->resizeColumnToContents(ColTimes);
-    treEntries->resizeColumnToContents(ColState);
     applyHideMastered();
 }
 
