@@ -265,10 +265,19 @@ class GradeOpinionTest : public QObject
                                                      "正确的答案是：  f=f*n--;\n"));
         QVERIFY(child<QTextEdit>(w, "TxtOpinion")->isVisible());
 
-        // The design question gets no opinion.
+        const QRect opinionBox = child<QTextEdit>(w, "TxtOpinion")->geometry();
+        QVERIFY(child<QTextEdit>(w, "RTxtBox2")->geometry().bottom() < opinionBox.top());
+        QVERIFY(!child<QWidget>(w, "WebBrowser1")->isVisible());
+        // The frame holds both boxes, and the buttons stay below it.
+        QVERIFY(child<QWidget>(w, "Frame1")->rect().contains(opinionBox));
+        QVERIFY(child<QWidget>(w, "Frame1")->geometry().bottom() < child<QWidget>(w, "Picture2")->y());
+        QVERIFY(w->rect().contains(child<QWidget>(w, "Picture2")->geometry()));
+
+        // The design question gets no opinion: the error box takes the band.
         QTest::mouseClick(child<QPushButton>(w, "cmdNext"), Qt::LeftButton);
         QVERIFY(!child<QTextEdit>(w, "TxtOpinion")->isVisible());
         QVERIFY(!child<QLabel>(w, "LabOpinion")->isVisible());
+        QCOMPARE(child<QTextEdit>(w, "RTxtBox2")->geometry().bottom(), opinionBox.bottom());
         // Back on page 1 the first result shows again without running anything anew.
         QTest::mouseClick(child<QPushButton>(w, "cmdPre"), Qt::LeftButton);
         QTest::mouseClick(child<QPushButton>(w, "cmdPre"), Qt::LeftButton);

@@ -24,6 +24,7 @@
 #include <QTableWidget>
 #include <QTextEdit>
 #include <array>
+#include <exception>
 #include <future>
 #include <utility>
 
@@ -200,11 +201,11 @@ void frmGrade::makeRoomForOpinion()
     for (QWidget *w : {Picture1, Picture2}) {
         w->move(w->x(), w->y() + grow);
     }
-    RTxtBox2->resize(RTxtBox2->width(), twips(1335));
     LabOpinion = label(Frame1, "LabOpinion", QStringLiteral("运行对照："), 360, 4215, 915, 255);
     LabOpinion->setFont(ownFont(QApplication::font()));
     LabOpinion->resize(LabOpinion->width(), qMax(LabOpinion->height(), LabOpinion->sizeHint().height()));
     TxtOpinion = readingBox(Frame1, "TxtOpinion", 1320, 4215, 7755, 840);
+    m_errorBoxHeights = {twips(1335), TxtOpinion->geometry().bottom() - RTxtBox2->y() + 1};
     WebBrowser1->raise();
 }
 
@@ -236,7 +237,12 @@ void frmGrade::startOpinion()
             if (settings.stop->load()) {
                 return;
             }
-            const QString text = off ? *off : review::judgeQuestion(*jobs[i], settings).text();
+            QString text;
+            try {
+                text = off ? *off : review::judgeQuestion(*jobs[i], settings).text();
+            } catch (const std::exception &) {
+                text = QStringLiteral("运行对照未能完成。");
+            }
             if (settings.stop->load()) {
                 return;
             }
@@ -261,6 +267,8 @@ void frmGrade::showOpinion(int page)
     const auto i = static_cast<std::size_t>(page - 1);
     LabOpinion->setVisible(m_opinionAsked[i]);
     TxtOpinion->setVisible(m_opinionAsked[i]);
+    // On a page without an opinion the error box takes the band too.
+    RTxtBox2->resize(RTxtBox2->width(), m_opinionAsked[i] ? m_errorBoxHeights[0] : m_errorBoxHeights[1]);
     const QString text = m_opinionAsked[i] ? m_opinionText[i].value_or(review::opinionPending()) : QString();
     if (TxtOpinion->toPlainText() != text) {
         TxtOpinion->setPlainText(text);
@@ -362,6 +370,7 @@ void frmGrade::cmdConstrue_Click()
 void frmGrade::cmdGoBack_Click()
 {
     m_closing = true;
+    stopOpinion();
     review::GoBack();
     Q_EMIT backToExam();
     close();
@@ -370,6 +379,7 @@ void frmGrade::cmdGoBack_Click()
 void frmGrade::cmdExit_Click()
 {
     m_closing = true;
+    stopOpinion(); // before the unpacked set the runs read from is removed
     hide();
     toLogin();
     close();

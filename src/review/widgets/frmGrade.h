@@ -95,6 +95,7 @@ class frmGrade : public QWidget
 
     ResultsWebPane m_web;
     std::optional<review::ResultsOpinion> m_opinion;
+    std::array<int, 2> m_errorBoxHeights{};              ///< of RTxtBox2 beside the opinion, and without it
     std::array<bool, 3> m_opinionAsked{};                ///< per page: the page has points to judge
     std::array<std::optional<QString>, 3> m_opinionText; ///< per page: the opinion, once the runs are done
     std::shared_ptr<std::atomic<bool>> m_opinionStop;
