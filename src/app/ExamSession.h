@@ -56,6 +56,7 @@ class ExamSession : public QObject
 
   private:
     std::unique_ptr<ui::ExamDesk> m_desk;
+    bool m_historyFailureShown = false; ///< the history could not record a hand-in, and the candidate was told
 };
 
 } // namespace zelt
