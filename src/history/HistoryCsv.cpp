@@ -1,6 +1,7 @@
 #include "history/HistoryCsv.h"
 
 #include "history/HistoryTable.h"
+#include "startup/CsvField.h"
 
 #include <QSaveFile>
 
@@ -20,20 +21,6 @@ QByteArray csvRow(const QStringList &cells)
 }
 
 } // namespace
-
-QString csvField(const QString &text)
-{
-    QString field = text;
-    if (!field.isEmpty() && QStringLiteral("=+-@\t\r").contains(field.front())) {
-        field.prepend(QLatin1Char('\''));
-    }
-    if (field.contains(QLatin1Char(',')) || field.contains(QLatin1Char('"')) || field.contains(QLatin1Char('\n')) ||
-        field.contains(QLatin1Char('\r'))) {
-        field.replace(QLatin1String("\""), QLatin1String("\"\""));
-        field = QLatin1Char('"') + field + QLatin1Char('"');
-    }
-    return field;
-}
 
 QByteArray historyCsv(const QList<ExamRecord> &exams)
 {

@@ -7,14 +7,11 @@
 #include <QString>
 #include <optional>
 
-// The history as a CSV file for spreadsheets: the history table's columns and texts, UTF-8 with a byte-order mark
-// (so spreadsheet programs read the Chinese texts right), CRLF line ends.
+// The history as a CSV file for spreadsheets: the history table's columns and texts, each cell written by
+// csvField() (a text that looks like a formula is shown, never run), UTF-8 with a byte-order mark (so spreadsheet
+// programs read the Chinese texts right), CRLF line ends.
 namespace zelt::history
 {
-
-/// One CSV field: quoted when it holds a comma, a quote or a line break (quotes doubled); a text that a spreadsheet
-/// would take for a formula (starting with = + - @, a tab or a carriage return) gets a leading ' first.
-QString csvField(const QString &text);
 
 /// The header row and one row per attempt, in the order given.
 QByteArray historyCsv(const QList<ExamRecord> &exams);

@@ -1,5 +1,6 @@
 #include "history/HistoryCsv.h"
 #include "history/HistoryTable.h"
+#include "startup/CsvField.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -41,20 +42,23 @@ class HistoryCsvTest : public QObject
         QTest::newRow("quote") << QStringLiteral("say \"hi\"") << QStringLiteral("\"say \"\"hi\"\"\"");
         QTest::newRow("line break") << QStringLiteral("a\nb") << QStringLiteral("\"a\nb\"");
         QTest::newRow("carriage return inside") << QStringLiteral("a\rb") << QStringLiteral("\"a\rb\"");
-        QTest::newRow("formula =") << QStringLiteral("=1+1") << QStringLiteral("'=1+1");
-        QTest::newRow("formula +") << QStringLiteral("+86") << QStringLiteral("'+86");
-        QTest::newRow("formula -") << QStringLiteral("-2") << QStringLiteral("'-2");
-        QTest::newRow("formula @") << QStringLiteral("@SUM(A1)") << QStringLiteral("'@SUM(A1)");
-        QTest::newRow("formula tab") << QStringLiteral("\t=1") << QStringLiteral("'\t=1");
-        QTest::newRow("formula and comma")
+        QTest::newRow("formula =") << QStringLiteral("=1+1") << QStringLiteral("\"'=1+1\"");
+        QTest::newRow("formula +") << QStringLiteral("+A1") << QStringLiteral("\"'+A1\"");
+        QTest::newRow("formula -") << QStringLiteral("-2+3") << QStringLiteral("\"'-2+3\"");
+        QTest::newRow("formula @") << QStringLiteral("@SUM(A1)") << QStringLiteral("\"'@SUM(A1)\"");
+        QTest::newRow("formula tab") << QStringLiteral("\t=1") << QStringLiteral("\"'\t=1\"");
+        QTest::newRow("formula with quotes")
             << QStringLiteral("=HYPERLINK(\"x\",\"y\")") << QStringLiteral("\"'=HYPERLINK(\"\"x\"\",\"\"y\"\")\"");
+        // A plain whole number is a number, not a formula.
+        QTest::newRow("negative number") << QStringLiteral("-2") << QStringLiteral("-2");
+        QTest::newRow("signed number") << QStringLiteral("+86") << QStringLiteral("+86");
         QTest::newRow("sign inside") << QStringLiteral("a=b-c") << QStringLiteral("a=b-c");
     }
     void field()
     {
         QFETCH(QString, text);
         QFETCH(QString, field);
-        QCOMPARE(csvField(text), field);
+        QCOMPARE(zelt::csvField(text), field);
     }
 
     void cellTexts_data()
@@ -134,12 +138,13 @@ class HistoryCsvTest : public QObject
         const QByteArray csv = historyCsv({sample(), odd});
         QVERIFY(csv.startsWith("\xEF\xBB\xBF"));
         const QStringList lines = QString::fromUtf8(csv.mid(3)).split(QStringLiteral("\r\n"));
-        QCOMPARE(lines, (QStringList{
-                            QStringLiteral("日期时间,准考证号,姓名,套题,程序填空,程序修改,程序设计,总分,用时,方式"),
-                            QStringLiteral("2026-03-01 09:05,240199990001,ZELT学员,7,20,30,10,60,00:59:59,考试"),
-                            QStringLiteral("2026-03-01 09:05,240199990001,'=cmd|' /C calc'!A0,7,,30,10,,00:59:59,练习"),
-                            QString(),
-                        }));
+        QCOMPARE(lines,
+                 (QStringList{
+                     QStringLiteral("日期时间,准考证号,姓名,套题,程序填空,程序修改,程序设计,总分,用时,方式"),
+                     QStringLiteral("2026-03-01 09:05,240199990001,ZELT学员,7,20,30,10,60,00:59:59,考试"),
+                     QStringLiteral("2026-03-01 09:05,240199990001,\"'=cmd|' /C calc'!A0\",7,,30,10,,00:59:59,练习"),
+                     QString(),
+                 }));
         // An empty history is the header alone.
         QCOMPARE(
             historyCsv({}),
