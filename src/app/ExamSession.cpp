@@ -9,6 +9,8 @@
 #include "grading/ProgramRunner.h"
 #include "history/ExamRecording.h"
 #include "history/HistoryStore.h"
+#include "history/widgets/FrmHistory.h"
+#include "history/widgets/FrmNotebook.h"
 #include "online/widgets/WebPane.h"
 #include "paper/PaperDraw.h"
 #include "paper/widgets/frmLogin.h"
@@ -159,6 +161,8 @@ void ExamSession::showLogin()
     auto *login = showNew(new ui::frmLogin);
     connect(login, &ui::frmLogin::loggedIn, this, [this] { showNotice(); });
     connect(login, &ui::frmLogin::cancelled, this, [this] { leave(); });
+    connect(login, &ui::frmLogin::historyRequested, this, [this] { showHistory(); });
+    connect(login, &ui::frmLogin::notebookRequested, this, [this] { showNotebook(); });
 }
 
 void ExamSession::showNotice()
@@ -178,7 +182,49 @@ void ExamSession::showResults()
     auto *results = new ui::frmGrade(ui::resultsWebPane(), resultsOpinion()); // deletes itself when closed
     connect(results, &ui::frmGrade::backToExam, this, [this] { showDesk(); });
     connect(results, &ui::frmGrade::leftToLogin, this, [this] { showLogin(); });
+    connect(results, &ui::frmGrade::historyRequested, this, [this] { showHistory(); });
     results->show();
+}
+
+namespace
+{
+
+// The user's history, open; nothing when it cannot be opened, after telling the user why.
+std::unique_ptr<history::HistoryStore> openHistory(const QString &what)
+{
+    auto store = std::make_unique<history::HistoryStore>();
+    if (store->open()) {
+        return store;
+    }
+    dialogs().message(what + QStringLiteral("无法打开：") + store->error(), QStringLiteral("信息提示"),
+                      Dialogs::Buttons::Ok, Dialogs::Icon::Exclamation);
+    return nullptr;
+}
+
+// Shows w in place of the window of its kind that is open (which shows what the history held back then).
+void replaceWindow(QPointer<QWidget> &open, QWidget *w)
+{
+    if (open) {
+        open->close();
+    }
+    open = showNew(w);
+}
+
+} // namespace
+
+void ExamSession::showHistory()
+{
+    if (const auto store = openHistory(QStringLiteral("成绩记录"))) {
+        replaceWindow(m_history, new ui::FrmHistory(store->exams()));
+    }
+}
+
+void ExamSession::showNotebook()
+{
+    if (const auto store = openHistory(QStringLiteral("错题本"))) {
+        // No explanation or practice of a single question is offered from here yet: those buttons stay off.
+        replaceWindow(m_notebook, new ui::FrmNotebook(store->notebook()));
+    }
 }
 
 HandInResult ExamSession::handIn()

@@ -3,7 +3,10 @@
 #include "desk/HandInResult.h"
 
 #include <QObject>
+#include <QPointer>
 #include <memory>
+
+class QWidget;
 
 namespace zelt
 {
@@ -39,6 +42,10 @@ class ExamSession : public QObject
     virtual void showNotice();
     virtual void showDesk();
     virtual void showResults();
+    /// The score history (成绩记录) and the notebook of missed points (错题本), each a new window with what the
+    /// user's history holds; a history that cannot be opened is reported in a message box instead.
+    virtual void showHistory();
+    virtual void showNotebook();
 
     /// The exam desk (main window and exam bar) of this run.
     ui::ExamDesk &desk() { return *m_desk; }
@@ -56,6 +63,8 @@ class ExamSession : public QObject
 
   private:
     std::unique_ptr<ui::ExamDesk> m_desk;
+    QPointer<QWidget> m_history;        ///< the 成绩记录 window while it is open
+    QPointer<QWidget> m_notebook;       ///< the 错题本 window while it is open
     bool m_historyFailureShown = false; ///< the history could not record a hand-in, and the candidate was told
 };
 
