@@ -40,15 +40,7 @@ QString firstAnswerFile(const ClsSet &set)
 std::shared_ptr<TcScoreClss> gradeQuestion(const QuestionInfo &q, const std::shared_ptr<ClsSet> &set,
                                            TcGrade::GradingContext &context)
 {
-    const ClsSet &s = requireSet(set);
-    TcGrade::GradedQuestion graded;
-    if (q.gradedByLines) {
-        const QString answerFile = firstAnswerFile(s);
-        const QString scoringFile = s.TestDFD();
-        graded = TcGrade::GradeLineQuestion(scoringFile, answerFile, context);
-    } else {
-        graded = TcGrade::GradeProgQuestion(s.TestDFD(), context);
-    }
+    const TcGrade::GradedQuestion graded = GradeQuestion(q, requireSet(set), context);
     auto record = std::make_shared<TcScoreClss>();
     record->BuildSets(set);
     FillScore(*record, graded, q.Number());
@@ -72,6 +64,16 @@ void gradeAll(const QString &examineeFolder)
 }
 
 } // namespace
+
+TcGrade::GradedQuestion GradeQuestion(const QuestionInfo &q, const ClsSet &set, TcGrade::GradingContext &context)
+{
+    if (q.gradedByLines) {
+        const QString answerFile = firstAnswerFile(set);
+        const QString scoringFile = set.TestDFD();
+        return TcGrade::GradeLineQuestion(scoringFile, answerFile, context);
+    }
+    return TcGrade::GradeProgQuestion(set.TestDFD(), context);
+}
 
 void ClearScores()
 {

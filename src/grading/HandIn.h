@@ -15,6 +15,7 @@ namespace zelt
 
 class ClsSet;
 class TcScoreClss;
+struct QuestionInfo;
 
 namespace TcGrade
 {
@@ -24,6 +25,10 @@ struct GradingContext;
 
 /// Releases G().gScoreBlank, gScoreModi and gScoreProg.
 void ClearScores();
+
+/// Grades question q of set against the context's examinee folder, as the hand-in grades each question. Throws
+/// Failure when the set cannot be graded (a line question without answer files).
+TcGrade::GradedQuestion GradeQuestion(const QuestionInfo &q, const ClsSet &set, TcGrade::GradingContext &context);
 
 /// Copies a graded question into record, as question n ("1", "2" or "3"; question "3" has 40 full marks, the
 /// others 30).

@@ -11,6 +11,9 @@
 #include "startup/Questions.h"
 
 #include <QDir>
+#include <QScopeGuard>
+
+#include <functional>
 
 #include <optional>
 
@@ -21,48 +24,119 @@ namespace
 {
 
 // An index path must stay inside the unpack folder; an empty list element is kept (it names the folder itself).
-QString fullPath(const QString &relative)
+QString fullPath(const QString &unpackFolder, const QString &relative)
 {
     if (!relative.isEmpty() && !paths::isContainedRelative(relative)) {
         throw Failure(QStringLiteral("题库索引中的路径越出解压文件夹: ") + relative);
     }
-    return G().ResTempFolder + relative;
+    return unpackFolder + relative;
 }
 
-QStringList fullPaths(const QString &value)
+QStringList fullPaths(const QString &unpackFolder, const QString &value)
 {
     QStringList out;
     const QStringList parts = value.split(QLatin1Char('*'));
     for (const QString &p : parts) {
-        out.append(fullPath(p));
+        out.append(fullPath(unpackFolder, p));
     }
     return out;
 }
 
-} // namespace
-
-void FillBuildSet(BuildSet &builder, const QString &section)
+SetFolders foldersOfState()
 {
-    const QString ini = G().DownloadIni;
+    const GlobalState &g = G();
+    return {g.ResTempFolder, g.DownloadIni, g.MarkerFolder};
+}
+
+void fillBuildSet(BuildSet &builder, const QString &section, const SetFolders &folders)
+{
+    const QString &ini = folders.indexFile;
     const auto text = [&](const QString &key) {
         const QString v = ReadIni(section, key, ini);
-        return v.isEmpty() ? QString() : fullPath(v);
+        return v.isEmpty() ? QString() : fullPath(folders.unpackFolder, v);
     };
     builder.setTestTM(text(QStringLiteral("tm")));
     builder.setTestDFD(text(QStringLiteral("dfd")));
     builder.setTestPX(text(QStringLiteral("px")));
     const QString twj = ReadIni(section, QStringLiteral("twj"), ini);
     if (!twj.isEmpty()) {
-        builder.setTestTWJ(fullPaths(twj));
+        builder.setTestTWJ(fullPaths(folders.unpackFolder, twj));
     }
     const QString da = ReadIni(section, QStringLiteral("da"), ini);
     if (!da.isEmpty()) {
-        builder.setTestDA(fullPaths(da));
+        builder.setTestDA(fullPaths(folders.unpackFolder, da));
     }
     const QString fj = ReadIni(section, QStringLiteral("fj"), ini);
     if (!fj.isEmpty()) {
-        builder.setTestFJ(fullPaths(fj));
+        builder.setTestFJ(fullPaths(folders.unpackFolder, fj));
     }
+}
+
+bool markerFoundIn(const QString &markerFolder)
+{
+    const QString log = paths::join(markerFolder, bank::markerLogName());
+    if (!FileExists(log)) {
+        return false;
+    }
+    const QString content = ReadWholeFile(log);
+    continueOnError([&] { DeleteFile(log); });
+    return content.contains(bank::markerText());
+}
+
+// Builds the three question sets in paper order into sets; a failure leaves the sets built before it.
+void buildSets(const SetFolders &folders, PaperSets &sets)
+{
+    for (std::size_t i = 0; i < questions().size(); ++i) {
+        auto builder = std::make_shared<BuildSet>();
+        fillBuildSet(*builder, questions()[i].Section(), folders);
+        auto set = std::make_shared<ClsSet>();
+        set->BuildSets(builder);
+        sets[i] = set;
+    }
+}
+
+// Unpacks zip into targetDir, tests the marker log and reads the index of folders with build.
+SetOpened openWith(const QString &zip, const QString &targetDir, const SetFolders &folders,
+                   const std::function<void()> &build)
+{
+    if (zip.isEmpty() || !FileExists(zip)) {
+        return {SetOpenError::MissingArchive, {}};
+    }
+    const std::optional<VBUnzBas::UnzipFailure> failure =
+        VBUnzBas::UnzipArchive(VBUnzBas::settingsForDraw(zip, targetDir)).failure;
+    const bool marker = markerFoundIn(folders.markerFolder);
+    if (failure) {
+        switch (failure->fault()) {
+        case VBUnzBas::UnzFault::NoArchive:
+            return {SetOpenError::MissingArchive, failure->description()};
+        case VBUnzBas::UnzFault::WrongPassword:
+            return {SetOpenError::WrongPassword, failure->description()};
+        case VBUnzBas::UnzFault::NotAnArchive:
+        case VBUnzBas::UnzFault::Damaged:
+            return {SetOpenError::DamagedArchive, failure->description()};
+        case VBUnzBas::UnzFault::Refused:
+            return {SetOpenError::Refused, failure->description()};
+        case VBUnzBas::UnzFault::OverLimit:
+            return {SetOpenError::OverLimit, failure->description()};
+        }
+    }
+    if (!marker) {
+        return {SetOpenError::MarkerFailed, {}};
+    }
+    if (!FileExists(folders.indexFile)) {
+        return {SetOpenError::NoIndex, {}};
+    }
+    if (const std::optional<QString> f = failureOf(build)) {
+        return {SetOpenError::NoIndex, *f};
+    }
+    return {};
+}
+
+} // namespace
+
+void FillBuildSet(BuildSet &builder, const QString &section)
+{
+    fillBuildSet(builder, section, foldersOfState());
 }
 
 void ClearSets()
@@ -75,26 +149,21 @@ void ClearSets()
 
 bool MarkerFound()
 {
-    const QString log = paths::join(G().MarkerFolder, bank::markerLogName());
-    if (!FileExists(log)) {
-        return false;
-    }
-    const QString content = ReadWholeFile(log);
-    continueOnError([&] { DeleteFile(log); });
-    return content.contains(bank::markerText());
+    return markerFoundIn(G().MarkerFolder);
 }
 
 void BuildAllSets()
 {
     ClearSets();
-    GlobalState &g = G();
-    for (const QuestionInfo &q : questions()) {
-        auto builder = std::make_shared<BuildSet>();
-        FillBuildSet(*builder, q.Section());
-        auto set = std::make_shared<ClsSet>();
-        set->BuildSets(builder);
-        g.*(q.set) = set;
-    }
+    PaperSets sets;
+    // The sets built before a failure stay in the state, as each is assigned once built.
+    const auto assign = qScopeGuard([&sets] {
+        GlobalState &g = G();
+        for (std::size_t i = 0; i < questions().size(); ++i) {
+            g.*(questions()[i].set) = sets[i];
+        }
+    });
+    buildSets(foldersOfState(), sets);
 }
 
 QString describe(SetOpenError e)
@@ -129,37 +198,33 @@ QString SetOpened::description() const
 
 SetOpened openSet(const QString &zip, const QString &targetDir)
 {
-    if (zip.isEmpty() || !FileExists(zip)) {
-        return {SetOpenError::MissingArchive, {}};
+    return openWith(zip, targetDir, foldersOfState(), [] { BuildAllSets(); });
+}
+
+SetFolders SetFolders::inside(const QString &unpackFolder)
+{
+    const QString root = unpackFolder + QLatin1Char('/');
+    return {root, root + QString(layout::setIndexName()).replace(QLatin1Char('\\'), QLatin1Char('/')),
+            root + layout::setInfoName()};
+}
+
+SetOpenedAt openSetAt(int n, const QString &bankFolder, const QString &unpackFolder)
+{
+    SetOpenedAt out;
+    if (n < 1 || n > bank::setCount) {
+        out.opened = {SetOpenError::BadNumber, {}};
+        return out;
     }
-    const std::optional<VBUnzBas::UnzipFailure> failure =
-        VBUnzBas::UnzipArchive(VBUnzBas::settingsForDraw(zip, targetDir)).failure;
-    const bool marker = MarkerFound();
-    if (failure) {
-        switch (failure->fault()) {
-        case VBUnzBas::UnzFault::NoArchive:
-            return {SetOpenError::MissingArchive, failure->description()};
-        case VBUnzBas::UnzFault::WrongPassword:
-            return {SetOpenError::WrongPassword, failure->description()};
-        case VBUnzBas::UnzFault::NotAnArchive:
-        case VBUnzBas::UnzFault::Damaged:
-            return {SetOpenError::DamagedArchive, failure->description()};
-        case VBUnzBas::UnzFault::Refused:
-            return {SetOpenError::Refused, failure->description()};
-        case VBUnzBas::UnzFault::OverLimit:
-            return {SetOpenError::OverLimit, failure->description()};
-        }
+    QDir(unpackFolder).removeRecursively();
+    QDir().mkpath(unpackFolder);
+    const SetFolders folders = SetFolders::inside(unpackFolder);
+    PaperSets sets;
+    out.opened = openWith(bankFolder + QLatin1Char('/') + bank::archiveName(n), folders.unpackFolder, folders,
+                          [&] { buildSets(folders, sets); });
+    if (out.opened.ok()) {
+        out.sets = sets;
     }
-    if (!marker) {
-        return {SetOpenError::MarkerFailed, {}};
-    }
-    if (!FileExists(G().DownloadIni)) {
-        return {SetOpenError::NoIndex, {}};
-    }
-    if (const std::optional<QString> f = failureOf([] { BuildAllSets(); })) {
-        return {SetOpenError::NoIndex, *f};
-    }
-    return {};
+    return out;
 }
 
 SetOpened openSetForTool(int n, const QString &bankFolder, const QString &unpackFolder)
@@ -170,10 +235,10 @@ SetOpened openSetForTool(int n, const QString &bankFolder, const QString &unpack
     GlobalState &g = G();
     QDir(unpackFolder).removeRecursively();
     QDir().mkpath(unpackFolder);
-    g.ResTempFolder = unpackFolder + QLatin1Char('/');
-    g.DownloadIni =
-        unpackFolder + QLatin1Char('/') + QString(layout::setIndexName()).replace(QLatin1Char('\\'), QLatin1Char('/'));
-    g.MarkerFolder = unpackFolder + QLatin1Char('/') + layout::setInfoName();
+    const SetFolders folders = SetFolders::inside(unpackFolder);
+    g.ResTempFolder = folders.unpackFolder;
+    g.DownloadIni = folders.indexFile;
+    g.MarkerFolder = folders.markerFolder;
     return openSet(bankFolder + QLatin1Char('/') + bank::archiveName(n), g.ResTempFolder);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <array>
 #include <memory>
 
 namespace zelt
@@ -55,6 +56,31 @@ struct SetOpened {
 /// without the marker text or without its index file. An index the sets cannot be built from is NoIndex with the
 /// failure's description as detail.
 SetOpened openSet(const QString &zip, const QString &targetDir);
+
+/// Where an unpacked set lies: the unpack folder (host path ending with "/"), its index file and the folder of its
+/// marker log.
+struct SetFolders {
+    QString unpackFolder;
+    QString indexFile;
+    QString markerFolder;
+
+    /// The folders of a set unpacked into unpackFolder (host path).
+    static SetFolders inside(const QString &unpackFolder);
+};
+
+/// The question sets of one set in paper order (fill-in, correction, design).
+using PaperSets = std::array<std::shared_ptr<ClsSet>, 3>;
+
+/// What openSetAt() came to: how the opening went and, on success, the three question sets.
+struct SetOpenedAt {
+    SetOpened opened;
+    PaperSets sets;
+};
+
+/// Opens set n of the archives in bankFolder (host path) into unpackFolder (host path, emptied first) with the same
+/// extraction, marker test and index reading as a draw, and returns the question sets as a value: no process-wide
+/// state is read or changed, so an exam's paper and unpack folder stay as they are.
+SetOpenedAt openSetAt(int n, const QString &bankFolder, const QString &unpackFolder);
 
 /// For tools: unpacks set n of the archives in bankFolder (host path) into unpackFolder (host path, emptied
 /// first) with the same extraction, marker test and index reading as a draw; on success G().BlankSet, ModiSet

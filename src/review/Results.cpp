@@ -140,8 +140,11 @@ QuestionPage ResultsPages::show(int page)
 {
     m_page = page;
     G().gScoreView = recordOf(static_cast<std::size_t>(page - 1));
-    const TcScoreClss &r = ViewRecord();
+    return PageOf(ViewRecord(), page);
+}
 
+QuestionPage PageOf(const TcScoreClss &r, int page)
+{
     QuestionPage p;
     p.page = page;
     p.indicator = pageIndicator(page);
@@ -160,7 +163,25 @@ QuestionPage ResultsPages::show(int page)
 
 QString CaptionWithSet(const QString &caption)
 {
-    return caption + QStringLiteral(" - 套题编号：") + QString::number(G().PaperNO);
+    return CaptionWithSet(caption, G().PaperNO);
+}
+
+QString CaptionWithSet(const QString &caption, int set)
+{
+    return caption + QStringLiteral(" - 套题编号：") + QString::number(set);
+}
+
+ConstrueView ViewedConstrue()
+{
+    const TcScoreClss &r = ViewRecord();
+    const auto text = [&r](QString (TcScoreClss::*path)() const) {
+        try {
+            return LoadPlainText((r.*path)());
+        } catch (const std::exception &) {
+            return QString(); // a record without a question set
+        }
+    };
+    return {G().PaperNO, r.PrgNumber(), text(&TcScoreClss::PrgTm), text(&TcScoreClss::PrgPx)};
 }
 
 void ReleaseScores()

@@ -53,6 +53,9 @@ struct QuestionPage {
     bool nextEnabled = true;
 };
 
+/// The question page of record shown as page (1, 2 or 3), as the results window shows it.
+QuestionPage PageOf(const TcScoreClss &record, int page);
+
 /// The paging of the results window: page 1 shows question 1 (程序填空), page 2 question 2, page 3 question 3.
 /// Each page change points G().gScoreView at the question's record.
 class ResultsPages
@@ -73,6 +76,20 @@ class ResultsPages
 
 /// caption followed by " - 套题编号：" and PaperNO.
 QString CaptionWithSet(const QString &caption);
+/// caption followed by " - 套题编号：" and set.
+QString CaptionWithSet(const QString &caption, int set);
+
+/// What the explanation window shows for one question of one set.
+struct ConstrueView {
+    int set = 0;          ///< the set number of the caption
+    QString prgNumber;    ///< "1", "2" or "3": the question type line
+    QString questionText; ///< the question text (TM)
+    QString explanation;  ///< the explanation (PX)
+};
+
+/// The explanation of the record on display (G().gScoreView) in the paper PaperNO; texts that cannot be read
+/// are "".
+ConstrueView ViewedConstrue();
 
 /// Releases the three score records, as closing the results window does.
 void ReleaseScores();
