@@ -7,12 +7,14 @@
 #include "grading/HandIn.h"
 #include "grading/HandInCheck.h"
 #include "grading/ProgramRunner.h"
+#include "history/widgets/FrmPractice.h"
 #include "online/widgets/WebPane.h"
 #include "paper/PaperDraw.h"
 #include "paper/widgets/frmLogin.h"
 #include "paper/widgets/frmSplash.h"
 #include "paper/widgets/frmSplashNote.h"
 #include "platform/Paths.h"
+#include "platform/widgets/Placement.h"
 #include "platform/widgets/Program.h"
 #include "review/widgets/frmGrade.h"
 #include "startup/ExamClock.h"
@@ -20,6 +22,7 @@
 #include "startup/Main.h"
 #include "startup/Public.h"
 
+#include <QApplication>
 #include <array>
 #include <optional>
 
@@ -79,6 +82,15 @@ ui::EditorSupport editorSupport()
     return s;
 }
 
+// What practice needs: the logged-in candidate and the history of this user.
+ui::PracticeSupport practiceSupport()
+{
+    const GlobalState &g = G();
+    ui::PracticeSupport s;
+    s.candidate = {g.TestNumber, g.TestName};
+    return s;
+}
+
 } // namespace
 
 ExamSession::ExamSession(QObject *parent) : QObject(parent)
@@ -124,6 +136,11 @@ void ExamSession::showNotice()
     auto *notice = showNew(new ui::frmSplashNote);
     connect(notice, &ui::frmSplashNote::paperOpened, this, [this] { showDesk(); });
     connect(notice, &ui::frmSplashNote::leftWithoutPaper, this, [this] { showLogin(); });
+    connect(notice, &ui::frmSplashNote::practiceChosen, this, [this, notice] {
+        m_practiceOpener = notice;
+        notice->hide();
+        showPractice();
+    });
 }
 
 void ExamSession::showDesk()
@@ -137,6 +154,43 @@ void ExamSession::showResults()
     connect(results, &ui::frmGrade::backToExam, this, [this] { showDesk(); });
     connect(results, &ui::frmGrade::leftToLogin, this, [this] { showLogin(); });
     results->show();
+}
+
+void ExamSession::showPractice(std::optional<history::PracticeChoice> choice)
+{
+    if (!m_practice) {
+        m_practice = new ui::FrmPractice(practiceSupport());
+        m_practice->setAttribute(Qt::WA_DeleteOnClose);
+        connect(m_practice, &ui::FrmPractice::closed, this, [this] {
+            if (m_practiceOpener) {
+                m_practiceOpener->show();
+                m_practiceOpener->activateWindow();
+                m_practiceOpener = nullptr;
+            }
+        });
+        ui::placeWindow(m_practice);
+    }
+    m_practice->show();
+    m_practice->raise();
+    m_practice->activateWindow();
+    if (choice) {
+        m_practice->startPractice(*choice);
+    }
+}
+
+void ExamSession::practiseQuestion(int set, int question)
+{
+    showPractice(history::PracticeChoice{set, question});
+}
+
+void ExamSession::explainQuestion(int set, int question)
+{
+    ui::showExplanation(QApplication::activeWindow(), set, question);
+}
+
+ui::FrmPractice *ExamSession::practice() const
+{
+    return m_practice;
 }
 
 HandInResult ExamSession::handIn()

@@ -1,9 +1,12 @@
 #pragma once
 
 #include "desk/HandInResult.h"
+#include "history/PracticeChoice.h"
 
 #include <QObject>
+#include <QPointer>
 #include <memory>
+#include <optional>
 
 namespace zelt
 {
@@ -11,6 +14,7 @@ namespace zelt
 namespace ui
 {
 class ExamDesk;
+class FrmPractice;
 class frmGrade;
 class frmLogin;
 class frmSplash;
@@ -39,6 +43,16 @@ class ExamSession : public QObject
     virtual void showNotice();
     virtual void showDesk();
     virtual void showResults();
+    /// Opens 专项练习 for the logged-in candidate; with a question, practice of it starts at once. The practice
+    /// window exists once and is brought forward when open. When it closes, a notice window hidden for it is shown
+    /// again.
+    void showPractice(std::optional<history::PracticeChoice> choice = std::nullopt);
+    /// Answers a request to practise question (1..3) of set (the notebook's "再练此题").
+    void practiseQuestion(int set, int question);
+    /// Answers a request for the explanation of question (1..3) of set: the explanation window, modal.
+    void explainQuestion(int set, int question);
+    /// The practice window while it is open.
+    ui::FrmPractice *practice() const;
 
     /// The exam desk (main window and exam bar) of this run.
     ui::ExamDesk &desk() { return *m_desk; }
@@ -56,6 +70,8 @@ class ExamSession : public QObject
 
   private:
     std::unique_ptr<ui::ExamDesk> m_desk;
+    QPointer<ui::FrmPractice> m_practice;
+    QPointer<QWidget> m_practiceOpener; ///< hidden while practice is open, shown again when it closes
 };
 
 } // namespace zelt

@@ -58,9 +58,16 @@ frmSplashNote::frmSplashNote(QWidget *parent)
     cmdOK->setCaptionColor(Qt::white);
     cmdOK->setGeometry(500, 362, 140, 42);
 
+    // Beside the exam draw: practice of single questions, without a paper and without the clock.
+    cmdPractice = new PictureButton(QStringLiteral(":/login/button-secondary.svg"), QStringLiteral("专项练习"), this);
+    cmdPractice->setObjectName(QStringLiteral("cmdPractice"));
+    cmdPractice->setGeometry(344, 362, 140, 42);
+
     connect(cmdOK, &QAbstractButton::clicked, this, &frmSplashNote::cmdOK_Click);
+    connect(cmdPractice, &QAbstractButton::clicked, this, &frmSplashNote::practiceChosen);
     setTabOrder(Opt[0], Opt[1]);
     setTabOrder(Opt[1], cmdOK);
+    setTabOrder(cmdOK, cmdPractice);
 
     setCloseBox(true);
     Form_Load();

@@ -27,12 +27,16 @@ class frmSplashNote : public PictureForm
     /// Opt[0] "随机抽题" (objectName "Opt_0"), Opt[1] "固定抽题" (objectName "Opt_1").
     std::array<QRadioButton *, 2> Opt{};
     PictureButton *cmdOK;
+    /// "专项练习": practice single questions instead of the exam.
+    PictureButton *cmdPractice;
 
   Q_SIGNALS:
     /// The paper is ready: the exam desk is next.
     void paperOpened();
     /// The notice closed without a paper (Esc, the close box): back to the login.
     void leftWithoutPaper();
+    /// The candidate chose practice ("专项练习"); the notice stays for the way back.
+    void practiceChosen();
 
   private Q_SLOTS:
     void cmdOK_Click();
