@@ -30,10 +30,6 @@ class frmSplash : public PictureForm
     void cmdLogin_Click();
     void cmdCancel_Click();
 
-  protected:
-    void keyPressEvent(QKeyEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
-
   private:
     std::function<void()> m_prepareDosFolder;
 };
