@@ -36,7 +36,8 @@ SetOpenedAt openInto(int set, const QString &bankFolder, std::unique_ptr<QTempor
         out.opened = {SetOpenError::DamagedArchive, QStringLiteral("no temporary folder to unpack into")};
         return out;
     }
-    return openSetAt(set, bankFolder, dir->path());
+    // Below the temporary folder, which only its owner may enter: the set in plain text holds the answers.
+    return openSetAt(set, bankFolder, dir->path() + QStringLiteral("/set"));
 }
 
 QString readText(const QString &path)
@@ -82,7 +83,7 @@ QString PracticeRound::workFolder() const
 
 QString PracticeRound::unpackFolder() const
 {
-    return m_unpack ? m_unpack->path() : QString();
+    return m_unpack ? m_unpack->path() + QStringLiteral("/set") : QString();
 }
 
 std::shared_ptr<ClsSet> PracticeRound::questionSet() const

@@ -144,6 +144,7 @@ class PracticeRoundTest : public QObject
         QVERIFY(!ownUnpack.startsWith(env->appDir()));
     }
 
+    // The set in plain text (with its answers) lies in a folder only its owner may enter, for the round only.
     void unpackFolderGoesWithTheRound()
     {
         QString unpack;
@@ -152,6 +153,17 @@ class PracticeRoundTest : public QObject
             QVERIFY(round.open().ok());
             unpack = round.unpackFolder();
             QVERIFY(QFileInfo::exists(unpack + QStringLiteral("/Resource/download.ini")));
+            QString folder = unpack;
+            bool ownerOnly = false;
+            while (folder != QDir::tempPath() && folder.size() > 1) {
+                const QFileDevice::Permissions p = QFileInfo(folder).permissions();
+                if (!(p & (QFileDevice::ReadOther | QFileDevice::ExeOther | QFileDevice::ReadGroup |
+                           QFileDevice::ExeGroup))) {
+                    ownerOnly = true;
+                }
+                folder = QFileInfo(folder).absolutePath();
+            }
+            QVERIFY2(ownerOnly, qPrintable(unpack));
         }
         QVERIFY(!QFileInfo::exists(unpack));
     }

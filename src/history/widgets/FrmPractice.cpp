@@ -4,20 +4,19 @@
 #include "grading/EditorRun.h"
 #include "platform/Dialogs.h"
 #include "platform/Failure.h"
-#include "platform/widgets/Placement.h"
 #include "review/widgets/ReadingPane.h"
 #include "review/widgets/frmConstrue.h"
 #include "startup/Questions.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QSplitter>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
@@ -41,6 +40,7 @@ QTextEdit *readingPane(const char *name, QWidget *parent)
 {
     auto *box = new QTextEdit(parent);
     box->setObjectName(QLatin1String(name));
+    box->setFont(readingFont());
     makeReadingPane(box);
     return box;
 }
@@ -61,54 +61,66 @@ FrmPractice::FrmPractice(PracticeSupport support, QWidget *parent)
 
     auto *layout = new QVBoxLayout(this);
 
+    // The choice: one line of type and set, the next unmastered question and the start.
     auto *fraChoice = new QGroupBox(QStringLiteral("选择题目"), this);
     fraChoice->setObjectName(QStringLiteral("fraChoice"));
-    auto *choice = new QGridLayout(fraChoice);
-    choice->addWidget(new QLabel(QStringLiteral("题型："), fraChoice), 0, 0);
+    auto *choice = new QHBoxLayout(fraChoice);
+    choice->addWidget(new QLabel(QStringLiteral("题型："), fraChoice));
     auto *types = new QButtonGroup(this);
     for (std::size_t i = 0; i < optType.size(); ++i) {
         optType[i] = new QRadioButton(questions()[i].TypeName(), fraChoice);
         optType[i]->setObjectName(QStringLiteral("optType_%1").arg(i));
         types->addButton(optType[i]);
-        choice->addWidget(optType[i], 0, static_cast<int>(i) + 1);
+        choice->addWidget(optType[i]);
     }
     optType[0]->setChecked(true);
-    choice->addWidget(new QLabel(QStringLiteral("套题："), fraChoice), 1, 0);
+    choice->addSpacing(24);
+    choice->addWidget(new QLabel(QStringLiteral("套题："), fraChoice));
     spnSet = new QSpinBox(fraChoice);
     spnSet->setObjectName(QStringLiteral("spnSet"));
     spnSet->setRange(1, 10);
     spnSet->setPrefix(QStringLiteral("第 "));
     spnSet->setSuffix(QStringLiteral(" 套"));
-    choice->addWidget(spnSet, 1, 1);
+    choice->addWidget(spnSet);
+    choice->addStretch(1);
     cmdNextUnmastered = button("cmdNextUnmastered", QStringLiteral("下一道未掌握的题"), fraChoice);
-    choice->addWidget(cmdNextUnmastered, 1, 2);
+    choice->addWidget(cmdNextUnmastered);
     cmdStart = button("cmdStart", QStringLiteral("开始练习"), fraChoice);
     cmdStart->setDefault(true);
-    choice->addWidget(cmdStart, 1, 3);
+    choice->addWidget(cmdStart);
     layout->addWidget(fraChoice);
 
-    auto *fraQuestion = new QGroupBox(QStringLiteral("题面内容"), this);
+    // Left the question, the actions and the result; right the editor on the question's program.
+    auto *split = new QSplitter(Qt::Horizontal, this);
+    split->setObjectName(QStringLiteral("splitPractice"));
+    split->setChildrenCollapsible(false);
+    auto *left = new QWidget(split);
+    auto *leftLayout = new QVBoxLayout(left);
+    leftLayout->setContentsMargins(0, 0, 0, 0);
+
+    auto *fraQuestion = new QGroupBox(QStringLiteral("题面内容"), left);
     fraQuestion->setObjectName(QStringLiteral("fraQuestion"));
     auto *question = new QVBoxLayout(fraQuestion);
     labQuestion = new QLabel(fraQuestion);
     labQuestion->setObjectName(QStringLiteral("labQuestion"));
+    labQuestion->setWordWrap(true);
     question->addWidget(labQuestion);
     RichTM = readingPane("RichTM", fraQuestion);
     question->addWidget(RichTM, 1);
-    layout->addWidget(fraQuestion, 3);
+    leftLayout->addWidget(fraQuestion, 3);
 
     auto *actions = new QHBoxLayout;
-    cmdEdit = button("cmdEdit", QStringLiteral("编辑代码"), this);
-    cmdGrade = button("cmdGrade", QStringLiteral("评分"), this);
-    cmdRetry = button("cmdRetry", QStringLiteral("再做一次"), this);
-    cmdConstrue = button("cmdConstrue", QStringLiteral("评析"), this);
+    cmdEdit = button("cmdEdit", QStringLiteral("编辑代码"), left);
+    cmdGrade = button("cmdGrade", QStringLiteral("评分"), left);
+    cmdRetry = button("cmdRetry", QStringLiteral("再做一次"), left);
+    cmdConstrue = button("cmdConstrue", QStringLiteral("评析"), left);
     for (QPushButton *b : {cmdEdit, cmdGrade, cmdRetry, cmdConstrue}) {
         actions->addWidget(b);
     }
     actions->addStretch(1);
-    layout->addLayout(actions);
+    leftLayout->addLayout(actions);
 
-    auto *fraResult = new QGroupBox(QStringLiteral("评分结果"), this);
+    auto *fraResult = new QGroupBox(QStringLiteral("评分结果"), left);
     fraResult->setObjectName(QStringLiteral("fraResult"));
     auto *result = new QVBoxLayout(fraResult);
     labScore = new QLabel(fraResult);
@@ -121,8 +133,20 @@ FrmPractice::FrmPractice(PracticeSupport support, QWidget *parent)
     result->addWidget(txtErrors, 1);
     labRecorded = new QLabel(fraResult);
     labRecorded->setObjectName(QStringLiteral("labRecorded"));
+    labRecorded->setWordWrap(true);
     result->addWidget(labRecorded);
-    layout->addWidget(fraResult, 2);
+    leftLayout->addWidget(fraResult, 2);
+
+    m_editorPane = new QWidget(split);
+    m_editorPane->setObjectName(QStringLiteral("editorPane"));
+    auto *pane = new QVBoxLayout(m_editorPane);
+    pane->setContentsMargins(0, 0, 0, 0);
+    m_editorHint = new QLabel(QStringLiteral("开始练习后，在这里编辑本题的程序。"), m_editorPane);
+    m_editorHint->setAlignment(Qt::AlignCenter);
+    pane->addWidget(m_editorHint);
+    split->setStretchFactor(0, 2);
+    split->setStretchFactor(1, 3);
+    layout->addWidget(split, 1);
 
     connect(cmdStart, &QPushButton::clicked, this, &FrmPractice::cmdStart_Click);
     connect(cmdNextUnmastered, &QPushButton::clicked, this, &FrmPractice::cmdNextUnmastered_Click);
@@ -131,7 +155,7 @@ FrmPractice::FrmPractice(PracticeSupport support, QWidget *parent)
     connect(cmdRetry, &QPushButton::clicked, this, &FrmPractice::cmdRetry_Click);
     connect(cmdConstrue, &QPushButton::clicked, this, &FrmPractice::cmdConstrue_Click);
 
-    resize(720, 640);
+    resize(1240, 700);
     showRound();
 }
 
@@ -206,15 +230,18 @@ void FrmPractice::cmdEdit_Click()
             markers.insert(m_round->programFile(), m_round->marker());
         }
         auto service = std::make_unique<editor::EditorRun>(m_round->workFolder(), markers);
-        m_editor = new FrmEditor(m_round->workFolder(), {m_round->programFile()}, *service);
+        // The editor is a pane of this window, so the question text stays in view beside it.
+        m_editor = new FrmEditor(m_round->workFolder(), {m_round->programFile()}, *service, m_editorPane);
+        m_editor->setWindowFlags(Qt::Widget);
         m_editor->setAttribute(Qt::WA_DeleteOnClose);
         service.release()->setParent(m_editor); // lives as long as the window that uses it
-        placeWindow(m_editor, this);
+        m_editorPane->layout()->addWidget(m_editor);
+        connect(m_editor, &FrmEditor::closed, this, [this] { m_editorHint->show(); });
     }
+    m_editorHint->hide();
     m_editor->showFile(m_round->programFile());
     m_editor->show();
-    m_editor->raise();
-    m_editor->activateWindow();
+    m_editor->setFocus();
 }
 
 void FrmPractice::cmdGrade_Click()

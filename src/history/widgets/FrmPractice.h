@@ -33,8 +33,9 @@ struct PracticeSupport {
 };
 
 /// 专项练习: choose a question type and a set (or the next question the notebook still holds), work on that one
-/// question in the code editor without a clock, and have it graded at once with its results page and its
-/// explanation, as often as wanted. Every graded attempt is recorded as practice. Reports closing by closed().
+/// question in the code editor (a pane beside the question text) without a clock, and have it graded at once with its
+/// results page and its explanation, as often as wanted. Every graded attempt is recorded as practice. Reports closing
+/// by closed().
 class FrmPractice : public QWidget
 {
     Q_OBJECT
@@ -47,7 +48,7 @@ class FrmPractice : public QWidget
     void startPractice(history::PracticeChoice choice);
     /// The question being practised, while a round is open.
     const history::PracticeRound *round() const { return m_round.get(); }
-    /// The code editor while it is open.
+    /// The code editor (a pane of this window) while it is open.
     FrmEditor *editor() const;
     /// The result of the latest graded attempt.
     const std::optional<history::PracticeResult> &lastResult() const { return m_result; }
@@ -94,6 +95,8 @@ class FrmPractice : public QWidget
 
     PracticeSupport m_support;
     std::unique_ptr<history::PracticeRound> m_round;
+    QWidget *m_editorPane = nullptr;
+    QLabel *m_editorHint = nullptr;
     QPointer<FrmEditor> m_editor;
     std::optional<history::PracticeResult> m_result;
 };
