@@ -357,6 +357,14 @@ class PracticeWindowTest : public QObject
 
         practice->close();
         QVERIFY(notice->isVisible());
+        // Back on the notice, Enter on the focused 专项练习 opens practice again rather than drawing a paper.
+        notice->cmdPractice->setFocus();
+        QTest::keyClick(notice, Qt::Key_Return);
+        QVERIFY(!notice->isVisible());
+        QVERIFY(session.practice());
+        QCOMPARE(G().PaperNO, qint16(0));
+        session.practice()->close();
+        QVERIFY(notice->isVisible());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!practice);
         notice->hide();

@@ -131,6 +131,11 @@ void frmSplashNote::keyPressEvent(QKeyEvent *event)
         close();
         return;
     }
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && focusWidget() == cmdPractice) {
+        event->accept();
+        cmdPractice->click();
+        return;
+    }
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && cmdOK->isVisible()) {
         event->accept();
         cmdOK->click();
