@@ -3,6 +3,7 @@
 // marks for the reference answer, the error lines for a wrong one) and records the attempt as practice; "再做一次",
 // "评析", "下一道未掌握的题"; the notice window's "专项练习" leads to practice and back.
 #include "Checks.h"
+#include "Programs.h"
 #include "TestEnv.h"
 
 #include "app/ExamSession.h"
@@ -211,6 +212,26 @@ class PracticeWindowTest : public QObject
         QTest::mouseClick(w->cmdGrade, Qt::LeftButton);
         QCOMPARE(recorded.size(), 2);
         QCOMPARE(w->labScore->text(), QStringLiteral("本题分值：30    考生得分：%1").arg(marks));
+    }
+
+    // The design question: the reference program compiled and run in the editor writes its result file into the
+    // working folder, and 评分 reads it there.
+    void designQuestionRunInTheEditor()
+    {
+        SKIP_UNLESS_PROGRAMS_RUN();
+        auto w = newWindow();
+        choose(*w, 3, 1);
+        FrmEditor *editor = w->editor();
+        QCOMPARE(editor->currentFile(), QStringLiteral("PROG1.C"));
+        editor->editorOf(QStringLiteral("PROG1.C"))->setText(referenceText(*w));
+        QSignalSpy ran(editor, &FrmEditor::ran);
+        editor->compileAndRun();
+        QVERIFY(ran.wait(60000));
+        QVERIFY(QFileInfo::exists(w->round()->workFolder() + QStringLiteral("/OUT.DAT")));
+        QVERIFY(!QFileInfo::exists(TestEnv::host(fixed::examineeFolder()) + QStringLiteral("/OUT.DAT")));
+        QTest::mouseClick(w->cmdGrade, Qt::LeftButton);
+        QCOMPARE(w->labScore->text(), QStringLiteral("本题分值：40    考生得分：40"));
+        QVERIFY(w->txtErrors->toPlainText().isEmpty());
     }
 
     void recordFailureIsShown()
