@@ -277,6 +277,26 @@ class PracticeWindowTest : public QObject
         QCOMPARE(w->labScore->text(), QStringLiteral("本题分值：30    考生得分：0"));
     }
 
+    // Another question, or closing the window, keeps what was typed: the working folder holds it for the next
+    // round of that question.
+    void workKeptAcrossRounds()
+    {
+        auto w = newWindow();
+        choose(*w, 1, 1);
+        const QString typed = QStringLiteral("/* 做了一半 */\n") + referenceText(*w);
+        w->editor()->editorOf(QStringLiteral("BLANK1.C"))->setText(typed);
+        choose(*w, 2, 4);
+        QCOMPARE(w->editor()->currentFile(), QStringLiteral("MODI1.C"));
+        w->editor()->editorOf(QStringLiteral("MODI1.C"))->setText(QStringLiteral("/* 改了 */\n"));
+        w->close();
+
+        auto again = newWindow();
+        choose(*again, 1, 1);
+        QCOMPARE(lf(again->editor()->editorOf(QStringLiteral("BLANK1.C"))->text()), lf(typed));
+        choose(*again, 2, 4);
+        QCOMPARE(lf(again->editor()->editorOf(QStringLiteral("MODI1.C"))->text()), QStringLiteral("/* 改了 */\n"));
+    }
+
     void explanationWindow()
     {
         auto w = newWindow();

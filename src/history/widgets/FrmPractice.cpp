@@ -304,10 +304,7 @@ void FrmPractice::cmdConstrue_Click()
 
 void FrmPractice::closeEvent(QCloseEvent *event)
 {
-    if (m_editor) {
-        m_editor->saveAllQuietly(); // the working folder keeps the program for a later round
-        closeEditor();
-    }
+    closeEditor();
     event->accept();
     Q_EMIT closed();
 }
@@ -342,6 +339,7 @@ void FrmPractice::clearResult()
 void FrmPractice::closeEditor()
 {
     if (m_editor) {
+        m_editor->saveAllQuietly(); // the working folder keeps the program for a later round
         m_editor->closeQuietly();
         m_editor = nullptr;
     }

@@ -91,6 +91,7 @@ class FrmPractice : public QWidget
     history::PracticeChoice chosen() const;
     void showRound();
     void clearResult();
+    /// Saves the editor's changes into the working folder and closes it.
     void closeEditor();
 
     PracticeSupport m_support;
