@@ -16,11 +16,13 @@
 #include "platform/Paths.h"
 #include "platform/widgets/Placement.h"
 #include "platform/widgets/Program.h"
+#include "review/SecondOpinion.h"
 #include "review/widgets/frmGrade.h"
 #include "startup/ExamClock.h"
 #include "startup/Globals.h"
 #include "startup/Main.h"
 #include "startup/Public.h"
+#include "startup/Questions.h"
 
 #include <QApplication>
 #include <array>
@@ -91,6 +93,21 @@ ui::PracticeSupport practiceSupport()
     return s;
 }
 
+// What the results window's second opinion judges: the paper's questions as graded, page by page.
+review::ResultsOpinion resultsOpinion()
+{
+    const GlobalState &g = G();
+    review::ResultsOpinion opinion;
+    for (std::size_t i = 0; i < opinion.pages.size() && i < questions().size(); ++i) {
+        const std::shared_ptr<ClsSet> &set = g.*(questions()[i].set);
+        const std::shared_ptr<TcScoreClss> &record = g.*(questions()[i].score);
+        if (set && record) {
+            opinion.pages[i] = review::opinionQuestion(*set, *record, g.ResTempFolder);
+        }
+    }
+    return opinion;
+}
+
 } // namespace
 
 ExamSession::ExamSession(QObject *parent) : QObject(parent)
@@ -150,7 +167,7 @@ void ExamSession::showDesk()
 
 void ExamSession::showResults()
 {
-    auto *results = new ui::frmGrade(ui::resultsWebPane()); // deletes itself when closed
+    auto *results = new ui::frmGrade(ui::resultsWebPane(), resultsOpinion()); // deletes itself when closed
     connect(results, &ui::frmGrade::backToExam, this, [this] { showDesk(); });
     connect(results, &ui::frmGrade::leftToLogin, this, [this] { showLogin(); });
     results->show();
