@@ -7,12 +7,15 @@
 #include "grading/HandIn.h"
 #include "grading/HandInCheck.h"
 #include "grading/ProgramRunner.h"
+#include "history/ExamRecording.h"
+#include "history/HistoryStore.h"
 #include "history/widgets/FrmPractice.h"
 #include "online/widgets/WebPane.h"
 #include "paper/PaperDraw.h"
 #include "paper/widgets/frmLogin.h"
 #include "paper/widgets/frmSplash.h"
 #include "paper/widgets/frmSplashNote.h"
+#include "platform/Dialogs.h"
 #include "platform/Paths.h"
 #include "platform/widgets/Placement.h"
 #include "platform/widgets/Program.h"
@@ -25,6 +28,7 @@
 #include "startup/Questions.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <array>
 #include <optional>
 
@@ -90,7 +94,39 @@ ui::PracticeSupport practiceSupport()
     const GlobalState &g = G();
     ui::PracticeSupport s;
     s.candidate = {g.TestNumber, g.TestName};
+    s.notebook = [] {
+        history::HistoryStore store;
+        return store.open() ? store.notebook() : QList<history::NotebookEntry>{};
+    };
+    s.record = [](const history::ExamRecord &attempt) {
+        history::HistoryStore store;
+        if (store.open() && store.record(attempt) > 0) {
+            return QString();
+        }
+        return store.error();
+    };
     return s;
+}
+
+// Records the graded hand-in that the score records of G() hold in the user's history. False with the reason when
+// the history could not be opened or written.
+bool recordGradedHandIn(QString &reason)
+{
+    const GlobalState &g = G();
+    history::Attempt attempt;
+    attempt.ticket = g.TestNumber;
+    attempt.name = g.TestName;
+    attempt.set = g.PaperNO;
+    // Time used: a full exam clock's time less what the clock had left at the hand-in.
+    attempt.secondsUsed = g.ClockReader ? SetTime().TimeLong() - g.ClockReader->TimeLong() : 0;
+    attempt.mode = history::Mode::Exam;
+    attempt.handedIn = QDateTime::currentDateTime();
+    history::HistoryStore store;
+    if (store.open() && store.record(history::examRecord(attempt, {g.gScoreBlank, g.gScoreModi, g.gScoreProg})) > 0) {
+        return true;
+    }
+    reason = store.error();
+    return false;
 }
 
 // What the results window's second opinion judges: the paper's questions as graded, page by page.
@@ -213,7 +249,20 @@ ui::FrmPractice *ExamSession::practice() const
 HandInResult ExamSession::handIn()
 {
     const GlobalState &g = G();
-    return HandIn(g.ClockReader ? g.ClockReader->TimeStr() : QString());
+    const HandInResult result = HandIn(g.ClockReader ? g.ClockReader->TimeStr() : QString());
+    if (result.outcome == HandInOutcome::Graded) {
+        // The history never stands in the way of the results: a failure is logged every time and told once per
+        // run, and the results window opens all the same.
+        if (QString reason; !recordGradedHandIn(reason)) {
+            qWarning("zelt: the graded hand-in could not be recorded in the history: %s", qUtf8Printable(reason));
+            if (!m_historyFailureShown) {
+                m_historyFailureShown = true;
+                dialogs().message(QStringLiteral("成绩记录无法保存：") + reason, QStringLiteral("信息提示"),
+                                  Dialogs::Buttons::Ok, Dialogs::Icon::Exclamation);
+            }
+        }
+    }
+    return result;
 }
 
 bool ExamSession::saveForSessionEnd()

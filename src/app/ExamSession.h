@@ -72,6 +72,7 @@ class ExamSession : public QObject
     std::unique_ptr<ui::ExamDesk> m_desk;
     QPointer<ui::FrmPractice> m_practice;
     QPointer<QWidget> m_practiceOpener; ///< hidden while practice is open, shown again when it closes
+    bool m_historyFailureShown = false; ///< the history could not record a hand-in, and the candidate was told
 };
 
 } // namespace zelt

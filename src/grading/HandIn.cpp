@@ -85,6 +85,7 @@ void ClearScores()
 void FillScore(TcScoreClss &record, const TcGrade::GradedQuestion &graded, const QString &n)
 {
     record.setErrorStr(graded.gPointErrors);
+    record.setPointScores(graded.gPointScores);
     const QuestionInfo *q = questionByNumber(n);
     record.setFullScore(paperFullMarks);
     record.setPrsFullScore(q ? q->fullMarks : 30);

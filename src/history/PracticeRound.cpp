@@ -3,7 +3,7 @@
 #include "grading/HandIn.h"
 #include "grading/ProgramRunner.h"
 #include "grading/TcScoreClss.h"
-#include "history/GradedPoints.h"
+#include "history/ExamRecording.h"
 #include "paper/QuestionSet.h"
 #include "platform/AppLayout.h"
 #include "platform/Failure.h"
@@ -189,16 +189,14 @@ PracticeResult PracticeRound::grade(const Candidate &who) const
     FillScore(*r.record, r.graded, q.Number());
     r.page = review::PageOf(*r.record, m_choice.question);
 
-    ExamRecord &a = r.attempt;
-    a.handedIn = QDateTime::currentDateTime();
-    a.ticket = who.ticket;
-    a.name = who.name;
-    a.set = m_choice.set;
-    std::optional<qint16> *marks[] = {&a.blank, &a.modi, &a.prog};
-    *marks[m_choice.question - 1] = r.graded.gGradeTotal;
-    a.secondsUsed = static_cast<int>(m_started.isValid() ? m_started.elapsed() / 1000 : 0);
-    a.mode = Mode::Practice;
-    a.points = pointRecords(m_choice.question, r.graded);
+    Attempt attempt;
+    attempt.ticket = who.ticket;
+    attempt.name = who.name;
+    attempt.set = m_choice.set;
+    attempt.secondsUsed = static_cast<int>(m_started.isValid() ? m_started.elapsed() / 1000 : 0);
+    attempt.mode = Mode::Practice;
+    attempt.handedIn = QDateTime::currentDateTime();
+    r.attempt = questionRecord(attempt, m_choice.question, r.graded);
     return r;
 }
 

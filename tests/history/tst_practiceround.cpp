@@ -5,6 +5,7 @@
 #include "TestEnv.h"
 
 #include "grading/TcScoreClss.h"
+#include "history/HistoryStore.h"
 #include "history/PracticeRound.h"
 #include "paper/BankPacker.h"
 #include "paper/QuestionSet.h"
@@ -312,6 +313,39 @@ class PracticeRoundTest : public QObject
             QVERIFY(r.page.errorText.contains(QStringLiteral("您做的答案是：")));
             QVERIFY(r.page.errorText.contains(QStringLiteral("正确的答案是：")));
         }
+    }
+
+    // Attempts go into the history as practice: only the practised question's marks, no total, its points; a point
+    // missed and later earned is mastered, so the notebook has nothing left to practise.
+    void recordedAsPractice()
+    {
+        PracticeRound round({2, 2}, bankDir, workRoot);
+        QVERIFY(round.open().ok());
+        const PracticeResult missed = round.grade({QStringLiteral("240100010001"), QStringLiteral("张三")});
+        writeReference(round);
+        const PracticeResult earned = round.grade({QStringLiteral("240100010001"), QStringLiteral("张三")});
+
+        HistoryStore store(env->root() + QStringLiteral("/history.sqlite"));
+        QVERIFY2(store.open(), qPrintable(store.error()));
+        QVERIFY2(store.record(missed.attempt) > 0, qPrintable(store.error()));
+        QVERIFY(nextUnmastered(store.notebook()) == (PracticeChoice{2, 2}));
+        QVERIFY2(store.record(earned.attempt) > 0, qPrintable(store.error()));
+
+        const QList<ExamRecord> exams = store.exams();
+        QCOMPARE(exams.size(), 2);
+        for (const ExamRecord &e : exams) {
+            QCOMPARE(e.mode, Mode::Practice);
+            QCOMPARE(e.set, 2);
+            QCOMPARE(e.ticket, QStringLiteral("240100010001"));
+            QVERIFY(!e.blank && e.modi && !e.prog && !e.total);
+        }
+        QCOMPARE(int(*exams[0].modi), 0);
+        QCOMPARE(int(*exams[1].modi), 30);
+        QCOMPARE(store.points(exams[0].id).size(), missed.attempt.points.size());
+        QVERIFY(!store.points(exams[0].id).isEmpty());
+        const QList<NotebookEntry> notebook = store.notebook();
+        QCOMPARE(notebook.size(), missed.attempt.points.size());
+        QVERIFY(!nextUnmastered(notebook));
     }
 
     void explanationOfAnySet()

@@ -49,7 +49,6 @@ class PracticeWindowTest : public QObject
 
   private:
     std::unique_ptr<TestEnv> env;
-    std::unique_ptr<EnvGuard> dataHome;
     QString bankDir;
     QList<ExamRecord> recorded;
     QList<NotebookEntry> notebook;
@@ -91,7 +90,6 @@ class PracticeWindowTest : public QObject
     {
         env = std::make_unique<TestEnv>();
         env->dialogs().strict = true;
-        dataHome = std::make_unique<EnvGuard>("XDG_DATA_HOME", (env->root() + QStringLiteral("/data")).toUtf8());
         bankDir = env->root() + QStringLiteral("/bank");
         VERIFY_SUCCEEDS(
             bank::packBank(QStringLiteral(ZELT_SOURCE_DIR "/bank/TC001"), bankDir + QStringLiteral("/TC001.zip")));
@@ -110,7 +108,6 @@ class PracticeWindowTest : public QObject
             }
         }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        dataHome.reset();
         env.reset();
     }
 
