@@ -16,7 +16,7 @@
 #include "platform/widgets/Program.h"
 #include "review/widgets/frmGrade.h"
 #include "startup/ExamClock.h"
-#include "startup/Globals.h"
+#include "startup/ExamState.h"
 #include "startup/Main.h"
 #include "startup/Public.h"
 
@@ -37,10 +37,9 @@ template <typename Window> Window *showNew(Window *w)
 }
 
 // The three question sets of the paper in this run, in question order.
-std::array<const ClsSet *, 3> paperSets()
+std::array<const ClsSet *, 3> paperSets(const ExamState &state)
 {
-    const GlobalState &g = G();
-    return {g.BlankSet.get(), g.ModiSet.get(), g.ProgSet.get()};
+    return {state.BlankSet.get(), state.ModiSet.get(), state.ProgSet.get()};
 }
 
 QString examineeHostFolder()
@@ -50,21 +49,21 @@ QString examineeHostFolder()
 
 // What the desk's code editor works with: the program files of the paper, their markers, the compiler and the
 // check before the hand-in.
-ui::EditorSupport editorSupport()
+ui::EditorSupport editorSupport(const ExamState &state)
 {
     ui::EditorSupport s;
     s.examineeFolder = examineeHostFolder;
-    s.fileNames = [] {
+    s.fileNames = [&state] {
         QStringList names;
-        for (const ClsSet *set : paperSets()) {
+        for (const ClsSet *set : paperSets(state)) {
             const std::optional<runner::QuestionFiles> files = set ? runner::questionFiles(*set) : std::nullopt;
             names << (files ? files->sourceName : QString());
         }
         return names;
     };
-    s.makeService = []() -> std::unique_ptr<editor::CodeService> {
+    s.makeService = [&state]() -> std::unique_ptr<editor::CodeService> {
         QHash<QString, QString> markers;
-        for (const ClsSet *set : paperSets()) {
+        for (const ClsSet *set : paperSets(state)) {
             if (const std::optional<runner::QuestionFiles> files = set ? runner::questionFiles(*set) : std::nullopt;
                 files && !files->marker.isEmpty()) {
                 markers.insert(files->sourceName, files->marker);
@@ -72,8 +71,8 @@ ui::EditorSupport editorSupport()
         }
         return std::make_unique<editor::EditorRun>(examineeHostFolder(), markers);
     };
-    s.handInWarnings = [](const QStringList &unsaved) {
-        const auto sets = paperSets();
+    s.handInWarnings = [&state](const QStringList &unsaved) {
+        const auto sets = paperSets(state);
         return editor::handInWarnings(editor::handInFiles(sets[0], sets[1], sets[2], examineeHostFolder()), unsaved);
     };
     return s;
@@ -83,8 +82,8 @@ ui::EditorSupport editorSupport()
 
 ExamSession::ExamSession(QObject *parent) : QObject(parent)
 {
-    m_desk = std::make_unique<ui::ExamDesk>([this] { return handIn(); });
-    m_desk->setEditorSupport(editorSupport());
+    m_desk = std::make_unique<ui::ExamDesk>(m_state, [this] { return handIn(); });
+    m_desk->setEditorSupport(editorSupport(m_state));
     connect(m_desk.get(), &ui::ExamDesk::graded, this, [this] { showResults(); });
 }
 
@@ -92,7 +91,7 @@ ExamSession::~ExamSession() = default;
 
 bool ExamSession::openFirstWindow()
 {
-    switch (firstWindow()) {
+    switch (firstWindow(m_state)) {
     case FirstWindow::Splash:
         showSplash();
         return true;
@@ -107,21 +106,21 @@ bool ExamSession::openFirstWindow()
 
 void ExamSession::showSplash()
 {
-    auto *splash = showNew(new ui::frmSplash(prepareDosFolderAtLogin));
+    auto *splash = showNew(new ui::frmSplash(m_state, prepareDosFolderAtLogin));
     connect(splash, &ui::frmSplash::loginChosen, this, [this] { showLogin(); });
     connect(splash, &ui::frmSplash::cancelled, this, [this] { leave(); });
 }
 
 void ExamSession::showLogin()
 {
-    auto *login = showNew(new ui::frmLogin);
+    auto *login = showNew(new ui::frmLogin(m_state));
     connect(login, &ui::frmLogin::loggedIn, this, [this] { showNotice(); });
     connect(login, &ui::frmLogin::cancelled, this, [this] { leave(); });
 }
 
 void ExamSession::showNotice()
 {
-    auto *notice = showNew(new ui::frmSplashNote);
+    auto *notice = showNew(new ui::frmSplashNote(m_state));
     connect(notice, &ui::frmSplashNote::paperOpened, this, [this] { showDesk(); });
     connect(notice, &ui::frmSplashNote::leftWithoutPaper, this, [this] { showLogin(); });
 }
@@ -133,7 +132,7 @@ void ExamSession::showDesk()
 
 void ExamSession::showResults()
 {
-    auto *results = new ui::frmGrade(ui::resultsWebPane()); // deletes itself when closed
+    auto *results = new ui::frmGrade(m_state, ui::resultsWebPane(m_state.ResFolder)); // deletes itself when closed
     connect(results, &ui::frmGrade::backToExam, this, [this] { showDesk(); });
     connect(results, &ui::frmGrade::leftToLogin, this, [this] { showLogin(); });
     results->show();
@@ -141,8 +140,7 @@ void ExamSession::showResults()
 
 HandInResult ExamSession::handIn()
 {
-    const GlobalState &g = G();
-    return HandIn(g.ClockReader ? g.ClockReader->TimeStr() : QString());
+    return HandIn(m_state, m_state.ClockReader ? m_state.ClockReader->TimeStr() : QString());
 }
 
 bool ExamSession::saveForSessionEnd()
@@ -151,11 +149,10 @@ bool ExamSession::saveForSessionEnd()
         bar->tmrTest->stop();
     }
     m_desk->saveEditorWork(); // before the save copies the examinee folder
-    const GlobalState &g = G();
-    if (!g.ClockReader || g.PaperNO < 1) {
+    if (!m_state.ClockReader || m_state.PaperNO < 1) {
         return true; // no paper in this run: what is on disk stays as it is
     }
-    return SaveExamState(); // the examinee folder stays: the program ends, the candidate does not leave
+    return SaveExamState(m_state); // the examinee folder stays: the program ends, the candidate does not leave
 }
 
 void ExamSession::leave()

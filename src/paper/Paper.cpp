@@ -3,10 +3,9 @@
 #include "paper/BankSettings.h"
 #include "paper/QuestionSet.h"
 #include "paper/VBUnzBas.h"
-#include "platform/AppLayout.h"
 #include "platform/Paths.h"
+#include "startup/ExamState.h"
 #include "startup/FileServices.h"
-#include "startup/Globals.h"
 #include "startup/IniFile.h"
 #include "startup/Questions.h"
 
@@ -21,61 +20,60 @@ namespace
 {
 
 // An index path must stay inside the unpack folder; an empty list element is kept (it names the folder itself).
-QString fullPath(const QString &relative)
+QString fullPath(const ExamState &state, const QString &relative)
 {
     if (!relative.isEmpty() && !paths::isContainedRelative(relative)) {
         throw Failure(QStringLiteral("题库索引中的路径越出解压文件夹: ") + relative);
     }
-    return G().ResTempFolder + relative;
+    return state.ResTempFolder + relative;
 }
 
-QStringList fullPaths(const QString &value)
+QStringList fullPaths(const ExamState &state, const QString &value)
 {
     QStringList out;
     const QStringList parts = value.split(QLatin1Char('*'));
     for (const QString &p : parts) {
-        out.append(fullPath(p));
+        out.append(fullPath(state, p));
     }
     return out;
 }
 
 } // namespace
 
-void FillBuildSet(BuildSet &builder, const QString &section)
+void FillBuildSet(const ExamState &state, BuildSet &builder, const QString &section)
 {
-    const QString ini = G().DownloadIni;
+    const QString ini = state.DownloadIni();
     const auto text = [&](const QString &key) {
         const QString v = ReadIni(section, key, ini);
-        return v.isEmpty() ? QString() : fullPath(v);
+        return v.isEmpty() ? QString() : fullPath(state, v);
     };
     builder.setTestTM(text(QStringLiteral("tm")));
     builder.setTestDFD(text(QStringLiteral("dfd")));
     builder.setTestPX(text(QStringLiteral("px")));
     const QString twj = ReadIni(section, QStringLiteral("twj"), ini);
     if (!twj.isEmpty()) {
-        builder.setTestTWJ(fullPaths(twj));
+        builder.setTestTWJ(fullPaths(state, twj));
     }
     const QString da = ReadIni(section, QStringLiteral("da"), ini);
     if (!da.isEmpty()) {
-        builder.setTestDA(fullPaths(da));
+        builder.setTestDA(fullPaths(state, da));
     }
     const QString fj = ReadIni(section, QStringLiteral("fj"), ini);
     if (!fj.isEmpty()) {
-        builder.setTestFJ(fullPaths(fj));
+        builder.setTestFJ(fullPaths(state, fj));
     }
 }
 
-void ClearSets()
+void ClearSets(ExamState &state)
 {
-    GlobalState &g = G();
-    g.BlankSet.reset();
-    g.ModiSet.reset();
-    g.ProgSet.reset();
+    state.BlankSet.reset();
+    state.ModiSet.reset();
+    state.ProgSet.reset();
 }
 
-bool MarkerFound()
+bool MarkerFound(const ExamState &state)
 {
-    const QString log = paths::join(G().MarkerFolder, bank::markerLogName());
+    const QString log = paths::join(state.MarkerFolder(), bank::markerLogName());
     if (!FileExists(log)) {
         return false;
     }
@@ -84,16 +82,15 @@ bool MarkerFound()
     return content.contains(bank::markerText());
 }
 
-void BuildAllSets()
+void BuildAllSets(ExamState &state)
 {
-    ClearSets();
-    GlobalState &g = G();
+    ClearSets(state);
     for (const QuestionInfo &q : questions()) {
         auto builder = std::make_shared<BuildSet>();
-        FillBuildSet(*builder, q.Section());
+        FillBuildSet(state, *builder, q.Section());
         auto set = std::make_shared<ClsSet>();
         set->BuildSets(builder);
-        g.*(q.set) = set;
+        state.*(q.set) = set;
     }
 }
 
@@ -127,14 +124,15 @@ QString SetOpened::description() const
     return describe(error) + (detail.isEmpty() ? QString() : QStringLiteral(": ") + detail);
 }
 
-SetOpened openSet(const QString &zip, const QString &targetDir)
+SetOpened openSet(ExamState &state, const QString &zip, const QString &unpackFolder)
 {
+    state.ResTempFolder = unpackFolder;
     if (zip.isEmpty() || !FileExists(zip)) {
         return {SetOpenError::MissingArchive, {}};
     }
     const std::optional<VBUnzBas::UnzipFailure> failure =
-        VBUnzBas::UnzipArchive(VBUnzBas::settingsForDraw(zip, targetDir)).failure;
-    const bool marker = MarkerFound();
+        VBUnzBas::UnzipArchive(VBUnzBas::settingsForDraw(zip, unpackFolder)).failure;
+    const bool marker = MarkerFound(state);
     if (failure) {
         switch (failure->fault()) {
         case VBUnzBas::UnzFault::NoArchive:
@@ -153,28 +151,23 @@ SetOpened openSet(const QString &zip, const QString &targetDir)
     if (!marker) {
         return {SetOpenError::MarkerFailed, {}};
     }
-    if (!FileExists(G().DownloadIni)) {
+    if (!FileExists(state.DownloadIni())) {
         return {SetOpenError::NoIndex, {}};
     }
-    if (const std::optional<QString> f = failureOf([] { BuildAllSets(); })) {
+    if (const std::optional<QString> f = failureOf([&] { BuildAllSets(state); })) {
         return {SetOpenError::NoIndex, *f};
     }
     return {};
 }
 
-SetOpened openSetForTool(int n, const QString &bankFolder, const QString &unpackFolder)
+SetOpened openSetForTool(ExamState &state, int n, const QString &bankFolder, const QString &unpackFolder)
 {
     if (n < 1 || n > bank::setCount) {
         return {SetOpenError::BadNumber, {}};
     }
-    GlobalState &g = G();
     QDir(unpackFolder).removeRecursively();
     QDir().mkpath(unpackFolder);
-    g.ResTempFolder = unpackFolder + QLatin1Char('/');
-    g.DownloadIni =
-        unpackFolder + QLatin1Char('/') + QString(layout::setIndexName()).replace(QLatin1Char('\\'), QLatin1Char('/'));
-    g.MarkerFolder = unpackFolder + QLatin1Char('/') + layout::setInfoName();
-    return openSet(bankFolder + QLatin1Char('/') + bank::archiveName(n), g.ResTempFolder);
+    return openSet(state, bankFolder + QLatin1Char('/') + bank::archiveName(n), unpackFolder + QLatin1Char('/'));
 }
 
 } // namespace zelt

@@ -19,10 +19,10 @@ namespace zelt::ui
 namespace
 {
 
-QString fileText(QString (zelt::TcScoreClss::*path)() const)
+QString fileText(ExamState &state, QString (zelt::TcScoreClss::*path)() const)
 {
     try {
-        return review::LoadPlainText((review::ViewRecord().*path)());
+        return review::LoadPlainText((review::ViewRecord(state).*path)());
     } catch (const std::exception &) {
         return QString(); // a record without a question set
     }
@@ -35,7 +35,7 @@ QString frmConstrue::designCaption()
     return QStringLiteral("试题评析(") + site::host() + QLatin1Char(')');
 }
 
-frmConstrue::frmConstrue(QWidget *parent) : QDialog(parent)
+frmConstrue::frmConstrue(ExamState &state, QWidget *parent) : QDialog(parent), m_state(state)
 {
     setObjectName(QStringLiteral("frmConstrue"));
     setModal(true);
@@ -87,10 +87,10 @@ frmConstrue::frmConstrue(QWidget *parent) : QDialog(parent)
 
 void frmConstrue::Form_Load()
 {
-    setWindowTitle(review::CaptionWithSet(windowTitle()));
-    const QString question = fileText(&TcScoreClss::PrgTm);
-    const QString explanation = fileText(&TcScoreClss::PrgPx);
-    if (const std::optional<QString> line = review::ConstrueTypeLine(review::ViewRecord().PrgNumber())) {
+    setWindowTitle(review::CaptionWithSet(m_state, windowTitle()));
+    const QString question = fileText(m_state, &TcScoreClss::PrgTm);
+    const QString explanation = fileText(m_state, &TcScoreClss::PrgPx);
+    if (const std::optional<QString> line = review::ConstrueTypeLine(review::ViewRecord(m_state).PrgNumber())) {
         Label1->setText(*line);
     }
     showForReading(RichTM, question);

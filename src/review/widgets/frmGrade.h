@@ -22,7 +22,8 @@ class frmGrade : public QWidget
     Q_OBJECT
 
   public:
-    explicit frmGrade(ResultsWebPane web = {}, QWidget *parent = nullptr);
+    /// The results of the exam in state.
+    explicit frmGrade(ExamState &state, ResultsWebPane web = {}, QWidget *parent = nullptr);
 
     /// The window's caption as designed, before the set number is added.
     static QString designCaption();
@@ -71,6 +72,7 @@ class frmGrade : public QWidget
     QPushButton *cmdGoBack;
     QPushButton *cmdExit;
 
+    ExamState &m_state;
     ResultsWebPane m_web;
     review::ResultsPages m_pages;
     bool m_closing = false; ///< Exit or Go back is closing the window
