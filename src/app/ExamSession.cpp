@@ -14,11 +14,13 @@
 #include "paper/widgets/frmSplashNote.h"
 #include "platform/Paths.h"
 #include "platform/widgets/Program.h"
+#include "review/SecondOpinion.h"
 #include "review/widgets/frmGrade.h"
 #include "startup/ExamClock.h"
 #include "startup/ExamState.h"
 #include "startup/Main.h"
 #include "startup/Public.h"
+#include "startup/Questions.h"
 
 #include <array>
 #include <optional>
@@ -78,6 +80,20 @@ ui::EditorSupport editorSupport(const ExamState &state)
     return s;
 }
 
+// What the results window's second opinion judges: the paper's questions as graded, page by page.
+review::ResultsOpinion resultsOpinion(const ExamState &state)
+{
+    review::ResultsOpinion opinion;
+    for (std::size_t i = 0; i < opinion.pages.size() && i < questions().size(); ++i) {
+        const std::shared_ptr<ClsSet> &set = state.*(questions()[i].set);
+        const std::shared_ptr<TcScoreClss> &record = state.*(questions()[i].score);
+        if (set && record) {
+            opinion.pages[i] = review::opinionQuestion(*set, *record, state.ResTempFolder);
+        }
+    }
+    return opinion;
+}
+
 } // namespace
 
 ExamSession::ExamSession(QObject *parent) : QObject(parent)
@@ -132,7 +148,8 @@ void ExamSession::showDesk()
 
 void ExamSession::showResults()
 {
-    auto *results = new ui::frmGrade(m_state, ui::resultsWebPane(m_state.ResFolder)); // deletes itself when closed
+    auto *results = new ui::frmGrade(m_state, ui::resultsWebPane(m_state.ResFolder),
+                                     resultsOpinion(m_state)); // deletes itself when closed
     connect(results, &ui::frmGrade::backToExam, this, [this] { showDesk(); });
     connect(results, &ui::frmGrade::leftToLogin, this, [this] { showLogin(); });
     results->show();

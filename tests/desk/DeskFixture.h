@@ -1,7 +1,7 @@
 #pragma once
 
 // A small drawn paper for the exam-desk tests: three question sets in a host folder, the candidate's files in the
-// examinee folder, a clock and the candidate's data in G().
+// examinee folder, a clock and the candidate's data in the exam state.
 
 #include "TestEnv.h"
 

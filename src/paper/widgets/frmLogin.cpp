@@ -3,8 +3,6 @@
 #include "paper/Login.h"
 #include "platform/widgets/PictureButton.h"
 
-#include <QCloseEvent>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -51,6 +49,7 @@ frmLogin::frmLogin(ExamState &state, QWidget *parent)
     cmdCancel = new PictureButton(QStringLiteral(":/login/button-secondary.svg"), QStringLiteral("取 消"), this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     cmdCancel->resize(128, 40);
+    setKeyButtons(cmdOK, cmdCancel);
 
     Label1 = label(this, "Label1", QStringLiteral("密码"), QRect(48, 240, 80, 32));
     QFont captionFont = Label1->font();
@@ -138,33 +137,6 @@ void frmLogin::cmdCancel_Click()
     close();
     loginCancel(m_state);
     Q_EMIT cancelled();
-}
-
-void frmLogin::keyPressEvent(QKeyEvent *event)
-{
-    // Text boxes pass Enter and Esc on: Enter is OK and Esc is Cancel wherever the focus is.
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        cmdCancel->click();
-        return;
-    }
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        event->accept();
-        cmdOK->click();
-        return;
-    }
-    PictureForm::keyPressEvent(event);
-}
-
-void frmLogin::closeEvent(QCloseEvent *event)
-{
-    // Closed from outside (the window manager's close command): the same as Cancel, so the exam is kept.
-    if (event->spontaneous()) {
-        event->ignore();
-        cmdCancel->click();
-        return;
-    }
-    PictureForm::closeEvent(event);
 }
 
 } // namespace zelt::ui

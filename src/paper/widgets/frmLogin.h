@@ -45,10 +45,6 @@ class frmLogin : public PictureForm
     void cmdOK_Click();
     void cmdCancel_Click();
 
-  protected:
-    void keyPressEvent(QKeyEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
-
   private:
     void Form_Load();
 

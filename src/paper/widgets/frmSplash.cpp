@@ -4,8 +4,6 @@
 #include "platform/widgets/PictureButton.h"
 #include "startup/FixedPaths.h"
 
-#include <QCloseEvent>
-#include <QKeyEvent>
 
 namespace zelt::ui
 {
@@ -30,6 +28,7 @@ frmSplash::frmSplash(ExamState &state, std::function<void()> prepareDosFolder, Q
     connect(cmdLogin, &QAbstractButton::clicked, this, &frmSplash::cmdLogin_Click);
     connect(cmdCancel, &QAbstractButton::clicked, this, &frmSplash::cmdCancel_Click);
     setTabOrder(cmdLogin, cmdCancel);
+    setKeyButtons(cmdLogin, cmdCancel);
     cmdLogin->setFocus();
 }
 
@@ -44,32 +43,6 @@ void frmSplash::cmdCancel_Click()
 {
     close();
     Q_EMIT cancelled();
-}
-
-void frmSplash::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        cmdCancel->click();
-        return;
-    }
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        event->accept();
-        cmdLogin->click();
-        return;
-    }
-    PictureForm::keyPressEvent(event);
-}
-
-void frmSplash::closeEvent(QCloseEvent *event)
-{
-    // Closed from outside (the window manager's close command): the same as the cancel button.
-    if (event->spontaneous()) {
-        event->ignore();
-        cmdCancel->click();
-        return;
-    }
-    PictureForm::closeEvent(event);
 }
 
 } // namespace zelt::ui

@@ -35,10 +35,6 @@ class frmSplash : public PictureForm
     void cmdLogin_Click();
     void cmdCancel_Click();
 
-  protected:
-    void keyPressEvent(QKeyEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
-
   private:
     ExamState &m_state;
     std::function<void()> m_prepareDosFolder;

@@ -1,6 +1,8 @@
 #include "platform/widgets/PictureForm.h"
 
+#include <QCloseEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QScreen>
 
@@ -63,6 +65,37 @@ void PictureForm::showEvent(QShowEvent *event)
         frame.moveCenter(screen->availableGeometry().center());
         move(frame.topLeft());
     }
+}
+
+void PictureForm::setKeyButtons(QAbstractButton *ok, QAbstractButton *cancel)
+{
+    m_ok = ok;
+    m_cancel = cancel;
+}
+
+void PictureForm::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && m_cancel) {
+        event->accept();
+        m_cancel->click();
+        return;
+    }
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && m_ok) {
+        event->accept();
+        m_ok->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void PictureForm::closeEvent(QCloseEvent *event)
+{
+    if (event->spontaneous() && m_cancel) {
+        event->ignore();
+        m_cancel->click();
+        return;
+    }
+    QWidget::closeEvent(event);
 }
 
 } // namespace zelt::ui

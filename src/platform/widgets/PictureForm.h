@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QAbstractButton>
+#include <QPointer>
 #include <QSvgRenderer>
 #include <QWidget>
 
@@ -21,14 +23,21 @@ class PictureForm : public QWidget
 
     /// True when the picture was loaded.
     bool hasPicture() const { return m_picture.isValid(); }
+    /// Makes the window answer like a dialog: Enter clicks ok, Esc clicks cancel, wherever the focus is (text boxes
+    /// pass both keys on), and a close from outside (the window manager's close command) clicks cancel instead.
+    void setKeyButtons(QAbstractButton *ok, QAbstractButton *cancel);
 
   protected:
     void paintEvent(QPaintEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
   private:
     QSvgRenderer m_picture;
     bool m_placed = false;
+    QPointer<QAbstractButton> m_ok;
+    QPointer<QAbstractButton> m_cancel;
 };
 
 } // namespace zelt::ui

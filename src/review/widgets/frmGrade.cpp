@@ -24,6 +24,9 @@
 #include <QTableWidget>
 #include <QTextEdit>
 #include <array>
+#include <exception>
+#include <future>
+#include <utility>
 
 namespace zelt::ui
 {
@@ -65,8 +68,8 @@ QString frmGrade::designCaption()
     return QStringLiteral("考试成绩(") + site::host() + QLatin1Char(')');
 }
 
-frmGrade::frmGrade(ExamState &state, ResultsWebPane web, QWidget *parent)
-    : QWidget(parent, Qt::Window), m_state(state), m_web(std::move(web)), m_pages(state)
+frmGrade::frmGrade(ExamState &state, ResultsWebPane web, std::optional<review::ResultsOpinion> opinion, QWidget *parent)
+    : QWidget(parent, Qt::Window), m_state(state), m_web(std::move(web)), m_opinion(std::move(opinion)), m_pages(state)
 {
     setObjectName(QStringLiteral("frmGrade"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -155,6 +158,16 @@ frmGrade::frmGrade(ExamState &state, ResultsWebPane web, QWidget *parent)
     cmdConstrue = button(Picture2, "cmdConstrue", QStringLiteral("评  析"), 1440, 120, 1215, 375);
     cmdGoBack = button(Picture2, "cmdGoBack", QStringLiteral("返  回"), 2760, 120, 1215, 375);
     cmdExit = button(Picture2, "cmdExit", QStringLiteral("退  出"), 4080, 120, 1215, 375);
+    // Room for the opinion only where some page has points to judge; otherwise the window keeps its design.
+    bool anyAsked = false;
+    for (std::size_t i = 0; m_opinion && i < m_opinionAsked.size(); ++i) {
+        const std::optional<review::OpinionQuestion> &q = m_opinion->pages[i];
+        m_opinionAsked[i] = q && review::hasJudgeablePoints(*q);
+        anyAsked = anyAsked || m_opinionAsked[i];
+    }
+    if (anyAsked) {
+        makeRoomForOpinion();
+    }
 
     connect(cmdPre, &QPushButton::clicked, this, &frmGrade::cmdPre_Click);
     connect(cmdNext, &QPushButton::clicked, this, &frmGrade::cmdNext_Click);
@@ -166,6 +179,107 @@ frmGrade::frmGrade(ExamState &state, ResultsWebPane web, QWidget *parent)
     connect(cmdExit, &QPushButton::clicked, this, &frmGrade::cmdExit_Click);
 
     Form_Load();
+    startOpinion();
+}
+
+frmGrade::~frmGrade()
+{
+    stopOpinion();
+    if (m_opinionRuns.valid()) {
+        m_opinionRuns.wait();
+    }
+}
+
+// The opinion takes a band below the error information: the window, the question frame and the web pane over it
+// grow by a little, the error box gives up the rest, and the buttons move down.
+void frmGrade::makeRoomForOpinion()
+{
+    const int grow = twips(420);
+    resize(width(), height() + grow);
+    Frame1->resize(Frame1->width(), Frame1->height() + grow);
+    WebBrowser1->resize(WebBrowser1->width(), WebBrowser1->height() + grow);
+    for (QWidget *w : {Picture1, Picture2}) {
+        w->move(w->x(), w->y() + grow);
+    }
+    LabOpinion = label(Frame1, "LabOpinion", QStringLiteral("运行对照："), 360, 4215, 915, 255);
+    LabOpinion->setFont(ownFont(QApplication::font()));
+    LabOpinion->resize(LabOpinion->width(), qMax(LabOpinion->height(), LabOpinion->sizeHint().height()));
+    TxtOpinion = readingBox(Frame1, "TxtOpinion", 1320, 4215, 7755, 840);
+    m_errorBoxHeights = {twips(1335), TxtOpinion->geometry().bottom() - RTxtBox2->y() + 1};
+    WebBrowser1->raise();
+}
+
+void frmGrade::startOpinion()
+{
+    std::array<std::optional<review::OpinionQuestion>, 3> jobs;
+    bool any = false;
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+        if (m_opinionAsked[i]) {
+            jobs[i] = m_opinion->pages[i];
+            any = true;
+        }
+    }
+    if (!any) {
+        return;
+    }
+    showOpinion(m_pages.page());
+    m_opinionStop = std::make_shared<std::atomic<bool>>(false);
+    runner::Settings settings;
+    settings.stop = m_opinionStop;
+    // The destructor waits for this thread, so the window outlives every call it queues here; a call still queued
+    // when the window goes is dropped with it.
+    m_opinionRuns = std::async(std::launch::async, [this, jobs, settings] {
+        const std::optional<QString> off = review::opinionUnavailable();
+        for (std::size_t i = 0; i < jobs.size(); ++i) {
+            if (!jobs[i]) {
+                continue;
+            }
+            if (settings.stop->load()) {
+                return;
+            }
+            QString text;
+            try {
+                text = off ? *off : review::judgeQuestion(*jobs[i], settings).text();
+            } catch (const std::exception &) {
+                text = QStringLiteral("运行对照未能完成。");
+            }
+            if (settings.stop->load()) {
+                return;
+            }
+            QMetaObject::invokeMethod(
+                this,
+                [this, i, text] {
+                    m_opinionText[i] = text;
+                    showOpinion(m_pages.page());
+                },
+                Qt::QueuedConnection);
+        }
+    });
+}
+
+// The opinion of the page on display: hidden on a page without points to judge, "正在运行对照…" until its runs are
+// done.
+void frmGrade::showOpinion(int page)
+{
+    if (!TxtOpinion || page < 1 || page > static_cast<int>(m_opinionAsked.size())) {
+        return;
+    }
+    const auto i = static_cast<std::size_t>(page - 1);
+    LabOpinion->setVisible(m_opinionAsked[i]);
+    TxtOpinion->setVisible(m_opinionAsked[i]);
+    // On a page without an opinion the error box takes the band too.
+    RTxtBox2->resize(RTxtBox2->width(), m_opinionAsked[i] ? m_errorBoxHeights[0] : m_errorBoxHeights[1]);
+    const QString text = m_opinionAsked[i] ? m_opinionText[i].value_or(review::opinionPending()) : QString();
+    if (TxtOpinion->toPlainText() != text) {
+        TxtOpinion->setPlainText(text);
+    }
+}
+
+void frmGrade::stopOpinion()
+{
+    if (m_opinionStop) {
+        m_opinionStop->store(true);
+    }
 }
 
 void frmGrade::Form_Load()
@@ -227,6 +341,7 @@ void frmGrade::fillPage(const review::QuestionPage &page)
     showForReading(RTxtBox2, page.errorText);
     cmdPre->setEnabled(page.previousEnabled);
     cmdNext->setEnabled(page.nextEnabled);
+    showOpinion(page.page);
 }
 
 void frmGrade::cmdPre_Click()
@@ -255,6 +370,7 @@ void frmGrade::cmdConstrue_Click()
 void frmGrade::cmdGoBack_Click()
 {
     m_closing = true;
+    stopOpinion();
     review::GoBack(m_state);
     Q_EMIT backToExam();
     close();
@@ -263,6 +379,7 @@ void frmGrade::cmdGoBack_Click()
 void frmGrade::cmdExit_Click()
 {
     m_closing = true;
+    stopOpinion(); // before the unpacked set the runs read from is removed
     hide();
     toLogin();
     close();
@@ -280,6 +397,7 @@ void frmGrade::toLogin()
 
 void frmGrade::closeEvent(QCloseEvent *event)
 {
+    stopOpinion();
     review::ReleaseScores(m_state);
     if (!m_closing) {
         m_closing = true;

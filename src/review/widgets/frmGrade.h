@@ -1,9 +1,15 @@
 #pragma once
 
 #include "review/Results.h"
+#include "review/SecondOpinion.h"
 #include "review/widgets/ResultsWebPane.h"
 
 #include <QWidget>
+#include <array>
+#include <atomic>
+#include <future>
+#include <memory>
+#include <optional>
 
 class QGroupBox;
 class QLabel;
@@ -17,13 +23,22 @@ namespace zelt::ui
 /// The results window: the score grid, the exam total, one question page at a time with the question text and
 /// the error information, the web pane over the page, and the ways on: explanation, reference answers, back to
 /// the exam, out to the login. Where the candidate goes next is reported, not opened here.
+///
+/// Given an opinion, the page of a fill-in or correction question with missed points also shows, below the error
+/// information, what running the programs says about each missed point (TxtOpinion). The runs go on in the
+/// background from the window's opening; closing the window stops them.
 class frmGrade : public QWidget
 {
     Q_OBJECT
 
   public:
     /// The results of the exam in state.
-    explicit frmGrade(ExamState &state, ResultsWebPane web = {}, QWidget *parent = nullptr);
+    explicit frmGrade(ExamState &state, ResultsWebPane web = {},
+                      std::optional<review::ResultsOpinion> opinion = std::nullopt, QWidget *parent = nullptr);
+    /// Stops the runs of the opinion and waits for their end.
+    ~frmGrade() override;
+    frmGrade(const frmGrade &) = delete;
+    frmGrade &operator=(const frmGrade &) = delete;
 
     /// The window's caption as designed, before the set number is added.
     static QString designCaption();
@@ -49,6 +64,10 @@ class frmGrade : public QWidget
     void cmdGoBack_Click();
     void cmdExit_Click();
     void toLogin();
+    void makeRoomForOpinion();
+    void startOpinion();
+    void showOpinion(int page);
+    void stopOpinion();
 
     QGroupBox *Frame2;
     QLabel *Label3;
@@ -72,8 +91,17 @@ class frmGrade : public QWidget
     QPushButton *cmdGoBack;
     QPushButton *cmdExit;
 
+    QLabel *LabOpinion = nullptr;
+    QTextEdit *TxtOpinion = nullptr;
+
     ExamState &m_state;
     ResultsWebPane m_web;
+    std::optional<review::ResultsOpinion> m_opinion;
+    std::array<int, 2> m_errorBoxHeights{};              ///< of RTxtBox2 beside the opinion, and without it
+    std::array<bool, 3> m_opinionAsked{};                ///< per page: the page has points to judge
+    std::array<std::optional<QString>, 3> m_opinionText; ///< per page: the opinion, once the runs are done
+    std::shared_ptr<std::atomic<bool>> m_opinionStop;
+    std::future<void> m_opinionRuns;
     review::ResultsPages m_pages;
     bool m_closing = false; ///< Exit or Go back is closing the window
 };
