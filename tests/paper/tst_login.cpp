@@ -171,6 +171,25 @@ class LoginFlowTest : public QObject
         expectNoMessage(env);
     }
 
+    void loginChangesOnlyItsOwnRun()
+    {
+        TestEnv env;
+        ExamState mine;
+        ExamState other;
+        other.TestNumber = QStringLiteral("2401000999");
+        other.LoginKey = QStringLiteral("qoj");
+        QCOMPARE(loginOK(mine, QStringLiteral("2401000123"), QStringLiteral("张三"), QStringLiteral("yuf")).kind,
+                 LoginOutcome::Opened);
+        QCOMPARE(mine.TestNumber, QStringLiteral("2401000123"));
+        QCOMPARE(mine.LoginKey, QStringLiteral("yuf"));
+        QCOMPARE(other.TestNumber, QStringLiteral("2401000999"));
+        QCOMPARE(other.TestName, QString());
+        QCOMPARE(other.LoginKey, QStringLiteral("qoj"));
+        QCOMPARE(zelt::noticeView(other).ticketNumber, QStringLiteral("2401000999"));
+        QVERIFY(!zelt::noticeView(other).showDrawChoice);
+        expectNoMessage(env);
+    }
+
     void resumeRestoresTheSavedExam()
     {
         TestEnv env;

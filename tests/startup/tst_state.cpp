@@ -535,6 +535,26 @@ class StateTest : public QObject
         DeleteFolderTree(QStringLiteral("C:\\nothing")); // no failure
     }
 
+    void unpackFolderPaths_data()
+    {
+        QTest::addColumn<QString>("unpackFolder");
+        QTest::addColumn<QString>("index");
+        QTest::addColumn<QString>("marker");
+        QTest::newRow("windows") << QStringLiteral("C:\\z\\Resource\\TEMP\\")
+                                 << QStringLiteral("C:\\z\\Resource\\TEMP\\Resource\\download.ini")
+                                 << QStringLiteral("C:\\z\\Resource\\TEMP\\Resource");
+        QTest::newRow("host") << QStringLiteral("/tmp/set/") << QStringLiteral("/tmp/set/Resource/download.ini")
+                              << QStringLiteral("/tmp/set/Resource");
+    }
+    void unpackFolderPaths()
+    {
+        QFETCH(QString, unpackFolder);
+        ExamState state;
+        state.ResTempFolder = unpackFolder;
+        QTEST(state.DownloadIni(), "index");
+        QTEST(state.MarkerFolder(), "marker");
+    }
+
     void mainStart()
     {
         TestEnv env;
