@@ -119,8 +119,10 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # C library's headers and start files (libc6-dev, which gcc only recommends) build and run the candidates' programs
 # (the code editor's 编译运行, zelt-cli grade --rerun, bank verify). DOSBox runs the
 # DOS box (without it a terminal opens), the Noto CJK fonts draw the Chinese texts in their Simplified forms, Qt's
-# translations put the standard dialog buttons into Chinese; the program runs without any of these three.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "bubblewrap, gcc, libc6-dev | libc-dev")
+# translations put the standard dialog buttons into Chinese; the program runs without any of these three. The exam
+# history is an SQLite database opened through Qt's SQLite driver, a plugin loaded at run time that shlibdeps
+# cannot see: libqt6sql6-sqlite.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "bubblewrap, gcc, libc6-dev | libc-dev, libqt6sql6-sqlite")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "dosbox, fonts-noto-cjk, qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 file(READ ${ZELT_PACKAGING}/description.txt CPACK_DEBIAN_PACKAGE_DESCRIPTION)

@@ -7,11 +7,14 @@
 #include "grading/HandIn.h"
 #include "grading/HandInCheck.h"
 #include "grading/ProgramRunner.h"
+#include "history/ExamRecording.h"
+#include "history/HistoryStore.h"
 #include "online/widgets/WebPane.h"
 #include "paper/PaperDraw.h"
 #include "paper/widgets/frmLogin.h"
 #include "paper/widgets/frmSplash.h"
 #include "paper/widgets/frmSplashNote.h"
+#include "platform/Dialogs.h"
 #include "platform/Paths.h"
 #include "platform/widgets/Program.h"
 #include "review/SecondOpinion.h"
@@ -22,6 +25,7 @@
 #include "startup/Public.h"
 #include "startup/Questions.h"
 
+#include <QDateTime>
 #include <array>
 #include <optional>
 
@@ -78,6 +82,27 @@ ui::EditorSupport editorSupport(const ExamState &state)
         return editor::handInWarnings(editor::handInFiles(sets[0], sets[1], sets[2], examineeHostFolder()), unsaved);
     };
     return s;
+}
+
+// Records the graded hand-in that the score records of state hold in the user's history. False with the reason when
+// the history could not be opened or written.
+bool recordGradedHandIn(const ExamState &state, QString &reason)
+{
+    history::Attempt attempt;
+    attempt.ticket = state.TestNumber;
+    attempt.name = state.TestName;
+    attempt.set = state.PaperNO;
+    // Time used: a full exam clock's time less what the clock had left at the hand-in.
+    attempt.secondsUsed = state.ClockReader ? SetTime().TimeLong() - state.ClockReader->TimeLong() : 0;
+    attempt.mode = history::Mode::Exam;
+    attempt.handedIn = QDateTime::currentDateTime();
+    history::HistoryStore store;
+    if (store.open() &&
+        store.record(history::examRecord(attempt, {state.gScoreBlank, state.gScoreModi, state.gScoreProg})) > 0) {
+        return true;
+    }
+    reason = store.error();
+    return false;
 }
 
 // What the results window's second opinion judges: the paper's questions as graded, page by page.
@@ -157,7 +182,20 @@ void ExamSession::showResults()
 
 HandInResult ExamSession::handIn()
 {
-    return HandIn(m_state, m_state.ClockReader ? m_state.ClockReader->TimeStr() : QString());
+    const HandInResult result = HandIn(m_state, m_state.ClockReader ? m_state.ClockReader->TimeStr() : QString());
+    if (result.outcome == HandInOutcome::Graded) {
+        // The history never stands in the way of the results: a failure is logged every time and told once per
+        // run, and the results window opens all the same.
+        if (QString reason; !recordGradedHandIn(m_state, reason)) {
+            qWarning("zelt: the graded hand-in could not be recorded in the history: %s", qUtf8Printable(reason));
+            if (!m_historyFailureShown) {
+                m_historyFailureShown = true;
+                dialogs().message(QStringLiteral("成绩记录无法保存：") + reason, QStringLiteral("信息提示"),
+                                  Dialogs::Buttons::Ok, Dialogs::Icon::Exclamation);
+            }
+        }
+    }
+    return result;
 }
 
 bool ExamSession::saveForSessionEnd()

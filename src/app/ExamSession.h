@@ -62,6 +62,7 @@ class ExamSession : public QObject
   private:
     ExamState m_state;
     std::unique_ptr<ui::ExamDesk> m_desk;
+    bool m_historyFailureShown = false; ///< the history could not record a hand-in, and the candidate was told
 };
 
 } // namespace zelt

@@ -83,6 +83,7 @@ void ClearScores(ExamState &state)
 void FillScore(TcScoreClss &record, const TcGrade::GradedQuestion &graded, const QString &n)
 {
     record.setErrorStr(graded.gPointErrors);
+    record.setPointScores(graded.gPointScores);
     const QuestionInfo *q = questionByNumber(n);
     record.setFullScore(paperFullMarks);
     record.setPrsFullScore(q ? q->fullMarks : 30);

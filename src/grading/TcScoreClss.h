@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -22,6 +23,8 @@ class TcScoreClss
     void setPrsScore(qint16 v) { m_prsScore = v; }
     QStringList ErrorStr() const { return m_errorStr; } ///< per scoring point: empty when earned, else its error text
     void setErrorStr(const QStringList &v) { m_errorStr = v; }
+    QList<qint16> PointScores() const { return m_pointScores; } ///< per scoring point: the marks earned on it
+    void setPointScores(const QList<qint16> &v) { m_pointScores = v; }
     void BuildSets(std::shared_ptr<ClsSet> set) { m_set = std::move(set); }
     QString PrgPx() const;                            ///< TestPX of the set; fails (object not set) without one
     QString PrgTm() const;                            ///< TestTM of the set; fails (object not set) without one
@@ -38,6 +41,7 @@ class TcScoreClss
     qint16 m_prsFullScore = 0;
     qint16 m_prsScore = 0;
     QStringList m_errorStr;
+    QList<qint16> m_pointScores;
     QString m_prgNumber;
     QStringList m_prgDa;
     QStringList m_oriError;

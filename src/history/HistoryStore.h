@@ -27,6 +27,8 @@ class HistoryStore
     QString error() const;
     /// The schema version of the open database.
     int schemaVersion() const;
+    /// The schema version this program writes; open() brings every older database up to it.
+    static int currentSchemaVersion();
 
     /// Stores one attempt with its points as one transaction. Its id, or 0 with error() on failure.
     qint64 record(const ExamRecord &exam);

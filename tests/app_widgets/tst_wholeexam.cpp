@@ -12,6 +12,7 @@
 #include "desk/widgets/FrmHandInCheck.h"
 #include "desk/widgets/frmMain.h"
 #include "desk/widgets/frmSuspend.h"
+#include "history/HistoryStore.h"
 #include "online/ModIsConnect.h"
 #include "online/widgets/WebPane.h"
 #include "paper/BankPacker.h"
@@ -641,6 +642,17 @@ class WholeExamTest : public QObject
         QCOMPARE(gridRows(results), (QStringList{"|题号|本题分值|考生得分", "程序填空的分|1|30|10",
                                                  "程序修改的分|2|30|30", "程序设计的分|3|40|20"}));
         QCOMPARE(textOf(results, "Label7"), QStringLiteral("60"));
+        {
+            // Both graded hand-ins are in the candidate's history, in the test's own data folder.
+            history::HistoryStore store;
+            QVERIFY(store.defaultPath().startsWith(m_env->dataDir()));
+            QVERIFY2(store.open(), qPrintable(store.error()));
+            QStringList totals;
+            for (const history::ExamRecord &e : store.exams()) {
+                totals << QStringLiteral("%1:%2").arg(e.set).arg(e.total.value_or(-1));
+            }
+            QCOMPARE(totals, (QStringList{"8:35", "8:60"}));
+        }
         QVERIFY(results->findChild<WebPane *>(QStringLiteral("WebBrowser1"))->isVisible());
         QCOMPARE(textOf(results, "Label3"), QStringLiteral("1/3"));
         QTest::mouseClick(buttonOf(results, "cmdNext"), Qt::LeftButton);

@@ -196,6 +196,7 @@ class ScoreTest : public QObject
         QCOMPARE(r.PrsScore(), qint16(17));
         QCOMPARE(r.PrgNumber(), n);
         QCOMPARE(r.ErrorStr(), (QStringList{"", "E"}));
+        QCOMPARE(r.PointScores(), (QList<qint16>{17, 0}));
         QCOMPARE(r.OriError(), (QStringList{"a1", "a2"}));
         QCOMPARE(r.PrgDa(), (QStringList{"k1", "k2", "k3"}));
     }

@@ -44,11 +44,13 @@ TestEnv::TestEnv()
     QDir().mkpath(drives());
     QDir().mkpath(appDir());
     QDir().mkpath(runtimeDir());
+    QDir().mkpath(dataDir());
     // The runtime folder must be private to the user, or it is not used.
     QFile::setPermissions(runtimeDir(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     m_drives = std::make_unique<EnvGuard>("ZELT_DRIVES", QFile::encodeName(drives()));
     m_app = std::make_unique<EnvGuard>("ZELT_APP_DIR", QFile::encodeName(appDir()));
     m_runtime = std::make_unique<EnvGuard>("XDG_RUNTIME_DIR", QFile::encodeName(runtimeDir()));
+    m_data = std::make_unique<EnvGuard>("XDG_DATA_HOME", QFile::encodeName(dataDir()));
     zelt::resetProcessState();
     zelt::platform::setWaitFunction([](int) {});
     m_dialogs = std::make_shared<zelt::ScriptedDialogs>();
@@ -63,6 +65,7 @@ TestEnv::~TestEnv()
 {
     zelt::resetProcessState();
     m_dialogs->onUnanswered = nullptr;
+    m_data.reset();
     m_runtime.reset();
     m_app.reset();
     m_drives.reset();
@@ -83,6 +86,11 @@ QString TestEnv::appDir() const
 QString TestEnv::runtimeDir() const
 {
     return m_dir.path() + QStringLiteral("/runtime");
+}
+
+QString TestEnv::dataDir() const
+{
+    return m_dir.path() + QStringLiteral("/data");
 }
 
 QString TestEnv::host(const QString &windowsPath)

@@ -24,8 +24,9 @@ class EnvGuard
     QByteArray m_old;
 };
 
-/// A private world for one test: its own drive root, application folder and runtime folder (where the
-/// single-instance lock lies; through ZELT_DRIVES, ZELT_APP_DIR and XDG_RUNTIME_DIR), every
+/// A private world for one test: its own drive root, application folder, runtime folder (where the
+/// single-instance lock lies) and user data folder (where the exam history lies; through ZELT_DRIVES, ZELT_APP_DIR,
+/// XDG_RUNTIME_DIR and XDG_DATA_HOME), every
 /// process-wide store reset, instant waits and strict scripted dialogs: a box nobody queued an answer for fails
 /// the running test. Restores all of it when destroyed.
 class TestEnv
@@ -40,6 +41,7 @@ class TestEnv
     QString drives() const;                       ///< host path of the drive root
     QString appDir() const;                       ///< host path of the application folder
     QString runtimeDir() const;                   ///< host path of the runtime folder
+    QString dataDir() const;                      ///< host path of the user data folder
     zelt::ScriptedDialogs &dialogs() { return *m_dialogs; }
 
     /// Host path of a Windows path in this world.
@@ -55,7 +57,7 @@ class TestEnv
 
   private:
     QTemporaryDir m_dir;
-    std::unique_ptr<EnvGuard> m_drives, m_app, m_runtime;
+    std::unique_ptr<EnvGuard> m_drives, m_app, m_runtime, m_data;
     std::shared_ptr<zelt::ScriptedDialogs> m_dialogs;
 };
 

@@ -11,6 +11,7 @@
 #include "platform/Paths.h"
 #include "platform/RegularFile.h"
 #include "review/Results.h"
+#include "startup/CsvField.h"
 #include "startup/ExamState.h"
 #include "startup/FileServices.h"
 #include "startup/Questions.h"
@@ -22,7 +23,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <array>
@@ -403,22 +403,6 @@ QJsonObject asJson(const Graded &g, int set)
         o.insert(QStringLiteral("unreadable"), files);
     }
     return o;
-}
-
-// A cell as a spreadsheet reads it as text: quoted where needed, and a text it would take for a formula (one
-// starting with =, +, -, @, a tab or a carriage return, other than a plain number) prefixed with an apostrophe.
-QString csvField(const QString &text)
-{
-    static const QRegularExpression number(QStringLiteral("^[-+]?[0-9]+$"));
-    const bool formula =
-        !text.isEmpty() && QStringLiteral("=+-@\t\r").contains(text.front()) && !number.match(text).hasMatch();
-    if (!formula && !text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) &&
-        !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r'))) {
-        return text;
-    }
-    QString quoted = formula ? QLatin1Char('\'') + text : text;
-    quoted.replace(QStringLiteral("\""), QStringLiteral("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
 QString asCsvRow(const Graded &g, int set)

@@ -1,0 +1,177 @@
+#include "TestEnv.h"
+
+#include "../desk/DeskFixture.h"
+
+#include "app/ExamSession.h"
+#include "desk/widgets/ExamDesk.h"
+#include "history/HistoryStore.h"
+#include "platform/Dialogs.h"
+#include "startup/ExamState.h"
+#include "startup/FileServices.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QRegularExpression>
+#include <QtTest>
+
+using namespace zelt;
+using namespace zelt::history;
+
+namespace
+{
+
+const QString kScoreQuestion = QStringLiteral("您是否想知道考试成绩？(真实考试过程中没有此选项)");
+
+// The session with the results window stood in for.
+class CountingSession : public ExamSession
+{
+  public:
+    int resultsOpened = 0;
+    void showResults() override { ++resultsOpened; }
+};
+
+QStringList shownTexts(const ScriptedDialogs &d)
+{
+    QStringList texts;
+    for (const auto &s : d.shown) {
+        texts << s.text;
+    }
+    return texts;
+}
+
+QString describe(const PointRecord &p)
+{
+    return QStringLiteral("%1.%2 %3 %4 [%5] [%6] [%7]")
+        .arg(p.question)
+        .arg(p.point)
+        .arg(p.marks)
+        .arg(p.earned ? QStringLiteral("earned") : QStringLiteral("missed"), p.error, p.answer, p.key);
+}
+
+} // namespace
+
+// Every graded hand-in of the exam session is kept in the user's history; the history never stands in the way of
+// the results.
+class ExamHistoryTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestEnv> env;
+    std::unique_ptr<CountingSession> session;
+    /// The exam of the session.
+    ExamState &state() const { return session->state(); }
+
+    // A graded hand-in of the fixture paper with the clock at time, through the session's hand-in service.
+    void handIn(const QString &time)
+    {
+        state().ExamClock->SetReloadTime(time);
+        env->dialogs().queueAnswer(Dialogs::Answer::Yes);
+        const HandInResult result = session->handIn();
+        QCOMPARE(result.outcome, HandInOutcome::Graded);
+    }
+
+  private Q_SLOTS:
+    void init()
+    {
+        env = std::make_unique<TestEnv>();
+        session = std::make_unique<CountingSession>();
+        session->desk().setEditorSupport({});
+        deskfixture::writePaper(state(), env->root() + QStringLiteral("/set"));
+    }
+
+    void cleanup()
+    {
+        QVERIFY2(env->dialogs().answers.empty(), "an answer queued for a box that never came");
+        session.reset();
+        env.reset();
+    }
+
+    void twoGradedHandInsAddTwoRecords()
+    {
+        const QDateTime before = QDateTime::currentDateTime().addMSecs(-1);
+        handIn(QStringLiteral("00:45:00"));
+        // The candidate corrects the two blanks and hands in again later.
+        const QString found = QStringLiteral("/**********found**********/\r\n");
+        deskfixture::writeGbk(fixed::examineeFolder() + QStringLiteral("\\BLANK1.C"),
+                              found + "a=1;\r\n" + found + "b=2;\r\n" + found + "c=3;\r\n");
+        handIn(QStringLiteral("00:30:05"));
+        QCOMPARE(shownTexts(env->dialogs()), (QStringList{kScoreQuestion, kScoreQuestion}));
+
+        HistoryStore store;
+        QVERIFY2(store.open(), qPrintable(store.error()));
+        QCOMPARE(store.defaultPath(), env->dataDir() + QStringLiteral("/zelt/history.sqlite"));
+        const QList<ExamRecord> exams = store.exams();
+        QCOMPARE(exams.size(), 2);
+        for (const ExamRecord &e : exams) {
+            QCOMPARE(e.ticket, QStringLiteral("2401000123"));
+            QCOMPARE(e.name, QStringLiteral("张三"));
+            QCOMPARE(e.set, 3);
+            QCOMPARE(e.mode, Mode::Exam);
+            QVERIFY(e.handedIn > before && e.handedIn <= QDateTime::currentDateTime());
+        }
+        QCOMPARE(exams[0].blank, std::optional<qint16>(10));
+        QCOMPARE(exams[0].modi, std::optional<qint16>(30));
+        QCOMPARE(exams[0].prog, std::optional<qint16>(40));
+        QCOMPARE(exams[0].total, std::optional<qint16>(80));
+        QCOMPARE(exams[0].secondsUsed, 15 * 60);
+        QCOMPARE(exams[1].blank, std::optional<qint16>(30));
+        QCOMPARE(exams[1].total, std::optional<qint16>(100));
+        QCOMPARE(exams[1].secondsUsed, 29 * 60 + 55);
+
+        QStringList first;
+        for (const PointRecord &p : store.points(exams[0].id)) {
+            first << describe(p);
+        }
+        QCOMPARE(first, (QStringList{
+                            "1.0 10 earned [] [a=1;] [a=1;]",
+                            "1.1 0 missed [第2处填空错误] [b=0;] [b=2;]",
+                            "1.2 0 missed [第3处填空错误] [c=0;] [c=3;]",
+                            "2.0 30 earned [] [x=0;] [x=0;]",
+                            "3.0 40 earned [] [] []",
+                        }));
+        QCOMPARE(store.points(exams[1].id).value(1).earned, true);
+
+        // The two missed blanks are in the notebook, mastered by the second hand-in.
+        QStringList notebook;
+        for (const NotebookEntry &n : store.notebook()) {
+            notebook << QStringLiteral("%1.%2.%3 %4 %5")
+                            .arg(n.set)
+                            .arg(n.question)
+                            .arg(n.point)
+                            .arg(n.error, n.mastered ? QStringLiteral("已掌握") : QStringLiteral("未掌握"));
+        }
+        QCOMPARE(notebook, (QStringList{"3.1.1 第2处填空错误 已掌握", "3.1.2 第3处填空错误 已掌握"}));
+    }
+
+    void aHandInWithoutScoreIsNotRecorded()
+    {
+        state().ExamClock->SetReloadTime(QStringLiteral("00:10:00"));
+        env->dialogs().queueAnswer(Dialogs::Answer::No);
+        QCOMPARE(session->handIn().outcome, HandInOutcome::Left);
+        QVERIFY(!QFileInfo::exists(HistoryStore::defaultPath()));
+    }
+
+    // A history that cannot be written is told once per run; every hand-in is still graded.
+    void anUnwritableHistoryIsToldOnce()
+    {
+        QVERIFY(QDir().mkpath(HistoryStore::defaultPath())); // a folder where the database should be
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("could not be recorded in the history")));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("could not be recorded in the history")));
+        env->dialogs().queueAnswer(Dialogs::Answer::Yes);
+        env->dialogs().queueAnswer(Dialogs::Answer::Ok);
+        QCOMPARE(session->handIn().outcome, HandInOutcome::Graded);
+        handIn(QStringLiteral("00:20:00"));
+        const auto &shown = env->dialogs().shown;
+        QCOMPARE(shown.size(), 3);
+        QCOMPARE(shown[0].text, kScoreQuestion);
+        QVERIFY2(shown[1].text.startsWith(QStringLiteral("成绩记录无法保存：")) &&
+                     shown[1].text.contains(QStringLiteral("不是文件")),
+                 qPrintable(shown[1].text));
+        QCOMPARE(shown[1].buttons, Dialogs::Buttons::Ok);
+        QCOMPARE(shown[2].text, kScoreQuestion);
+        QVERIFY(state().gScoreBlank && state().gScoreModi && state().gScoreProg);
+    }
+};
+
+QTEST_MAIN(ExamHistoryTest)
+#include "tst_examhistory.moc"
