@@ -2,6 +2,7 @@
 
 #include "desk/HandInResult.h"
 #include "history/PracticeChoice.h"
+#include "startup/ExamState.h"
 
 #include <QObject>
 #include <QPointer>
@@ -21,10 +22,10 @@ class frmSplash;
 class frmSplashNote;
 } // namespace ui
 
-/// One run of the simulator: owns the order of the windows. Each window gets what it shows and the services it
-/// needs from other layers (the DOS-folder preparation, the hand-in, the web pane); it reports what the candidate
-/// did, and the session opens the next window: splash -> login -> notice -> desk -> hand-in -> results -> back to
-/// the desk or out to the login; cancel ends the program.
+/// One run of the simulator: owns the exam's state and the order of the windows. Each window gets what it shows and the
+/// services it needs from other layers (the DOS-folder preparation, the hand-in, the web pane); it reports what the
+/// candidate did, and the session opens the next window: splash -> login -> notice -> desk -> hand-in -> results ->
+/// back to the desk or out to the login; cancel ends the program.
 class ExamSession : public QObject
 {
     Q_OBJECT
@@ -32,6 +33,10 @@ class ExamSession : public QObject
   public:
     explicit ExamSession(QObject *parent = nullptr);
     ~ExamSession() override;
+
+    /// The state of the exam of this run: edition, candidate, paper, clock and scores. Every window and flow of the
+    /// session works on it.
+    ExamState &state() { return m_state; }
 
     /// Opens the first window of the current edition: the splash window for "发行版", the login window for
     /// "测试版". False when the edition has no first window.
@@ -69,6 +74,7 @@ class ExamSession : public QObject
     virtual void leave();
 
   private:
+    ExamState m_state;
     std::unique_ptr<ui::ExamDesk> m_desk;
     QPointer<ui::FrmPractice> m_practice;
     QPointer<QWidget> m_practiceOpener; ///< hidden while practice is open, shown again when it closes

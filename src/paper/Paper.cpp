@@ -5,8 +5,8 @@
 #include "paper/VBUnzBas.h"
 #include "platform/AppLayout.h"
 #include "platform/Paths.h"
+#include "startup/ExamState.h"
 #include "startup/FileServices.h"
-#include "startup/Globals.h"
 #include "startup/IniFile.h"
 #include "startup/Questions.h"
 
@@ -42,10 +42,9 @@ QStringList fullPaths(const QString &unpackFolder, const QString &value)
     return out;
 }
 
-SetFolders foldersOfState()
+SetFolders foldersOf(const ExamState &state)
 {
-    const GlobalState &g = G();
-    return {g.ResTempFolder, g.DownloadIni, g.MarkerFolder};
+    return {state.ResTempFolder, state.DownloadIni(), state.MarkerFolder()};
 }
 
 void fillBuildSet(BuildSet &builder, const QString &section, const SetFolders &folders)
@@ -134,36 +133,34 @@ SetOpened openWith(const QString &zip, const QString &targetDir, const SetFolder
 
 } // namespace
 
-void FillBuildSet(BuildSet &builder, const QString &section)
+void FillBuildSet(const ExamState &state, BuildSet &builder, const QString &section)
 {
-    fillBuildSet(builder, section, foldersOfState());
+    fillBuildSet(builder, section, foldersOf(state));
 }
 
-void ClearSets()
+void ClearSets(ExamState &state)
 {
-    GlobalState &g = G();
-    g.BlankSet.reset();
-    g.ModiSet.reset();
-    g.ProgSet.reset();
+    state.BlankSet.reset();
+    state.ModiSet.reset();
+    state.ProgSet.reset();
 }
 
-bool MarkerFound()
+bool MarkerFound(const ExamState &state)
 {
-    return markerFoundIn(G().MarkerFolder);
+    return markerFoundIn(state.MarkerFolder());
 }
 
-void BuildAllSets()
+void BuildAllSets(ExamState &state)
 {
-    ClearSets();
+    ClearSets(state);
     PaperSets sets;
     // The sets built before a failure stay in the state, as each is assigned once built.
-    const auto assign = qScopeGuard([&sets] {
-        GlobalState &g = G();
+    const auto assign = qScopeGuard([&] {
         for (std::size_t i = 0; i < questions().size(); ++i) {
-            g.*(questions()[i].set) = sets[i];
+            state.*(questions()[i].set) = sets[i];
         }
     });
-    buildSets(foldersOfState(), sets);
+    buildSets(foldersOf(state), sets);
 }
 
 QString describe(SetOpenError e)
@@ -196,9 +193,10 @@ QString SetOpened::description() const
     return describe(error) + (detail.isEmpty() ? QString() : QStringLiteral(": ") + detail);
 }
 
-SetOpened openSet(const QString &zip, const QString &targetDir)
+SetOpened openSet(ExamState &state, const QString &zip, const QString &unpackFolder)
 {
-    return openWith(zip, targetDir, foldersOfState(), [] { BuildAllSets(); });
+    state.ResTempFolder = unpackFolder;
+    return openWith(zip, unpackFolder, foldersOf(state), [&] { BuildAllSets(state); });
 }
 
 SetFolders SetFolders::inside(const QString &unpackFolder)
@@ -227,19 +225,14 @@ SetOpenedAt openSetAt(int n, const QString &bankFolder, const QString &unpackFol
     return out;
 }
 
-SetOpened openSetForTool(int n, const QString &bankFolder, const QString &unpackFolder)
+SetOpened openSetForTool(ExamState &state, int n, const QString &bankFolder, const QString &unpackFolder)
 {
     if (n < 1 || n > bank::setCount) {
         return {SetOpenError::BadNumber, {}};
     }
-    GlobalState &g = G();
     QDir(unpackFolder).removeRecursively();
     QDir().mkpath(unpackFolder);
-    const SetFolders folders = SetFolders::inside(unpackFolder);
-    g.ResTempFolder = folders.unpackFolder;
-    g.DownloadIni = folders.indexFile;
-    g.MarkerFolder = folders.markerFolder;
-    return openSet(bankFolder + QLatin1Char('/') + bank::archiveName(n), g.ResTempFolder);
+    return openSet(state, bankFolder + QLatin1Char('/') + bank::archiveName(n), unpackFolder + QLatin1Char('/'));
 }
 
 } // namespace zelt

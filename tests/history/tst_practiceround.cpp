@@ -11,7 +11,7 @@
 #include "paper/QuestionSet.h"
 #include "platform/Gbk.h"
 #include "review/Results.h"
-#include "startup/Globals.h"
+#include "startup/ExamState.h"
 #include "startup/Questions.h"
 
 #include <QDir>
@@ -105,12 +105,6 @@ class PracticeRoundTest : public QObject
         TestEnv::writeGbk(examinee + QStringLiteral("/OUT.DAT"), QStringLiteral("1\r\n"));
         const QString unpack = env->appDir() + QStringLiteral("/Resource/TEMP");
         TestEnv::writeGbk(unpack + QStringLiteral("/Resource/download.ini"), QStringLiteral("[blank]\r\n"));
-        GlobalState &g = G();
-        g.ResTempFolder = QStringLiteral("C:\\exam\\TEMP\\");
-        g.DownloadIni = QStringLiteral("C:\\exam\\TEMP\\Resource\\download.ini");
-        g.MarkerFolder = QStringLiteral("C:\\exam\\TEMP\\Resource");
-        auto paperSet = std::make_shared<ClsSet>();
-        g.BlankSet = paperSet;
         const auto examineeBefore = snapshot(examinee);
         const auto unpackBefore = snapshot(unpack);
 
@@ -120,11 +114,6 @@ class PracticeRoundTest : public QObject
 
         QCOMPARE(snapshot(examinee), examineeBefore);
         QCOMPARE(snapshot(unpack), unpackBefore);
-        QCOMPARE(g.ResTempFolder, QStringLiteral("C:\\exam\\TEMP\\"));
-        QCOMPARE(g.DownloadIni, QStringLiteral("C:\\exam\\TEMP\\Resource\\download.ini"));
-        QCOMPARE(g.MarkerFolder, QStringLiteral("C:\\exam\\TEMP\\Resource"));
-        QCOMPARE(g.BlankSet, paperSet);
-        QVERIFY(!g.ModiSet && !g.ProgSet);
 
         QCOMPARE(round.workFolder(), workRoot + QStringLiteral("/TC002-") + questions()[question - 1].Section());
         QCOMPARE(QDir(round.workFolder()).entryList(QDir::Files, QDir::Name), files);
@@ -296,8 +285,9 @@ class PracticeRoundTest : public QObject
         const PracticeResult r = round.grade({});
         QVERIFY(!r.page.errorText.isEmpty());
 
-        G().*(questions()[std::size_t(question - 1)].score) = r.record;
-        review::ResultsPages pages;
+        ExamState state;
+        state.*(questions()[std::size_t(question - 1)].score) = r.record;
+        review::ResultsPages pages(state);
         review::QuestionPage shown = pages.Open();
         while (shown.page < question) {
             shown = pages.Next();

@@ -17,7 +17,7 @@
 #include "platform/widgets/Look.h"
 #include "platform/widgets/PictureButton.h"
 #include "review/widgets/frmConstrue.h"
-#include "startup/Globals.h"
+#include "startup/ExamState.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -373,9 +373,9 @@ class PracticeWindowTest : public QObject
     // practice brings the notice back.
     void fromTheNoticeAndBack()
     {
-        G().TestNumber = QStringLiteral("240100010009");
-        G().TestName = QStringLiteral("王五");
         ExamSession session;
+        session.state().TestNumber = QStringLiteral("240100010009");
+        session.state().TestName = QStringLiteral("王五");
         session.showNotice();
         QPointer<frmSplashNote> notice;
         for (QWidget *w : QApplication::topLevelWidgets()) {
@@ -400,7 +400,7 @@ class PracticeWindowTest : public QObject
         QTest::keyClick(notice, Qt::Key_Return);
         QVERIFY(!notice->isVisible());
         QVERIFY(session.practice());
-        QCOMPARE(G().PaperNO, qint16(0));
+        QCOMPARE(session.state().PaperNO, qint16(0));
         session.practice()->close();
         QVERIFY(notice->isVisible());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -30,7 +30,8 @@ QLabel *label(QWidget *parent, const char *name, const QString &text, const QRec
 
 } // namespace
 
-frmLogin::frmLogin(QWidget *parent) : PictureForm(QStringLiteral(":/login/login.svg"), QSize(460, 440), parent)
+frmLogin::frmLogin(ExamState &state, QWidget *parent)
+    : PictureForm(QStringLiteral(":/login/login.svg"), QSize(460, 440), parent), m_state(state)
 {
     setObjectName(QStringLiteral("frmLogin"));
     setWindowTitle(QStringLiteral("考生登录"));
@@ -96,7 +97,7 @@ frmLogin::frmLogin(QWidget *parent) : PictureForm(QStringLiteral(":/login/login.
 
 void frmLogin::Form_Load()
 {
-    const LoginView view = loginView();
+    const LoginView view = loginView(m_state);
     LabVersion->setText(view.versionText);
     LabVersion->setVisible(view.showVersion);
     for (QWidget *w : std::initializer_list<QWidget *>{Label1, txtPassword, Label2, Label3}) {
@@ -116,7 +117,7 @@ void frmLogin::Form_Load()
 
 void frmLogin::cmdOK_Click()
 {
-    const LoginOutcome out = loginOK(txtTestNumber->text(), txtTestName->text(), txtPassword->text());
+    const LoginOutcome out = loginOK(m_state, txtTestNumber->text(), txtTestName->text(), txtPassword->text());
     switch (out.kind) {
     case LoginOutcome::Opened:
         Q_EMIT loggedIn();
@@ -134,7 +135,7 @@ void frmLogin::cmdOK_Click()
 void frmLogin::cmdCancel_Click()
 {
     close();
-    loginCancel();
+    loginCancel(m_state);
     Q_EMIT cancelled();
 }
 

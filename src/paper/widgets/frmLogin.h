@@ -5,6 +5,11 @@
 class QLabel;
 class QLineEdit;
 
+namespace zelt
+{
+struct ExamState;
+}
+
 namespace zelt::ui
 {
 
@@ -16,7 +21,7 @@ class frmLogin : public PictureForm
 {
     Q_OBJECT
   public:
-    explicit frmLogin(QWidget *parent = nullptr);
+    explicit frmLogin(ExamState &state, QWidget *parent = nullptr);
 
     QLineEdit *txtTestNumber;
     QLineEdit *txtTestName;
@@ -42,6 +47,8 @@ class frmLogin : public PictureForm
 
   private:
     void Form_Load();
+
+    ExamState &m_state;
 };
 
 } // namespace zelt::ui

@@ -29,8 +29,8 @@ QLabel *label(QWidget *parent, const char *name, const QString &text, const QRec
 
 } // namespace
 
-frmSplashNote::frmSplashNote(QWidget *parent)
-    : PictureForm(QStringLiteral(":/login/notice.svg"), QSize(680, 440), parent)
+frmSplashNote::frmSplashNote(ExamState &state, QWidget *parent)
+    : PictureForm(QStringLiteral(":/login/notice.svg"), QSize(680, 440), parent), m_state(state)
 {
     setObjectName(QStringLiteral("frmSplashNote"));
     setWindowTitle(QStringLiteral("考试须知"));
@@ -76,7 +76,7 @@ frmSplashNote::frmSplashNote(QWidget *parent)
 
 void frmSplashNote::Form_Load()
 {
-    const NoticeView view = noticeView();
+    const NoticeView view = noticeView(m_state);
     for (QRadioButton *o : Opt) {
         o->setVisible(view.showDrawChoice);
     }
@@ -91,7 +91,7 @@ void frmSplashNote::cmdOK_Click()
     // Hidden at once, so the button cannot be pressed twice while the paper is prepared.
     cmdOK->hide();
     const DrawMode mode = Opt[1]->isChecked() ? DrawMode::Fixed : DrawMode::Random;
-    const DrawOutcome out = drawPaper(mode, [this](const QString &mm, const QString &ss) {
+    const DrawOutcome out = drawPaper(m_state, mode, [this](const QString &mm, const QString &ss) {
         LabTimeMM->setText(mm);
         LabTimeSS->setText(ss);
         LabTimeMM->repaint();

@@ -7,6 +7,11 @@
 class QLabel;
 class QRadioButton;
 
+namespace zelt
+{
+struct ExamState;
+}
+
 namespace zelt::ui
 {
 
@@ -18,7 +23,7 @@ class frmSplashNote : public PictureForm
 {
     Q_OBJECT
   public:
-    explicit frmSplashNote(QWidget *parent = nullptr);
+    explicit frmSplashNote(ExamState &state, QWidget *parent = nullptr);
 
     QLabel *LabNum;
     QLabel *LabName;
@@ -47,6 +52,7 @@ class frmSplashNote : public PictureForm
 
   private:
     void Form_Load();
+    ExamState &m_state;
     bool m_opened = false; ///< the desk opened: closing is the hand-over, not a way back to the login
 };
 

@@ -19,7 +19,7 @@ QString frmConstrue::designCaption()
     return QStringLiteral("试题评析(") + site::host() + QLatin1Char(')');
 }
 
-frmConstrue::frmConstrue(QWidget *parent) : frmConstrue(review::ViewedConstrue(), parent) {}
+frmConstrue::frmConstrue(ExamState &state, QWidget *parent) : frmConstrue(review::ViewedConstrue(state), parent) {}
 
 frmConstrue::frmConstrue(const review::ConstrueView &view, QWidget *parent) : QDialog(parent)
 {

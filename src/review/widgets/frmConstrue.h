@@ -9,6 +9,11 @@ class QLabel;
 class QPushButton;
 class QTextEdit;
 
+namespace zelt
+{
+struct ExamState;
+}
+
 namespace zelt::ui
 {
 
@@ -19,8 +24,8 @@ class frmConstrue : public QDialog
     Q_OBJECT
 
   public:
-    /// The question on the results window's page (the record in G().gScoreView).
-    explicit frmConstrue(QWidget *parent = nullptr);
+    /// The question on the results window's page (the record in the state's gScoreView).
+    explicit frmConstrue(ExamState &state, QWidget *parent = nullptr);
     /// The question of view (practice, the notebook).
     explicit frmConstrue(const review::ConstrueView &view, QWidget *parent = nullptr);
 
