@@ -6,8 +6,8 @@
 #include "paper/PaperDraw.h"
 #include "platform/Dialogs.h"
 #include "platform/Platform.h"
+#include "startup/ExamState.h"
 #include "startup/FileServices.h"
-#include "startup/Globals.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -41,11 +41,9 @@ int main(int argc, char *argv[])
     auto dialogs = std::make_shared<zelt::ScriptedDialogs>();
     zelt::setDialogs(dialogs);
 
-    zelt::GlobalState &g = zelt::G();
+    zelt::ExamState g;
     g.ResFolder = appDir + QStringLiteral("\\Resource");
     g.ResTempFolder = appDir + QStringLiteral("\\Resource\\TEMP\\");
-    g.DownloadIni = appDir + QStringLiteral("\\Resource\\TEMP\\Resource\\download.ini");
-    g.MarkerFolder = appDir + QStringLiteral("\\Resource\\Temp\\Resource");
     zelt::CreateFolder(QStringLiteral("C:\\WEXAM"));
 
     QTextStream out(stdout);
@@ -53,7 +51,7 @@ int main(int argc, char *argv[])
         dialogs->queueInput(QString::number(set));
         QElapsedTimer timer;
         timer.start();
-        const zelt::DrawOutcome outcome = zelt::drawPaper(zelt::DrawMode::Fixed);
+        const zelt::DrawOutcome outcome = zelt::drawPaper(g, zelt::DrawMode::Fixed);
         const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
         if (outcome.kind != zelt::DrawOutcome::Opened) {
             std::fprintf(stderr, "the draw did not open the paper: %s\n", qPrintable(outcome.description));

@@ -11,6 +11,7 @@
 #include "history/HistoryStore.h"
 #include "history/widgets/FrmHistory.h"
 #include "history/widgets/FrmNotebook.h"
+#include "history/widgets/FrmPractice.h"
 #include "online/widgets/WebPane.h"
 #include "paper/PaperDraw.h"
 #include "paper/widgets/frmLogin.h"
@@ -18,15 +19,17 @@
 #include "paper/widgets/frmSplashNote.h"
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
+#include "platform/widgets/Placement.h"
 #include "platform/widgets/Program.h"
 #include "review/SecondOpinion.h"
 #include "review/widgets/frmGrade.h"
 #include "startup/ExamClock.h"
-#include "startup/Globals.h"
+#include "startup/ExamState.h"
 #include "startup/Main.h"
 #include "startup/Public.h"
 #include "startup/Questions.h"
 
+#include <QApplication>
 #include <QDateTime>
 #include <array>
 #include <optional>
@@ -45,10 +48,9 @@ template <typename Window> Window *showNew(Window *w)
 }
 
 // The three question sets of the paper in this run, in question order.
-std::array<const ClsSet *, 3> paperSets()
+std::array<const ClsSet *, 3> paperSets(const ExamState &state)
 {
-    const GlobalState &g = G();
-    return {g.BlankSet.get(), g.ModiSet.get(), g.ProgSet.get()};
+    return {state.BlankSet.get(), state.ModiSet.get(), state.ProgSet.get()};
 }
 
 QString examineeHostFolder()
@@ -58,21 +60,21 @@ QString examineeHostFolder()
 
 // What the desk's code editor works with: the program files of the paper, their markers, the compiler and the
 // check before the hand-in.
-ui::EditorSupport editorSupport()
+ui::EditorSupport editorSupport(const ExamState &state)
 {
     ui::EditorSupport s;
     s.examineeFolder = examineeHostFolder;
-    s.fileNames = [] {
+    s.fileNames = [&state] {
         QStringList names;
-        for (const ClsSet *set : paperSets()) {
+        for (const ClsSet *set : paperSets(state)) {
             const std::optional<runner::QuestionFiles> files = set ? runner::questionFiles(*set) : std::nullopt;
             names << (files ? files->sourceName : QString());
         }
         return names;
     };
-    s.makeService = []() -> std::unique_ptr<editor::CodeService> {
+    s.makeService = [&state]() -> std::unique_ptr<editor::CodeService> {
         QHash<QString, QString> markers;
-        for (const ClsSet *set : paperSets()) {
+        for (const ClsSet *set : paperSets(state)) {
             if (const std::optional<runner::QuestionFiles> files = set ? runner::questionFiles(*set) : std::nullopt;
                 files && !files->marker.isEmpty()) {
                 markers.insert(files->sourceName, files->marker);
@@ -80,28 +82,47 @@ ui::EditorSupport editorSupport()
         }
         return std::make_unique<editor::EditorRun>(examineeHostFolder(), markers);
     };
-    s.handInWarnings = [](const QStringList &unsaved) {
-        const auto sets = paperSets();
+    s.handInWarnings = [&state](const QStringList &unsaved) {
+        const auto sets = paperSets(state);
         return editor::handInWarnings(editor::handInFiles(sets[0], sets[1], sets[2], examineeHostFolder()), unsaved);
     };
     return s;
 }
 
-// Records the graded hand-in that the score records of G() hold in the user's history. False with the reason when
-// the history could not be opened or written.
-bool recordGradedHandIn(QString &reason)
+// What practice needs: the logged-in candidate and the history of this user.
+ui::PracticeSupport practiceSupport(const ExamState &state)
 {
-    const GlobalState &g = G();
+    ui::PracticeSupport s;
+    s.candidate = {state.TestNumber, state.TestName};
+    s.notebook = [] {
+        history::HistoryStore store;
+        return store.open() ? store.notebook() : QList<history::NotebookEntry>{};
+    };
+    s.record = [](const history::ExamRecord &attempt) {
+        history::HistoryStore store;
+        if (store.open() && store.record(attempt) > 0) {
+            return QString();
+        }
+        return store.error();
+    };
+    return s;
+}
+
+// Records the graded hand-in that the score records of state hold in the user's history. False with the reason when
+// the history could not be opened or written.
+bool recordGradedHandIn(const ExamState &state, QString &reason)
+{
     history::Attempt attempt;
-    attempt.ticket = g.TestNumber;
-    attempt.name = g.TestName;
-    attempt.set = g.PaperNO;
+    attempt.ticket = state.TestNumber;
+    attempt.name = state.TestName;
+    attempt.set = state.PaperNO;
     // Time used: a full exam clock's time less what the clock had left at the hand-in.
-    attempt.secondsUsed = g.ClockReader ? SetTime().TimeLong() - g.ClockReader->TimeLong() : 0;
+    attempt.secondsUsed = state.ClockReader ? SetTime().TimeLong() - state.ClockReader->TimeLong() : 0;
     attempt.mode = history::Mode::Exam;
     attempt.handedIn = QDateTime::currentDateTime();
     history::HistoryStore store;
-    if (store.open() && store.record(history::examRecord(attempt, {g.gScoreBlank, g.gScoreModi, g.gScoreProg})) > 0) {
+    if (store.open() &&
+        store.record(history::examRecord(attempt, {state.gScoreBlank, state.gScoreModi, state.gScoreProg})) > 0) {
         return true;
     }
     reason = store.error();
@@ -109,15 +130,14 @@ bool recordGradedHandIn(QString &reason)
 }
 
 // What the results window's second opinion judges: the paper's questions as graded, page by page.
-review::ResultsOpinion resultsOpinion()
+review::ResultsOpinion resultsOpinion(const ExamState &state)
 {
-    const GlobalState &g = G();
     review::ResultsOpinion opinion;
     for (std::size_t i = 0; i < opinion.pages.size() && i < questions().size(); ++i) {
-        const std::shared_ptr<ClsSet> &set = g.*(questions()[i].set);
-        const std::shared_ptr<TcScoreClss> &record = g.*(questions()[i].score);
+        const std::shared_ptr<ClsSet> &set = state.*(questions()[i].set);
+        const std::shared_ptr<TcScoreClss> &record = state.*(questions()[i].score);
         if (set && record) {
-            opinion.pages[i] = review::opinionQuestion(*set, *record, g.ResTempFolder);
+            opinion.pages[i] = review::opinionQuestion(*set, *record, state.ResTempFolder);
         }
     }
     return opinion;
@@ -127,8 +147,8 @@ review::ResultsOpinion resultsOpinion()
 
 ExamSession::ExamSession(QObject *parent) : QObject(parent)
 {
-    m_desk = std::make_unique<ui::ExamDesk>([this] { return handIn(); });
-    m_desk->setEditorSupport(editorSupport());
+    m_desk = std::make_unique<ui::ExamDesk>(m_state, [this] { return handIn(); });
+    m_desk->setEditorSupport(editorSupport(m_state));
     connect(m_desk.get(), &ui::ExamDesk::graded, this, [this] { showResults(); });
 }
 
@@ -136,7 +156,7 @@ ExamSession::~ExamSession() = default;
 
 bool ExamSession::openFirstWindow()
 {
-    switch (firstWindow()) {
+    switch (firstWindow(m_state)) {
     case FirstWindow::Splash:
         showSplash();
         return true;
@@ -151,14 +171,14 @@ bool ExamSession::openFirstWindow()
 
 void ExamSession::showSplash()
 {
-    auto *splash = showNew(new ui::frmSplash(prepareDosFolderAtLogin));
+    auto *splash = showNew(new ui::frmSplash(m_state, prepareDosFolderAtLogin));
     connect(splash, &ui::frmSplash::loginChosen, this, [this] { showLogin(); });
     connect(splash, &ui::frmSplash::cancelled, this, [this] { leave(); });
 }
 
 void ExamSession::showLogin()
 {
-    auto *login = showNew(new ui::frmLogin);
+    auto *login = showNew(new ui::frmLogin(m_state));
     connect(login, &ui::frmLogin::loggedIn, this, [this] { showNotice(); });
     connect(login, &ui::frmLogin::cancelled, this, [this] { leave(); });
     connect(login, &ui::frmLogin::historyRequested, this, [this] { showHistory(); });
@@ -167,9 +187,14 @@ void ExamSession::showLogin()
 
 void ExamSession::showNotice()
 {
-    auto *notice = showNew(new ui::frmSplashNote);
+    auto *notice = showNew(new ui::frmSplashNote(m_state));
     connect(notice, &ui::frmSplashNote::paperOpened, this, [this] { showDesk(); });
     connect(notice, &ui::frmSplashNote::leftWithoutPaper, this, [this] { showLogin(); });
+    connect(notice, &ui::frmSplashNote::practiceChosen, this, [this, notice] {
+        m_practiceOpener = notice;
+        notice->hide();
+        showPractice();
+    });
 }
 
 void ExamSession::showDesk()
@@ -179,7 +204,8 @@ void ExamSession::showDesk()
 
 void ExamSession::showResults()
 {
-    auto *results = new ui::frmGrade(ui::resultsWebPane(), resultsOpinion()); // deletes itself when closed
+    auto *results = new ui::frmGrade(m_state, ui::resultsWebPane(m_state.ResFolder),
+                                     resultsOpinion(m_state)); // deletes itself when closed
     connect(results, &ui::frmGrade::backToExam, this, [this] { showDesk(); });
     connect(results, &ui::frmGrade::leftToLogin, this, [this] { showLogin(); });
     connect(results, &ui::frmGrade::historyRequested, this, [this] { showHistory(); });
@@ -222,19 +248,57 @@ void ExamSession::showHistory()
 void ExamSession::showNotebook()
 {
     if (const auto store = openHistory(QStringLiteral("错题本"))) {
-        // No explanation or practice of a single question is offered from here yet: those buttons stay off.
-        replaceWindow(m_notebook, new ui::FrmNotebook(store->notebook()));
+        replaceWindow(m_notebook,
+                      new ui::FrmNotebook(
+                          store->notebook(), [this](int set, int question) { explainQuestion(set, question); },
+                          [this](int set, int question) { practiseQuestion(set, question); }));
     }
+}
+
+void ExamSession::showPractice(std::optional<history::PracticeChoice> choice)
+{
+    if (!m_practice) {
+        m_practice = new ui::FrmPractice(practiceSupport(m_state));
+        m_practice->setAttribute(Qt::WA_DeleteOnClose);
+        connect(m_practice, &ui::FrmPractice::closed, this, [this] {
+            if (m_practiceOpener) {
+                m_practiceOpener->show();
+                m_practiceOpener->activateWindow();
+                m_practiceOpener = nullptr;
+            }
+        });
+        ui::placeWindow(m_practice);
+    }
+    m_practice->show();
+    m_practice->raise();
+    m_practice->activateWindow();
+    if (choice) {
+        m_practice->startPractice(*choice);
+    }
+}
+
+void ExamSession::practiseQuestion(int set, int question)
+{
+    showPractice(history::PracticeChoice{set, question});
+}
+
+void ExamSession::explainQuestion(int set, int question)
+{
+    ui::showExplanation(QApplication::activeWindow(), set, question);
+}
+
+ui::FrmPractice *ExamSession::practice() const
+{
+    return m_practice;
 }
 
 HandInResult ExamSession::handIn()
 {
-    const GlobalState &g = G();
-    const HandInResult result = HandIn(g.ClockReader ? g.ClockReader->TimeStr() : QString());
+    const HandInResult result = HandIn(m_state, m_state.ClockReader ? m_state.ClockReader->TimeStr() : QString());
     if (result.outcome == HandInOutcome::Graded) {
         // The history never stands in the way of the results: a failure is logged every time and told once per
         // run, and the results window opens all the same.
-        if (QString reason; !recordGradedHandIn(reason)) {
+        if (QString reason; !recordGradedHandIn(m_state, reason)) {
             qWarning("zelt: the graded hand-in could not be recorded in the history: %s", qUtf8Printable(reason));
             if (!m_historyFailureShown) {
                 m_historyFailureShown = true;
@@ -252,11 +316,10 @@ bool ExamSession::saveForSessionEnd()
         bar->tmrTest->stop();
     }
     m_desk->saveEditorWork(); // before the save copies the examinee folder
-    const GlobalState &g = G();
-    if (!g.ClockReader || g.PaperNO < 1) {
+    if (!m_state.ClockReader || m_state.PaperNO < 1) {
         return true; // no paper in this run: what is on disk stays as it is
     }
-    return SaveExamState(); // the examinee folder stays: the program ends, the candidate does not leave
+    return SaveExamState(m_state); // the examinee folder stays: the program ends, the candidate does not leave
 }
 
 void ExamSession::leave()

@@ -1,10 +1,13 @@
 #pragma once
 
 #include "desk/HandInResult.h"
+#include "history/PracticeChoice.h"
+#include "startup/ExamState.h"
 
 #include <QObject>
 #include <QPointer>
 #include <memory>
+#include <optional>
 
 class QWidget;
 
@@ -14,16 +17,17 @@ namespace zelt
 namespace ui
 {
 class ExamDesk;
+class FrmPractice;
 class frmGrade;
 class frmLogin;
 class frmSplash;
 class frmSplashNote;
 } // namespace ui
 
-/// One run of the simulator: owns the order of the windows. Each window gets what it shows and the services it
-/// needs from other layers (the DOS-folder preparation, the hand-in, the web pane); it reports what the candidate
-/// did, and the session opens the next window: splash -> login -> notice -> desk -> hand-in -> results -> back to
-/// the desk or out to the login; cancel ends the program.
+/// One run of the simulator: owns the exam's state and the order of the windows. Each window gets what it shows and the
+/// services it needs from other layers (the DOS-folder preparation, the hand-in, the web pane); it reports what the
+/// candidate did, and the session opens the next window: splash -> login -> notice -> desk -> hand-in -> results ->
+/// back to the desk or out to the login; cancel ends the program.
 class ExamSession : public QObject
 {
     Q_OBJECT
@@ -31,6 +35,10 @@ class ExamSession : public QObject
   public:
     explicit ExamSession(QObject *parent = nullptr);
     ~ExamSession() override;
+
+    /// The state of the exam of this run: edition, candidate, paper, clock and scores. Every window and flow of the
+    /// session works on it.
+    ExamState &state() { return m_state; }
 
     /// Opens the first window of the current edition: the splash window for "发行版", the login window for
     /// "测试版". False when the edition has no first window.
@@ -46,6 +54,16 @@ class ExamSession : public QObject
     /// user's history holds; a history that cannot be opened is reported in a message box instead.
     virtual void showHistory();
     virtual void showNotebook();
+    /// Opens 专项练习 for the logged-in candidate; with a question, practice of it starts at once. The practice
+    /// window exists once and is brought forward when open. When it closes, a notice window hidden for it is shown
+    /// again.
+    void showPractice(std::optional<history::PracticeChoice> choice = std::nullopt);
+    /// Answers a request to practise question (1..3) of set (the notebook's "再练此题").
+    void practiseQuestion(int set, int question);
+    /// Answers a request for the explanation of question (1..3) of set: the explanation window, modal.
+    void explainQuestion(int set, int question);
+    /// The practice window while it is open.
+    ui::FrmPractice *practice() const;
 
     /// The exam desk (main window and exam bar) of this run.
     ui::ExamDesk &desk() { return *m_desk; }
@@ -62,9 +80,12 @@ class ExamSession : public QObject
     virtual void leave();
 
   private:
+    ExamState m_state;
     std::unique_ptr<ui::ExamDesk> m_desk;
-    QPointer<QWidget> m_history;        ///< the 成绩记录 window while it is open
-    QPointer<QWidget> m_notebook;       ///< the 错题本 window while it is open
+    QPointer<QWidget> m_history;  ///< the 成绩记录 window while it is open
+    QPointer<QWidget> m_notebook; ///< the 错题本 window while it is open
+    QPointer<ui::FrmPractice> m_practice;
+    QPointer<QWidget> m_practiceOpener; ///< hidden while practice is open, shown again when it closes
     bool m_historyFailureShown = false; ///< the history could not record a hand-in, and the candidate was told
 };
 

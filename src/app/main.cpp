@@ -74,18 +74,19 @@ int main(int argc, char *argv[])
     zelt::ui::applyLook(app);
     zelt::setDialogs(std::make_shared<zelt::QtDialogs>());
 
+    // The exam session holds the state of this run; once the start is done it leads the candidate from window
+    // to window.
+    zelt::ExamSession session;
     // A second copy shows its message box and ends here, before any window opens.
     zelt::platform::SingleInstance instance;
-    if (!zelt::Main(instance)) {
+    if (!zelt::Main(instance, session.state())) {
         return 0;
     }
-    zelt::RemoveUnpackedPaper(); // left by a run that did not end
+    zelt::RemoveUnpackedPaper(session.state()); // left by a run that did not end
 #ifdef ZELT_TEST_EDITION
-    zelt::useTestEdition();
+    zelt::useTestEdition(session.state());
 #endif
 
-    // From here the exam session leads the candidate from window to window.
-    zelt::ExamSession session;
     if (!session.openFirstWindow()) {
         return 0;
     }
@@ -96,6 +97,6 @@ int main(int argc, char *argv[])
     });
     // The program ends when its last window closes, or at once when a window ends it.
     QApplication::setQuitOnLastWindowClosed(true);
-    QObject::connect(&app, &QCoreApplication::aboutToQuit, [] { zelt::RemoveUnpackedPaper(); });
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, [&session] { zelt::RemoveUnpackedPaper(session.state()); });
     return app.exec();
 }

@@ -4,7 +4,7 @@
 #include "platform/Failure.h"
 #include "platform/Paths.h"
 #include "startup/FileServices.h"
-#include "startup/Globals.h"
+#include "startup/FixedPaths.h"
 
 namespace zelt
 {

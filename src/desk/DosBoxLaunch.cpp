@@ -3,7 +3,7 @@
 #include "desk/PdosFolder.h"
 #include "platform/Failure.h"
 #include "platform/Paths.h"
-#include "startup/Globals.h"
+#include "startup/FixedPaths.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,7 @@
 
 #include "platform/Dialogs.h"
 #include "startup/ExamClock.h"
-#include "startup/Globals.h"
+#include "startup/ExamState.h"
 #include "startup/Public.h"
 
 namespace zelt
@@ -13,17 +13,17 @@ namespace
 const QString kCaption = QStringLiteral("信息提示");
 } // namespace
 
-QString ExamBar::candidateText()
+QString ExamBar::candidateText() const
 {
-    return G().TestNumber + QLatin1Char(' ') + G().TestName;
+    return m_state->TestNumber + QLatin1Char(' ') + m_state->TestName;
 }
 
-std::optional<QString> ExamBar::loadTime()
+std::optional<QString> ExamBar::loadTime() const
 {
-    if (!G().ClockReader) {
+    if (!m_state->ClockReader) {
         return std::nullopt;
     }
-    return G().ClockReader->TimeStr();
+    return m_state->ClockReader->TimeStr();
 }
 
 TickResult ExamBar::tick()
@@ -32,16 +32,16 @@ TickResult ExamBar::tick()
         return {};
     }
     // Each step runs on its own: a missing clock leaves the display as it is and the exam goes on.
-    if (G().ExamClock) {
-        G().ExamClock->RefreshTime();
+    if (m_state->ExamClock) {
+        m_state->ExamClock->RefreshTime();
     }
-    if (!G().ClockReader) {
+    if (!m_state->ClockReader) {
         return {TickOutcome::Counting, std::nullopt};
     }
-    TickResult result{TickOutcome::Counting, G().ClockReader->TimeStr()};
-    const qint32 left = G().ClockReader->TimeLong();
+    TickResult result{TickOutcome::Counting, m_state->ClockReader->TimeStr()};
+    const qint32 left = m_state->ClockReader->TimeLong();
     if (left > 0 && left % progressSeconds == 0) {
-        NoteExamInProgress(*result.timeText);
+        NoteExamInProgress(*m_state, *result.timeText);
     }
     if (left == warningSeconds) {
         result.outcome = TickOutcome::Warning;

@@ -6,6 +6,8 @@
 namespace zelt
 {
 
+struct ExamState;
+
 /// What one tick of the exam bar asks its window to do.
 enum class TickOutcome {
     Counting, ///< show the new time text
@@ -29,10 +31,12 @@ enum class PanelAction {
 };
 
 /// The rules of the floating exam bar, without widgets: the countdown, the warning, time-up, the panels and the
-/// hand-in flag. One object lives as long as its bar.
+/// hand-in flag. One object lives as long as its bar and works on the exam state it was given.
 class ExamBar
 {
   public:
+    explicit ExamBar(ExamState &state) : m_state(&state) {}
+
     /// Text of panel 1 while the main window is shown / hidden, and of the hand-in panel.
     static QString hidePanelText() { return QStringLiteral("隐藏窗口"); }
     static QString showPanelText() { return QStringLiteral("显示窗口"); }
@@ -51,10 +55,10 @@ class ExamBar
     static constexpr qint32 progressSeconds = 15;
 
     /// Text of panel 2: ticket number, one blank, name.
-    static QString candidateText();
+    QString candidateText() const;
 
     /// The time text to show when the bar opens (nothing without a clock).
-    static std::optional<QString> loadTime();
+    std::optional<QString> loadTime() const;
 
     /// One second of the countdown: counts ExamClock down and reads the time back through ClockReader. Warns when
     /// exactly warningSeconds are left; reports TimeUp once, at the first tick that leaves 0 seconds or less.
@@ -76,7 +80,11 @@ class ExamBar
     void beginHandIn() { m_handingIn = true; }
     bool handingIn() const { return m_handingIn; }
 
+    /// The exam state this bar works on.
+    ExamState &state() const { return *m_state; }
+
   private:
+    ExamState *m_state;
     bool m_handingIn = false;
     bool m_timeUp = false;
     bool m_mainHidden = false;

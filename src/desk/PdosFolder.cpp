@@ -7,7 +7,7 @@
 #include "platform/Paths.h"
 #include "platform/Platform.h"
 #include "startup/FileServices.h"
-#include "startup/Globals.h"
+#include "startup/FixedPaths.h"
 #include "startup/Public.h"
 
 namespace zelt

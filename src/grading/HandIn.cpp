@@ -40,32 +40,24 @@ QString firstAnswerFile(const ClsSet &set)
 std::shared_ptr<TcScoreClss> gradeQuestion(const QuestionInfo &q, const std::shared_ptr<ClsSet> &set,
                                            TcGrade::GradingContext &context)
 {
-    const ClsSet &s = requireSet(set);
-    TcGrade::GradedQuestion graded;
-    if (q.gradedByLines) {
-        const QString answerFile = firstAnswerFile(s);
-        const QString scoringFile = s.TestDFD();
-        graded = TcGrade::GradeLineQuestion(scoringFile, answerFile, context);
-    } else {
-        graded = TcGrade::GradeProgQuestion(s.TestDFD(), context);
-    }
+    const TcGrade::GradedQuestion graded = GradeQuestion(q, requireSet(set), context);
     auto record = std::make_shared<TcScoreClss>();
     record->BuildSets(set);
     FillScore(*record, graded, q.Number());
     return record;
 }
 
-// Grades the three questions into G(); throws at the first failure, keeping the records already filled.
-void gradeAll(const QString &examineeFolder)
+// Grades the three questions into the state; throws at the first failure, keeping the records already filled.
+void gradeAll(ExamState &state, const QString &examineeFolder)
 {
-    ClearScores();
+    ClearScores(state);
     TcGrade::GradingContext context;
     context.examineeFolder = examineeFolder;
-    context.unpackFolder = G().ResTempFolder;
-    const GradedPaper paper = GradeSets({G().BlankSet, G().ModiSet, G().ProgSet}, context);
-    G().gScoreBlank = paper.records[0];
-    G().gScoreModi = paper.records[1];
-    G().gScoreProg = paper.records[2];
+    context.unpackFolder = state.ResTempFolder;
+    const GradedPaper paper = GradeSets({state.BlankSet, state.ModiSet, state.ProgSet}, context);
+    state.gScoreBlank = paper.records[0];
+    state.gScoreModi = paper.records[1];
+    state.gScoreProg = paper.records[2];
     if (paper.failure) {
         throw Failure(*paper.failure);
     }
@@ -73,11 +65,21 @@ void gradeAll(const QString &examineeFolder)
 
 } // namespace
 
-void ClearScores()
+TcGrade::GradedQuestion GradeQuestion(const QuestionInfo &q, const ClsSet &set, TcGrade::GradingContext &context)
 {
-    G().gScoreBlank.reset();
-    G().gScoreModi.reset();
-    G().gScoreProg.reset();
+    if (q.gradedByLines) {
+        const QString answerFile = firstAnswerFile(set);
+        const QString scoringFile = set.TestDFD();
+        return TcGrade::GradeLineQuestion(scoringFile, answerFile, context);
+    }
+    return TcGrade::GradeProgQuestion(set.TestDFD(), context);
+}
+
+void ClearScores(ExamState &state)
+{
+    state.gScoreBlank.reset();
+    state.gScoreModi.reset();
+    state.gScoreProg.reset();
 }
 
 void FillScore(TcScoreClss &record, const TcGrade::GradedQuestion &graded, const QString &n)
@@ -107,44 +109,44 @@ GradedPaper GradeSets(const std::array<std::shared_ptr<ClsSet>, 3> &sets, TcGrad
     return paper;
 }
 
-bool GradePaper(const QString &examineeFolder)
+bool GradePaper(ExamState &state, const QString &examineeFolder)
 {
     try {
-        gradeAll(examineeFolder);
+        gradeAll(state, examineeFolder);
         return true;
     } catch (const Failure &) {
         return false;
     }
 }
 
-QString statusFilePath()
+QString statusFilePath(const ExamState &state)
 {
-    return G().ResFolder + QLatin1Char('\\') + layout::statusFileName();
+    return state.ResFolder + QLatin1Char('\\') + layout::statusFileName();
 }
 
-void WriteStatusFile(const QString &shownTime, qint16 drawNo)
+void WriteStatusFile(const ExamState &state, const QString &shownTime, qint16 drawNo)
 {
     // Without ResFolder the path would be "\ZELT_2TC.ini", a file in the root of a drive.
-    if (G().ResFolder.trimmed().isEmpty()) {
+    if (state.ResFolder.trimmed().isEmpty()) {
         throw Failure(QStringLiteral("资源文件夹未设置，无法写入状态文件ZELT_2TC.ini"));
     }
-    WriteLines(statusFilePath(), {
-                                     QStringLiteral("[status]"),
-                                     QStringLiteral("time=") + shownTime + QLatin1Char('/'),
-                                     QStringLiteral("TestNO=") + QString::number(drawNo) + QLatin1Char('/'),
-                                 });
+    WriteLines(statusFilePath(state), {
+                                          QStringLiteral("[status]"),
+                                          QStringLiteral("time=") + shownTime + QLatin1Char('/'),
+                                          QStringLiteral("TestNO=") + QString::number(drawNo) + QLatin1Char('/'),
+                                      });
 }
 
-HandInResult HandIn(const QString &shownTime)
+HandInResult HandIn(ExamState &state, const QString &shownTime)
 {
-    NoteExamInProgress(shownTime);
+    NoteExamInProgress(state, shownTime);
     const Dialogs::Answer wantsScore =
         dialogs().message(QStringLiteral("您是否想知道考试成绩？(真实考试过程中没有此选项)"),
                           QStringLiteral("信息提示"), Dialogs::Buttons::YesNo, Dialogs::Icon::None);
     if (wantsScore == Dialogs::Answer::Yes) {
         try {
-            WriteStatusFile(shownTime, G().PaperNO);
-            gradeAll(fixed::examineeFolder());
+            WriteStatusFile(state, shownTime, state.PaperNO);
+            gradeAll(state, fixed::examineeFolder());
         } catch (const Failure &e) {
             return {HandInOutcome::Stopped, e.description(), false, QString()};
         }
@@ -152,12 +154,12 @@ HandInResult HandIn(const QString &shownTime)
     }
     HandInResult result{HandInOutcome::Left, QString(), false, QString()};
     LeaveResult left;
-    if (!continueOnError([&] { left = LeaveExam(); })) {
+    if (!continueOnError([&] { left = LeaveExam(state); })) {
         left.problem = QStringLiteral("保存时出错");
     }
     result.examineeFolderRemoved = left.folderRemoved;
     result.notice = LeaveNotice(left).value_or(QString());
-    RemoveUnpackedPaper();
+    RemoveUnpackedPaper(state);
     return result;
 }
 

@@ -6,15 +6,16 @@
 #include <optional>
 
 #include "desk/HandInResult.h"
-#include "startup/Globals.h"
+#include "startup/ExamState.h"
 
-// The hand-in of a paper: the status file, grading the three questions into the score records of G(), and
-// leaving without a score.
+// The hand-in of a paper: the status file, grading the three questions into the score records of the exam state,
+// and leaving without a score.
 namespace zelt
 {
 
 class ClsSet;
 class TcScoreClss;
+struct QuestionInfo;
 
 namespace TcGrade
 {
@@ -22,8 +23,12 @@ struct GradedQuestion;
 struct GradingContext;
 } // namespace TcGrade
 
-/// Releases G().gScoreBlank, gScoreModi and gScoreProg.
-void ClearScores();
+/// Releases the state's gScoreBlank, gScoreModi and gScoreProg.
+void ClearScores(ExamState &state);
+
+/// Grades question q of set against the context's examinee folder, as the hand-in grades each question. Throws
+/// Failure when the set cannot be graded (a line question without answer files).
+TcGrade::GradedQuestion GradeQuestion(const QuestionInfo &q, const ClsSet &set, TcGrade::GradingContext &context);
 
 /// Copies a graded question into record, as question n ("1", "2" or "3"; question "3" has 40 full marks, the
 /// others 30).
@@ -44,21 +49,21 @@ GradedPaper GradeSets(const std::array<std::shared_ptr<ClsSet>, 3> &sets, TcGrad
 /// new records gScoreBlank, gScoreModi and gScoreProg. Stops at the first failure (for example an unset question
 /// set), keeping the records already filled. Writes nothing to disk. Returns true when all three records were
 /// filled.
-bool GradePaper(const QString &examineeFolder = fixed::examineeFolder());
+bool GradePaper(ExamState &state, const QString &examineeFolder = fixed::examineeFolder());
 
 /// Path of the status file written at a graded hand-in: ResFolder + "\ZELT_2TC.ini".
-QString statusFilePath();
+QString statusFilePath(const ExamState &state);
 
 /// Replaces the status file with three lines ended by CR LF: "[status]", "time=" + shownTime + "/" and
 /// "TestNO=" + drawNo + "/". Throws Failure when ResFolder is empty (nothing is written then) or the file cannot
 /// be written.
-void WriteStatusFile(const QString &shownTime, qint16 drawNo);
+void WriteStatusFile(const ExamState &state, const QString &shownTime, qint16 drawNo);
 
 /// The hand-in after the exam bar has stopped its clock and closed the desk: notes the exam in progress with
 /// shownTime, then asks "您是否想知道考试成绩？…" (Yes/No). Yes: writes the status file with shownTime and the set
 /// number, then grades the paper into the score records. No: leaves the exam (saves unless a save of this run still
 /// holds it; removes the examinee folder only when the saved copy holds all of it; otherwise notice says why it stays)
 /// and removes the unpack folder.
-HandInResult HandIn(const QString &shownTime);
+HandInResult HandIn(ExamState &state, const QString &shownTime);
 
 } // namespace zelt

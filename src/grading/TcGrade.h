@@ -7,7 +7,7 @@
 
 #include "grading/ScoringFile.h"
 #include "platform/RegularFile.h"
-#include "startup/Globals.h"
+#include "startup/FixedPaths.h"
 
 // The grading engine. Grading a question returns its result; the hand-in copies it into a score record.
 // Grading never stops on an error and never shows anything.

@@ -21,7 +21,9 @@ QList<PointRecord> pointsFrom(int question, const QList<qint16> &scores, const Q
         PointRecord p;
         p.question = question;
         p.point = static_cast<int>(i);
-        p.earned = errors[i].isEmpty();
+        // Not the empty error text alone: without its result file a design question names the fault on its first
+        // point only, and its other points are missed without a text of their own.
+        p.earned = errors[i].isEmpty() && scores.value(i, 0) > 0;
         p.marks = p.earned ? scores.value(i, 0) : qint16(0);
         p.error = errors[i];
         p.answer = answers.value(i);

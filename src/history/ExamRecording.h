@@ -32,8 +32,8 @@ struct Attempt {
 };
 
 /// The scoring points of question (1..3) from what grading returned: one per entry of gPointErrors, earned when its
-/// error text is empty, with its marks, the candidate's line and the correct line (empty where grading collected
-/// none).
+/// error text is empty and it earned marks, with its marks, the candidate's line and the correct line (empty where
+/// grading collected none).
 QList<PointRecord> pointRecords(int question, const TcGrade::GradedQuestion &graded);
 
 /// The same from a question's score record (its PointScores, ErrorStr, OriError, PrgDa).

@@ -4,7 +4,6 @@
 #include "online/ModIsConnect.h"
 #include "platform/AppLayout.h"
 #include "platform/Paths.h"
-#include "startup/Globals.h"
 
 namespace zelt::online
 {
@@ -19,17 +18,17 @@ QString NewsPageAddress()
     return QStringLiteral("https://") + SiteHost() + QStringLiteral("/news/");
 }
 
-QString LocalPagePath()
+QString LocalPagePath(const QString &resFolder)
 {
-    return G().ResFolder + QLatin1Char('\\') + layout::localPageName();
+    return resFolder + QLatin1Char('\\') + layout::localPageName();
 }
 
-WebPage ChooseWebPage()
+WebPage ChooseWebPage(const QString &resFolder)
 {
     if (ModIsConnect::IsConnected()) {
-        return {true, NewsPageAddress()};
+        return {true, NewsPageAddress(), LocalPagePath(resFolder)};
     }
-    return {false, LocalPagePath()};
+    return {false, LocalPagePath(resFolder), QString()};
 }
 
 QString PageUnavailableNotice()

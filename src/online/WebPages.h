@@ -12,17 +12,18 @@ QString SiteHost();
 /// Address of the exam web site's news page.
 QString NewsPageAddress();
 
-/// The local page: ResFolder & "\page\zelt.htm".
-QString LocalPagePath();
+/// The local page: resFolder & "\page\zelt.htm".
+QString LocalPagePath(const QString &resFolder);
 
 /// The page the web pane shows.
 struct WebPage {
     bool online = false; ///< the news page (an address) rather than the local page (a Windows path)
     QString address;     ///< NewsPageAddress() or LocalPagePath()
+    QString localPage;   ///< for the news page: the local page shown instead when it cannot be loaded
 };
 
-/// The news page when the computer is connected, else the local page.
-WebPage ChooseWebPage();
+/// The news page when the computer is connected, else the local page, which lies in resFolder.
+WebPage ChooseWebPage(const QString &resFolder);
 
 /// What the pane shows instead of a page that cannot be loaded.
 QString PageUnavailableNotice();

@@ -6,56 +6,53 @@
 #include "platform/Dialogs.h"
 #include "platform/Failure.h"
 #include "platform/Paths.h"
+#include "startup/ExamState.h"
 #include "startup/FileServices.h"
-#include "startup/Globals.h"
 #include "startup/Public.h"
 
 namespace zelt
 {
 
-void setResourcePaths()
+void setResourcePaths(ExamState &state)
 {
-    GlobalState &g = G();
-    g.ResFolder = layout::resourceFolder();
-    g.MarkerFolder = layout::markerFolder();
+    state.ResFolder = layout::resourceFolder();
+    state.ResTempFolder = layout::unpackFolder() + QLatin1Char('\\');
 }
 
-void splashLogin(const std::function<void()> &prepareDosFolder)
+void splashLogin(ExamState &state, const std::function<void()> &prepareDosFolder)
 {
     if (prepareDosFolder) {
         continueOnError(prepareDosFolder);
     }
-    continueOnError(setResourcePaths);
+    continueOnError([&] { setResourcePaths(state); });
 }
 
-void useTestEdition()
+void useTestEdition(ExamState &state)
 {
-    G().Edition = fixed::testEdition();
-    setResourcePaths();
+    state.Edition = fixed::testEdition();
+    setResourcePaths(state);
 }
 
-LoginView loginView()
+LoginView loginView(const ExamState &state)
 {
-    const GlobalState &g = G();
     LoginView v;
-    v.showVersion = g.Edition == fixed::testEdition();
+    v.showVersion = state.Edition == fixed::testEdition();
     v.versionText = v.showVersion ? fixed::testEdition() : QString();
     // A saved exam can always be resumed, whichever paper this run drew.
-    v.showKeyword = g.HasOldPaper || SavedExamExists();
-    if (v.showKeyword && g.Edition == fixed::releaseEdition() && ExamineeFolderUnsaved()) {
+    v.showKeyword = state.HasOldPaper || SavedExamExists();
+    if (v.showKeyword && state.Edition == fixed::releaseEdition() && ExamineeFolderUnsaved()) {
         v.unsavedNote = QStringLiteral("上次考试未正常结束：“") + resumeKeyword() +
                         QStringLiteral("”按现有文件继续，重新抽题前先备份。");
     }
     return v;
 }
 
-LoginOutcome loginOK(const QString &ticketNumber, const QString &name, const QString &keyword)
+LoginOutcome loginOK(ExamState &state, const QString &ticketNumber, const QString &name, const QString &keyword)
 {
-    GlobalState &g = G();
     LoginOutcome outcome;
     try {
-        g.TestName = name;
-        g.TestNumber = ticketNumber;
+        state.TestName = name;
+        state.TestNumber = ticketNumber;
         if (!keyword.isEmpty() && keyword != newDrawKeyword() && keyword != resumeKeyword()) {
             dialogs().message(QStringLiteral("密码错误,请重输!"), QStringLiteral("系统提示"), Dialogs::Buttons::Ok,
                               Dialogs::Icon::None);
@@ -70,15 +67,15 @@ LoginOutcome loginOK(const QString &ticketNumber, const QString &name, const QSt
                 outcome.kind = LoginOutcome::NothingToResume;
                 return outcome;
             }
-            const RestoreResult restored = RestoreExamState();
+            const RestoreResult restored = RestoreExamState(state);
             outcome.restored = true;
-            g.HasOldPaper = true;
+            state.HasOldPaper = true;
             if (restored.keptNewerFolder) {
                 dialogs().message(resumedFromFolderText(), QStringLiteral("系统提示"), Dialogs::Buttons::Ok,
                                   Dialogs::Icon::Information);
             }
         }
-        g.LoginKey = keyword;
+        state.LoginKey = keyword;
         outcome.kind = LoginOutcome::Opened;
     } catch (const Failure &f) {
         outcome.kind = LoginOutcome::Failed;
@@ -90,14 +87,14 @@ LoginOutcome loginOK(const QString &ticketNumber, const QString &name, const QSt
     return outcome;
 }
 
-LoginCancelOutcome loginCancel()
+LoginCancelOutcome loginCancel(ExamState &state)
 {
-    RemoveUnpackedPaper();
-    if (G().Edition != fixed::releaseEdition()) {
+    RemoveUnpackedPaper(state);
+    if (state.Edition != fixed::releaseEdition()) {
         return LoginCancelOutcome::Kept;
     }
     LeaveResult left;
-    if (!continueOnError([&] { left = LeaveExam(); })) {
+    if (!continueOnError([&] { left = LeaveExam(state); })) {
         left.saved = false;
         left.folderRemoved = !NameExists(fixed::examineeFolder());
         left.problem = QStringLiteral("保存时出错");
@@ -119,13 +116,12 @@ QString resumedFromFolderText()
     return QStringLiteral("考生文件夹中有上次考试未保存的文件，将按考生文件夹中现有的文件继续考试。");
 }
 
-NoticeView noticeView()
+NoticeView noticeView(const ExamState &state)
 {
-    const GlobalState &g = G();
     NoticeView v;
-    v.ticketNumber = g.TestNumber;
-    v.name = g.TestName;
-    v.showDrawChoice = g.LoginKey != resumeKeyword();
+    v.ticketNumber = state.TestNumber;
+    v.name = state.TestName;
+    v.showDrawChoice = state.LoginKey != resumeKeyword();
     return v;
 }
 

@@ -10,16 +10,19 @@
 namespace zelt
 {
 
-/// Sets ResFolder (application folder\Resource) and MarkerFolder (application folder\Resource\Temp\Resource).
-void setResourcePaths();
+struct ExamState;
+
+/// Sets ResFolder (application folder\Resource) and the unpack folder ResTempFolder (application
+/// folder\Resource\TEMP\), which holds the marker folder.
+void setResourcePaths(ExamState &state);
 
 /// The splash window's login: prepares the DOS-box folder by calling prepareDosFolder, then sets the resource
 /// paths. Each step runs even when the one before failed; nothing is reported.
-void splashLogin(const std::function<void()> &prepareDosFolder);
+void splashLogin(ExamState &state, const std::function<void()> &prepareDosFolder);
 
 /// Makes this run the test edition ("测试版"): there is no splash window, so the resource paths are set here.
 /// The DOS-box folder is not prepared.
-void useTestEdition();
+void useTestEdition(ExamState &state);
 
 /// What the login window shows when it opens.
 struct LoginView {
@@ -28,7 +31,7 @@ struct LoginView {
     bool showKeyword = false; ///< the keyword box with its caption and both hints (an earlier paper exists)
     QString unsavedNote;      ///< what "qoj" and a new draw do with unsaved work on disk ("" when there is none)
 };
-LoginView loginView();
+LoginView loginView(const ExamState &state);
 
 /// What the login window's OK came to.
 struct LoginOutcome {
@@ -47,7 +50,7 @@ struct LoginOutcome {
 /// exactly empty, "yuf" or "qoj" (case sensitive, no trimming). "qoj" restores the saved exam (or the exam a
 /// crash ended, from the examinee folder as it is, and says so); with nothing to resume it says so and the window
 /// stays. On success LoginKey becomes the keyword.
-LoginOutcome loginOK(const QString &ticketNumber, const QString &name, const QString &keyword);
+LoginOutcome loginOK(ExamState &state, const QString &ticketNumber, const QString &name, const QString &keyword);
 
 /// What the login window's Cancel did before the program ends.
 enum class LoginCancelOutcome {
@@ -61,7 +64,7 @@ enum class LoginCancelOutcome {
 /// examinee folder, but only when the saved copy holds all of it (so no work is ever lost); when the folder stays
 /// the candidate is told why and where. The test edition touches nothing. Both remove the unpack folder. The caller
 /// then ends the program.
-LoginCancelOutcome loginCancel();
+LoginCancelOutcome loginCancel(ExamState &state);
 
 /// The message when "qoj" finds nothing to resume, and when it resumes the examinee folder as it is.
 QString noSavedExamText();
@@ -73,7 +76,7 @@ struct NoticeView {
     QString name;               ///< for LabName
     bool showDrawChoice = true; ///< both options (random, fixed); hidden when the earlier paper is resumed
 };
-NoticeView noticeView();
+NoticeView noticeView(const ExamState &state);
 
 /// Shows the message of a failed OK: windowName + " - cmdOKErr - " + description, the application title as
 /// caption, an OK button.

@@ -5,12 +5,15 @@
 #include "paper/VBUnzBas.h"
 #include "platform/AppLayout.h"
 #include "platform/Paths.h"
+#include "startup/ExamState.h"
 #include "startup/FileServices.h"
-#include "startup/Globals.h"
 #include "startup/IniFile.h"
 #include "startup/Questions.h"
 
 #include <QDir>
+#include <QScopeGuard>
+
+#include <functional>
 
 #include <optional>
 
@@ -21,61 +24,56 @@ namespace
 {
 
 // An index path must stay inside the unpack folder; an empty list element is kept (it names the folder itself).
-QString fullPath(const QString &relative)
+QString fullPath(const QString &unpackFolder, const QString &relative)
 {
     if (!relative.isEmpty() && !paths::isContainedRelative(relative)) {
         throw Failure(QStringLiteral("题库索引中的路径越出解压文件夹: ") + relative);
     }
-    return G().ResTempFolder + relative;
+    return unpackFolder + relative;
 }
 
-QStringList fullPaths(const QString &value)
+QStringList fullPaths(const QString &unpackFolder, const QString &value)
 {
     QStringList out;
     const QStringList parts = value.split(QLatin1Char('*'));
     for (const QString &p : parts) {
-        out.append(fullPath(p));
+        out.append(fullPath(unpackFolder, p));
     }
     return out;
 }
 
-} // namespace
-
-void FillBuildSet(BuildSet &builder, const QString &section)
+SetFolders foldersOf(const ExamState &state)
 {
-    const QString ini = G().DownloadIni;
+    return {state.ResTempFolder, state.DownloadIni(), state.MarkerFolder()};
+}
+
+void fillBuildSet(BuildSet &builder, const QString &section, const SetFolders &folders)
+{
+    const QString &ini = folders.indexFile;
     const auto text = [&](const QString &key) {
         const QString v = ReadIni(section, key, ini);
-        return v.isEmpty() ? QString() : fullPath(v);
+        return v.isEmpty() ? QString() : fullPath(folders.unpackFolder, v);
     };
     builder.setTestTM(text(QStringLiteral("tm")));
     builder.setTestDFD(text(QStringLiteral("dfd")));
     builder.setTestPX(text(QStringLiteral("px")));
     const QString twj = ReadIni(section, QStringLiteral("twj"), ini);
     if (!twj.isEmpty()) {
-        builder.setTestTWJ(fullPaths(twj));
+        builder.setTestTWJ(fullPaths(folders.unpackFolder, twj));
     }
     const QString da = ReadIni(section, QStringLiteral("da"), ini);
     if (!da.isEmpty()) {
-        builder.setTestDA(fullPaths(da));
+        builder.setTestDA(fullPaths(folders.unpackFolder, da));
     }
     const QString fj = ReadIni(section, QStringLiteral("fj"), ini);
     if (!fj.isEmpty()) {
-        builder.setTestFJ(fullPaths(fj));
+        builder.setTestFJ(fullPaths(folders.unpackFolder, fj));
     }
 }
 
-void ClearSets()
+bool markerFoundIn(const QString &markerFolder)
 {
-    GlobalState &g = G();
-    g.BlankSet.reset();
-    g.ModiSet.reset();
-    g.ProgSet.reset();
-}
-
-bool MarkerFound()
-{
-    const QString log = paths::join(G().MarkerFolder, bank::markerLogName());
+    const QString log = paths::join(markerFolder, bank::markerLogName());
     if (!FileExists(log)) {
         return false;
     }
@@ -84,17 +82,85 @@ bool MarkerFound()
     return content.contains(bank::markerText());
 }
 
-void BuildAllSets()
+// Builds the three question sets in paper order into sets; a failure leaves the sets built before it.
+void buildSets(const SetFolders &folders, PaperSets &sets)
 {
-    ClearSets();
-    GlobalState &g = G();
-    for (const QuestionInfo &q : questions()) {
+    for (std::size_t i = 0; i < questions().size(); ++i) {
         auto builder = std::make_shared<BuildSet>();
-        FillBuildSet(*builder, q.Section());
+        fillBuildSet(*builder, questions()[i].Section(), folders);
         auto set = std::make_shared<ClsSet>();
         set->BuildSets(builder);
-        g.*(q.set) = set;
+        sets[i] = set;
     }
+}
+
+// Unpacks zip into targetDir, tests the marker log and reads the index of folders with build.
+SetOpened openWith(const QString &zip, const QString &targetDir, const SetFolders &folders,
+                   const std::function<void()> &build)
+{
+    if (zip.isEmpty() || !FileExists(zip)) {
+        return {SetOpenError::MissingArchive, {}};
+    }
+    const std::optional<VBUnzBas::UnzipFailure> failure =
+        VBUnzBas::UnzipArchive(VBUnzBas::settingsForDraw(zip, targetDir)).failure;
+    const bool marker = markerFoundIn(folders.markerFolder);
+    if (failure) {
+        switch (failure->fault()) {
+        case VBUnzBas::UnzFault::NoArchive:
+            return {SetOpenError::MissingArchive, failure->description()};
+        case VBUnzBas::UnzFault::WrongPassword:
+            return {SetOpenError::WrongPassword, failure->description()};
+        case VBUnzBas::UnzFault::NotAnArchive:
+        case VBUnzBas::UnzFault::Damaged:
+            return {SetOpenError::DamagedArchive, failure->description()};
+        case VBUnzBas::UnzFault::Refused:
+            return {SetOpenError::Refused, failure->description()};
+        case VBUnzBas::UnzFault::OverLimit:
+            return {SetOpenError::OverLimit, failure->description()};
+        }
+    }
+    if (!marker) {
+        return {SetOpenError::MarkerFailed, {}};
+    }
+    if (!FileExists(folders.indexFile)) {
+        return {SetOpenError::NoIndex, {}};
+    }
+    if (const std::optional<QString> f = failureOf(build)) {
+        return {SetOpenError::NoIndex, *f};
+    }
+    return {};
+}
+
+} // namespace
+
+void FillBuildSet(const ExamState &state, BuildSet &builder, const QString &section)
+{
+    fillBuildSet(builder, section, foldersOf(state));
+}
+
+void ClearSets(ExamState &state)
+{
+    state.BlankSet.reset();
+    state.ModiSet.reset();
+    state.ProgSet.reset();
+}
+
+bool MarkerFound(const ExamState &state)
+{
+    return markerFoundIn(state.MarkerFolder());
+}
+
+void BuildAllSets(ExamState &state)
+{
+    ClearSets(state);
+    PaperSets sets;
+    // The sets built before a failure stay in the state, as each is assigned once built.
+    const auto assign = qScopeGuard([&] {
+        for (std::size_t i = 0; i < questions().size(); ++i) {
+            state.*(questions()[i].set) = sets[i];
+        }
+    });
+    buildSets(foldersOf(state), sets);
 }
 
 QString describe(SetOpenError e)
@@ -127,54 +193,46 @@ QString SetOpened::description() const
     return describe(error) + (detail.isEmpty() ? QString() : QStringLiteral(": ") + detail);
 }
 
-SetOpened openSet(const QString &zip, const QString &targetDir)
+SetOpened openSet(ExamState &state, const QString &zip, const QString &unpackFolder)
 {
-    if (zip.isEmpty() || !FileExists(zip)) {
-        return {SetOpenError::MissingArchive, {}};
-    }
-    const std::optional<VBUnzBas::UnzipFailure> failure =
-        VBUnzBas::UnzipArchive(VBUnzBas::settingsForDraw(zip, targetDir)).failure;
-    const bool marker = MarkerFound();
-    if (failure) {
-        switch (failure->fault()) {
-        case VBUnzBas::UnzFault::NoArchive:
-            return {SetOpenError::MissingArchive, failure->description()};
-        case VBUnzBas::UnzFault::WrongPassword:
-            return {SetOpenError::WrongPassword, failure->description()};
-        case VBUnzBas::UnzFault::NotAnArchive:
-        case VBUnzBas::UnzFault::Damaged:
-            return {SetOpenError::DamagedArchive, failure->description()};
-        case VBUnzBas::UnzFault::Refused:
-            return {SetOpenError::Refused, failure->description()};
-        case VBUnzBas::UnzFault::OverLimit:
-            return {SetOpenError::OverLimit, failure->description()};
-        }
-    }
-    if (!marker) {
-        return {SetOpenError::MarkerFailed, {}};
-    }
-    if (!FileExists(G().DownloadIni)) {
-        return {SetOpenError::NoIndex, {}};
-    }
-    if (const std::optional<QString> f = failureOf([] { BuildAllSets(); })) {
-        return {SetOpenError::NoIndex, *f};
-    }
-    return {};
+    state.ResTempFolder = unpackFolder;
+    return openWith(zip, unpackFolder, foldersOf(state), [&] { BuildAllSets(state); });
 }
 
-SetOpened openSetForTool(int n, const QString &bankFolder, const QString &unpackFolder)
+SetFolders SetFolders::inside(const QString &unpackFolder)
+{
+    const QString root = unpackFolder + QLatin1Char('/');
+    return {root, root + QString(layout::setIndexName()).replace(QLatin1Char('\\'), QLatin1Char('/')),
+            root + layout::setInfoName()};
+}
+
+SetOpenedAt openSetAt(int n, const QString &bankFolder, const QString &unpackFolder)
+{
+    SetOpenedAt out;
+    if (n < 1 || n > bank::setCount) {
+        out.opened = {SetOpenError::BadNumber, {}};
+        return out;
+    }
+    QDir(unpackFolder).removeRecursively();
+    QDir().mkpath(unpackFolder);
+    const SetFolders folders = SetFolders::inside(unpackFolder);
+    PaperSets sets;
+    out.opened = openWith(bankFolder + QLatin1Char('/') + bank::archiveName(n), folders.unpackFolder, folders,
+                          [&] { buildSets(folders, sets); });
+    if (out.opened.ok()) {
+        out.sets = sets;
+    }
+    return out;
+}
+
+SetOpened openSetForTool(ExamState &state, int n, const QString &bankFolder, const QString &unpackFolder)
 {
     if (n < 1 || n > bank::setCount) {
         return {SetOpenError::BadNumber, {}};
     }
-    GlobalState &g = G();
     QDir(unpackFolder).removeRecursively();
     QDir().mkpath(unpackFolder);
-    g.ResTempFolder = unpackFolder + QLatin1Char('/');
-    g.DownloadIni =
-        unpackFolder + QLatin1Char('/') + QString(layout::setIndexName()).replace(QLatin1Char('\\'), QLatin1Char('/'));
-    g.MarkerFolder = unpackFolder + QLatin1Char('/') + layout::setInfoName();
-    return openSet(bankFolder + QLatin1Char('/') + bank::archiveName(n), g.ResTempFolder);
+    return openSet(state, bankFolder + QLatin1Char('/') + bank::archiveName(n), unpackFolder + QLatin1Char('/'));
 }
 
 } // namespace zelt

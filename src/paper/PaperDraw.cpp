@@ -10,9 +10,9 @@
 #include "platform/Paths.h"
 #include "platform/Platform.h"
 #include "startup/ExamClock.h"
+#include "startup/ExamState.h"
 #include "startup/FileServices.h"
 #include "startup/FreshClock.h"
-#include "startup/Globals.h"
 #include "startup/Keywords.h"
 #include "startup/Public.h"
 
@@ -45,11 +45,10 @@ std::optional<double> parseNumber(const QString &text)
 // Copies the hand-out files of the three sets into the examinee folder, a later set's file replacing an earlier
 // one of the same name. For a resumed paper the examinee folder holds the candidate's work, restored at login:
 // a hand-out file already there is the candidate's own copy and stays; only missing ones are handed out again.
-void handOut(bool resumed)
+void handOut(const ExamState &state, bool resumed)
 {
-    const GlobalState &g = G();
     QSet<QString> handedOut; // targets written by this hand-out, in lower case (names match in any case)
-    for (const auto &set : {g.BlankSet, g.ModiSet, g.ProgSet}) {
+    for (const auto &set : {state.BlankSet, state.ModiSet, state.ProgSet}) {
         if (!set) {
             throw Failure(errors::objectNotSet());
         }
@@ -70,9 +69,9 @@ void handOut(bool resumed)
 
 } // namespace
 
-DrawOutcome drawPaper(DrawMode mode, const std::function<void(const QString &, const QString &)> &showTime)
+DrawOutcome drawPaper(ExamState &state, DrawMode mode,
+                      const std::function<void(const QString &, const QString &)> &showTime)
 {
-    GlobalState &g = G();
     DrawOutcome outcome;
     try {
         bool newPaper = true;
@@ -81,7 +80,7 @@ DrawOutcome drawPaper(DrawMode mode, const std::function<void(const QString &, c
             const std::optional<QString> answer =
                 dialogs().input(QStringLiteral("请输入要抽取的套数1--%1").arg(bank::setCount),
                                 QStringLiteral("输入套号"), QStringLiteral("1"));
-            startFreshClock();
+            startFreshClock(state);
             const QString text = answer.value_or(QString());
             if (text.isEmpty()) {
                 outcome.kind = DrawOutcome::Cancelled;
@@ -95,41 +94,41 @@ DrawOutcome drawPaper(DrawMode mode, const std::function<void(const QString &, c
                 return outcome;
             }
             drawNO = static_cast<qint16>(std::nearbyint(*value));
-        } else if (g.LoginKey == resumeKeyword()) {
-            if (g.PaperNO < 1 || g.PaperNO > bank::setCount) {
+        } else if (state.LoginKey == resumeKeyword()) {
+            if (state.PaperNO < 1 || state.PaperNO > bank::setCount) {
                 // Nothing was saved to resume: the candidate draws a new paper instead.
-                g.LoginKey.clear();
+                state.LoginKey.clear();
                 dialogs().message(nothingToResumeText(), kCaption, Dialogs::Buttons::Ok, Dialogs::Icon::None);
                 outcome.kind = DrawOutcome::NothingToResume;
                 return outcome;
             }
-            if (!g.ClockReader) {
+            if (!state.ClockReader) {
                 throw Failure(errors::objectNotSet());
             }
-            if (g.ClockReader->TimeLong() <= 0) {
-                startFreshClock();
+            if (state.ClockReader->TimeLong() <= 0) {
+                startFreshClock(state);
             }
-            const QStringList fields = g.ExamClock->TimeStr().split(QLatin1Char(':'));
+            const QStringList fields = state.ExamClock->TimeStr().split(QLatin1Char(':'));
             if (fields.size() < 3) {
                 throw Failure(errors::subscriptOutOfRange());
             }
             if (showTime) {
                 showTime(fields.at(1), fields.at(2));
             }
-            drawNO = g.PaperNO;
+            drawNO = state.PaperNO;
             newPaper = false;
         } else {
-            startFreshClock();
-            g.HasOldPaper = true;
+            startFreshClock(state);
+            state.HasOldPaper = true;
             drawNO = randomSetNumber();
         }
         outcome.resumed = !newPaper;
 
         // Without ResFolder the unpack folder would be "\TEMP", a folder in the root of drive C.
-        if (g.ResFolder.trimmed().isEmpty()) {
+        if (state.ResFolder.trimmed().isEmpty()) {
             throw Failure(QStringLiteral("资源文件夹未设置，无法准备解压文件夹"));
         }
-        const QString temp = g.ResFolder + QLatin1Char('\\') + layout::unpackName();
+        const QString temp = state.ResFolder + QLatin1Char('\\') + layout::unpackName();
         if (FolderExists(temp)) {
             DeleteFolder(temp, true);
         }
@@ -153,21 +152,21 @@ DrawOutcome drawPaper(DrawMode mode, const std::function<void(const QString &, c
                 platform::waitMs(500);
             }
         }
-        g.PaperNO = drawNO;
+        state.PaperNO = drawNO;
 
-        const QString zip = g.ResFolder + QStringLiteral("\\") + bank::archiveName(g.PaperNO);
-        const SetOpened opened = openSet(zip, temp + QLatin1Char('\\'));
+        const QString zip = state.ResFolder + QStringLiteral("\\") + bank::archiveName(state.PaperNO);
+        const SetOpened opened = openSet(state, zip, temp + QLatin1Char('\\'));
         if (opened.error == SetOpenError::NoIndex && !opened.detail.isEmpty()) {
             throw Failure(opened.detail); // the index names something the sets cannot be built from
         }
         if (!opened.ok()) {
-            dialogs().message(QStringLiteral("第%1套题的文件有误,请重试").arg(g.PaperNO), kCaption,
+            dialogs().message(QStringLiteral("第%1套题的文件有误,请重试").arg(state.PaperNO), kCaption,
                               Dialogs::Buttons::Ok, Dialogs::Icon::None);
             outcome.kind = DrawOutcome::FaultySet;
             return outcome;
         }
-        handOut(!newPaper);
-        NoteExamInProgress();
+        handOut(state, !newPaper);
+        NoteExamInProgress(state);
         outcome.kind = DrawOutcome::Opened;
     } catch (const Failure &f) {
         outcome.kind = DrawOutcome::Failed;

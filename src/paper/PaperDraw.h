@@ -6,6 +6,8 @@
 namespace zelt
 {
 
+struct ExamState;
+
 /// How the notice window asks for the set.
 enum class DrawMode { Random, Fixed };
 
@@ -28,6 +30,7 @@ struct DrawOutcome {
 /// archive, tests its marker log, builds BlankSet/ModiSet/ProgSet and hands the question files out into the
 /// examinee folder (for a resumed paper only those the candidate no longer has there). Messages of the flow go through
 /// dialogs(). showTime receives the minutes and seconds fields of a resumed clock for the window's labels.
-DrawOutcome drawPaper(DrawMode mode, const std::function<void(const QString &mm, const QString &ss)> &showTime = {});
+DrawOutcome drawPaper(ExamState &state, DrawMode mode,
+                      const std::function<void(const QString &mm, const QString &ss)> &showTime = {});
 
 } // namespace zelt

@@ -3,8 +3,8 @@
 #include "platform/AppLayout.h"
 #include "platform/Failure.h"
 #include "platform/Paths.h"
+#include "startup/ExamState.h"
 #include "startup/FileServices.h"
-#include "startup/Globals.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -13,11 +13,11 @@
 namespace zelt
 {
 
-bool RemoveUnpackedPaper()
+bool RemoveUnpackedPaper(const ExamState &state)
 {
     QStringList folders{layout::unpackFolder()};
-    if (!G().ResFolder.trimmed().isEmpty()) {
-        folders.append(G().ResFolder + QLatin1Char('\\') + layout::unpackName());
+    if (!state.ResFolder.trimmed().isEmpty()) {
+        folders.append(state.ResFolder + QLatin1Char('\\') + layout::unpackName());
     }
     bool gone = true;
     for (const QString &folder : folders) {

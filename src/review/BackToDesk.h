@@ -1,6 +1,11 @@
 #pragma once
 
 // The results window's "返  回": back to the exam desk.
+namespace zelt
+{
+struct ExamState;
+}
+
 namespace zelt::review
 {
 
@@ -11,6 +16,6 @@ enum class GoBackOutcome {
 };
 
 /// The clock step of "返  回".
-GoBackOutcome GoBack();
+GoBackOutcome GoBack(ExamState &state);
 
 } // namespace zelt::review

@@ -6,11 +6,11 @@
 namespace zelt::review
 {
 
-std::optional<QString> LeaveResults()
+std::optional<QString> LeaveResults(ExamState &state)
 {
     QString problem;
-    const bool saved = SaveExamState(&problem);
-    RemoveUnpackedPaper();
+    const bool saved = SaveExamState(state, &problem);
+    RemoveUnpackedPaper(state);
     if (saved) {
         return std::nullopt;
     }

@@ -4,12 +4,17 @@
 #include <optional>
 
 // The results window's "退  出": leaving the exam with its state saved.
+namespace zelt
+{
+struct ExamState;
+}
+
 namespace zelt::review
 {
 
 /// "退  出" or the close box of the results window: saves the exam state (whether saved before in this run or
 /// not) and removes the unpack folder. Returns what the candidate must be told when the save could not complete
 /// (nothing when it did).
-std::optional<QString> LeaveResults();
+std::optional<QString> LeaveResults(ExamState &state);
 
 } // namespace zelt::review

@@ -40,7 +40,7 @@ QString AnswersMessage(const QString &folder)
            (host.isEmpty() ? QString() : QStringLiteral("\n") + host);
 }
 
-AnswersOutcome BuildAnswers(const QString &examineeFolder)
+AnswersOutcome BuildAnswers(const ExamState &state, const QString &examineeFolder)
 {
     if (examineeFolder.trimmed().isEmpty()) {
         return AnswersOutcome::Refused;
@@ -52,7 +52,7 @@ AnswersOutcome BuildAnswers(const QString &examineeFolder)
         }
         CreateFolder(folder);
         for (const QuestionInfo &q : questions()) {
-            const std::shared_ptr<ClsSet> set = G().*(q.set);
+            const std::shared_ptr<ClsSet> set = state.*(q.set);
             if (!set) {
                 throw Failure(errors::objectNotSet());
             }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "startup/Globals.h"
+#include "startup/ExamState.h"
 
 #include <QString>
 
@@ -24,6 +24,6 @@ enum class AnswersOutcome {
 /// "生成答案": removes and recreates the reference-answer folder, copies every answer file (TestDA) of BlankSet,
 /// ModiSet and ProgSet into it under its own name, then shows the confirmation (caption "信息提示", OK). Stops
 /// silently at the first failure. An answer path whose file name is not a plain name stops it too.
-AnswersOutcome BuildAnswers(const QString &examineeFolder = fixed::examineeFolder());
+AnswersOutcome BuildAnswers(const ExamState &state, const QString &examineeFolder = fixed::examineeFolder());
 
 } // namespace zelt::review

@@ -18,9 +18,9 @@ namespace
 const QString crlf = QStringLiteral("\r\n");
 
 // The record of question index (0, 1, 2); may be unset.
-std::shared_ptr<TcScoreClss> recordOf(std::size_t index)
+std::shared_ptr<TcScoreClss> recordOf(const ExamState &state, std::size_t index)
 {
-    return G().*(questions()[index].score);
+    return state.*(questions()[index].score);
 }
 
 // True when the record's page shows only its first error text and no answer lines.
@@ -37,7 +37,7 @@ QString pageIndicator(int page)
 
 } // namespace
 
-ScoreGridTexts ScoreGrid()
+ScoreGridTexts ScoreGrid(const ExamState &state)
 {
     ScoreGridTexts grid;
     grid[0] = {QString(), QStringLiteral("题号"), QStringLiteral("本题分值"), QStringLiteral("考生得分")};
@@ -46,7 +46,7 @@ ScoreGridTexts ScoreGrid()
         auto &row = grid[i + 1];
         row[0] = q.TypeName() + QStringLiteral("的分");
         row[1] = q.Number();
-        if (const std::shared_ptr<TcScoreClss> r = recordOf(i)) {
+        if (const std::shared_ptr<TcScoreClss> r = recordOf(state, i)) {
             row[2] = QString::number(r->PrsFullScore());
             row[3] = QString::number(r->PrsScore());
         }
@@ -66,11 +66,11 @@ std::optional<qint16> ExamTotal(const QList<qint16> &marks)
     return static_cast<qint16>(total);
 }
 
-std::optional<qint16> ExamTotal()
+std::optional<qint16> ExamTotal(const ExamState &state)
 {
     QList<qint16> marks;
     for (std::size_t i = 0; i < questions().size(); ++i) {
-        const std::shared_ptr<TcScoreClss> r = recordOf(i);
+        const std::shared_ptr<TcScoreClss> r = recordOf(state, i);
         if (!r) {
             return std::nullopt;
         }
@@ -104,12 +104,12 @@ QString ErrorInformation(const TcScoreClss &record)
     return text;
 }
 
-TcScoreClss &ViewRecord()
+TcScoreClss &ViewRecord(ExamState &state)
 {
-    if (!G().gScoreView) {
-        G().gScoreView = std::make_shared<TcScoreClss>();
+    if (!state.gScoreView) {
+        state.gScoreView = std::make_shared<TcScoreClss>();
     }
-    return *G().gScoreView;
+    return *state.gScoreView;
 }
 
 QString LoadPlainText(const QString &path)
@@ -139,9 +139,12 @@ QuestionPage ResultsPages::Previous()
 QuestionPage ResultsPages::show(int page)
 {
     m_page = page;
-    G().gScoreView = recordOf(static_cast<std::size_t>(page - 1));
-    const TcScoreClss &r = ViewRecord();
+    m_state->gScoreView = recordOf(*m_state, static_cast<std::size_t>(page - 1));
+    return PageOf(ViewRecord(*m_state), page);
+}
 
+QuestionPage PageOf(const TcScoreClss &r, int page)
+{
     QuestionPage p;
     p.page = page;
     p.indicator = pageIndicator(page);
@@ -158,14 +161,32 @@ QuestionPage ResultsPages::show(int page)
     return p;
 }
 
-QString CaptionWithSet(const QString &caption)
+QString CaptionWithSet(const ExamState &state, const QString &caption)
 {
-    return caption + QStringLiteral(" - 套题编号：") + QString::number(G().PaperNO);
+    return CaptionWithSet(caption, state.PaperNO);
 }
 
-void ReleaseScores()
+QString CaptionWithSet(const QString &caption, int set)
 {
-    ClearScores();
+    return caption + QStringLiteral(" - 套题编号：") + QString::number(set);
+}
+
+ConstrueView ViewedConstrue(ExamState &state)
+{
+    const TcScoreClss &r = ViewRecord(state);
+    const auto text = [&r](QString (TcScoreClss::*path)() const) {
+        try {
+            return LoadPlainText((r.*path)());
+        } catch (const std::exception &) {
+            return QString(); // a record without a question set
+        }
+    };
+    return {state.PaperNO, r.PrgNumber(), text(&TcScoreClss::PrgTm), text(&TcScoreClss::PrgPx)};
+}
+
+void ReleaseScores(ExamState &state)
+{
+    ClearScores(state);
 }
 
 std::optional<QString> ConstrueTypeLine(const QString &prgNumber)

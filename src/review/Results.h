@@ -5,7 +5,7 @@
 #include <array>
 #include <optional>
 
-#include "startup/Globals.h"
+#include "startup/ExamState.h"
 
 // The rules of the results and explanation windows: the score grid, the exam total and the question pages. The
 // windows only show what these return.
@@ -19,15 +19,15 @@ inline constexpr int gridRowTwips = 230;
 /// The score grid's texts, [row][column]: titles in row 0 and column 0, then per question its number, full marks
 /// and marks earned. The marks of a question without a score record stay empty.
 using ScoreGridTexts = std::array<std::array<QString, 4>, 4>;
-ScoreGridTexts ScoreGrid();
+ScoreGridTexts ScoreGrid(const ExamState &state);
 
 /// The exam total: marks earned added in order in 16-bit arithmetic. Nothing when a sum on the way leaves
 /// -32768..32767.
 std::optional<qint16> ExamTotal(const QList<qint16> &marks);
 
-/// The exam total of the three score records in G(). Nothing when a record is missing or the sum does not fit
+/// The exam total of the three score records in state. Nothing when a record is missing or the sum does not fit
 /// into 16 bits.
-std::optional<qint16> ExamTotal();
+std::optional<qint16> ExamTotal(const ExamState &state);
 
 /// The error information of one question as its page shows it, lines ended by CR LF. For every missed scoring
 /// point of a fill-in or correction question: its error text, "您做的答案是：" with the candidate's line and
@@ -35,8 +35,8 @@ std::optional<qint16> ExamTotal();
 /// only the first non-empty error text, without answer lines. Empty when every point was earned.
 QString ErrorInformation(const TcScoreClss &record);
 
-/// The score record on display (G().gScoreView); an empty record is created when none is assigned.
-TcScoreClss &ViewRecord();
+/// The score record on display (state.gScoreView); an empty record is created when none is assigned.
+TcScoreClss &ViewRecord(ExamState &state);
 
 /// A text file loaded for reading (GBK), or "" when it cannot be read.
 QString LoadPlainText(const QString &path);
@@ -53,11 +53,15 @@ struct QuestionPage {
     bool nextEnabled = true;
 };
 
+/// The question page of record shown as page (1, 2 or 3), as the results window shows it.
+QuestionPage PageOf(const TcScoreClss &record, int page);
+
 /// The paging of the results window: page 1 shows question 1 (程序填空), page 2 question 2, page 3 question 3.
-/// Each page change points G().gScoreView at the question's record.
+/// Each page change points the state's gScoreView at the question's record.
 class ResultsPages
 {
   public:
+    explicit ResultsPages(ExamState &state) : m_state(&state) {}
     /// Page 1, as the window opens.
     QuestionPage Open();
     /// One page on ("下一题"); on page 3 the page stays.
@@ -68,14 +72,29 @@ class ResultsPages
 
   private:
     QuestionPage show(int page);
+    ExamState *m_state;
     int m_page = 1;
 };
 
 /// caption followed by " - 套题编号：" and PaperNO.
-QString CaptionWithSet(const QString &caption);
+QString CaptionWithSet(const ExamState &state, const QString &caption);
+/// caption followed by " - 套题编号：" and set.
+QString CaptionWithSet(const QString &caption, int set);
+
+/// What the explanation window shows for one question of one set.
+struct ConstrueView {
+    int set = 0;          ///< the set number of the caption
+    QString prgNumber;    ///< "1", "2" or "3": the question type line
+    QString questionText; ///< the question text (TM)
+    QString explanation;  ///< the explanation (PX)
+};
+
+/// The explanation of the record on display (the state's gScoreView) in the paper PaperNO; texts that cannot be
+/// read are "".
+ConstrueView ViewedConstrue(ExamState &state);
 
 /// Releases the three score records, as closing the results window does.
-void ReleaseScores();
+void ReleaseScores(ExamState &state);
 
 /// The question type line of the explanation window for question number prgNumber ("考试内容:  程序填空");
 /// nothing for a number that is not "1", "2" or "3".

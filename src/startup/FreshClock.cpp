@@ -1,21 +1,20 @@
 #include "startup/FreshClock.h"
 
 #include "startup/ExamClock.h"
-#include "startup/Globals.h"
+#include "startup/ExamState.h"
 
 #include <memory>
 
 namespace zelt
 {
 
-void startFreshClock()
+void startFreshClock(ExamState &state)
 {
-    GlobalState &g = G();
-    g.ExamClock.reset();
-    g.ClockReader.reset();
-    g.ExamClock = std::make_shared<SetTime>();
-    g.ClockReader = std::make_shared<GetTime>();
-    g.ClockReader->WriteTime(g.ExamClock);
+    state.ExamClock.reset();
+    state.ClockReader.reset();
+    state.ExamClock = std::make_shared<SetTime>();
+    state.ClockReader = std::make_shared<GetTime>();
+    state.ClockReader->WriteTime(state.ExamClock);
 }
 
 } // namespace zelt

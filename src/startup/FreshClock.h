@@ -3,7 +3,9 @@
 namespace zelt
 {
 
+struct ExamState;
+
 /// Starts a fresh one-hour clock pair in ExamClock and ClockReader.
-void startFreshClock();
+void startFreshClock(ExamState &state);
 
 } // namespace zelt

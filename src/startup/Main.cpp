@@ -5,26 +5,24 @@
 #include "platform/Failure.h"
 #include "platform/Paths.h"
 #include "platform/Platform.h"
+#include "startup/ExamState.h"
 #include "startup/FileServices.h"
-#include "startup/Globals.h"
 
 namespace zelt
 {
 
-bool Main(platform::SingleInstance &instance)
+bool Main(platform::SingleInstance &instance, ExamState &state)
 {
     if (!instance.acquire()) {
         dialogs().message(QStringLiteral("程序已经运行，不能再次装载。"), fixed::appTitle(), Dialogs::Buttons::Ok,
                           Dialogs::Icon::Exclamation);
         return false;
     }
-    GlobalState &g = G();
-    g.DownloadIni = layout::indexFile();
-    g.ResTempFolder = layout::unpackFolder() + QLatin1Char('\\');
-    g.Edition = fixed::releaseEdition();
-    g.HasOldPaper = false;
-    continueOnError([&] { g.HasOldPaper = FolderExists(fixed::examineeFolder()); });
-    g.StateSaved = false;
+    state.ResTempFolder = layout::unpackFolder() + QLatin1Char('\\');
+    state.Edition = fixed::releaseEdition();
+    state.HasOldPaper = false;
+    continueOnError([&] { state.HasOldPaper = FolderExists(fixed::examineeFolder()); });
+    state.StateSaved = false;
     // When this fails the drawing tries again.
     continueOnError([] {
         if (!NameExists(fixed::wexam())) {
@@ -34,12 +32,12 @@ bool Main(platform::SingleInstance &instance)
     return true;
 }
 
-FirstWindow firstWindow()
+FirstWindow firstWindow(const ExamState &state)
 {
-    if (G().Edition == fixed::releaseEdition()) {
+    if (state.Edition == fixed::releaseEdition()) {
         return FirstWindow::Splash;
     }
-    if (G().Edition == fixed::testEdition()) {
+    if (state.Edition == fixed::testEdition()) {
         return FirstWindow::Login;
     }
     return FirstWindow::None;

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "startup/ExamState.h"
+
 namespace zelt
 {
 
@@ -16,9 +18,9 @@ enum class FirstWindow { Splash, Login, None };
 /// The start of the program: refuses a second copy (showing "程序已经运行，不能再次装载。" through the dialogs and
 /// returning false), fixes the paths, notes an earlier paper, creates "C:\WEXAM". Each step after the first
 /// continues when it fails. Returns true when the program goes on to open firstWindow().
-bool Main(platform::SingleInstance &instance);
+bool Main(platform::SingleInstance &instance, ExamState &state);
 
 /// The first window for the current Edition: splash for "发行版", login for "测试版", none otherwise.
-FirstWindow firstWindow();
+FirstWindow firstWindow(const ExamState &state);
 
 } // namespace zelt

@@ -5,8 +5,8 @@
 #include "platform/Paths.h"
 #include "platform/Platform.h"
 #include "startup/ExamClock.h"
+#include "startup/ExamState.h"
 #include "startup/FileServices.h"
-#include "startup/Globals.h"
 #include "startup/Keywords.h"
 
 #include <QDateTime>
@@ -155,21 +155,20 @@ QString savedTime()
 }
 
 // The time and number a save writes: the paper of this run, else the exam in progress or the saved exam.
-std::pair<QString, qint16> stateToSave()
+std::pair<QString, qint16> stateToSave(const ExamState &state)
 {
-    const GlobalState &g = G();
-    if (g.ClockReader) {
+    if (state.ClockReader) {
         QString time;
-        continueOnError([&] { time = g.ClockReader->TimeStr(); });
-        return {time, g.PaperNO};
+        continueOnError([&] { time = state.ClockReader->TimeStr(); });
+        return {time, state.PaperNO};
     }
     if (const std::optional<ExamInProgress> live = ReadExamInProgress()) {
         return {live->time, live->number};
     }
     if (SavedExamExists()) {
-        return {savedTime(), savedNumber().value_or(g.PaperNO)};
+        return {savedTime(), savedNumber().value_or(state.PaperNO)};
     }
-    return {QString(), g.PaperNO};
+    return {QString(), state.PaperNO};
 }
 
 bool folderIsEmpty(const QString &windowsFolder)
@@ -179,12 +178,12 @@ bool folderIsEmpty(const QString &windowsFolder)
 }
 
 // The saved state holds the exam as it is now: the examinee folder, the clock's time and the set number.
-bool savedStateIsCurrent()
+bool savedStateIsCurrent(const ExamState &state)
 {
     if (!SavedCopyHoldsExamineeFolder()) {
         return false;
     }
-    const auto [time, number] = stateToSave();
+    const auto [time, number] = stateToSave(state);
     return savedTime() == time && savedNumber() == number;
 }
 
@@ -220,20 +219,19 @@ QString hostOf(const QString &windowsPath)
 
 } // namespace
 
-bool SaveExamState(QString *problem)
+bool SaveExamState(ExamState &state, QString *problem)
 {
-    GlobalState &g = G();
     recoverInterruptedSave();
     QString missing;
     if (!NameExists(fixed::examineeFolder()) && SavedExamExists()) {
         // Nothing to save from: the saved exam stays as it is rather than being replaced by an empty one.
-        g.StateSaved = true;
+        state.StateSaved = true;
         return true;
     }
     // (Plain variables: structured bindings cannot be captured by the lambdas below with every compiler we use.)
-    const std::pair<QString, qint16> state = stateToSave();
-    const QString time = state.first;
-    const qint16 number = state.second;
+    const std::pair<QString, qint16> toSave = stateToSave(state);
+    const QString time = toSave.first;
+    const qint16 number = toSave.second;
     // Each step skips its own failure; what could be built is committed. Only when the completion mark cannot be
     // written is nothing committed, since the swap would then not survive a crash.
     bool complete = continueOnError([] { CreateFolder(appPath(kReload + kNew)); });
@@ -280,7 +278,7 @@ bool SaveExamState(QString *problem)
         note(QStringLiteral("无法完成保存（磁盘已满或没有写入权限）"));
         dropIncompleteSave(); // the previous saved state stays as it was
     }
-    g.StateSaved = true;
+    state.StateSaved = true;
     if (complete) {
         continueOnError([] {
             if (NameExists(appPath(kLive))) {
@@ -293,9 +291,8 @@ bool SaveExamState(QString *problem)
     return complete;
 }
 
-RestoreResult RestoreExamState()
+RestoreResult RestoreExamState(ExamState &state)
 {
-    GlobalState &g = G();
     recoverInterruptedSave();
     RestoreResult result;
     const bool folderThere = FolderExists(fixed::examineeFolder());
@@ -314,16 +311,16 @@ RestoreResult RestoreExamState()
     }
     platform::waitMs(500);
     const QString time = live ? live->time : savedTime();
-    g.ExamClock.reset();
-    g.ClockReader.reset();
-    g.ExamClock = std::make_shared<SetTime>();
-    g.ClockReader = std::make_shared<GetTime>();
-    g.ExamClock->SetReloadTime(time);
-    g.ClockReader->WriteTime(g.ExamClock);
+    state.ExamClock.reset();
+    state.ClockReader.reset();
+    state.ExamClock = std::make_shared<SetTime>();
+    state.ClockReader = std::make_shared<GetTime>();
+    state.ExamClock->SetReloadTime(time);
+    state.ClockReader->WriteTime(state.ExamClock);
     if (live) {
-        g.PaperNO = live->number;
+        state.PaperNO = live->number;
     } else if (const std::optional<qint16> number = savedNumber()) {
-        g.PaperNO = *number;
+        state.PaperNO = *number;
     }
     return result;
 }
@@ -341,18 +338,17 @@ bool ExamineeFolderUnsaved()
            !SavedCopyHoldsExamineeFolder();
 }
 
-void NoteExamInProgress(const QString &timeText)
+void NoteExamInProgress(const ExamState &state, const QString &timeText)
 {
-    const GlobalState &g = G();
     QString time = timeText;
-    if (time.isEmpty() && g.ClockReader) {
-        continueOnError([&] { time = g.ClockReader->TimeStr(); });
+    if (time.isEmpty() && state.ClockReader) {
+        continueOnError([&] { time = state.ClockReader->TimeStr(); });
     }
-    if (time.isEmpty() || g.PaperNO < 1) {
+    if (time.isEmpty() || state.PaperNO < 1) {
         return;
     }
     continueOnError([&] {
-        WriteFields(appPath(kLive + kNew), {QVariant(static_cast<int>(g.PaperNO)), QVariant(time)});
+        WriteFields(appPath(kLive + kNew), {QVariant(static_cast<int>(state.PaperNO)), QVariant(time)});
         if (!renameHost(appPath(kLive + kNew), appPath(kLive))) {
             QFile::remove(paths::hostPath(appPath(kLive)));
             renameHost(appPath(kLive + kNew), appPath(kLive));
@@ -439,13 +435,13 @@ bool SavedCopyHoldsExamineeFolder()
     return true;
 }
 
-LeaveResult LeaveExam()
+LeaveResult LeaveExam(ExamState &state)
 {
     LeaveResult r;
-    if (G().StateSaved && savedStateIsCurrent()) {
+    if (state.StateSaved && savedStateIsCurrent(state)) {
         r.saved = true;
     } else {
-        r.saved = SaveExamState(&r.problem);
+        r.saved = SaveExamState(state, &r.problem);
     }
     if (!NameExists(fixed::examineeFolder())) {
         r.folderRemoved = true;

@@ -6,6 +6,8 @@
 namespace zelt
 {
 
+struct ExamState;
+
 /// Saves the exam: a copy of the examinee folder into app folder\Reload, the clock text into MyTestTime and
 /// PaperNO into MyNumberT, then StateSaved = true. Each step skips its own failure (a file that cannot be copied
 /// is left out, the others are saved). The new items are built beside the old ones and swapped in together, so a
@@ -14,7 +16,7 @@ namespace zelt
 /// A saved exam is never replaced by an emptier one: without an examinee folder the saved exam stays as it is,
 /// and without a paper of this run (no clock) the time and number of the exam in progress or of the saved exam
 /// are kept. A complete save ends the record of the exam in progress.
-bool SaveExamState(QString *problem = nullptr);
+bool SaveExamState(ExamState &state, QString *problem = nullptr);
 
 /// What a resume found.
 struct RestoreResult {
@@ -26,7 +28,7 @@ struct RestoreResult {
 /// rebuilds the clock pair from the saved text and takes PaperNO from the saved number when it is readable.
 /// An examinee folder with work the saved copy does not hold is newer than the saved exam: it is resumed as it is,
 /// and when the record of the exam in progress exists its time and number are taken (the exam a crash ended).
-RestoreResult RestoreExamState();
+RestoreResult RestoreExamState(ExamState &state);
 
 /// True when a saved exam lies in the application folder (the saved copy and a set number).
 bool SavedExamExists();
@@ -42,7 +44,7 @@ struct ExamInProgress {
     QString time; ///< clock text HH:MM:SS
 };
 /// Writes the record from PaperNO and the clock (timeText when given, else ClockReader). Never fails.
-void NoteExamInProgress(const QString &timeText = QString());
+void NoteExamInProgress(const ExamState &state, const QString &timeText = QString());
 std::optional<ExamInProgress> ReadExamInProgress();
 
 /// Before a new paper replaces the examinee folder: moves a folder holding unsaved work to a dated folder under
@@ -64,7 +66,7 @@ struct LeaveResult {
 /// holds the examinee folder, the time and the number as they are now, then removes the examinee folder only when
 /// the saved copy holds every file of it with the same content; otherwise the folder stays, so the candidate's
 /// work is never lost and the next start offers the keyword.
-LeaveResult LeaveExam();
+LeaveResult LeaveExam(ExamState &state);
 
 /// What the candidate is told after leaving: nothing when the exam was saved and the folder removed; otherwise
 /// why the examinee folder was kept and where it lies.

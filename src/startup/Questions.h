@@ -1,6 +1,6 @@
 #pragma once
 
-#include "startup/Globals.h"
+#include "startup/ExamState.h"
 
 #include <QString>
 #include <array>
@@ -17,8 +17,8 @@ struct QuestionInfo {
     const char *typeName; ///< "程序填空", "程序修改", "程序设计" (UTF-8)
     qint16 fullMarks;     ///< 30, 30, 40
     bool gradedByLines;   ///< graded from the candidate's marked lines (fill-in, correction), else from a result file
-    std::shared_ptr<ClsSet> GlobalState::*set;        ///< the question set in G()
-    std::shared_ptr<TcScoreClss> GlobalState::*score; ///< the score record in G()
+    std::shared_ptr<ClsSet> ExamState::*set;        ///< the question set in the exam state
+    std::shared_ptr<TcScoreClss> ExamState::*score; ///< the score record in the exam state
 
     QString Section() const { return QString::fromLatin1(section); }
     QString Number() const { return QString::fromLatin1(number); }
@@ -31,9 +31,9 @@ inline constexpr qint16 paperFullMarks = 100;
 inline const std::array<QuestionInfo, 3> &questions()
 {
     static const std::array<QuestionInfo, 3> table{{
-        {"blank", "1", "程序填空", 30, true, &GlobalState::BlankSet, &GlobalState::gScoreBlank},
-        {"modi", "2", "程序修改", 30, true, &GlobalState::ModiSet, &GlobalState::gScoreModi},
-        {"prog", "3", "程序设计", 40, false, &GlobalState::ProgSet, &GlobalState::gScoreProg},
+        {"blank", "1", "程序填空", 30, true, &ExamState::BlankSet, &ExamState::gScoreBlank},
+        {"modi", "2", "程序修改", 30, true, &ExamState::ModiSet, &ExamState::gScoreModi},
+        {"prog", "3", "程序设计", 40, false, &ExamState::ProgSet, &ExamState::gScoreProg},
     }};
     return table;
 }

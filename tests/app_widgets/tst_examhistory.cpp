@@ -6,8 +6,8 @@
 #include "desk/widgets/ExamDesk.h"
 #include "history/HistoryStore.h"
 #include "platform/Dialogs.h"
+#include "startup/ExamState.h"
 #include "startup/FileServices.h"
-#include "startup/Globals.h"
 
 #include <QApplication>
 #include <QDir>
@@ -58,11 +58,13 @@ class ExamHistoryTest : public QObject
 
     std::unique_ptr<TestEnv> env;
     std::unique_ptr<CountingSession> session;
+    /// The exam of the session.
+    ExamState &state() const { return session->state(); }
 
     // A graded hand-in of the fixture paper with the clock at time, through the session's hand-in service.
     void handIn(const QString &time)
     {
-        G().ExamClock->SetReloadTime(time);
+        state().ExamClock->SetReloadTime(time);
         env->dialogs().queueAnswer(Dialogs::Answer::Yes);
         const HandInResult result = session->handIn();
         QCOMPARE(result.outcome, HandInOutcome::Graded);
@@ -74,7 +76,7 @@ class ExamHistoryTest : public QObject
         env = std::make_unique<TestEnv>();
         session = std::make_unique<CountingSession>();
         session->desk().setEditorSupport({});
-        deskfixture::writePaper(env->root() + QStringLiteral("/set"));
+        deskfixture::writePaper(state(), env->root() + QStringLiteral("/set"));
     }
 
     void cleanup()
@@ -143,7 +145,7 @@ class ExamHistoryTest : public QObject
 
     void aHandInWithoutScoreIsNotRecorded()
     {
-        G().ExamClock->SetReloadTime(QStringLiteral("00:10:00"));
+        state().ExamClock->SetReloadTime(QStringLiteral("00:10:00"));
         env->dialogs().queueAnswer(Dialogs::Answer::No);
         QCOMPARE(session->handIn().outcome, HandInOutcome::Left);
         QVERIFY(!QFileInfo::exists(HistoryStore::defaultPath()));
@@ -167,7 +169,7 @@ class ExamHistoryTest : public QObject
                  qPrintable(shown[1].text));
         QCOMPARE(shown[1].buttons, Dialogs::Buttons::Ok);
         QCOMPARE(shown[2].text, kScoreQuestion);
-        QVERIFY(G().gScoreBlank && G().gScoreModi && G().gScoreProg);
+        QVERIFY(state().gScoreBlank && state().gScoreModi && state().gScoreProg);
     }
 };
 

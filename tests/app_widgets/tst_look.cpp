@@ -18,7 +18,7 @@
 #include "platform/widgets/Look.h"
 #include "platform/widgets/Placement.h"
 #include "review/ReferenceAnswers.h"
-#include "startup/Globals.h"
+#include "startup/ExamState.h"
 
 #include <QApplication>
 #include <QImage>
@@ -61,6 +61,8 @@ class LookTest : public QObject
 
     std::unique_ptr<TestEnv> env;
     std::unique_ptr<ExamSession> session;
+    /// The exam of the session under test.
+    zelt::ExamState &state() const { return session->state(); }
 
     frmMain *deskMain() const { return session->desk().main(); }
     frmSuspend *deskBar() const { return session->desk().bar(); }
@@ -139,7 +141,7 @@ class LookTest : public QObject
         QLabel label(kProbe);
         QVERIFY2(simplified.contains(QFontInfo(label.font()).family()), qPrintable(QFontInfo(label.font()).family()));
         QVERIFY(simplified.contains(QFontInfo(simSun(9)).family()));
-        deskfixture::writePaper(env->root() + QStringLiteral("/set"));
+        deskfixture::writePaper(state(), env->root() + QStringLiteral("/set"));
         openDesk();
         QVERIFY(simplified.contains(QFontInfo(deskMain()->RichTxtNotes->font()).family()));
         QCOMPARE(QFontInfo(deskMain()->RichTxtNotes->font()).family(), monospaceFontFamily());
@@ -149,7 +151,7 @@ class LookTest : public QObject
     // selection is painted.
     void questionTextReadsAsPlainText()
     {
-        deskfixture::writePaper(env->root() + QStringLiteral("/set"));
+        deskfixture::writePaper(state(), env->root() + QStringLiteral("/set"));
         openDesk();
         QTextEdit *notes = deskMain()->RichTxtNotes;
         QCOMPARE(notes->textCursor().position(), 0);
@@ -166,7 +168,7 @@ class LookTest : public QObject
     // screen (a small screen, or 200 % scaling).
     void windowsOpenOnScreenBelowTheBar()
     {
-        deskfixture::writePaper(env->root() + QStringLiteral("/set"));
+        deskfixture::writePaper(state(), env->root() + QStringLiteral("/set"));
         openDesk();
         QVERIFY(QTest::qWaitForWindowExposed(deskBar()));
         deskBar()->tmrTest->stop();
@@ -222,7 +224,7 @@ class LookTest : public QObject
         const QString answers = review::AnswersMessage(QStringLiteral("C:\\WEXAM\\24010001\\参考答案"));
         QVERIFY(answers.startsWith(QStringLiteral("试题答案存放在 C:\\WEXAM\\24010001\\参考答案 目录下\n")));
         QVERIFY(answers.endsWith(TestEnv::host(QStringLiteral("C:\\WEXAM\\24010001\\参考答案"))));
-        deskfixture::writePaper(env->root() + QStringLiteral("/set"));
+        deskfixture::writePaper(state(), env->root() + QStringLiteral("/set"));
         openDesk();
         QCOMPARE(deskMain()->Label2->text(), QStringLiteral("C:\\WEXAM\\24010001"));
         QCOMPARE(deskMain()->LabHostFolder->text(), TestEnv::host(QStringLiteral("C:\\WEXAM\\24010001")));

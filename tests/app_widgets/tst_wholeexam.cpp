@@ -31,8 +31,8 @@
 #include "review/widgets/frmConstrue.h"
 #include "review/widgets/frmGrade.h"
 #include "startup/ExamClock.h"
+#include "startup/ExamState.h"
 #include "startup/FileServices.h"
-#include "startup/Globals.h"
 #include "startup/Main.h"
 #include "startup/Public.h"
 
@@ -227,6 +227,8 @@ class WholeExamTest : public QObject
     std::unique_ptr<TestEnv> m_env;
     std::unique_ptr<platform::SingleInstance> m_instance;
     std::unique_ptr<ExamSession> m_session;
+    /// The exam of the session under test.
+    zelt::ExamState &state() const { return m_session->state(); }
     int m_ended = 0;
 
     frmMain *deskMain() const { return m_session->desk().main(); }
@@ -353,7 +355,7 @@ class WholeExamTest : public QObject
     // The program starts as a candidate starts it: Main, the splash window, its login button.
     void startProgram()
     {
-        QVERIFY(Main(*m_instance));
+        QVERIFY(Main(*m_instance, state()));
         QVERIFY(m_session->openFirstWindow());
         frmSplash *splash = shownWindow<frmSplash>();
         QVERIFY(splash);
@@ -365,7 +367,6 @@ class WholeExamTest : public QObject
     void restart()
     {
         closeAllWindows();
-        resetGlobals();
         m_session = std::make_unique<ExamSession>();
         m_instance.reset();
         m_instance = std::make_unique<platform::SingleInstance>();
@@ -383,7 +384,7 @@ class WholeExamTest : public QObject
         QTest::mouseClick(note->cmdOK, Qt::LeftButton);
         flushDeletes();
         QVERIFY(deskIsOpen());
-        QCOMPARE(G().PaperNO, qint16(set));
+        QCOMPARE(state().PaperNO, qint16(set));
     }
 
     // The notice window of a resumed paper: its OK, and the remaining time it showed.
@@ -458,7 +459,7 @@ class WholeExamTest : public QObject
                                                       "<p>欢迎使用模拟考试系统。</p></body></html>")));
 
         // Start: the splash window.
-        QVERIFY(Main(*m_instance));
+        QVERIFY(Main(*m_instance, state()));
         QVERIFY(m_session->openFirstWindow());
         frmSplash *splash = shownWindow<frmSplash>();
         QVERIFY(splash);
@@ -471,8 +472,8 @@ class WholeExamTest : public QObject
             return;
         }
         QVERIFY(!shownWindow<frmLogin>());
-        QCOMPARE(G().TestNumber, QStringLiteral("240180012345"));
-        QCOMPARE(G().TestName, QStringLiteral("李明"));
+        QCOMPARE(state().TestNumber, QStringLiteral("240180012345"));
+        QCOMPARE(state().TestName, QStringLiteral("李明"));
 
         // The notice window, fixed draw of set 8.
         frmSplashNote *note = shownWindow<frmSplashNote>();
@@ -664,7 +665,7 @@ class WholeExamTest : public QObject
         flushDeletes();
         QVERIFY(!results);
         QVERIFY(!shownWindow<frmGrade>());
-        QVERIFY(!G().gScoreBlank && !G().gScoreModi && !G().gScoreProg);
+        QVERIFY(!state().gScoreBlank && !state().gScoreModi && !state().gScoreProg);
         QVERIFY(shownWindow<frmLogin>());
         QCOMPARE(TestEnv::readFile(m_env->appDir() + QStringLiteral("/MyTestTime")), QByteArray("\"00:47:20\"\r\n"));
         QCOMPARE(TestEnv::readFile(m_env->appDir() + QStringLiteral("/MyNumberT")), QByteArray("8\r\n"));
@@ -685,7 +686,7 @@ class WholeExamTest : public QObject
         flushDeletes();
         QVERIFY(!shownWindow<frmSplashNote>());
         QVERIFY(deskIsOpen());
-        QCOMPARE(G().PaperNO, qint16(8));
+        QCOMPARE(state().PaperNO, qint16(8));
         QCOMPARE(deskBar()->richTxtTime->text(), QStringLiteral("00:47:20"));
         QCOMPARE(deskMain()->RichTxtNotes->toPlainText(),
                  QStringLiteral("程序填空：函数sum求数组前n个元素之和。\n请在下划线处填入正确的内容。"));
@@ -745,7 +746,7 @@ class WholeExamTest : public QObject
         QCOMPARE(resumeAtNotice(), QStringLiteral("58:20"));
         QVERIFY(deskIsOpen());
         QCOMPARE(deskBar()->richTxtTime->text(), QStringLiteral("00:58:20"));
-        QCOMPARE(G().PaperNO, qint16(8));
+        QCOMPARE(state().PaperNO, qint16(8));
         QCOMPARE(TestEnv::readFile(kExaminee + QStringLiteral("\\BLANK1.C")), dosText(work));
         QCOMPARE(dlg().shown.size(), 1 + 3); // the set number and one hand-in: nothing else was asked
     }
@@ -776,7 +777,7 @@ class WholeExamTest : public QObject
         logIn(QStringLiteral("qoj"));
         QCOMPARE(resumeAtNotice(), QStringLiteral("59:19"));
         QVERIFY(deskIsOpen());
-        QCOMPARE(G().PaperNO, qint16(3));
+        QCOMPARE(state().PaperNO, qint16(3));
         QCOMPARE(deskBar()->richTxtTime->text(), QStringLiteral("00:59:19"));
         QCOMPARE(TestEnv::readFile(kExaminee + QStringLiteral("\\MODI1.C")), work);
         QVERIFY(!FolderExists(kAnswers));
@@ -835,7 +836,7 @@ class WholeExamTest : public QObject
         QCOMPARE(dlg().shown.constLast().text, resumedFromFolderText());
         QCOMPARE(resumeAtNotice(), QStringLiteral("58:30"));
         QVERIFY(deskIsOpen());
-        QCOMPARE(G().PaperNO, qint16(8));
+        QCOMPARE(state().PaperNO, qint16(8));
         QCOMPARE(TestEnv::readFile(kExaminee + QStringLiteral("\\BLANK1.C")), work);
 
         restart(); // a second crash, then a new draw

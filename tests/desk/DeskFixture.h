@@ -1,7 +1,7 @@
 #pragma once
 
 // A small drawn paper for the exam-desk tests: three question sets in a host folder, the candidate's files in the
-// examinee folder, a clock and the candidate's data in G().
+// examinee folder, a clock and the candidate's data in the exam state.
 
 #include "TestEnv.h"
 
@@ -9,7 +9,7 @@
 #include "platform/Gbk.h"
 #include "platform/Paths.h"
 #include "startup/ExamClock.h"
-#include "startup/Globals.h"
+#include "startup/ExamState.h"
 
 #include <QFileInfo>
 #include <memory>
@@ -41,9 +41,9 @@ inline QString questionText(const QString &section)
 }
 
 /// Writes the paper under setRoot (host folder) and the candidate's files into the examinee folder (the blank
-/// question earns 10 of 30, the modi question 30 of 30, the prog question 40 of 40), and sets G(): the question
+/// question earns 10 of 30, the modi question 30 of 30, the prog question 40 of 40), and sets in g: the question
 /// sets, a clock at time (a fresh one when empty), the candidate, set number (PaperNO) 3, ResFolder.
-inline void writePaper(const QString &setRoot, const QString &time = QString())
+inline void writePaper(zelt::ExamState &g, const QString &setRoot, const QString &time = QString())
 {
     using namespace zelt;
     const QString blank = setRoot + QStringLiteral("/blank");
@@ -67,7 +67,6 @@ inline void writePaper(const QString &setRoot, const QString &time = QString())
     writeGbk(fixed::examineeFolder() + QStringLiteral("\\MODI1.C"), found + "x=0;\r\n");
     writeGbk(fixed::examineeFolder() + QStringLiteral("\\out.dat"), QStringLiteral("sum=15\r\n"));
 
-    GlobalState &g = G();
     g.BlankSet = makeSet(blank, QStringLiteral("BLANK1.C"));
     g.ModiSet = makeSet(modi, QStringLiteral("MODI1.C"));
     g.ProgSet = makeSet(prog, QStringLiteral("PROG1.C"));

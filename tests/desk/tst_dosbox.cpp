@@ -4,7 +4,7 @@
 #include "desk/PdosFolder.h"
 #include "platform/Paths.h"
 #include "startup/FileServices.h"
-#include "startup/Globals.h"
+#include "startup/FixedPaths.h"
 
 #include <QDir>
 #include <QFile>

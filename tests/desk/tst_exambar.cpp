@@ -4,7 +4,7 @@
 #include "desk/ExamBar.h"
 #include "platform/Dialogs.h"
 #include "startup/ExamClock.h"
-#include "startup/Globals.h"
+#include "startup/ExamState.h"
 
 #include <QtTest>
 
@@ -19,40 +19,46 @@ class ExamBarTest : public QObject
 
   private:
     std::unique_ptr<TestEnv> env;
+    std::unique_ptr<ExamState> state; ///< the exam of each test
 
   private Q_SLOTS:
-    void init() { env = std::make_unique<TestEnv>(); }
+    void init()
+    {
+        env = std::make_unique<TestEnv>();
+        state = std::make_unique<ExamState>();
+    }
     void cleanup()
     {
         // Every queued answer was used: no box was left out.
         QVERIFY(env->dialogs().answers.empty());
+        state.reset();
         env.reset();
     }
 
     void loadShowsClockAndCandidate()
     {
-        QCOMPARE(ExamBar::loadTime(), std::nullopt);
-        setClock(QString());
-        QCOMPARE(ExamBar::loadTime(), std::optional<QString>(QStringLiteral("01:00:00")));
-        G().TestNumber = QStringLiteral("2401000123");
-        G().TestName = QStringLiteral("李四");
-        QCOMPARE(ExamBar::candidateText(), QStringLiteral("2401000123 李四"));
+        QCOMPARE(ExamBar(*state).loadTime(), std::nullopt);
+        setClock(*state, QString());
+        QCOMPARE(ExamBar(*state).loadTime(), std::optional<QString>(QStringLiteral("01:00:00")));
+        state->TestNumber = QStringLiteral("2401000123");
+        state->TestName = QStringLiteral("李四");
+        QCOMPARE(ExamBar(*state).candidateText(), QStringLiteral("2401000123 李四"));
     }
 
     void freshClockCountsDown()
     {
-        setClock(QString());
-        ExamBar bar;
+        setClock(*state, QString());
+        ExamBar bar(*state);
         const TickResult r = bar.tick();
         QCOMPARE(r.outcome, TickOutcome::Counting);
         QCOMPARE(r.timeText, std::optional<QString>(QStringLiteral("00:59:59")));
-        QCOMPARE(G().ExamClock->TimeLong(), 3599);
+        QCOMPARE(state->ExamClock->TimeLong(), 3599);
     }
 
     void warningAtExactly300()
     {
-        setClock(QStringLiteral("00:05:01"));
-        ExamBar bar;
+        setClock(*state, QStringLiteral("00:05:01"));
+        ExamBar bar(*state);
         TickResult r = bar.tick();
         QCOMPARE(r.outcome, TickOutcome::Warning);
         QCOMPARE(r.timeText, std::optional<QString>(QStringLiteral("00:05:00")));
@@ -64,8 +70,8 @@ class ExamBarTest : public QObject
 
     void resumedBelowWarningNeverWarnsAndTimesUpOnce()
     {
-        setClock(QStringLiteral("00:04:00"));
-        ExamBar bar;
+        setClock(*state, QStringLiteral("00:04:00"));
+        ExamBar bar(*state);
         int warnings = 0;
         int timeUps = 0;
         for (int i = 0; i < 245; ++i) {
@@ -83,13 +89,13 @@ class ExamBarTest : public QObject
         QCOMPARE(warnings, 0);
         QCOMPARE(timeUps, 1);
         // Ticks after time-up do not count the clock below zero.
-        QCOMPARE(G().ExamClock->TimeLong(), 0);
+        QCOMPARE(state->ExamClock->TimeLong(), 0);
     }
 
     void timeUpFromOneSecond()
     {
-        setClock(QStringLiteral("00:00:01"));
-        ExamBar bar;
+        setClock(*state, QStringLiteral("00:00:01"));
+        ExamBar bar(*state);
         const TickResult r = bar.tick();
         QCOMPARE(r.outcome, TickOutcome::TimeUp);
         QCOMPARE(r.timeText, std::optional<QString>(QStringLiteral("00:00:00")));
@@ -104,7 +110,7 @@ class ExamBarTest : public QObject
 
     void tickWithoutClockKeepsTheDisplay()
     {
-        ExamBar bar;
+        ExamBar bar(*state);
         const TickResult r = bar.tick();
         QCOMPARE(r.outcome, TickOutcome::Counting);
         QCOMPARE(r.timeText, std::nullopt);
@@ -112,11 +118,11 @@ class ExamBarTest : public QObject
 
     void noTicksDuringHandIn()
     {
-        setClock(QStringLiteral("00:05:01"));
-        ExamBar bar;
+        setClock(*state, QStringLiteral("00:05:01"));
+        ExamBar bar(*state);
         bar.beginHandIn();
         QCOMPARE(bar.tick().outcome, TickOutcome::Idle);
-        QCOMPARE(G().ExamClock->TimeLong(), 301);
+        QCOMPARE(state->ExamClock->TimeLong(), 301);
     }
 
     void panels_data()
@@ -141,7 +147,7 @@ class ExamBarTest : public QObject
         QFETCH(bool, handingIn);
         QFETCH(PanelAction, action);
         QFETCH(QString, text);
-        ExamBar bar;
+        ExamBar bar(*state);
         QCOMPARE(bar.windowPanelText(), QStringLiteral("隐藏窗口"));
         if (mainHidden) {
             bar.mainWindowHidden();
@@ -176,7 +182,7 @@ class ExamBarTest : public QObject
         for (const int a : answers) {
             env->dialogs().queueAnswer(Dialogs::Answer(a));
         }
-        ExamBar bar;
+        ExamBar bar(*state);
         if (handingIn) {
             bar.beginHandIn();
         }

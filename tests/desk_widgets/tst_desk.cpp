@@ -16,8 +16,8 @@
 #include "platform/widgets/Look.h"
 #include "platform/widgets/QtDialogs.h"
 #include "startup/ExamClock.h"
+#include "startup/ExamState.h"
 #include "startup/FileServices.h"
-#include "startup/Globals.h"
 
 #include <QAction>
 #include <QApplication>
@@ -110,6 +110,8 @@ class DeskTest : public QObject
   private:
     std::unique_ptr<TestEnv> env;
     std::unique_ptr<DeskSession> session;
+    /// The exam of the session under test.
+    zelt::ExamState &state() const { return session->state(); }
     std::unique_ptr<ExamDesk> deskWithoutResults; ///< a desk whose graded hand-in leads to no results window
 
     ScriptedDialogs &dlg() { return env->dialogs(); }
@@ -123,7 +125,7 @@ class DeskTest : public QObject
     // test's own ticks count.
     void open(const QString &time = QString())
     {
-        deskfixture::writePaper(env->root() + QStringLiteral("/set"), time);
+        deskfixture::writePaper(state(), env->root() + QStringLiteral("/set"), time);
         openDesk();
         QVERIFY(deskMain() && deskBar());
         QVERIFY(deskBar()->tmrTest->isActive());
@@ -138,7 +140,7 @@ class DeskTest : public QObject
 
     QString panel(int index) const { return deskBar()->StatusBar->panelText(index); }
 
-    QString statusHost() const { return TestEnv::host(G().ResFolder + QStringLiteral("\\ZELT_2TC.ini")); }
+    QString statusHost() const { return TestEnv::host(state().ResFolder + QStringLiteral("\\ZELT_2TC.ini")); }
 
     QAction *action(const char *name) const { return deskMain()->findChild<QAction *>(QLatin1String(name)); }
 
@@ -344,7 +346,7 @@ class DeskTest : public QObject
         QFETCH(int, answer);
         QFETCH(bool, withResults);
         if (!withResults) {
-            deskWithoutResults = std::make_unique<ExamDesk>([this] { return session->handIn(); });
+            deskWithoutResults = std::make_unique<ExamDesk>(state(), [this] { return session->handIn(); });
         }
         open(QStringLiteral("00:00:01"));
         frmSuspend *b = deskBar();
@@ -368,8 +370,8 @@ class DeskTest : public QObject
         if (answer == int(Dialogs::Answer::Yes)) {
             QCOMPARE(session->resultsOpened, withResults ? 1 : 0);
             QCOMPARE(TestEnv::readFile(statusHost()), QByteArray("[status]\r\ntime=00:00:00/\r\nTestNO=3/\r\n"));
-            QVERIFY(G().gScoreBlank && G().gScoreModi && G().gScoreProg);
-            QCOMPARE(G().gScoreProg->PrsFullScore(), qint16(40));
+            QVERIFY(state().gScoreBlank && state().gScoreModi && state().gScoreProg);
+            QCOMPARE(state().gScoreProg->PrsFullScore(), qint16(40));
         } else {
             QCOMPARE(session->resultsOpened, 0);
             QVERIFY(!NameExists(fixed::examineeFolder()));
@@ -383,7 +385,7 @@ class DeskTest : public QObject
         b->tmrTest_Timer();
         QPointer<FrmAlert> a = b->alert();
         QVERIFY(a && a->isVisible());
-        G().ExamClock->SetReloadTime(QStringLiteral("00:00:01"));
+        state().ExamClock->SetReloadTime(QStringLiteral("00:00:01"));
         dlg().queueAnswer(Dialogs::Answer::Ok);
         dlg().queueAnswer(Dialogs::Answer::Yes);
         b->tmrTest_Timer();
@@ -605,7 +607,7 @@ class DeskTest : public QObject
         QVERIFY(openWindows().isEmpty());
         // Progress saved, examinee folder removed.
         QVERIFY(!NameExists(fixed::examineeFolder()));
-        QVERIFY(G().StateSaved);
+        QVERIFY(state().StateSaved);
         QVERIFY(QFileInfo::exists(env->appDir() + QStringLiteral("/Reload/BLANK1.C")));
         QCOMPARE(TestEnv::readFile(env->appDir() + QStringLiteral("/MyTestTime")), QByteArray("\"00:45:10\"\r\n"));
         QCOMPARE(TestEnv::readFile(env->appDir() + QStringLiteral("/MyNumberT")), QByteArray("3\r\n"));

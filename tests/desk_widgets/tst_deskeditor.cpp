@@ -16,7 +16,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Sandbox.h"
 #include "platform/widgets/Look.h"
-#include "startup/Globals.h"
+#include "startup/ExamState.h"
 
 #include <QAction>
 #include <QApplication>
@@ -75,6 +75,8 @@ class DeskEditorTest : public QObject
 
     std::unique_ptr<TestEnv> env;
     std::unique_ptr<EditorSession> session;
+    /// The exam of the session under test.
+    zelt::ExamState &state() const { return session->state(); }
 
     ScriptedDialogs &dlg() { return env->dialogs(); }
     frmSuspend *bar() const { return session->desk().bar(); }
@@ -84,7 +86,7 @@ class DeskEditorTest : public QObject
     void open(const QString &time = QString())
     {
         const QString root = env->root() + QStringLiteral("/set");
-        deskfixture::writePaper(root, time);
+        deskfixture::writePaper(state(), root, time);
         const auto handingOut = [&root](const QString &question, const QString &program) {
             auto builder = std::make_shared<BuildSet>();
             const QString folder = root + QLatin1Char('/') + question;
@@ -97,8 +99,8 @@ class DeskEditorTest : public QObject
             set->BuildSets(builder);
             return set;
         };
-        G().BlankSet = handingOut(QStringLiteral("blank"), QStringLiteral("BLANK1.C"));
-        G().ModiSet = handingOut(QStringLiteral("modi"), QStringLiteral("MODI1.C"));
+        state().BlankSet = handingOut(QStringLiteral("blank"), QStringLiteral("BLANK1.C"));
+        state().ModiSet = handingOut(QStringLiteral("modi"), QStringLiteral("MODI1.C"));
         deskfixture::writeGbk(fixed::examineeFolder() + QStringLiteral("\\BLANK1.C"),
                               kFound + "a=___1___;\r\n" + kFound + "b=2;\r\n" + kFound + "c=3;\r\n");
         session->desk().open();

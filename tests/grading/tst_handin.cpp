@@ -6,8 +6,8 @@
 #include "grading/TcScoreClss.h"
 #include "platform/Dialogs.h"
 #include "platform/Gbk.h"
+#include "startup/ExamState.h"
 #include "startup/FileServices.h"
-#include "startup/Globals.h"
 #include "startup/Public.h"
 
 #include <QDir>
@@ -27,8 +27,9 @@ class HandInTest : public QObject
 
   private:
     std::unique_ptr<TestEnv> env;
+    std::unique_ptr<zelt::ExamState> state; ///< the exam of the running test
 
-    QString statusHost() const { return TestEnv::host(G().ResFolder + QStringLiteral("\\ZELT_2TC.ini")); }
+    QString statusHost() const { return TestEnv::host(state->ResFolder + QStringLiteral("\\ZELT_2TC.ini")); }
 
     // The score question was the one box shown, with its caption and buttons; no answer is left over.
     void checkOnlyScoreQuestion()
@@ -45,7 +46,8 @@ class HandInTest : public QObject
     void init()
     {
         env = std::make_unique<TestEnv>();
-        deskfixture::writePaper(env->root() + QStringLiteral("/set"));
+        state = std::make_unique<zelt::ExamState>();
+        deskfixture::writePaper(*state, env->root() + QStringLiteral("/set"));
     }
     void cleanup() { env.reset(); }
 
@@ -68,15 +70,15 @@ class HandInTest : public QObject
         QFETCH(QByteArray, bytes);
         // An earlier, longer file is replaced completely.
         TestEnv::writeFile(statusHost(), QByteArray(200, 'x'));
-        WriteStatusFile(time, qint16(drawNo));
+        WriteStatusFile(*state, time, qint16(drawNo));
         QCOMPARE(TestEnv::readFile(statusHost()), bytes);
     }
 
     void statusFileRefusesEmptyResFolder()
     {
-        G().ResFolder.clear();
+        state->ResFolder.clear();
         try {
-            WriteStatusFile(QStringLiteral("00:10:00"), 3);
+            WriteStatusFile(*state, QStringLiteral("00:10:00"), 3);
             QFAIL("an empty ResFolder was accepted");
         } catch (const Failure &e) {
             QVERIFY(e.description().contains(QStringLiteral("ZELT_2TC.ini")));
@@ -90,14 +92,14 @@ class HandInTest : public QObject
     {
         env->dialogs().queueAnswer(Dialogs::Answer::Yes);
         const auto old = std::make_shared<TcScoreClss>();
-        G().gScoreBlank = old;
-        const HandInResult r = HandIn(QStringLiteral("00:41:07"));
+        state->gScoreBlank = old;
+        const HandInResult r = HandIn(*state, QStringLiteral("00:41:07"));
         QCOMPARE(r.outcome, HandInOutcome::Graded);
         QVERIFY(r.failure.isEmpty());
         checkOnlyScoreQuestion();
         QCOMPARE(TestEnv::readFile(statusHost()), QByteArray("[status]\r\ntime=00:41:07/\r\nTestNO=3/\r\n"));
 
-        const GlobalState &g = G();
+        const ExamState &g = *state;
         QVERIFY(g.gScoreBlank && g.gScoreModi && g.gScoreProg);
         QVERIFY(g.gScoreBlank != old);
         const QList<std::shared_ptr<TcScoreClss>> records{g.gScoreBlank, g.gScoreModi, g.gScoreProg};
@@ -124,57 +126,57 @@ class HandInTest : public QObject
         QDir().mkpath(statusHost());
         env->dialogs().queueAnswer(Dialogs::Answer::Yes);
         const auto old = std::make_shared<TcScoreClss>();
-        G().gScoreBlank = old;
-        const HandInResult r = HandIn(QStringLiteral("00:41:07"));
+        state->gScoreBlank = old;
+        const HandInResult r = HandIn(*state, QStringLiteral("00:41:07"));
         QCOMPARE(r.outcome, HandInOutcome::Stopped);
         QVERIFY(r.failure.contains(QStringLiteral("ZELT_2TC.ini")));
         checkOnlyScoreQuestion();
         // Nothing after the failed step ran: the records were not cleared, nothing was graded.
-        QCOMPARE(G().gScoreBlank, old);
-        QVERIFY(!G().gScoreModi && !G().gScoreProg);
+        QCOMPARE(state->gScoreBlank, old);
+        QVERIFY(!state->gScoreModi && !state->gScoreProg);
         QVERIFY(FolderExists(fixed::examineeFolder()));
     }
 
     void gradedHandInStopsWithoutResFolder()
     {
-        G().ResFolder.clear();
+        state->ResFolder.clear();
         env->dialogs().queueAnswer(Dialogs::Answer::Yes);
-        const HandInResult r = HandIn(QStringLiteral("00:41:07"));
+        const HandInResult r = HandIn(*state, QStringLiteral("00:41:07"));
         QCOMPARE(r.outcome, HandInOutcome::Stopped);
         QVERIFY(!r.failure.isEmpty());
-        QVERIFY(!G().gScoreBlank);
+        QVERIFY(!state->gScoreBlank);
     }
 
     void gradedHandInStopsAtGradingFailure()
     {
-        G().ProgSet.reset();
+        state->ProgSet.reset();
         env->dialogs().queueAnswer(Dialogs::Answer::Yes);
-        const HandInResult r = HandIn(QStringLiteral("00:20:00"));
+        const HandInResult r = HandIn(*state, QStringLiteral("00:20:00"));
         QCOMPARE(r.outcome, HandInOutcome::Stopped);
         QCOMPARE(r.failure, errors::objectNotSet());
         QCOMPARE(TestEnv::readFile(statusHost()), QByteArray("[status]\r\ntime=00:20:00/\r\nTestNO=3/\r\n"));
-        QVERIFY(G().gScoreBlank && G().gScoreModi);
-        QVERIFY(!G().gScoreProg);
+        QVERIFY(state->gScoreBlank && state->gScoreModi);
+        QVERIFY(!state->gScoreProg);
     }
 
     void gradePaperReportsCompletion()
     {
-        QVERIFY(GradePaper());
-        G().ModiSet.reset();
-        QVERIFY(!GradePaper());
-        QVERIFY(G().gScoreBlank && !G().gScoreModi && !G().gScoreProg);
+        QVERIFY(GradePaper(*state));
+        state->ModiSet.reset();
+        QVERIFY(!GradePaper(*state));
+        QVERIFY(state->gScoreBlank && !state->gScoreModi && !state->gScoreProg);
     }
 
     void leaveWithoutScore()
     {
-        G().ExamClock->SetReloadTime(QStringLiteral("00:45:10"));
+        state->ExamClock->SetReloadTime(QStringLiteral("00:45:10"));
         env->dialogs().queueAnswer(Dialogs::Answer::No);
-        const HandInResult r = HandIn(QStringLiteral("00:45:10"));
+        const HandInResult r = HandIn(*state, QStringLiteral("00:45:10"));
         QCOMPARE(r.outcome, HandInOutcome::Left);
         QVERIFY(r.examineeFolderRemoved);
         checkOnlyScoreQuestion();
         QVERIFY(!NameExists(fixed::examineeFolder()));
-        QVERIFY(G().StateSaved);
+        QVERIFY(state->StateSaved);
         const QString app = env->appDir();
         QCOMPARE(TestEnv::readFile(app + QStringLiteral("/Reload/MODI1.C")),
                  gbk::encode(QStringLiteral("/**********found**********/\r\nx=0;\r\n")));
@@ -183,17 +185,17 @@ class HandInTest : public QObject
         QCOMPARE(TestEnv::readFile(app + QStringLiteral("/MyNumberT")), QByteArray("3\r\n"));
         // Nothing graded, no status file.
         QVERIFY(!QFileInfo::exists(statusHost()));
-        QVERIFY(!G().gScoreBlank);
+        QVERIFY(!state->gScoreBlank);
     }
 
     void leaveWhenAlreadySaved()
     {
         // Saved earlier in this run, and the saved copy still holds the folder, the time and the number: no second
         // save (a file only the saved copy has stays), folder removed.
-        SaveExamState();
+        SaveExamState(*state);
         TestEnv::writeFile(env->appDir() + QStringLiteral("/Reload/marker"), "first save");
         env->dialogs().queueAnswer(Dialogs::Answer::No);
-        const HandInResult r = HandIn(G().ClockReader->TimeStr());
+        const HandInResult r = HandIn(*state, state->ClockReader->TimeStr());
         QCOMPARE(r.outcome, HandInOutcome::Left);
         QVERIFY(r.examineeFolderRemoved);
         QVERIFY(r.notice.isEmpty());
@@ -204,12 +206,12 @@ class HandInTest : public QObject
     void leaveSavesWorkDoneSinceTheLastSave()
     {
         // Saved earlier in this run; the candidate worked on since: saved again with the new work and time.
-        SaveExamState();
+        SaveExamState(*state);
         deskfixture::writeGbk(fixed::examineeFolder() + QStringLiteral("\\PROG1.C"), QStringLiteral("int main;"));
-        G().ExamClock->RefreshTime();
-        const QString time = G().ClockReader->TimeStr();
+        state->ExamClock->RefreshTime();
+        const QString time = state->ClockReader->TimeStr();
         env->dialogs().queueAnswer(Dialogs::Answer::No);
-        const HandInResult r = HandIn(time);
+        const HandInResult r = HandIn(*state, time);
         QCOMPARE(r.outcome, HandInOutcome::Left);
         QVERIFY(r.examineeFolderRemoved);
         QCOMPARE(TestEnv::readFile(env->appDir() + QStringLiteral("/Reload/PROG1.C")),
@@ -222,7 +224,7 @@ class HandInTest : public QObject
     {
         QDir().mkpath(env->appDir() + QStringLiteral("/Reload.ready/blocker"));
         env->dialogs().queueAnswer(Dialogs::Answer::No);
-        const HandInResult r = HandIn(QStringLiteral("00:30:00"));
+        const HandInResult r = HandIn(*state, QStringLiteral("00:30:00"));
         QCOMPARE(r.outcome, HandInOutcome::Left);
         QVERIFY(!r.examineeFolderRemoved);
         QVERIFY(r.notice.startsWith(QStringLiteral("考试没有完整保存")));

@@ -10,7 +10,7 @@
 #include "platform/Failure.h"
 #include "platform/Gbk.h"
 #include "platform/Paths.h"
-#include "startup/Globals.h"
+#include "startup/ExamState.h"
 
 #include <QtTest>
 
@@ -36,6 +36,7 @@ class ScoreTest : public QObject
 
   private:
     std::unique_ptr<TestEnv> env;
+    std::unique_ptr<zelt::ExamState> state; ///< the exam of the running test
     QString setRoot;
 
     // A small paper: blank 3 x 10 (containment), modi 3 x 10 (token), prog 2 x 20.
@@ -71,16 +72,16 @@ class ScoreTest : public QObject
             "/***found***/\r\n  for (j=0; j<n; j++)\r\n/***found***/\r\nt=a[j];\r\n/***found***/\r\na[j+1]=t;\r\n");
         TestEnv::writeGbk(paths::join(examineeFolder, "out.dat"), "sum=15\r\navg=3 max=4\r\n");
 
-        G().BlankSet = makeSet(setRoot + "/blank");
-        G().ModiSet = makeSet(setRoot + "/modi");
-        G().ProgSet = makeSet(setRoot + "/prog");
+        state->BlankSet = makeSet(setRoot + "/blank");
+        state->ModiSet = makeSet(setRoot + "/modi");
+        state->ProgSet = makeSet(setRoot + "/prog");
     }
 
     void checkPaper()
     {
-        const auto blank = G().gScoreBlank;
-        const auto modi = G().gScoreModi;
-        const auto prog = G().gScoreProg;
+        const auto blank = state->gScoreBlank;
+        const auto modi = state->gScoreModi;
+        const auto prog = state->gScoreProg;
         QVERIFY(blank && modi && prog);
 
         QCOMPARE(blank->FullScore(), qint16(100));
@@ -118,6 +119,7 @@ class ScoreTest : public QObject
     void init()
     {
         env = std::make_unique<TestEnv>();
+        state = std::make_unique<zelt::ExamState>();
         setRoot = env->appDir() + QStringLiteral("/Resource/TEMP");
     }
 
@@ -201,24 +203,24 @@ class ScoreTest : public QObject
 
     void clearScores()
     {
-        G().gScoreBlank = std::make_shared<TcScoreClss>();
-        G().gScoreModi = std::make_shared<TcScoreClss>();
-        G().gScoreProg = std::make_shared<TcScoreClss>();
-        const auto view = G().gScoreModi;
-        G().gScoreView = view;
-        ClearScores();
-        QVERIFY(!G().gScoreBlank && !G().gScoreModi && !G().gScoreProg);
-        QCOMPARE(G().gScoreView, view);
+        state->gScoreBlank = std::make_shared<TcScoreClss>();
+        state->gScoreModi = std::make_shared<TcScoreClss>();
+        state->gScoreProg = std::make_shared<TcScoreClss>();
+        const auto view = state->gScoreModi;
+        state->gScoreView = view;
+        ClearScores(*state);
+        QVERIFY(!state->gScoreBlank && !state->gScoreModi && !state->gScoreProg);
+        QCOMPARE(state->gScoreView, view);
     }
 
     void gradePaper()
     {
         writePaper(fixed::examineeFolder());
         const auto old = std::make_shared<TcScoreClss>();
-        G().gScoreProg = old;
-        GradePaper();
+        state->gScoreProg = old;
+        GradePaper(*state);
         checkPaper();
-        QVERIFY(G().gScoreProg != old);
+        QVERIFY(state->gScoreProg != old);
     }
 
     // Grading the sets of a paper fills new records and leaves the exam's own records alone, so that a batch can
@@ -229,12 +231,12 @@ class ScoreTest : public QObject
         writePaper(folder);
         TcGrade::GradingContext context;
         context.examineeFolder = folder;
-        const GradedPaper paper = GradeSets({G().BlankSet, G().ModiSet, G().ProgSet}, context);
+        const GradedPaper paper = GradeSets({state->BlankSet, state->ModiSet, state->ProgSet}, context);
         QVERIFY(!paper.failure);
-        QVERIFY(!G().gScoreBlank && !G().gScoreModi && !G().gScoreProg);
-        G().gScoreBlank = paper.records[0];
-        G().gScoreModi = paper.records[1];
-        G().gScoreProg = paper.records[2];
+        QVERIFY(!state->gScoreBlank && !state->gScoreModi && !state->gScoreProg);
+        state->gScoreBlank = paper.records[0];
+        state->gScoreModi = paper.records[1];
+        state->gScoreProg = paper.records[2];
         checkPaper();
         // The candidate's three files were found in the folder.
         QCOMPARE(context.examineeFilesFound, 3);
@@ -244,7 +246,8 @@ class ScoreTest : public QObject
     {
         writePaper(fixed::examineeFolder());
         TcGrade::GradingContext context;
-        const GradedPaper paper = GradeSets({G().BlankSet, makeSet(setRoot + "/modi", false), G().ProgSet}, context);
+        const GradedPaper paper =
+            GradeSets({state->BlankSet, makeSet(setRoot + "/modi", false), state->ProgSet}, context);
         QCOMPARE(paper.failure.value_or(QString()), errors::subscriptOutOfRange());
         QVERIFY(paper.records[0] && !paper.records[1] && !paper.records[2]);
         QCOMPARE(paper.records[0]->PrsScore(), qint16(20));
@@ -254,14 +257,14 @@ class ScoreTest : public QObject
     {
         const QString folder = env->root() + QStringLiteral("/batch/candidate,1");
         writePaper(folder);
-        GradePaper(folder);
+        GradePaper(*state, folder);
         checkPaper();
         // The default examinee folder is empty: nothing earned, the prog question's file is missing.
-        GradePaper();
-        QCOMPARE(G().gScoreBlank->PrsScore(), qint16(0));
-        QCOMPARE(G().gScoreModi->PrsScore(), qint16(0));
-        QCOMPARE(G().gScoreProg->ErrorStr(), (QStringList{QStringLiteral("结果文件out.dat不存在"), ""}));
-        QCOMPARE(G().gScoreProg->PrsScore(), qint16(0));
+        GradePaper(*state);
+        QCOMPARE(state->gScoreBlank->PrsScore(), qint16(0));
+        QCOMPARE(state->gScoreModi->PrsScore(), qint16(0));
+        QCOMPARE(state->gScoreProg->ErrorStr(), (QStringList{QStringLiteral("结果文件out.dat不存在"), ""}));
+        QCOMPARE(state->gScoreProg->PrsScore(), qint16(0));
     }
 
     void gradePaperStopsAtFirstFailure_data()
@@ -281,29 +284,29 @@ class ScoreTest : public QObject
         QFETCH(int, filled);
         writePaper(fixed::examineeFolder());
         if (broken == "blank") {
-            G().BlankSet.reset();
+            state->BlankSet.reset();
         } else if (broken == "blank-da") {
-            G().BlankSet = makeSet(setRoot + "/blank", false);
+            state->BlankSet = makeSet(setRoot + "/blank", false);
         } else if (broken == "modi") {
-            G().ModiSet.reset();
+            state->ModiSet.reset();
         } else if (broken == "modi-da") {
-            G().ModiSet = makeSet(setRoot + "/modi", false);
+            state->ModiSet = makeSet(setRoot + "/modi", false);
         } else {
-            G().ProgSet.reset();
+            state->ProgSet.reset();
         }
-        G().gScoreBlank = std::make_shared<TcScoreClss>();
-        G().gScoreModi = std::make_shared<TcScoreClss>();
-        G().gScoreProg = std::make_shared<TcScoreClss>();
-        GradePaper();
-        QCOMPARE(bool(G().gScoreBlank), filled >= 1);
-        QCOMPARE(bool(G().gScoreModi), filled >= 2);
-        QVERIFY(!G().gScoreProg);
+        state->gScoreBlank = std::make_shared<TcScoreClss>();
+        state->gScoreModi = std::make_shared<TcScoreClss>();
+        state->gScoreProg = std::make_shared<TcScoreClss>();
+        GradePaper(*state);
+        QCOMPARE(bool(state->gScoreBlank), filled >= 1);
+        QCOMPARE(bool(state->gScoreModi), filled >= 2);
+        QVERIFY(!state->gScoreProg);
         if (filled >= 1) {
-            QCOMPARE(G().gScoreBlank->PrsScore(), qint16(20));
-            QCOMPARE(G().gScoreBlank->PrgNumber(), QStringLiteral("1"));
+            QCOMPARE(state->gScoreBlank->PrsScore(), qint16(20));
+            QCOMPARE(state->gScoreBlank->PrgNumber(), QStringLiteral("1"));
         }
         if (filled >= 2) {
-            QCOMPARE(G().gScoreModi->PrsScore(), qint16(30));
+            QCOMPARE(state->gScoreModi->PrsScore(), qint16(30));
         }
     }
 };

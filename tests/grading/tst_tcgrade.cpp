@@ -4,7 +4,7 @@
 #include "grading/TcGrade.h"
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
-#include "startup/Globals.h"
+#include "startup/FixedPaths.h"
 
 #include <QElapsedTimer>
 #include <QtTest>

@@ -84,6 +84,12 @@ class ExamRecordingTest : public QObject
         QTest::newRow("design: no lines")
             << 3 << QList<qint16>{0, 20} << QStringList{"结果文件不存在", ""} << QStringList{} << QStringList{}
             << QStringList{"3.0 0 missed [结果文件不存在] [] []", "3.1 20 earned [] [] []"};
+        // Without the result file grading names the fault on the first point only: the others are missed too.
+        QTest::newRow("design: no result file")
+            << 3 << QList<qint16>{0, 0, 0} << QStringList{"结果文件OUT.DAT不存在", "", ""} << QStringList{}
+            << QStringList{}
+            << QStringList{"3.0 0 missed [结果文件OUT.DAT不存在] [] []", "3.1 0 missed [] [] []",
+                           "3.2 0 missed [] [] []"};
         // A line that was not collected: grading's lists are shorter than the points.
         QTest::newRow("fewer lines than points")
             << 2 << QList<qint16>{0, 0} << QStringList{"修改错误1", "修改错误2"} << QStringList{"x=1;"} << QStringList{}

@@ -5,7 +5,7 @@
 #include "platform/widgets/Look.h"
 #include "platform/widgets/PictureButton.h"
 #include "review/widgets/frmGrade.h"
-#include "startup/Globals.h"
+#include "startup/ExamState.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -50,10 +50,15 @@ class HistoryEntriesTest : public QObject
 
   private:
     std::unique_ptr<TestEnv> env;
+    ExamState state; // the exam state of one run, fresh for each test
 
   private Q_SLOTS:
     void initTestCase() { ui::applyLook(*qApp); }
-    void init() { env = std::make_unique<TestEnv>(); }
+    void init()
+    {
+        env = std::make_unique<TestEnv>();
+        state = ExamState();
+    }
     void cleanup()
     {
         QCOMPARE(env->dialogs().shown.size(), 0);
@@ -69,8 +74,8 @@ class HistoryEntriesTest : public QObject
     void loginButtonsReportWhatWasAsked()
     {
         QFETCH(bool, oldPaper);
-        G().HasOldPaper = oldPaper;
-        auto *login = new ui::frmLogin;
+        state.HasOldPaper = oldPaper;
+        auto *login = new ui::frmLogin(state);
         login->show();
         QVERIFY(QTest::qWaitForWindowExposed(login));
         QCOMPARE(login->cmdHistory->text(), QStringLiteral("成绩记录"));
@@ -101,7 +106,7 @@ class HistoryEntriesTest : public QObject
 
     void resultsButtonReportsWhatWasAsked()
     {
-        auto *results = new ui::frmGrade;
+        auto *results = new ui::frmGrade(state);
         results->show();
         auto *cmdHistory = results->findChild<QPushButton *>(QStringLiteral("cmdHistory"));
         QVERIFY(cmdHistory);

@@ -4,11 +4,11 @@
 #include "history/HistoryStore.h"
 #include "history/widgets/FrmHistory.h"
 #include "history/widgets/FrmNotebook.h"
+#include "history/widgets/FrmPractice.h"
 #include "paper/widgets/frmLogin.h"
 #include "platform/Dialogs.h"
 #include "platform/widgets/Look.h"
 #include "review/widgets/frmGrade.h"
-#include "startup/Globals.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -132,9 +132,17 @@ class HistorySessionTest : public QObject
         QCOMPARE(notebook->treEntries->topLevelItemCount(), 1);
         QCOMPARE(notebook->treEntries->topLevelItem(0)->text(0), QStringLiteral("第4套"));
         QCOMPARE(notebook->selectedQuestion(), (std::optional<std::pair<int, int>>({4, 1})));
-        // Nothing offers the explanation or practice of one question here yet.
-        QVERIFY(!notebook->cmdExplain->isEnabled());
-        QVERIFY(!notebook->cmdPractise->isEnabled());
+        // The session answers both buttons: 再练此题 opens practice of that question (here without the set's
+        // archive, which practice reports).
+        QVERIFY(notebook->cmdExplain->isEnabled());
+        QVERIFY(notebook->cmdPractise->isEnabled());
+        env->dialogs().queueAnswer(Dialogs::Answer::Ok);
+        expectedBoxes = 1;
+        QTest::mouseClick(notebook->cmdPractise, Qt::LeftButton);
+        QVERIFY(session.practice());
+        QVERIFY2(env->dialogs().shown.last().text.startsWith(QStringLiteral("无法打开第4套题：")),
+                 qPrintable(env->dialogs().shown.last().text));
+        session.practice()->close();
 
         session.showResults();
         QCOMPARE(shownWindows<ui::frmGrade>().size(), 1);

@@ -5,7 +5,7 @@
 #include "paper/Paper.h"
 #include "paper/QuestionSet.h"
 #include "platform/Paths.h"
-#include "startup/Globals.h"
+#include "startup/ExamState.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -236,10 +236,11 @@ class InstallTest : public QObject
         const QString candidate = tmp.path() + QStringLiteral("/candidate");
         {
             TestEnv env;
-            const zelt::SetOpened opened =
-                zelt::openSetForTool(3, data() + QStringLiteral("/Resource"), env.root() + QStringLiteral("/unpack"));
+            zelt::ExamState state;
+            const zelt::SetOpened opened = zelt::openSetForTool(state, 3, data() + QStringLiteral("/Resource"),
+                                                                env.root() + QStringLiteral("/unpack"));
             QVERIFY2(opened.ok(), qPrintable(opened.description()));
-            for (const auto &set : {zelt::G().BlankSet, zelt::G().ModiSet}) {
+            for (const auto &set : {state.BlankSet, state.ModiSet}) {
                 QVERIFY(set);
                 for (const QString &answer : set->TestDA()) {
                     const QString host = zelt::paths::hostPath(answer);

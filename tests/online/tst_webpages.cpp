@@ -3,7 +3,6 @@
 #include "online/ModIsConnect.h"
 #include "online/Waiting.h"
 #include "online/WebPages.h"
-#include "startup/Globals.h"
 
 #include <QtTest>
 
@@ -105,11 +104,12 @@ class WebPagesTest : public QObject
         ModIsConnect::setConnectionProbe([connected] {
             return ModIsConnect::ConnectionState{connected, connected ? 0x42 : 0, QStringLiteral("eth0")};
         });
-        G().ResFolder = QStringLiteral("D:\\zelt\\Resource");
-        const WebPage page = ChooseWebPage();
+        const WebPage page = ChooseWebPage(QStringLiteral("D:\\zelt\\Resource"));
         QCOMPARE(page.online, connected);
         QCOMPARE(page.address, connected ? QStringLiteral("https://www.zelt.example/news/")
                                          : QStringLiteral("D:\\zelt\\Resource\\page\\zelt.htm"));
+        // The news page keeps the local page to fall back on.
+        QCOMPARE(page.localPage, connected ? QStringLiteral("D:\\zelt\\Resource\\page\\zelt.htm") : QString());
         QCOMPARE(SiteHost(), QStringLiteral("www.zelt.example"));
         QVERIFY(NewsPageAddress().contains(SiteHost()));
     }

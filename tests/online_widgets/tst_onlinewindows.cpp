@@ -6,7 +6,6 @@
 #include "online/widgets/WebPane.h"
 #include "platform/Gbk.h"
 #include "platform/widgets/Look.h"
-#include "startup/Globals.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -25,6 +24,7 @@ class OnlineWindowsTest : public QObject
 
   private:
     std::unique_ptr<TestEnv> env;
+    QString resFolder; ///< the resource folder holding the local page
     std::unique_ptr<HttpServer> server;
 
     // Navigates a fresh pane and waits until it shows something.
@@ -46,8 +46,8 @@ class OnlineWindowsTest : public QObject
         env = std::make_unique<TestEnv>();
         server = std::make_unique<HttpServer>();
         QVERIFY(server->listening());
-        G().ResFolder = env->appDir() + QStringLiteral("\\Resource");
-        TestEnv::writeFile(G().ResFolder + QStringLiteral("\\page\\zelt.htm"),
+        resFolder = env->appDir() + QStringLiteral("\\Resource");
+        TestEnv::writeFile(resFolder + QStringLiteral("\\page\\zelt.htm"),
                            gbk::encode(QStringLiteral("<html><head><meta http-equiv=\"Content-Type\" "
                                                       "content=\"text/html; charset=gb2312\"></head>"
                                                       "<body><p>本地说明页</p></body></html>")));
@@ -108,7 +108,7 @@ class OnlineWindowsTest : public QObject
     void localPage()
     {
         ui::WebPane pane;
-        QCOMPARE(show(pane, {false, online::LocalPagePath()}), QStringLiteral("本地说明页"));
+        QCOMPARE(show(pane, {false, online::LocalPagePath(resFolder), QString()}), QStringLiteral("本地说明页"));
         QCOMPARE(pane.loads(), 1);
         QCOMPARE(server->requests(), 0);
     }
@@ -131,7 +131,8 @@ class OnlineWindowsTest : public QObject
         QFETCH(QByteArray, contentType);
         server->set("/news/", {200, "OK", body, contentType});
         ui::WebPane pane;
-        QCOMPARE(show(pane, {true, server->url("/news/")}), QStringLiteral("考试新闻"));
+        QCOMPARE(show(pane, {true, server->url("/news/"), online::LocalPagePath(resFolder)}),
+                 QStringLiteral("考试新闻"));
         QCOMPARE(server->requests(), 1);
     }
 
@@ -141,7 +142,8 @@ class OnlineWindowsTest : public QObject
         server->set("/news/", {200, "OK", gbk::encode(QStringLiteral("<p>新闻<img src=\"pic.png\"></p>")),
                                "text/html; charset=gbk"});
         ui::WebPane pane;
-        QVERIFY(show(pane, {true, server->url("/news/")}).startsWith(QStringLiteral("新闻")));
+        QVERIFY(show(pane, {true, server->url("/news/"), online::LocalPagePath(resFolder)})
+                    .startsWith(QStringLiteral("新闻")));
         QCoreApplication::processEvents();
         QCOMPARE(server->requests(), 1);
         QVERIFY(!pane.loadResource(QTextDocument::ImageResource, QUrl(server->url("/pic.png"))).isValid());
@@ -160,10 +162,10 @@ class OnlineWindowsTest : public QObject
         QFETCH(QString, path);
         QFETCH(bool, withLocalPage);
         if (!withLocalPage) {
-            QVERIFY(QFile::remove(TestEnv::host(online::LocalPagePath())));
+            QVERIFY(QFile::remove(TestEnv::host(online::LocalPagePath(resFolder))));
         }
         ui::WebPane pane;
-        const QString shown = show(pane, {true, server->url(path)});
+        const QString shown = show(pane, {true, server->url(path), online::LocalPagePath(resFolder)});
         QCOMPARE(shown, withLocalPage ? QStringLiteral("网页暂时无法显示。\n本地说明页")
                                       : QStringLiteral("网页暂时无法显示。"));
     }
@@ -175,14 +177,15 @@ class OnlineWindowsTest : public QObject
         const quint16 port = closed.serverPort();
         closed.close();
         ui::WebPane pane;
-        QCOMPARE(show(pane, {true, QStringLiteral("http://127.0.0.1:%1/news/").arg(port)}),
-                 QStringLiteral("网页暂时无法显示。\n本地说明页"));
+        QCOMPARE(
+            show(pane, {true, QStringLiteral("http://127.0.0.1:%1/news/").arg(port), online::LocalPagePath(resFolder)}),
+            QStringLiteral("网页暂时无法显示。\n本地说明页"));
     }
 
     void missingLocalPage()
     {
         ui::WebPane pane;
-        QCOMPARE(show(pane, {false, G().ResFolder + QStringLiteral("\\page\\none.htm")}),
+        QCOMPARE(show(pane, {false, resFolder + QStringLiteral("\\page\\none.htm"), QString()}),
                  QStringLiteral("网页暂时无法显示。"));
     }
 };

@@ -10,8 +10,8 @@
 #include "platform/Gbk.h"
 #include "platform/Platform.h"
 #include "startup/ExamClock.h"
+#include "startup/ExamState.h"
 #include "startup/FileServices.h"
-#include "startup/Globals.h"
 #include "startup/Public.h"
 
 #include <QDir>
@@ -51,12 +51,10 @@ const QString kIndex = QStringLiteral("[blank]\ntm=blank\\tm.txt/\ntwj=blank\\BL
 class Fixture
 {
   public:
-    explicit Fixture(TestEnv &env) : m_env(env)
+    Fixture(TestEnv &env, ExamState &state) : m_env(env)
     {
-        G().ResFolder = env.appDir() + QStringLiteral("\\Resource");
-        G().ResTempFolder = env.appDir() + QStringLiteral("\\Resource\\TEMP\\");
-        G().DownloadIni = env.appDir() + QStringLiteral("\\Resource\\TEMP\\Resource\\download.ini");
-        G().MarkerFolder = env.appDir() + QStringLiteral("\\Resource\\Temp\\Resource");
+        state.ResFolder = env.appDir() + QStringLiteral("\\Resource");
+        state.ResTempFolder = env.appDir() + QStringLiteral("\\Resource\\TEMP\\");
         QDir().mkpath(env.appDir() + QStringLiteral("/Resource"));
         if (!FolderExists(QStringLiteral("C:\\WEXAM"))) {
             CreateFolder(QStringLiteral("C:\\WEXAM"));
@@ -88,12 +86,13 @@ class DrawTest : public QObject
     void fixedDrawOfSet3()
     {
         TestEnv env;
-        Fixture fx(env);
+        ExamState state;
+        Fixture fx(env, state);
         fx.pack(3);
         TestEnv::writeFile(kExaminee + QStringLiteral("\\stale.c"), "from an earlier paper");
         env.dialogs().queueInput(QStringLiteral("3"));
         env.dialogs().queueAnswer(Dialogs::Answer::Ok);
-        const DrawOutcome out = drawPaper(DrawMode::Fixed);
+        const DrawOutcome out = drawPaper(state, DrawMode::Fixed);
         QCOMPARE(out.kind, DrawOutcome::Opened);
         QVERIFY(!out.resumed);
         // The earlier paper was never saved: it was moved aside first, and the candidate was told where.
@@ -105,24 +104,24 @@ class DrawTest : public QObject
         QCOMPARE(env.dialogs().shown[0].text, QStringLiteral("请输入要抽取的套数1--10"));
         QCOMPARE(env.dialogs().shown[0].caption, QStringLiteral("输入套号"));
         QCOMPARE(env.dialogs().shown[0].defaultText, QStringLiteral("1"));
-        QCOMPARE(G().PaperNO, qint16(3));
-        QVERIFY(!G().HasOldPaper); // a fixed draw leaves it alone
-        QCOMPARE(G().ClockReader->TimeLong(), 3600);
+        QCOMPARE(state.PaperNO, qint16(3));
+        QVERIFY(!state.HasOldPaper); // a fixed draw leaves it alone
+        QCOMPARE(state.ClockReader->TimeLong(), 3600);
         // A new paper: the examinee folder holds exactly the hand-out files, in GBK, the later question winning.
         QCOMPARE(examineeFiles(), QStringList({"BLANK1.C", "COMMON.TXT", "MODI1.C", "PROG1.C"}));
         QCOMPARE(TestEnv::readFile(kExaminee + QStringLiteral("\\COMMON.TXT")), QByteArray("from prog"));
         QCOMPARE(TestEnv::readFile(kExaminee + QStringLiteral("\\BLANK1.C")),
                  gbk::encode(QStringLiteral("/* 填空 */\r\n")));
         // Three sets built from the index.
-        QCOMPARE(G().BlankSet->TestTM(), G().ResTempFolder + QStringLiteral("blank\\tm.txt"));
-        QCOMPARE(G().BlankSet->TestTWJCnt(), qint16(1));
-        QCOMPARE(G().ModiSet->TestTWJ(), QStringList({G().ResTempFolder + QStringLiteral("modi\\MODI1.C")}));
-        QCOMPARE(G().ProgSet->TestPX(), G().ResTempFolder + QStringLiteral("prog\\PROG1.C"));
-        QVERIFY_THROWS_EXCEPTION(Failure, G().ModiSet->TestDACnt());
-        QCOMPARE(ReadWholeFile(G().BlankSet->TestTM()), QStringLiteral("填空题"));
+        QCOMPARE(state.BlankSet->TestTM(), state.ResTempFolder + QStringLiteral("blank\\tm.txt"));
+        QCOMPARE(state.BlankSet->TestTWJCnt(), qint16(1));
+        QCOMPARE(state.ModiSet->TestTWJ(), QStringList({state.ResTempFolder + QStringLiteral("modi\\MODI1.C")}));
+        QCOMPARE(state.ProgSet->TestPX(), state.ResTempFolder + QStringLiteral("prog\\PROG1.C"));
+        QVERIFY_THROWS_EXCEPTION(Failure, state.ModiSet->TestDACnt());
+        QCOMPARE(ReadWholeFile(state.BlankSet->TestTM()), QStringLiteral("填空题"));
         // The marker log was tested and removed.
-        QVERIFY(!NameExists(G().MarkerFolder + QStringLiteral("\\ZELT_FREE.log")));
-        QVERIFY(FileExists(G().DownloadIni));
+        QVERIFY(!NameExists(state.MarkerFolder() + QStringLiteral("\\ZELT_FREE.log")));
+        QVERIFY(FileExists(state.DownloadIni()));
     }
 
     void fixedAnswers_data()
@@ -145,18 +144,19 @@ class DrawTest : public QObject
         QFETCH(int, kind);
         QFETCH(int, set);
         TestEnv env;
-        Fixture fx(env);
+        ExamState state;
+        Fixture fx(env, state);
         fx.pack(2);
         fx.pack(10);
         env.dialogs().queueInput(answer.isValid() ? std::optional<QString>(answer.toString()) : std::nullopt);
         if (kind == DrawOutcome::OutOfRange) {
             env.dialogs().queueAnswer(Dialogs::Answer::Ok);
         }
-        const DrawOutcome out = drawPaper(DrawMode::Fixed);
+        const DrawOutcome out = drawPaper(state, DrawMode::Fixed);
         QCOMPARE(int(out.kind), kind);
-        QVERIFY(G().ClockReader); // the fresh clock comes before the answer is judged
+        QVERIFY(state.ClockReader); // the fresh clock comes before the answer is judged
         if (kind == DrawOutcome::Opened) {
-            QCOMPARE(int(G().PaperNO), set);
+            QCOMPARE(int(state.PaperNO), set);
             QCOMPARE(env.dialogs().shown.size(), 1);
         } else if (kind == DrawOutcome::OutOfRange) {
             QCOMPARE(env.dialogs().shown.size(), 2);
@@ -182,42 +182,44 @@ class DrawTest : public QObject
         QFETCH(double, r);
         QFETCH(int, set);
         TestEnv env;
-        Fixture fx(env);
+        ExamState state;
+        Fixture fx(env, state);
         fx.pack(set);
         platform::setRandomSource([r] { return r; });
-        const DrawOutcome out = drawPaper(DrawMode::Random);
+        const DrawOutcome out = drawPaper(state, DrawMode::Random);
         QCOMPARE(out.kind, DrawOutcome::Opened);
-        QCOMPARE(int(G().PaperNO), set);
-        QVERIFY(G().HasOldPaper);
+        QCOMPARE(int(state.PaperNO), set);
+        QVERIFY(state.HasOldPaper);
         QVERIFY(env.dialogs().shown.isEmpty());
     }
 
     void resumeSavedPaper()
     {
         TestEnv env;
-        Fixture fx(env);
+        ExamState state;
+        Fixture fx(env, state);
         fx.pack(7);
         // An exam of set 7 was left at 00:45:10 with the candidate's own work in the examinee folder.
         env.dialogs().queueInput(QStringLiteral("7"));
-        QCOMPARE(drawPaper(DrawMode::Fixed).kind, DrawOutcome::Opened);
+        QCOMPARE(drawPaper(state, DrawMode::Fixed).kind, DrawOutcome::Opened);
         TestEnv::writeFile(kExaminee + QStringLiteral("\\BLANK1.C"), "candidate's edit");
         TestEnv::writeFile(kExaminee + QStringLiteral("\\notes.c"), "own file");
         // Two hand-out files are gone from the folder (COMMON.TXT is handed out by two questions).
         QVERIFY(QFile::remove(TestEnv::host(kExaminee + QStringLiteral("\\MODI1.C"))));
         QVERIFY(QFile::remove(TestEnv::host(kExaminee + QStringLiteral("\\COMMON.TXT"))));
-        G().ExamClock->SetReloadTime(QStringLiteral("00:45:10"));
-        SaveExamState();
+        state.ExamClock->SetReloadTime(QStringLiteral("00:45:10"));
+        SaveExamState(state);
         QDir(TestEnv::host(kExaminee)).removeRecursively();
 
         // A new run: login with the resume keyword restores, the notice reopens set 7.
-        resetGlobals();
-        Fixture again(env);
-        G().HasOldPaper = true;
-        G().LoginKey = QStringLiteral("qoj");
-        RestoreExamState();
-        QCOMPARE(G().PaperNO, qint16(7));
+        state = ExamState(); // a new run of the program
+        Fixture again(env, state);
+        state.HasOldPaper = true;
+        state.LoginKey = QStringLiteral("qoj");
+        RestoreExamState(state);
+        QCOMPARE(state.PaperNO, qint16(7));
         QString mm, ss;
-        const DrawOutcome out = drawPaper(DrawMode::Random, [&](const QString &m, const QString &s) {
+        const DrawOutcome out = drawPaper(state, DrawMode::Random, [&](const QString &m, const QString &s) {
             mm = m;
             ss = s;
         });
@@ -225,8 +227,8 @@ class DrawTest : public QObject
         QVERIFY(out.resumed);
         QCOMPARE(mm, QStringLiteral("45"));
         QCOMPARE(ss, QStringLiteral("10"));
-        QCOMPARE(G().ClockReader->TimeLong(), 45 * 60 + 10);
-        QCOMPARE(G().PaperNO, qint16(7));
+        QCOMPARE(state.ClockReader->TimeLong(), 45 * 60 + 10);
+        QCOMPARE(state.PaperNO, qint16(7));
         QCOMPARE(TestEnv::readFile(kExaminee + QStringLiteral("\\notes.c")), QByteArray("own file"));
         // The candidate's copies of hand-out files stay; the missing ones are handed out again, the later
         // question's file winning as in a new draw.
@@ -239,20 +241,21 @@ class DrawTest : public QObject
     void resumeWithTimeUpStartsFreshClock()
     {
         TestEnv env;
-        Fixture fx(env);
+        ExamState state;
+        Fixture fx(env, state);
         fx.pack(4);
         CreateFolder(kExaminee);
-        G().HasOldPaper = true;
-        G().LoginKey = QStringLiteral("qoj");
-        G().PaperNO = 4;
-        RestoreExamState(); // nothing saved: the clock reads 0
+        state.HasOldPaper = true;
+        state.LoginKey = QStringLiteral("qoj");
+        state.PaperNO = 4;
+        RestoreExamState(state); // nothing saved: the clock reads 0
         QString mm, ss;
-        const DrawOutcome out = drawPaper(DrawMode::Random, [&](const QString &m, const QString &s) {
+        const DrawOutcome out = drawPaper(state, DrawMode::Random, [&](const QString &m, const QString &s) {
             mm = m;
             ss = s;
         });
         QCOMPARE(out.kind, DrawOutcome::Opened);
-        QCOMPARE(G().ClockReader->TimeLong(), 3600);
+        QCOMPARE(state.ClockReader->TimeLong(), 3600);
         QCOMPARE(mm, QStringLiteral("00"));
         QCOMPARE(ss, QStringLiteral("00"));
     }
@@ -260,11 +263,12 @@ class DrawTest : public QObject
     void faultySets()
     {
         TestEnv env;
-        Fixture fx(env);
+        ExamState state;
+        Fixture fx(env, state);
         // Missing archive.
         env.dialogs().queueInput(QStringLiteral("4"));
         env.dialogs().queueAnswer(Dialogs::Answer::Ok);
-        QCOMPARE(drawPaper(DrawMode::Fixed).kind, DrawOutcome::FaultySet);
+        QCOMPARE(drawPaper(state, DrawMode::Fixed).kind, DrawOutcome::FaultySet);
         QCOMPARE(env.dialogs().shown.last().text, QStringLiteral("第4套题的文件有误,请重试"));
         QCOMPARE(env.dialogs().shown.last().caption, QStringLiteral("系统提示"));
         // Wrong password.
@@ -273,8 +277,8 @@ class DrawTest : public QObject
         qunsetenv("ZELT_BANK_PASSWORD");
         env.dialogs().queueInput(QStringLiteral("4"));
         env.dialogs().queueAnswer(Dialogs::Answer::Ok);
-        QCOMPARE(drawPaper(DrawMode::Fixed).kind, DrawOutcome::FaultySet);
-        QVERIFY(!FileExists(G().DownloadIni));
+        QCOMPARE(drawPaper(state, DrawMode::Fixed).kind, DrawOutcome::FaultySet);
+        QVERIFY(!FileExists(state.DownloadIni()));
         // Marker log without the marker text.
         const QString zip = env.appDir() + QStringLiteral("/Resource/TC004.zip");
         VERIFY_SUCCEEDS(bank::writeZip(zip,
@@ -283,12 +287,12 @@ class DrawTest : public QObject
                                        "zelt261213", true));
         env.dialogs().queueInput(QStringLiteral("4"));
         env.dialogs().queueAnswer(Dialogs::Answer::Ok);
-        QCOMPARE(drawPaper(DrawMode::Fixed).kind, DrawOutcome::FaultySet);
-        QVERIFY(!NameExists(G().MarkerFolder + QStringLiteral("\\ZELT_FREE.log"))); // deleted all the same
+        QCOMPARE(drawPaper(state, DrawMode::Fixed).kind, DrawOutcome::FaultySet);
+        QVERIFY(!NameExists(state.MarkerFolder() + QStringLiteral("\\ZELT_FREE.log"))); // deleted all the same
         // The archive replaced: the next OK runs the whole draw again.
         fx.pack(4);
         env.dialogs().queueInput(QStringLiteral("4"));
-        QCOMPARE(drawPaper(DrawMode::Fixed).kind, DrawOutcome::Opened);
+        QCOMPARE(drawPaper(state, DrawMode::Fixed).kind, DrawOutcome::Opened);
     }
 
     // An archive whose marker log and index are in order but which holds an unsafe entry (a link, a path leaving
@@ -306,7 +310,8 @@ class DrawTest : public QObject
         QFETCH(QByteArray, name);
         QFETCH(int, kind);
         TestEnv env;
-        Fixture fx(env);
+        ExamState state;
+        Fixture fx(env, state);
         const auto file = [](const char *stored, const QByteArray &content) {
             return bank::ZipItem{stored, content, bank::ZipItem::Kind::File, std::nullopt};
         };
@@ -326,12 +331,12 @@ class DrawTest : public QObject
             bank::writeZip(env.appDir() + QStringLiteral("/Resource/TC007.zip"), items, bank::archivePassword(), true));
         env.dialogs().queueInput(QStringLiteral("7"));
         if (name.isEmpty()) {
-            QCOMPARE(drawPaper(DrawMode::Fixed).kind, DrawOutcome::Opened);
+            QCOMPARE(drawPaper(state, DrawMode::Fixed).kind, DrawOutcome::Opened);
             QCOMPARE(examineeFiles(), QStringList({"BLANK1.C", "COMMON.TXT", "MODI1.C", "PROG1.C"}));
             return;
         }
         env.dialogs().queueAnswer(Dialogs::Answer::Ok);
-        QCOMPARE(drawPaper(DrawMode::Fixed).kind, DrawOutcome::FaultySet);
+        QCOMPARE(drawPaper(state, DrawMode::Fixed).kind, DrawOutcome::FaultySet);
         QCOMPARE(env.dialogs().shown.last().text, QStringLiteral("第7套题的文件有误,请重试"));
         QCOMPARE(examineeFiles(), QStringList());
         QVERIFY(!QFileInfo::exists(env.appDir() + QStringLiteral("/Resource/evil.txt")));
@@ -340,11 +345,12 @@ class DrawTest : public QObject
     void failedStepCarriesDescription()
     {
         TestEnv env;
-        Fixture fx(env);
+        ExamState state;
+        Fixture fx(env, state);
         fx.pack(5, QStringLiteral(
                        "[blank]\ntwj=blank\\BLANK1.C/\n[modi]\ntm=modi\\MODI1.C/\n[prog]\ntwj=prog\\PROG1.C/\n"));
         env.dialogs().queueInput(QStringLiteral("5"));
-        const DrawOutcome out = drawPaper(DrawMode::Fixed);
+        const DrawOutcome out = drawPaper(state, DrawMode::Fixed);
         QCOMPARE(out.kind, DrawOutcome::Failed);
         QCOMPARE(out.description, QStringLiteral("下标越界"));
         QCOMPARE(cmdOKErrText(QStringLiteral("frmSplashNote"), out.description),
@@ -356,7 +362,7 @@ class DrawTest : public QObject
             6, QStringLiteral("[blank]\ntwj=blank\\GONE.C/\n[modi]\ntwj=modi\\MODI1.C/\n[prog]\ntwj=prog\\PROG1.C/\n"));
         env.dialogs().queueInput(QStringLiteral("6"));
         env.dialogs().queueAnswer(Dialogs::Answer::Ok); // the half-handed-out paper is moved aside first
-        const DrawOutcome missing = drawPaper(DrawMode::Fixed);
+        const DrawOutcome missing = drawPaper(state, DrawMode::Fixed);
         QCOMPARE(missing.kind, DrawOutcome::Failed);
         // The description names the file as the program speaks of it, not the host folder it lies in.
         QCOMPARE(missing.description, QStringLiteral("文件未找到: Resource\\TEMP\\blank\\GONE.C"));
@@ -366,13 +372,14 @@ class DrawTest : public QObject
     void emptyResFolderRefused()
     {
         TestEnv env;
-        Fixture fx(env);
+        ExamState state;
+        Fixture fx(env, state);
         fx.pack(3);
         const bool hostTempBefore = QFileInfo::exists(QStringLiteral("/TEMP"));
         TestEnv::writeFile(QStringLiteral("C:\\TEMP\\keep.txt"), "keep");
-        G().ResFolder.clear();
+        state.ResFolder.clear();
         env.dialogs().queueInput(QStringLiteral("3"));
-        const DrawOutcome out = drawPaper(DrawMode::Fixed);
+        const DrawOutcome out = drawPaper(state, DrawMode::Fixed);
         QCOMPARE(out.kind, DrawOutcome::Failed);
         QCOMPARE(out.description, QStringLiteral("资源文件夹未设置，无法准备解压文件夹"));
         QCOMPARE(TestEnv::readFile(QStringLiteral("C:\\TEMP\\keep.txt")), QByteArray("keep"));

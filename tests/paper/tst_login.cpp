@@ -5,8 +5,8 @@
 #include "platform/Dialogs.h"
 #include "platform/Failure.h"
 #include "startup/ExamClock.h"
+#include "startup/ExamState.h"
 #include "startup/FileServices.h"
-#include "startup/Globals.h"
 #include "startup/Public.h"
 
 #include <QDir>
@@ -46,35 +46,38 @@ class LoginFlowTest : public QObject
     void splashLoginPreparesThenSetsPaths()
     {
         TestEnv env;
+        ExamState state;
         QStringList order;
-        splashLogin([&] {
-            QVERIFY(G().ResFolder.isEmpty()); // the paths come after the preparation
+        splashLogin(state, [&] {
+            QVERIFY(state.ResFolder.isEmpty()); // the paths come after the preparation
             order << QStringLiteral("prepare");
         });
         QCOMPARE(order, QStringList{QStringLiteral("prepare")});
-        QCOMPARE(G().ResFolder, env.appDir() + QStringLiteral("\\Resource"));
-        QCOMPARE(G().MarkerFolder, env.appDir() + QStringLiteral("\\Resource\\Temp\\Resource"));
-        QCOMPARE(TestEnv::host(G().ResFolder), env.appDir() + QStringLiteral("/Resource"));
+        QCOMPARE(state.ResFolder, env.appDir() + QStringLiteral("\\Resource"));
+        QCOMPARE(state.MarkerFolder(), env.appDir() + QStringLiteral("\\Resource\\TEMP\\Resource"));
+        QCOMPARE(TestEnv::host(state.ResFolder), env.appDir() + QStringLiteral("/Resource"));
         expectNoMessage(env);
     }
 
     void splashLoginGoesOnAfterAFailedPreparation()
     {
         TestEnv env;
-        splashLogin([] { throw Failure(QStringLiteral("路径未找到")); });
-        QCOMPARE(G().ResFolder, env.appDir() + QStringLiteral("\\Resource"));
-        QCOMPARE(G().MarkerFolder, env.appDir() + QStringLiteral("\\Resource\\Temp\\Resource"));
+        ExamState state;
+        splashLogin(state, [] { throw Failure(QStringLiteral("路径未找到")); });
+        QCOMPARE(state.ResFolder, env.appDir() + QStringLiteral("\\Resource"));
+        QCOMPARE(state.MarkerFolder(), env.appDir() + QStringLiteral("\\Resource\\TEMP\\Resource"));
         expectNoMessage(env);
     }
 
     void testEditionSetsItsOwnPaths()
     {
         TestEnv env;
-        G().Edition = fixed::releaseEdition();
-        useTestEdition();
-        QCOMPARE(G().Edition, QStringLiteral("测试版"));
-        QCOMPARE(G().ResFolder, env.appDir() + QStringLiteral("\\Resource"));
-        QCOMPARE(G().MarkerFolder, env.appDir() + QStringLiteral("\\Resource\\Temp\\Resource"));
+        ExamState state;
+        state.Edition = fixed::releaseEdition();
+        useTestEdition(state);
+        QCOMPARE(state.Edition, QStringLiteral("测试版"));
+        QCOMPARE(state.ResFolder, env.appDir() + QStringLiteral("\\Resource"));
+        QCOMPARE(state.MarkerFolder(), env.appDir() + QStringLiteral("\\Resource\\TEMP\\Resource"));
         QVERIFY(!NameExists(fixed::vomp())); // no DOS-box folder in this edition
     }
 
@@ -97,9 +100,10 @@ class LoginFlowTest : public QObject
         QFETCH(bool, showVersion);
         QFETCH(QString, versionText);
         TestEnv env;
-        G().Edition = edition;
-        G().HasOldPaper = oldPaper;
-        const LoginView v = zelt::loginView();
+        ExamState state;
+        state.Edition = edition;
+        state.HasOldPaper = oldPaper;
+        const LoginView v = zelt::loginView(state);
         QCOMPARE(v.showVersion, showVersion);
         QCOMPARE(v.versionText, versionText);
         QCOMPARE(v.showKeyword, oldPaper);
@@ -125,25 +129,26 @@ class LoginFlowTest : public QObject
         QFETCH(QString, keyword);
         QFETCH(bool, accepted);
         TestEnv env;
-        G().HasOldPaper = true;
-        G().LoginKey = QStringLiteral("before");
+        ExamState state;
+        state.HasOldPaper = true;
+        state.LoginKey = QStringLiteral("before");
         // A saved exam of set 3 to resume.
         QDir().mkpath(appItem(env, QStringLiteral("Reload")));
         TestEnv::writeFile(appItem(env, QStringLiteral("MyNumberT")), "3\r\n");
         env.dialogs().queueAnswer(Dialogs::Answer::Ok);
-        const LoginOutcome out = loginOK(QStringLiteral("2401"), QStringLiteral("张三"), keyword);
+        const LoginOutcome out = loginOK(state, QStringLiteral("2401"), QStringLiteral("张三"), keyword);
         // Name and number are stored in every case, also before a wrong keyword is refused.
-        QCOMPARE(G().TestNumber, QStringLiteral("2401"));
-        QCOMPARE(G().TestName, QStringLiteral("张三"));
+        QCOMPARE(state.TestNumber, QStringLiteral("2401"));
+        QCOMPARE(state.TestName, QStringLiteral("张三"));
         if (accepted) {
             QCOMPARE(out.kind, LoginOutcome::Opened);
-            QCOMPARE(G().LoginKey, keyword);
+            QCOMPARE(state.LoginKey, keyword);
             QCOMPARE(out.restored, keyword == QStringLiteral("qoj"));
             QCOMPARE(env.dialogs().shown.size(), 0);
             env.dialogs().answers.clear();
         } else {
             QCOMPARE(out.kind, LoginOutcome::WrongKeyword);
-            QCOMPARE(G().LoginKey, QStringLiteral("before"));
+            QCOMPARE(state.LoginKey, QStringLiteral("before"));
             QCOMPARE(env.dialogs().shown.size(), 1);
             const auto &box = env.dialogs().shown.at(0);
             QCOMPARE(box.kind, QStringLiteral("message"));
@@ -157,43 +162,64 @@ class LoginFlowTest : public QObject
     void namesAreNotChecked()
     {
         TestEnv env;
-        const LoginOutcome out = loginOK(QString(), QString(), QString());
+        ExamState state;
+        const LoginOutcome out = loginOK(state, QString(), QString(), QString());
         QCOMPARE(out.kind, LoginOutcome::Opened);
-        QCOMPARE(G().TestNumber, QString());
-        QCOMPARE(G().TestName, QString());
+        QCOMPARE(state.TestNumber, QString());
+        QCOMPARE(state.TestName, QString());
         QVERIFY(!out.restored);
+        expectNoMessage(env);
+    }
+
+    void loginChangesOnlyItsOwnRun()
+    {
+        TestEnv env;
+        ExamState mine;
+        ExamState other;
+        other.TestNumber = QStringLiteral("2401000999");
+        other.LoginKey = QStringLiteral("qoj");
+        QCOMPARE(loginOK(mine, QStringLiteral("2401000123"), QStringLiteral("张三"), QStringLiteral("yuf")).kind,
+                 LoginOutcome::Opened);
+        QCOMPARE(mine.TestNumber, QStringLiteral("2401000123"));
+        QCOMPARE(mine.LoginKey, QStringLiteral("yuf"));
+        QCOMPARE(other.TestNumber, QStringLiteral("2401000999"));
+        QCOMPARE(other.TestName, QString());
+        QCOMPARE(other.LoginKey, QStringLiteral("qoj"));
+        QCOMPARE(zelt::noticeView(other).ticketNumber, QStringLiteral("2401000999"));
+        QVERIFY(!zelt::noticeView(other).showDrawChoice);
         expectNoMessage(env);
     }
 
     void resumeRestoresTheSavedExam()
     {
         TestEnv env;
+        ExamState state;
         TestEnv::writeFile(kExaminee + QStringLiteral("\\BLANK1.C"), "mine");
         TestEnv::writeFile(kExaminee + QStringLiteral("\\sub\\notes.txt"), "deep");
-        setClock(QStringLiteral("00:45:10"));
-        G().PaperNO = 7;
-        SaveExamState();
+        setClock(state, QStringLiteral("00:45:10"));
+        state.PaperNO = 7;
+        SaveExamState(state);
         QDir(TestEnv::host(kExaminee)).removeRecursively();
-        resetGlobals();
-        G().HasOldPaper = true;
+        state = ExamState(); // a new run of the program
+        state.HasOldPaper = true;
         TestEnv::writeFile(kExaminee + QStringLiteral("\\only-here.txt"), "stays");
 
         // A file the saved copy does not hold: the folder is resumed as it is, and only missing files come back.
         env.dialogs().queueAnswer(Dialogs::Answer::Ok);
-        const LoginOutcome out = loginOK(QStringLiteral("1"), QStringLiteral("李四"), QStringLiteral("qoj"));
+        const LoginOutcome out = loginOK(state, QStringLiteral("1"), QStringLiteral("李四"), QStringLiteral("qoj"));
         QCOMPARE(out.kind, LoginOutcome::Opened);
         QVERIFY(out.restored);
-        QVERIFY(G().HasOldPaper);
+        QVERIFY(state.HasOldPaper);
         QCOMPARE(env.dialogs().shown.size(), 1);
         QCOMPARE(env.dialogs().shown[0].text, resumedFromFolderText());
-        QCOMPARE(G().LoginKey, QStringLiteral("qoj"));
+        QCOMPARE(state.LoginKey, QStringLiteral("qoj"));
         QCOMPARE(TestEnv::readFile(kExaminee + QStringLiteral("\\BLANK1.C")), QByteArray("mine"));
         QCOMPARE(TestEnv::readFile(kExaminee + QStringLiteral("\\sub\\notes.txt")), QByteArray("deep"));
         QCOMPARE(TestEnv::readFile(kExaminee + QStringLiteral("\\only-here.txt")), QByteArray("stays"));
-        QVERIFY(G().ClockReader);
-        QCOMPARE(G().ClockReader->TimeLong(), 45 * 60 + 10);
-        QCOMPARE(G().ClockReader->TimeStr(), QStringLiteral("00:45:10"));
-        QCOMPARE(G().PaperNO, qint16(7));
+        QVERIFY(state.ClockReader);
+        QCOMPARE(state.ClockReader->TimeLong(), 45 * 60 + 10);
+        QCOMPARE(state.ClockReader->TimeStr(), QStringLiteral("00:45:10"));
+        QCOMPARE(state.PaperNO, qint16(7));
     }
 
     // "qoj" with nothing saved (also with an examinee folder that no save holds) says so; the login stays and
@@ -201,47 +227,50 @@ class LoginFlowTest : public QObject
     void resumeWithNothingSavedSaysSo()
     {
         TestEnv env;
+        ExamState state;
         CreateFolder(fixed::wexam()); // as at program start
         TestEnv::writeFile(kExaminee + QStringLiteral("\\a.c"), "never saved");
-        G().HasOldPaper = true;
+        state.HasOldPaper = true;
         env.dialogs().queueAnswer(Dialogs::Answer::Ok);
-        const LoginOutcome out = loginOK(QStringLiteral("1"), QStringLiteral("x"), QStringLiteral("qoj"));
+        const LoginOutcome out = loginOK(state, QStringLiteral("1"), QStringLiteral("x"), QStringLiteral("qoj"));
         QCOMPARE(out.kind, LoginOutcome::NothingToResume);
         QVERIFY(!out.restored);
         QCOMPARE(env.dialogs().shown.size(), 1);
         QCOMPARE(env.dialogs().shown[0].text, noSavedExamText());
         QCOMPARE(env.dialogs().shown[0].caption, QStringLiteral("系统提示"));
-        QVERIFY(!G().ClockReader);
-        QCOMPARE(G().LoginKey, QString());
+        QVERIFY(!state.ClockReader);
+        QCOMPARE(state.LoginKey, QString());
         QCOMPARE(TestEnv::readFile(kExaminee + QStringLiteral("\\a.c")), QByteArray("never saved"));
     }
 
     void newDrawKeywordRestoresNothing()
     {
         TestEnv env;
+        ExamState state;
         TestEnv::writeFile(kExaminee + QStringLiteral("\\a.c"), "old");
-        setClock(QStringLiteral("00:10:00"));
-        G().PaperNO = 2;
-        SaveExamState();
-        resetGlobals();
-        G().HasOldPaper = true;
-        const LoginOutcome out = loginOK(QStringLiteral("1"), QStringLiteral("x"), QStringLiteral("yuf"));
+        setClock(state, QStringLiteral("00:10:00"));
+        state.PaperNO = 2;
+        SaveExamState(state);
+        state = ExamState(); // a new run of the program
+        state.HasOldPaper = true;
+        const LoginOutcome out = loginOK(state, QStringLiteral("1"), QStringLiteral("x"), QStringLiteral("yuf"));
         QCOMPARE(out.kind, LoginOutcome::Opened);
         QVERIFY(!out.restored);
-        QVERIFY(!G().ClockReader);
-        QCOMPARE(G().PaperNO, qint16(0));
+        QVERIFY(!state.ClockReader);
+        QCOMPARE(state.PaperNO, qint16(0));
     }
 
     void cancelInReleaseSavesAndRemoves()
     {
         TestEnv env;
-        G().Edition = fixed::releaseEdition();
-        G().PaperNO = 5;
-        setClock(QStringLiteral("00:30:00"));
+        ExamState state;
+        state.Edition = fixed::releaseEdition();
+        state.PaperNO = 5;
+        setClock(state, QStringLiteral("00:30:00"));
         TestEnv::writeFile(kExaminee + QStringLiteral("\\PROG1.C"), "work");
-        QCOMPARE(loginCancel(), LoginCancelOutcome::Left);
+        QCOMPARE(loginCancel(state), LoginCancelOutcome::Left);
         QVERIFY(!NameExists(kExaminee));
-        QVERIFY(G().StateSaved);
+        QVERIFY(state.StateSaved);
         QCOMPARE(TestEnv::readFile(appItem(env, QStringLiteral("Reload/PROG1.C"))), QByteArray("work"));
         QCOMPARE(TestEnv::readFile(appItem(env, QStringLiteral("MyTestTime"))), QByteArray("\"00:30:00\"\r\n"));
         QCOMPARE(TestEnv::readFile(appItem(env, QStringLiteral("MyNumberT"))), QByteArray("5\r\n"));
@@ -251,9 +280,10 @@ class LoginFlowTest : public QObject
     void cancelAtTheVeryStartSavesWithoutClock()
     {
         TestEnv env;
-        G().Edition = fixed::releaseEdition();
+        ExamState state;
+        state.Edition = fixed::releaseEdition();
         TestEnv::writeFile(kExaminee + QStringLiteral("\\MODI1.C"), "earlier run");
-        QCOMPARE(loginCancel(), LoginCancelOutcome::Left);
+        QCOMPARE(loginCancel(state), LoginCancelOutcome::Left);
         QVERIFY(!NameExists(kExaminee));
         QCOMPARE(TestEnv::readFile(appItem(env, QStringLiteral("Reload/MODI1.C"))), QByteArray("earlier run"));
         QCOMPARE(TestEnv::readFile(appItem(env, QStringLiteral("MyTestTime"))), QByteArray());
@@ -263,15 +293,16 @@ class LoginFlowTest : public QObject
     void cancelAfterASaveDoesNotSaveAgain()
     {
         TestEnv env;
-        G().Edition = fixed::releaseEdition();
+        ExamState state;
+        state.Edition = fixed::releaseEdition();
         TestEnv::writeFile(kExaminee + QStringLiteral("\\a.c"), "v1");
-        G().PaperNO = 3;
-        setClock(QStringLiteral("00:30:00"));
-        SaveExamState(); // as when leaving the results window
-        QVERIFY(G().StateSaved);
+        state.PaperNO = 3;
+        setClock(state, QStringLiteral("00:30:00"));
+        SaveExamState(state); // as when leaving the results window
+        QVERIFY(state.StateSaved);
         // A file only the saved copy has would be gone after a second save.
         TestEnv::writeFile(appItem(env, QStringLiteral("Reload/marker")), "first save");
-        QCOMPARE(loginCancel(), LoginCancelOutcome::Left);
+        QCOMPARE(loginCancel(state), LoginCancelOutcome::Left);
         QCOMPARE(TestEnv::readFile(appItem(env, QStringLiteral("Reload/marker"))), QByteArray("first save"));
         QCOMPARE(TestEnv::readFile(appItem(env, QStringLiteral("MyNumberT"))), QByteArray("3\r\n"));
         QVERIFY(!NameExists(kExaminee));
@@ -280,14 +311,15 @@ class LoginFlowTest : public QObject
     void cancelSavesWorkDoneAfterTheSave()
     {
         TestEnv env;
-        G().Edition = fixed::releaseEdition();
-        G().PaperNO = 3;
-        setClock(QStringLiteral("00:30:00"));
+        ExamState state;
+        state.Edition = fixed::releaseEdition();
+        state.PaperNO = 3;
+        setClock(state, QStringLiteral("00:30:00"));
         TestEnv::writeFile(kExaminee + QStringLiteral("\\a.c"), "v1");
-        SaveExamState();
+        SaveExamState(state);
         // Work done after that save is not in the saved copy: it is saved again before the folder goes.
         TestEnv::writeFile(kExaminee + QStringLiteral("\\a.c"), "v2 after the save");
-        QCOMPARE(loginCancel(), LoginCancelOutcome::Left);
+        QCOMPARE(loginCancel(state), LoginCancelOutcome::Left);
         QCOMPARE(TestEnv::readFile(appItem(env, QStringLiteral("Reload/a.c"))), QByteArray("v2 after the save"));
         QVERIFY(!NameExists(kExaminee));
         expectNoMessage(env);
@@ -297,13 +329,14 @@ class LoginFlowTest : public QObject
     void cancelWhoseSaveFailsKeepsTheFolderAndSaysSo()
     {
         TestEnv env;
-        G().Edition = fixed::releaseEdition();
-        G().PaperNO = 3;
-        setClock(QStringLiteral("00:30:00"));
+        ExamState state;
+        state.Edition = fixed::releaseEdition();
+        state.PaperNO = 3;
+        setClock(state, QStringLiteral("00:30:00"));
         TestEnv::writeFile(kExaminee + QStringLiteral("\\a.c"), "work");
         QDir().mkpath(appItem(env, QStringLiteral("Reload.ready/blocker")));
         env.dialogs().queueAnswer(Dialogs::Answer::Ok);
-        QCOMPARE(loginCancel(), LoginCancelOutcome::FolderKeptSafe);
+        QCOMPARE(loginCancel(state), LoginCancelOutcome::FolderKeptSafe);
         QCOMPARE(TestEnv::readFile(kExaminee + QStringLiteral("\\a.c")), QByteArray("work"));
         QCOMPARE(env.dialogs().shown.size(), 1);
         QVERIFY(env.dialogs().shown[0].text.startsWith(QStringLiteral("考试没有完整保存")));
@@ -313,13 +346,14 @@ class LoginFlowTest : public QObject
     void cancelInTestEditionTouchesNothing()
     {
         TestEnv env;
-        G().Edition = fixed::testEdition();
+        ExamState state;
+        state.Edition = fixed::testEdition();
         TestEnv::writeFile(kExaminee + QStringLiteral("\\a.c"), "work");
-        QCOMPARE(loginCancel(), LoginCancelOutcome::Kept);
+        QCOMPARE(loginCancel(state), LoginCancelOutcome::Kept);
         QCOMPARE(TestEnv::readFile(kExaminee + QStringLiteral("\\a.c")), QByteArray("work"));
         QVERIFY(!QFileInfo::exists(appItem(env, QStringLiteral("Reload"))));
         QVERIFY(!QFileInfo::exists(appItem(env, QStringLiteral("MyNumberT"))));
-        QVERIFY(!G().StateSaved);
+        QVERIFY(!state.StateSaved);
     }
 
     void noticeView_data()
@@ -335,10 +369,11 @@ class LoginFlowTest : public QObject
         QFETCH(QString, keyword);
         QFETCH(bool, choice);
         TestEnv env;
-        G().LoginKey = keyword;
-        G().TestName = QStringLiteral("王五");
-        G().TestNumber = QStringLiteral("240199990001");
-        const NoticeView v = zelt::noticeView();
+        ExamState state;
+        state.LoginKey = keyword;
+        state.TestName = QStringLiteral("王五");
+        state.TestNumber = QStringLiteral("240199990001");
+        const NoticeView v = zelt::noticeView(state);
         QCOMPARE(v.showDrawChoice, choice);
         QCOMPARE(v.name, QStringLiteral("王五"));
         QCOMPARE(v.ticketNumber, QStringLiteral("240199990001"));
@@ -347,6 +382,7 @@ class LoginFlowTest : public QObject
     void failureMessage()
     {
         TestEnv env;
+        ExamState state;
         env.dialogs().queueAnswer(Dialogs::Answer::Ok);
         showCmdOKErr(QStringLiteral("frmLogin"), QStringLiteral("文件未找到"));
         QCOMPARE(env.dialogs().shown.size(), 1);

@@ -3,7 +3,7 @@
 #include "paper/Paper.h"
 #include "paper/QuestionSet.h"
 #include "platform/Failure.h"
-#include "startup/Globals.h"
+#include "startup/ExamState.h"
 
 #include <QtTest>
 
@@ -71,12 +71,13 @@ class QuestionSetTest : public QObject
     void fillFromIndex()
     {
         TestEnv env;
-        G().ResTempFolder = QStringLiteral("C:\\T\\");
-        G().DownloadIni = QStringLiteral("C:\\T\\Resource\\download.ini");
-        TestEnv::writeFile(G().DownloadIni, "[blank]\r\ntm=blank\\tm.txt/\r\ntwj=a\\B1.C**b\\IN.DAT/\r\n"
-                                            "da=da\\B1.C/ignored\r\ndfd=no-slash\r\n[modi]\r\ntwj=..\\..\\etc\\x/\r\n");
+        ExamState state;
+        state.ResTempFolder = QStringLiteral("C:\\T\\");
+        TestEnv::writeFile(state.DownloadIni(),
+                           "[blank]\r\ntm=blank\\tm.txt/\r\ntwj=a\\B1.C**b\\IN.DAT/\r\n"
+                           "da=da\\B1.C/ignored\r\ndfd=no-slash\r\n[modi]\r\ntwj=..\\..\\etc\\x/\r\n");
         BuildSet b;
-        FillBuildSet(b, QStringLiteral("blank"));
+        FillBuildSet(state, b, QStringLiteral("blank"));
         QCOMPARE(b.TestTM(), QStringLiteral("C:\\T\\blank\\tm.txt"));
         QCOMPARE(b.TestTWJ(), QStringList({"C:\\T\\a\\B1.C", "C:\\T\\", "C:\\T\\b\\IN.DAT"}));
         QCOMPARE(b.TestDA(), QStringList({"C:\\T\\da\\B1.C"}));
@@ -85,7 +86,7 @@ class QuestionSetTest : public QObject
         QVERIFY(!b.hasTestFJ());
         // An index path that climbs out of the unpack folder is refused.
         BuildSet m;
-        QVERIFY_THROWS_EXCEPTION(Failure, FillBuildSet(m, QStringLiteral("modi")));
+        QVERIFY_THROWS_EXCEPTION(Failure, FillBuildSet(state, m, QStringLiteral("modi")));
     }
 };
 

@@ -17,8 +17,8 @@
 #include "review/LeaveResults.h"
 #include "review/ReferenceAnswers.h"
 #include "review/Results.h"
+#include "startup/ExamState.h"
 #include "startup/FileServices.h"
-#include "startup/Globals.h"
 #include "startup/Questions.h"
 
 #include <QDir>
@@ -76,23 +76,21 @@ void packSet4(const TestEnv &env)
 }
 
 // The paths the program uses at start and after the splash window's login.
-void setPaths(const TestEnv &env)
+void setPaths(ExamState &state, const TestEnv &env)
 {
-    GlobalState &g = G();
-    g.ResTempFolder = env.appDir() + QStringLiteral("\\Resource\\TEMP\\");
-    g.DownloadIni = env.appDir() + QStringLiteral("\\Resource\\TEMP\\Resource\\download.ini");
-    g.Edition = fixed::releaseEdition();
-    setResourcePaths();
+    state.ResTempFolder = env.appDir() + QStringLiteral("\\Resource\\TEMP\\");
+    state.Edition = fixed::releaseEdition();
+    setResourcePaths(state);
     if (!FolderExists(fixed::wexam())) {
         CreateFolder(fixed::wexam());
     }
 }
 
 // Draws set 4 by its number, as the notice window does.
-void drawSet4(TestEnv &env)
+void drawSet4(ExamState &state, TestEnv &env)
 {
     env.dialogs().queueInput(QStringLiteral("4"));
-    const DrawOutcome out = drawPaper(DrawMode::Fixed);
+    const DrawOutcome out = drawPaper(state, DrawMode::Fixed);
     QCOMPARE(out.kind, DrawOutcome::Opened);
 }
 
@@ -103,11 +101,11 @@ QString unpackHost(const TestEnv &env)
 
 // What must not stay readable: the bytes of every answer, scoring-point and explanation file of the drawn paper,
 // as they lie in the unpack folder.
-QMap<QString, QByteArray> secretsOfPaper()
+QMap<QString, QByteArray> secretsOfPaper(const ExamState &state)
 {
     QMap<QString, QByteArray> secrets;
     for (const QuestionInfo &q : questions()) {
-        const std::shared_ptr<ClsSet> set = G().*(q.set);
+        const std::shared_ptr<ClsSet> set = state.*(q.set);
         if (!set) {
             return {};
         }
@@ -163,34 +161,35 @@ class UnpackFolderTest : public QObject
     {
         QFETCH(QString, way);
         TestEnv env;
+        ExamState state;
         packSet4(env);
-        setPaths(env);
-        drawSet4(env);
+        setPaths(state, env);
+        drawSet4(state, env);
         TestEnv::writeFile(kExaminee + QStringLiteral("\\BLANK1.C"), "int sq(int x) { return x + x; }\r\n");
 
         // While the paper is in use its answers are in the unpack folder, where the search finds them.
-        const QMap<QString, QByteArray> secrets = secretsOfPaper();
+        const QMap<QString, QByteArray> secrets = secretsOfPaper(state);
         QCOMPARE(secrets.size(), 10); // four answer files, three scoring files, three explanations
         QCOMPARE(filesHoldingSecrets(env, secrets).size(), secrets.size());
 
         if (way == QLatin1String("login cancel")) {
-            QCOMPARE(loginCancel(), LoginCancelOutcome::Left);
+            QCOMPARE(loginCancel(state), LoginCancelOutcome::Left);
         } else if (way == QLatin1String("login cancel, test edition")) {
-            G().Edition = fixed::testEdition();
-            QCOMPARE(loginCancel(), LoginCancelOutcome::Kept);
+            state.Edition = fixed::testEdition();
+            QCOMPARE(loginCancel(state), LoginCancelOutcome::Kept);
             QVERIFY(FolderExists(kExaminee)); // the exam itself stays as it is
         } else if (way == QLatin1String("hand-in without score")) {
             env.dialogs().queueAnswer(Dialogs::Answer::No);
-            const HandInResult r = HandIn(QStringLiteral("00:41:00"));
+            const HandInResult r = HandIn(state, QStringLiteral("00:41:00"));
             QCOMPARE(r.outcome, HandInOutcome::Left);
             QVERIFY(r.examineeFolderRemoved);
         } else if (way == QLatin1String("results exit")) {
             env.dialogs().queueAnswer(Dialogs::Answer::Yes);
-            QCOMPARE(HandIn(QStringLiteral("00:41:00")).outcome, HandInOutcome::Graded);
-            review::LeaveResults();
-            review::ReleaseScores();
+            QCOMPARE(HandIn(state, QStringLiteral("00:41:00")).outcome, HandInOutcome::Graded);
+            review::LeaveResults(state);
+            review::ReleaseScores(state);
         } else {
-            QVERIFY(RemoveUnpackedPaper());
+            QVERIFY(RemoveUnpackedPaper(state));
         }
         QVERIFY2(!QFileInfo::exists(unpackHost(env)), qPrintable(unpackHost(env)));
         const QStringList left = filesHoldingSecrets(env, secrets);
@@ -205,53 +204,55 @@ class UnpackFolderTest : public QObject
     void paperServesUntilLeftAndAgainWhenResumed()
     {
         TestEnv env;
+        ExamState state;
         packSet4(env);
-        setPaths(env);
-        drawSet4(env);
-        G().HasOldPaper = true;
+        setPaths(state, env);
+        drawSet4(state, env);
+        state.HasOldPaper = true;
         TestEnv::writeFile(kExaminee + QStringLiteral("\\MODI1.C"),
                            "int add(int a, int b)\r\n{\r\n/**********found**********/\r\n    return a + b;\r\n}\r\n");
 
         env.dialogs().queueAnswer(Dialogs::Answer::Yes);
-        QCOMPARE(HandIn(QStringLiteral("00:50:00")).outcome, HandInOutcome::Graded);
-        QCOMPARE(G().gScoreModi->PrsScore(), 30);
-        review::ResultsPages pages;
+        QCOMPARE(HandIn(state, QStringLiteral("00:50:00")).outcome, HandInOutcome::Graded);
+        QCOMPARE(state.gScoreModi->PrsScore(), 30);
+        review::ResultsPages pages(state);
         QCOMPARE(pages.Open().questionText, QStringLiteral("程序填空：求平方。"));
         env.dialogs().queueAnswer(Dialogs::Answer::Ok);
-        QCOMPARE(review::BuildAnswers(), review::AnswersOutcome::Copied);
+        QCOMPARE(review::BuildAnswers(state), review::AnswersOutcome::Copied);
         QCOMPARE(TestEnv::readFile(review::AnswerFolder() + QStringLiteral("\\OUT.DAT")), QByteArray("answer=42\r\n"));
 
         // Back to the exam and a second hand-in: the paper is still unpacked.
-        review::GoBack();
+        review::GoBack(state);
         QVERIFY(QFileInfo::exists(unpackHost(env)));
         env.dialogs().queueAnswer(Dialogs::Answer::Yes);
-        QCOMPARE(HandIn(QStringLiteral("00:45:00")).outcome, HandInOutcome::Graded);
-        review::LeaveResults();
-        review::ReleaseScores();
+        QCOMPARE(HandIn(state, QStringLiteral("00:45:00")).outcome, HandInOutcome::Graded);
+        review::LeaveResults(state);
+        review::ReleaseScores(state);
         QVERIFY(!QFileInfo::exists(unpackHost(env)));
 
         // Resumed at the next login: unpacked again, and the candidate's own copy is graded.
-        QCOMPARE(loginOK(QStringLiteral("24010001"), QStringLiteral("考生"), resumeKeyword()).kind,
+        QCOMPARE(loginOK(state, QStringLiteral("24010001"), QStringLiteral("考生"), resumeKeyword()).kind,
                  LoginOutcome::Opened);
-        const DrawOutcome resumed = drawPaper(DrawMode::Random);
+        const DrawOutcome resumed = drawPaper(state, DrawMode::Random);
         QCOMPARE(resumed.kind, DrawOutcome::Opened);
         QVERIFY(resumed.resumed);
         QVERIFY(QFileInfo::exists(unpackHost(env) + QStringLiteral("/modi/da/MODI1.C")));
-        QVERIFY(GradePaper());
-        QCOMPARE(G().gScoreModi->PrsScore(), 30);
-        QCOMPARE(G().gScoreBlank->PrsScore(), 0);
+        QVERIFY(GradePaper(state));
+        QCOMPARE(state.gScoreModi->PrsScore(), 30);
+        QCOMPARE(state.gScoreBlank->PrsScore(), 0);
     }
 
     // Something else in the unpack folder's place: a link is removed itself, never what it leads to.
     void linkInPlaceOfTheFolder()
     {
         TestEnv env;
-        setPaths(env);
+        ExamState state;
+        setPaths(state, env);
         const QString elsewhere = env.root() + QStringLiteral("/elsewhere");
         TestEnv::writeFile(elsewhere + QStringLiteral("/keep.txt"), "kept");
         QDir().mkpath(env.appDir() + QStringLiteral("/Resource"));
         QVERIFY(QFile::link(elsewhere, unpackHost(env)));
-        QVERIFY(RemoveUnpackedPaper());
+        QVERIFY(RemoveUnpackedPaper(state));
         QVERIFY(!QFileInfo(unpackHost(env)).isSymLink());
         QCOMPARE(TestEnv::readFile(elsewhere + QStringLiteral("/keep.txt")), QByteArray("kept"));
     }
@@ -261,6 +262,7 @@ class UnpackFolderTest : public QObject
     void startRemovesWhatACrashLeft()
     {
         TestEnv env;
+        ExamState state;
         TestEnv::writeFile(unpackHost(env) + QStringLiteral("/blank/da/BLANK1.C"), "return x * x;");
         QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
         e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));

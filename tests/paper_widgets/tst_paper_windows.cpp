@@ -15,8 +15,8 @@
 #include "platform/widgets/PictureButton.h"
 #include "platform/widgets/Program.h"
 #include "startup/ExamClock.h"
+#include "startup/ExamState.h"
 #include "startup/FileServices.h"
-#include "startup/Globals.h"
 #include "startup/Main.h"
 #include "startup/Public.h"
 
@@ -140,6 +140,8 @@ class PaperWindowsTest : public QObject
     std::unique_ptr<platform::SingleInstance> m_instance;
     int m_ended = 0;
     std::unique_ptr<PaperSession> m_session;
+    /// The exam of the session under test.
+    zelt::ExamState &state() const { return m_session->state(); }
 
     WatchedDialogs &dlg() { return *m_dlg; }
 
@@ -162,16 +164,16 @@ class PaperWindowsTest : public QObject
     // The program's start as main() runs it, in this test's own folders.
     void start(bool testEdition = false)
     {
-        QVERIFY(Main(*m_instance));
+        QVERIFY(Main(*m_instance, state()));
         if (testEdition) {
-            useTestEdition();
+            useTestEdition(state());
         }
     }
 
     // What a candidate sees after the login: the notice window with the paths the splash window set.
     frmSplashNote *openNotice()
     {
-        setResourcePaths();
+        setResourcePaths(state());
         if (!open(Screen::Notice)) {
             return nullptr;
         }
@@ -337,21 +339,21 @@ class PaperWindowsTest : public QObject
             QVERIFY(login);
             QVERIFY(login->LabVersion->isVisible());
             QCOMPARE(login->LabVersion->text(), QStringLiteral("测试版"));
-            QCOMPARE(G().ResFolder, m_env->appDir() + QStringLiteral("\\Resource"));
-            QCOMPARE(G().MarkerFolder, m_env->appDir() + QStringLiteral("\\Resource\\Temp\\Resource"));
+            QCOMPARE(state().ResFolder, m_env->appDir() + QStringLiteral("\\Resource"));
+            QCOMPARE(state().MarkerFolder(), m_env->appDir() + QStringLiteral("\\Resource\\TEMP\\Resource"));
         } else {
             QVERIFY(!shownWindow<frmLogin>());
             frmSplash *splash = shownWindow<frmSplash>();
             QVERIFY(splash);
             QCOMPARE(splash->windowTitle(), QStringLiteral("ZELT二级C公益版"));
-            QVERIFY(G().ResFolder.isEmpty()); // set by the splash window's login
+            QVERIFY(state().ResFolder.isEmpty()); // set by the splash window's login
         }
     }
 
     void unknownEditionOpensNothing()
     {
         start();
-        G().Edition = QStringLiteral("其他");
+        state().Edition = QStringLiteral("其他");
         QVERIFY(!m_session->openFirstWindow());
         QVERIFY(!shownWindow<frmSplash>());
         QVERIFY(!shownWindow<frmLogin>());
@@ -385,8 +387,8 @@ class PaperWindowsTest : public QObject
         QCOMPARE(TestEnv::readFile(QStringLiteral("C:\\vomp\\CONSX.EXE")), QByteArray("consx"));
         QCOMPARE(TestEnv::readFile(QStringLiteral("C:\\vomp\\PDUMMY.COM")), QByteArray("pdummy"));
         QVERIFY(TestEnv::readFile(QStringLiteral("C:\\vomp\\pdos.bat")).contains("PATH %PATH%;C:\\TC\r\n"));
-        QCOMPARE(G().ResFolder, m_env->appDir() + QStringLiteral("\\Resource"));
-        QCOMPARE(G().MarkerFolder, m_env->appDir() + QStringLiteral("\\Resource\\Temp\\Resource"));
+        QCOMPARE(state().ResFolder, m_env->appDir() + QStringLiteral("\\Resource"));
+        QCOMPARE(state().MarkerFolder(), m_env->appDir() + QStringLiteral("\\Resource\\TEMP\\Resource"));
         QVERIFY(shownWindow<frmLogin>());
         QVERIFY(!alive || !alive->isVisible());
         QCOMPARE(m_ended, 0);
@@ -444,7 +446,7 @@ class PaperWindowsTest : public QObject
             TestEnv::writeFile(kExaminee + QStringLiteral("\\BLANK1.C"), "x");
         }
         start();
-        QCOMPARE(G().HasOldPaper, oldPaper);
+        QCOMPARE(state().HasOldPaper, oldPaper);
         QVERIFY(open(Screen::Login));
         frmLogin *w = shownWindow<frmLogin>();
         QVERIFY(w);
@@ -512,11 +514,11 @@ class PaperWindowsTest : public QObject
             dlg().queueAnswer(Dialogs::Answer::Ok);
         }
         QTest::mouseClick(w->cmdOK, Qt::LeftButton);
-        QCOMPARE(G().TestNumber, QStringLiteral("240100001234"));
-        QCOMPARE(G().TestName, QStringLiteral("陈同学"));
+        QCOMPARE(state().TestNumber, QStringLiteral("240100001234"));
+        QCOMPARE(state().TestName, QStringLiteral("陈同学"));
         if (accepted) {
             QCOMPARE(dlg().shown.size(), 0);
-            QCOMPARE(G().LoginKey, keyword);
+            QCOMPARE(state().LoginKey, keyword);
             QVERIFY(!shownWindow<frmLogin>());
             frmSplashNote *note = shownWindow<frmSplashNote>();
             QVERIFY(note);
@@ -537,7 +539,7 @@ class PaperWindowsTest : public QObject
             w->txtPassword->setText(QStringLiteral("yuf"));
             QTest::mouseClick(w->cmdOK, Qt::LeftButton);
             QVERIFY(shownWindow<frmSplashNote>());
-            QCOMPARE(G().LoginKey, QStringLiteral("yuf"));
+            QCOMPARE(state().LoginKey, QStringLiteral("yuf"));
         }
         QCOMPARE(m_ended, 0);
     }
@@ -570,8 +572,8 @@ class PaperWindowsTest : public QObject
         } else {
             QCOMPARE(m_ended, 0);
             QVERIFY(shownWindow<frmSplashNote>());
-            QCOMPARE(G().TestNumber, QStringLiteral("240199990001"));
-            QCOMPARE(G().TestName, QStringLiteral("ZELT学员"));
+            QCOMPARE(state().TestNumber, QStringLiteral("240199990001"));
+            QCOMPARE(state().TestName, QStringLiteral("ZELT学员"));
         }
     }
 
@@ -609,8 +611,8 @@ class PaperWindowsTest : public QObject
         start();
         packSet(*m_env, 3);
         platform::setRandomSource([] { return 0.25; }); // set 3
-        G().TestName = QStringLiteral("赵六");
-        G().TestNumber = QStringLiteral("2401");
+        state().TestName = QStringLiteral("赵六");
+        state().TestNumber = QStringLiteral("2401");
         frmSplashNote *w = openNotice();
         QVERIFY(w);
         QVERIFY(w->Opt[0]->isChecked());
@@ -631,9 +633,9 @@ class PaperWindowsTest : public QObject
         QCOMPARE(mmAtDesk, QStringLiteral("60"));
         QCOMPARE(ssAtDesk, QStringLiteral("0"));
         QVERIFY(!shownWindow<frmSplashNote>());
-        QCOMPARE(G().PaperNO, qint16(3));
-        QVERIFY(G().HasOldPaper);
-        QCOMPARE(G().ClockReader->TimeLong(), 3600);
+        QCOMPARE(state().PaperNO, qint16(3));
+        QVERIFY(state().HasOldPaper);
+        QCOMPARE(state().ClockReader->TimeLong(), 3600);
         QCOMPARE(examineeFiles(), QStringList({"BLANK1.C", "MODI1.C", "PROG1.C"}));
         QCOMPARE(dlg().shown.size(), 0);
     }
@@ -657,7 +659,7 @@ class PaperWindowsTest : public QObject
         QCOMPARE(dlg().shown[0].defaultText, QStringLiteral("1"));
         QCOMPARE(m_session->desks, 1);
         QVERIFY(!shownWindow<frmSplashNote>());
-        QCOMPARE(G().PaperNO, qint16(7));
+        QCOMPARE(state().PaperNO, qint16(7));
         QCOMPARE(TestEnv::readFile(kExaminee + QStringLiteral("\\BLANK1.C")),
                  gbk::encode(QStringLiteral("/* 填空 7 */\r\n")));
     }
@@ -667,19 +669,19 @@ class PaperWindowsTest : public QObject
         // An earlier run left the exam with 45:10 to go on set 5, and the candidate's own file.
         TestEnv::writeFile(kExaminee + QStringLiteral("\\BLANK1.C"), "candidate's lines");
         TestEnv::writeFile(kExaminee + QStringLiteral("\\notes.txt"), "own file");
-        setClock(QStringLiteral("00:45:10"));
-        G().PaperNO = 5;
-        SaveExamState();
-        resetGlobals();
+        setClock(state(), QStringLiteral("00:45:10"));
+        state().PaperNO = 5;
+        SaveExamState(state());
+        m_session = std::make_unique<PaperSession>(); // a new run of the program
 
         start();
         packSet(*m_env, 5);
-        QVERIFY(G().HasOldPaper);
+        QVERIFY(state().HasOldPaper);
         QVERIFY(open(Screen::Login));
         frmLogin *login = shownWindow<frmLogin>();
         QTest::keyClicks(login->txtPassword, QStringLiteral("qoj"));
         QTest::keyClick(login->txtPassword, Qt::Key_Return);
-        setResourcePaths(); // the splash window's part, not run here
+        setResourcePaths(state()); // the splash window's part, not run here
         frmSplashNote *w = shownWindow<frmSplashNote>();
         QVERIFY(w);
         QVERIFY(!w->Opt[0]->isVisible());
@@ -694,8 +696,8 @@ class PaperWindowsTest : public QObject
         QCOMPARE(m_session->desks, 1);
         QCOMPARE(mmAtDesk, QStringLiteral("45"));
         QCOMPARE(ssAtDesk, QStringLiteral("10"));
-        QCOMPARE(G().ClockReader->TimeLong(), 45 * 60 + 10);
-        QCOMPARE(G().PaperNO, qint16(5));
+        QCOMPARE(state().ClockReader->TimeLong(), 45 * 60 + 10);
+        QCOMPARE(state().PaperNO, qint16(5));
         // The candidate's files stay, their copy of a hand-out file too; the hand-out files they did not have
         // come from the archive.
         QCOMPARE(TestEnv::readFile(kExaminee + QStringLiteral("\\notes.txt")), QByteArray("own file"));
@@ -818,7 +820,7 @@ class PaperWindowsTest : public QObject
         dlg().queueInput(QStringLiteral("4"));
         QTest::mouseClick(note->cmdOK, Qt::LeftButton);
         QCOMPARE(m_session->desks, 1);
-        QCOMPARE(G().PaperNO, qint16(4));
+        QCOMPARE(state().PaperNO, qint16(4));
         QCOMPARE(examineeFiles(), QStringList({"BLANK1.C", "MODI1.C", "PROG1.C"}));
         QVERIFY(!shownWindow<frmSplash>());
         QVERIFY(!shownWindow<frmLogin>());

@@ -11,7 +11,7 @@
 #include "review/ReferenceAnswers.h"
 #include "review/Results.h"
 #include "startup/ExamClock.h"
-#include "startup/Globals.h"
+#include "startup/ExamState.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -59,6 +59,7 @@ class ResultsTest : public QObject
 
   private:
     std::unique_ptr<TestEnv> env;
+    std::unique_ptr<zelt::ExamState> state; ///< the exam of the running test
     qsizetype expectedBoxes = 0;
     QString temp; // the unpack folder, as a Windows path
 
@@ -76,29 +77,30 @@ class ResultsTest : public QObject
                 TestEnv::writeGbk(folder + "\\da\\" + a, QStringLiteral("/* 答案 %1 */\r\n").arg(a));
             }
         }
-        G().BlankSet = questionSet(temp + "\\blank", answers[0]);
-        G().ModiSet = questionSet(temp + "\\modi", answers[1]);
-        G().ProgSet = questionSet(temp + "\\prog", answers[2]);
+        state->BlankSet = questionSet(temp + "\\blank", answers[0]);
+        state->ModiSet = questionSet(temp + "\\modi", answers[1]);
+        state->ProgSet = questionSet(temp + "\\prog", answers[2]);
     }
 
     // Records of a graded paper: blank 20/30 with one miss, modi 30/30, prog 10/40 with two misses.
     void writeRecords()
     {
-        G().gScoreBlank = record("1", 30, 20, {QStringLiteral("第1处填空错误"), "", ""},
-                                 {"    while (n >= 0)", "s += n % 10;", "return s;"},
-                                 {"    while (n > 0)", "s = s + n % 10;", "return s;"});
-        G().gScoreBlank->BuildSets(G().BlankSet);
-        G().gScoreModi = record("2", 30, 30, {"", ""}, {"a", "b"}, {"a", "b"});
-        G().gScoreModi->BuildSets(G().ModiSet);
-        G().gScoreProg = record("3", 40, 10, {"", QStringLiteral("平均值不正确"), QStringLiteral("最大值不正确")},
-                                {"a", "b"}, {"a", "b"});
-        G().gScoreProg->BuildSets(G().ProgSet);
+        state->gScoreBlank = record("1", 30, 20, {QStringLiteral("第1处填空错误"), "", ""},
+                                    {"    while (n >= 0)", "s += n % 10;", "return s;"},
+                                    {"    while (n > 0)", "s = s + n % 10;", "return s;"});
+        state->gScoreBlank->BuildSets(state->BlankSet);
+        state->gScoreModi = record("2", 30, 30, {"", ""}, {"a", "b"}, {"a", "b"});
+        state->gScoreModi->BuildSets(state->ModiSet);
+        state->gScoreProg = record("3", 40, 10, {"", QStringLiteral("平均值不正确"), QStringLiteral("最大值不正确")},
+                                   {"a", "b"}, {"a", "b"});
+        state->gScoreProg->BuildSets(state->ProgSet);
     }
 
   private Q_SLOTS:
     void init()
     {
         env = std::make_unique<TestEnv>();
+        state = std::make_unique<zelt::ExamState>();
         expectedBoxes = 0;
         writeSets();
         writeRecords();
@@ -114,7 +116,7 @@ class ResultsTest : public QObject
 
     void grid()
     {
-        const ScoreGridTexts g = ScoreGrid();
+        const ScoreGridTexts g = ScoreGrid(*state);
         const ScoreGridTexts expected{{
             {"", "题号", "本题分值", "考生得分"},
             {"程序填空的分", "1", "30", "20"},
@@ -126,21 +128,21 @@ class ResultsTest : public QObject
                 QCOMPARE(g[row][col], expected[row][col]);
             }
         }
-        QCOMPARE(ExamTotal().value_or(-1), qint16(60));
+        QCOMPARE(ExamTotal(*state).value_or(-1), qint16(60));
         QCOMPARE(gridColumnTwips, (std::array<int, 4>{1200, 500, 800, 800}));
         QCOMPARE(gridRowTwips, 230);
     }
 
     void gridWithoutRecord()
     {
-        G().gScoreModi.reset();
-        const ScoreGridTexts g = ScoreGrid();
+        state->gScoreModi.reset();
+        const ScoreGridTexts g = ScoreGrid(*state);
         QCOMPARE(g[2][0], QStringLiteral("程序修改的分"));
         QCOMPARE(g[2][1], QStringLiteral("2"));
         QCOMPARE(g[2][2], QString());
         QCOMPARE(g[2][3], QString());
         QCOMPARE(g[3][3], QStringLiteral("10"));
-        QVERIFY(!ExamTotal().has_value());
+        QVERIFY(!ExamTotal(*state).has_value());
     }
 
     void total_data()
@@ -164,10 +166,10 @@ class ResultsTest : public QObject
         QFETCH(int, b);
         QFETCH(int, c);
         QFETCH(int, total);
-        G().gScoreBlank->setPrsScore(a);
-        G().gScoreModi->setPrsScore(b);
-        G().gScoreProg->setPrsScore(c);
-        const std::optional<qint16> t = ExamTotal();
+        state->gScoreBlank->setPrsScore(a);
+        state->gScoreModi->setPrsScore(b);
+        state->gScoreProg->setPrsScore(c);
+        const std::optional<qint16> t = ExamTotal(*state);
         QCOMPARE(t.has_value(), total != -99999);
         if (t) {
             QCOMPARE(int(*t), total);
@@ -222,7 +224,7 @@ class ResultsTest : public QObject
 
     void paging()
     {
-        ResultsPages pages;
+        ResultsPages pages(*state);
         QuestionPage p = pages.Open();
         QCOMPARE(p.page, 1);
         QCOMPARE(p.indicator, QStringLiteral("1/3"));
@@ -233,7 +235,7 @@ class ResultsTest : public QObject
                                              "正确的答案是：      while (n > 0)\r\n"));
         QVERIFY(!p.previousEnabled);
         QVERIFY(p.nextEnabled);
-        QCOMPARE(G().gScoreView, G().gScoreBlank);
+        QCOMPARE(state->gScoreView, state->gScoreBlank);
 
         p = pages.Next();
         QCOMPARE(p.page, 2);
@@ -243,7 +245,7 @@ class ResultsTest : public QObject
         QCOMPARE(p.questionText, QStringLiteral("第2题题面\r\n请阅读程序。"));
         QCOMPARE(p.errorText, QString());
         QVERIFY(p.previousEnabled && p.nextEnabled);
-        QCOMPARE(G().gScoreView, G().gScoreModi);
+        QCOMPARE(state->gScoreView, state->gScoreModi);
 
         p = pages.Next();
         QCOMPARE(p.page, 3);
@@ -253,24 +255,24 @@ class ResultsTest : public QObject
         QCOMPARE(p.errorText, QStringLiteral("平均值不正确\r\n"));
         QVERIFY(p.previousEnabled);
         QVERIFY(!p.nextEnabled);
-        QCOMPARE(G().gScoreView, G().gScoreProg);
+        QCOMPARE(state->gScoreView, state->gScoreProg);
 
         // Past the ends the page stays.
         QCOMPARE(pages.Next().page, 3);
         QCOMPARE(pages.Previous().page, 2);
-        QCOMPARE(G().gScoreView, G().gScoreModi);
+        QCOMPARE(state->gScoreView, state->gScoreModi);
         p = pages.Previous();
         QCOMPARE(p.page, 1);
         QVERIFY(!p.previousEnabled && p.nextEnabled);
         QCOMPARE(pages.Previous().page, 1);
-        QCOMPARE(G().gScoreView, G().gScoreBlank);
+        QCOMPARE(state->gScoreView, state->gScoreBlank);
         QCOMPARE(pages.page(), 1);
     }
 
     void pageWithoutQuestionText()
     {
         QVERIFY(QFile::remove(TestEnv::host(temp + "\\modi\\tm.txt")));
-        ResultsPages pages;
+        ResultsPages pages(*state);
         pages.Open();
         const QuestionPage p = pages.Next();
         QCOMPARE(p.questionText, QString());
@@ -280,8 +282,8 @@ class ResultsTest : public QObject
     void pageWithoutRecord()
     {
         // A question without a record shows an empty record, created on first use.
-        G().gScoreProg.reset();
-        ResultsPages pages;
+        state->gScoreProg.reset();
+        ResultsPages pages(*state);
         pages.Open();
         pages.Next();
         const QuestionPage p = pages.Next();
@@ -289,26 +291,26 @@ class ResultsTest : public QObject
         QCOMPARE(p.marks, QStringLiteral("0"));
         QCOMPARE(p.questionText, QString());
         QCOMPARE(p.errorText, QString());
-        QVERIFY(G().gScoreView);
-        QVERIFY(G().gScoreView != G().gScoreModi);
+        QVERIFY(state->gScoreView);
+        QVERIFY(state->gScoreView != state->gScoreModi);
     }
 
     void viewRecordCreatedOnFirstUse()
     {
-        QVERIFY(!G().gScoreView);
-        TcScoreClss &r = ViewRecord();
-        QCOMPARE(G().gScoreView.get(), &r);
+        QVERIFY(!state->gScoreView);
+        TcScoreClss &r = ViewRecord(*state);
+        QCOMPARE(state->gScoreView.get(), &r);
         QCOMPARE(r.PrsScore(), qint16(0));
-        QCOMPARE(&ViewRecord(), &r);
+        QCOMPARE(&ViewRecord(*state), &r);
     }
 
     void caption()
     {
-        G().PaperNO = 7;
-        QCOMPARE(CaptionWithSet(QStringLiteral("考试成绩(www.x.cn)")),
+        state->PaperNO = 7;
+        QCOMPARE(CaptionWithSet(*state, QStringLiteral("考试成绩(www.x.cn)")),
                  QStringLiteral("考试成绩(www.x.cn) - 套题编号：7"));
-        G().PaperNO = 10;
-        QCOMPARE(CaptionWithSet(QStringLiteral("试题评析")), QStringLiteral("试题评析 - 套题编号：10"));
+        state->PaperNO = 10;
+        QCOMPARE(CaptionWithSet(*state, QStringLiteral("试题评析")), QStringLiteral("试题评析 - 套题编号：10"));
     }
 
     void typeLine_data()
@@ -346,7 +348,7 @@ class ResultsTest : public QObject
 
         for (int round = 0; round < 2; ++round) {
             env->dialogs().queueAnswer(Dialogs::Answer::Ok);
-            QCOMPARE(BuildAnswers(), AnswersOutcome::Copied);
+            QCOMPARE(BuildAnswers(*state), AnswersOutcome::Copied);
             const QMap<QString, QByteArray> files = filesBelow(TestEnv::host(folder));
             QCOMPARE(files.keys(), (QStringList{"BLANK1.C", "BLANK1.H", "MODI1.C", "PROG1.C"}));
             QCOMPARE(files["MODI1.C"], gbk::encode(QStringLiteral("/* 答案 MODI1.C */\r\n")));
@@ -382,20 +384,20 @@ class ResultsTest : public QObject
         if (broken == "missing file") {
             QVERIFY(QFile::remove(TestEnv::host(temp + "\\modi\\da\\MODI1.C")));
         } else if (broken == "no list") {
-            G().ModiSet = std::make_shared<ClsSet>();
-            G().ModiSet->BuildSets(builder);
+            state->ModiSet = std::make_shared<ClsSet>();
+            state->ModiSet->BuildSets(builder);
         } else if (broken == "no set") {
-            G().ModiSet.reset();
+            state->ModiSet.reset();
         } else if (broken == "folder name") {
             builder->setTestDA(QStringList{temp + "\\modi\\da\\"});
-            G().ModiSet = std::make_shared<ClsSet>();
-            G().ModiSet->BuildSets(builder);
+            state->ModiSet = std::make_shared<ClsSet>();
+            state->ModiSet->BuildSets(builder);
         } else if (broken == "dot dot") {
             builder->setTestDA(QStringList{temp + "\\modi\\da\\.."});
-            G().ModiSet = std::make_shared<ClsSet>();
-            G().ModiSet->BuildSets(builder);
+            state->ModiSet = std::make_shared<ClsSet>();
+            state->ModiSet->BuildSets(builder);
         }
-        QCOMPARE(BuildAnswers(), AnswersOutcome::Stopped);
+        QCOMPARE(BuildAnswers(*state), AnswersOutcome::Stopped);
         // Nothing is shown; what was copied before the failure stays.
         QVERIFY(env->dialogs().shown.isEmpty());
         QCOMPARE(filesBelow(TestEnv::host("C:\\WEXAM\\24010001\\参考答案")).keys(), copied);
@@ -407,14 +409,14 @@ class ResultsTest : public QObject
         // A file named like the folder that cannot be removed as a folder tree stops before any copy.
         QDir().mkpath(TestEnv::host("C:\\WEXAM"));
         TestEnv::writeGbk("C:\\WEXAM\\24010001", "a file, not a folder");
-        QCOMPARE(BuildAnswers(), AnswersOutcome::Stopped);
+        QCOMPARE(BuildAnswers(*state), AnswersOutcome::Stopped);
         QVERIFY(env->dialogs().shown.isEmpty());
         QCOMPARE(TestEnv::readFile("C:\\WEXAM\\24010001"), QByteArray("a file, not a folder"));
     }
 
     void answersStopWithoutExamineeFolder()
     {
-        QCOMPARE(BuildAnswers(), AnswersOutcome::Stopped);
+        QCOMPARE(BuildAnswers(*state), AnswersOutcome::Stopped);
         QVERIFY(env->dialogs().shown.isEmpty());
         QVERIFY(!QFileInfo::exists(TestEnv::host("C:\\WEXAM\\24010001")));
     }
@@ -422,8 +424,8 @@ class ResultsTest : public QObject
     void answersRefusedWithoutExamineeFolder()
     {
         const QMap<QString, QByteArray> before = filesBelow(env->root());
-        QCOMPARE(BuildAnswers(QString()), AnswersOutcome::Refused);
-        QCOMPARE(BuildAnswers(QStringLiteral("  ")), AnswersOutcome::Refused);
+        QCOMPARE(BuildAnswers(*state, QString()), AnswersOutcome::Refused);
+        QCOMPARE(BuildAnswers(*state, QStringLiteral("  ")), AnswersOutcome::Refused);
         QVERIFY(env->dialogs().shown.isEmpty());
         QCOMPARE(filesBelow(env->root()), before);
     }
@@ -450,31 +452,31 @@ class ResultsTest : public QObject
             clock->SetReloadTime(time);
             reader = std::make_shared<GetTime>();
             reader->WriteTime(clock);
-            G().ExamClock = clock;
-            G().ClockReader = reader;
+            state->ExamClock = clock;
+            state->ClockReader = reader;
         }
-        QCOMPARE(GoBack(), fresh ? GoBackOutcome::FreshClock : GoBackOutcome::Continued);
-        QVERIFY(G().ExamClock && G().ClockReader);
+        QCOMPARE(GoBack(*state), fresh ? GoBackOutcome::FreshClock : GoBackOutcome::Continued);
+        QVERIFY(state->ExamClock && state->ClockReader);
         if (fresh) {
-            QVERIFY(G().ExamClock != clock);
-            QVERIFY(G().ClockReader != reader);
-            QCOMPARE(G().ClockReader->TimeStr(), QStringLiteral("01:00:00"));
-            QCOMPARE(G().ClockReader->TimeLong(), 3600);
+            QVERIFY(state->ExamClock != clock);
+            QVERIFY(state->ClockReader != reader);
+            QCOMPARE(state->ClockReader->TimeStr(), QStringLiteral("01:00:00"));
+            QCOMPARE(state->ClockReader->TimeLong(), 3600);
             // The reader is attached to the new clock.
-            G().ExamClock->RefreshTime();
-            QCOMPARE(G().ClockReader->TimeStr(), QStringLiteral("00:59:59"));
+            state->ExamClock->RefreshTime();
+            QCOMPARE(state->ClockReader->TimeStr(), QStringLiteral("00:59:59"));
         } else {
-            QCOMPARE(G().ExamClock, clock);
-            QCOMPARE(G().ClockReader, reader);
-            QCOMPARE(G().ClockReader->TimeStr(), time);
+            QCOMPARE(state->ExamClock, clock);
+            QCOMPARE(state->ClockReader, reader);
+            QCOMPARE(state->ClockReader->TimeStr(), time);
         }
     }
 
     void goBackWithReaderWithoutClock()
     {
-        G().ClockReader = std::make_shared<GetTime>();
-        QCOMPARE(GoBack(), GoBackOutcome::FreshClock);
-        QCOMPARE(G().ClockReader->TimeLong(), 3600);
+        state->ClockReader = std::make_shared<GetTime>();
+        QCOMPARE(GoBack(*state), GoBackOutcome::FreshClock);
+        QCOMPARE(state->ClockReader->TimeLong(), 3600);
     }
 
     void leaveSavesEvenWhenSavedBefore()
@@ -482,26 +484,26 @@ class ResultsTest : public QObject
         TestEnv::writeGbk("C:\\WEXAM\\24010001\\BLANK1.C", "work");
         auto clock = std::make_shared<SetTime>();
         clock->SetReloadTime(QStringLiteral("00:12:34"));
-        G().ExamClock = clock;
-        G().ClockReader = std::make_shared<GetTime>();
-        G().ClockReader->WriteTime(clock);
-        G().PaperNO = 4;
-        G().StateSaved = true;
-        LeaveResults();
+        state->ExamClock = clock;
+        state->ClockReader = std::make_shared<GetTime>();
+        state->ClockReader->WriteTime(clock);
+        state->PaperNO = 4;
+        state->StateSaved = true;
+        LeaveResults(*state);
         QCOMPARE(TestEnv::readFile(env->appDir() + "/MyTestTime"), QByteArray("\"00:12:34\"\r\n"));
         QCOMPARE(TestEnv::readFile(env->appDir() + "/MyNumberT"), QByteArray("4\r\n"));
         QCOMPARE(TestEnv::readFile(env->appDir() + "/Reload/BLANK1.C"), QByteArray("work"));
-        QVERIFY(G().StateSaved);
+        QVERIFY(state->StateSaved);
     }
 
     void releaseScores()
     {
-        G().gScoreView = G().gScoreModi;
-        const auto view = G().gScoreView;
-        ReleaseScores();
-        QVERIFY(!G().gScoreBlank && !G().gScoreModi && !G().gScoreProg);
+        state->gScoreView = state->gScoreModi;
+        const auto view = state->gScoreView;
+        ReleaseScores(*state);
+        QVERIFY(!state->gScoreBlank && !state->gScoreModi && !state->gScoreProg);
         // The record on display is not one of the three globals: it stays until the next page is shown.
-        QCOMPARE(G().gScoreView, view);
+        QCOMPARE(state->gScoreView, view);
     }
 };
 

@@ -12,7 +12,7 @@
 #include "review/widgets/frmConstrue.h"
 #include "review/widgets/frmGrade.h"
 #include "startup/ExamClock.h"
-#include "startup/Globals.h"
+#include "startup/ExamState.h"
 
 #include <QApplication>
 #include <QDir>
@@ -126,17 +126,21 @@ class FrmGradeTest : public QObject
     int loginOpened = 0;
     bool resultsVisibleAtLogin = true;
 
+    /// The exam of the session: the results window shows it.
+    ExamState &state() const { return session->state(); }
+
   private Q_SLOTS:
     void initTestCase() { ui::applyLook(*qApp); }
 
     void init()
     {
         env = std::make_unique<TestEnv>();
+        session = std::make_unique<ResultsSession>();
         expectedBoxes = 0;
         ModIsConnect::setConnectionProbe([] { return ModIsConnect::ConnectionState{}; });
-        G().ResFolder = env->appDir() + QStringLiteral("\\Resource");
-        TestEnv::writeGbk(G().ResFolder + QStringLiteral("\\page\\zelt.htm"), localPage);
-        G().PaperNO = 7;
+        state().ResFolder = env->appDir() + QStringLiteral("\\Resource");
+        TestEnv::writeGbk(state().ResFolder + QStringLiteral("\\page\\zelt.htm"), localPage);
+        state().PaperNO = 7;
 
         temp = env->appDir() + QStringLiteral("\\Resource\\TEMP");
         const QStringList sections{"blank", "modi", "prog"};
@@ -149,19 +153,18 @@ class FrmGradeTest : public QObject
                 TestEnv::writeGbk(folder + "\\da\\" + a, QStringLiteral("答案 %1\r\n").arg(a));
             }
         }
-        G().BlankSet = questionSet(temp + "\\blank", answers[0]);
-        G().ModiSet = questionSet(temp + "\\modi", answers[1]);
-        G().ProgSet = questionSet(temp + "\\prog", answers[2]);
-        G().gScoreBlank = record("1", 30, 20, {QStringLiteral("第1处填空错误"), ""}, {"  while (n >= 0)", "x"},
-                                 {"  while (n > 0)", "x"}, G().BlankSet);
-        G().gScoreModi = record("2", 30, 30, {"", ""}, {"a", "b"}, {"a", "b"}, G().ModiSet);
-        G().gScoreProg = record("3", 40, 10, {"", QStringLiteral("平均值不正确"), QStringLiteral("最大值不正确")},
-                                {"a", "b"}, {"a", "b"}, G().ProgSet);
+        state().BlankSet = questionSet(temp + "\\blank", answers[0]);
+        state().ModiSet = questionSet(temp + "\\modi", answers[1]);
+        state().ProgSet = questionSet(temp + "\\prog", answers[2]);
+        state().gScoreBlank = record("1", 30, 20, {QStringLiteral("第1处填空错误"), ""}, {"  while (n >= 0)", "x"},
+                                     {"  while (n > 0)", "x"}, state().BlankSet);
+        state().gScoreModi = record("2", 30, 30, {"", ""}, {"a", "b"}, {"a", "b"}, state().ModiSet);
+        state().gScoreProg = record("3", 40, 10, {"", QStringLiteral("平均值不正确"), QStringLiteral("最大值不正确")},
+                                    {"a", "b"}, {"a", "b"}, state().ProgSet);
         QDir().mkpath(TestEnv::host(QStringLiteral("C:\\WEXAM\\24010001")));
 
         deskOpened = loginOpened = 0;
         resultsVisibleAtLogin = true;
-        session = std::make_unique<ResultsSession>();
         session->onDesk = [this] { ++deskOpened; };
         session->onLogin = [this] {
             ++loginOpened;
@@ -264,7 +267,7 @@ class FrmGradeTest : public QObject
         QVERIFY(web->isVisible());
         QCOMPARE(web->geometry(), QRect(0, 0, 609, 321));
         QVERIFY(web->toPlainText().contains(QStringLiteral("模拟软件使用说明")));
-        QCOMPARE(G().gScoreView, G().gScoreBlank);
+        QCOMPARE(state().gScoreView, state().gScoreBlank);
     }
 
     void paging()
@@ -297,7 +300,7 @@ class FrmGradeTest : public QObject
         QTest::mouseClick(child<QPushButton>(w, "cmdPre"), Qt::LeftButton);
         QCOMPARE(text(w, "Label3"), QStringLiteral("1/3"));
         QVERIFY(!child<QPushButton>(w, "cmdPre")->isEnabled());
-        QCOMPARE(G().gScoreView, G().gScoreBlank);
+        QCOMPARE(state().gScoreView, state().gScoreBlank);
     }
 
     void webPaneShowsAndHides()
@@ -323,7 +326,7 @@ class FrmGradeTest : public QObject
 
     void missingLocalPage()
     {
-        QVERIFY(QFile::remove(TestEnv::host(G().ResFolder + QStringLiteral("\\page\\zelt.htm"))));
+        QVERIFY(QFile::remove(TestEnv::host(state().ResFolder + QStringLiteral("\\page\\zelt.htm"))));
         session->showResults();
         ui::frmGrade *w = resultsWindow();
         QCOMPARE(child<ui::WebPane>(w, "WebBrowser1")->toPlainText(), QStringLiteral("网页暂时无法显示。"));
@@ -411,9 +414,9 @@ class FrmGradeTest : public QObject
         QFETCH(QString, after);
         auto clock = std::make_shared<SetTime>();
         clock->SetReloadTime(time);
-        G().ExamClock = clock;
-        G().ClockReader = std::make_shared<GetTime>();
-        G().ClockReader->WriteTime(clock);
+        state().ExamClock = clock;
+        state().ClockReader = std::make_shared<GetTime>();
+        state().ClockReader->WriteTime(clock);
         session->showResults();
         QPointer<ui::frmGrade> w = resultsWindow();
         QTest::mouseClick(child<QPushButton>(w, "cmdGoBack"), Qt::LeftButton);
@@ -421,12 +424,12 @@ class FrmGradeTest : public QObject
         QVERIFY(!w);
         QCOMPARE(deskOpened, 1);
         QCOMPARE(loginOpened, 0);
-        QCOMPARE(G().ClockReader->TimeStr(), after);
-        QCOMPARE(G().ExamClock == clock, time == after);
-        QVERIFY(!G().gScoreBlank && !G().gScoreModi && !G().gScoreProg);
+        QCOMPARE(state().ClockReader->TimeStr(), after);
+        QCOMPARE(state().ExamClock == clock, time == after);
+        QVERIFY(!state().gScoreBlank && !state().gScoreModi && !state().gScoreProg);
         // Going back saves nothing.
         QVERIFY(!QFileInfo::exists(env->appDir() + "/MyTestTime"));
-        QVERIFY(!G().StateSaved);
+        QVERIFY(!state().StateSaved);
     }
 
     void exitToLogin_data()
@@ -442,10 +445,10 @@ class FrmGradeTest : public QObject
         TestEnv::writeGbk(QStringLiteral("C:\\WEXAM\\24010001\\BLANK1.C"), QStringLiteral("考生的程序"));
         auto clock = std::make_shared<SetTime>();
         clock->SetReloadTime(QStringLiteral("00:30:00"));
-        G().ExamClock = clock;
-        G().ClockReader = std::make_shared<GetTime>();
-        G().ClockReader->WriteTime(clock);
-        G().StateSaved = true; // the results window saves all the same
+        state().ExamClock = clock;
+        state().ClockReader = std::make_shared<GetTime>();
+        state().ClockReader->WriteTime(clock);
+        state().StateSaved = true; // the results window saves all the same
         session->showResults();
         QPointer<ui::frmGrade> w = resultsWindow();
         if (closeBox) {
@@ -463,7 +466,7 @@ class FrmGradeTest : public QObject
         QCOMPARE(TestEnv::readFile(env->appDir() + "/MyTestTime"), QByteArray("\"00:30:00\"\r\n"));
         QCOMPARE(TestEnv::readFile(env->appDir() + "/MyNumberT"), QByteArray("7\r\n"));
         QCOMPARE(TestEnv::readFile(env->appDir() + "/Reload/BLANK1.C"), gbk::encode(QStringLiteral("考生的程序")));
-        QVERIFY(!G().gScoreBlank && !G().gScoreModi && !G().gScoreProg);
+        QVERIFY(!state().gScoreBlank && !state().gScoreModi && !state().gScoreProg);
     }
 };
 

@@ -10,7 +10,7 @@
 #include "platform/widgets/Look.h"
 #include "review/widgets/frmGrade.h"
 #include "startup/ExamClock.h"
-#include "startup/Globals.h"
+#include "startup/ExamState.h"
 
 #include <QApplication>
 #include <QDir>
@@ -131,6 +131,8 @@ class GradeOpinionTest : public QObject
   private:
     std::unique_ptr<TestEnv> env;
     std::unique_ptr<ResultsSession> session;
+    /// The exam of the session: the results window shows it.
+    ExamState &state() const { return session->state(); }
     QString sets;
 
     // A question set in sets/section: question text, explanation, hand-out, reference answer, scoring points.
@@ -173,11 +175,12 @@ class GradeOpinionTest : public QObject
     // Blank: point 2 refused although it works. Modi: answers given; both points refused.
     void gradePaper(const QStringList &modiAnswers)
     {
-        G().gScoreBlank = record("1", 30, 15, {"", QStringLiteral("第2处填空错误")},
-                                 {"    while (n > 0)", "        n /= 10;"}, {"while(n>0)", "n=n/10;"}, G().BlankSet);
-        G().gScoreModi = record("2", 30, 0, {QStringLiteral("第1处修改错误"), QStringLiteral("第2处修改错误")},
-                                modiAnswers, {"f=1;", "f=f*n--;"}, G().ModiSet);
-        G().gScoreProg = record("3", 40, 40, {""}, {}, {}, G().ProgSet);
+        state().gScoreBlank =
+            record("1", 30, 15, {"", QStringLiteral("第2处填空错误")}, {"    while (n > 0)", "        n /= 10;"},
+                   {"while(n>0)", "n=n/10;"}, state().BlankSet);
+        state().gScoreModi = record("2", 30, 0, {QStringLiteral("第1处修改错误"), QStringLiteral("第2处修改错误")},
+                                    modiAnswers, {"f=1;", "f=f*n--;"}, state().ModiSet);
+        state().gScoreProg = record("3", 40, 40, {""}, {}, {}, state().ProgSet);
     }
 
     ui::frmGrade *openResults()
@@ -192,27 +195,27 @@ class GradeOpinionTest : public QObject
     void init()
     {
         env = std::make_unique<TestEnv>();
+        session = std::make_unique<ResultsSession>();
         ModIsConnect::setConnectionProbe([] { return ModIsConnect::ConnectionState{}; });
-        G().ResFolder = env->appDir() + QStringLiteral("\\Resource");
-        G().ResTempFolder = G().ResFolder + QStringLiteral("\\TEMP\\");
-        TestEnv::writeGbk(G().ResFolder + QStringLiteral("\\page\\zelt.htm"), QStringLiteral("本地网页"));
-        G().PaperNO = 3;
+        state().ResFolder = env->appDir() + QStringLiteral("\\Resource");
+        state().ResTempFolder = state().ResFolder + QStringLiteral("\\TEMP\\");
+        TestEnv::writeGbk(state().ResFolder + QStringLiteral("\\page\\zelt.htm"), QStringLiteral("本地网页"));
+        state().PaperNO = 3;
         sets = env->root() + QStringLiteral("/sets");
-        G().BlankSet = makeSet(QStringLiteral("blank"), QStringLiteral("BLANK1.C"), digitsProgram,
-                               QStringLiteral("1@@@BLANK1.C@@@15@@@found@@@while(n>0)@@@第1处填空错误###"
-                                              "1@@@BLANK1.C@@@15@@@found@@@n=n/10;@@@第2处填空错误"));
-        G().ModiSet = makeSet(QStringLiteral("modi"), QStringLiteral("MODI1.C"), factorialProgram,
-                              QStringLiteral("1@@@MODI1.C@@@15@@@found@@@f=1;@@@第1处修改错误###"
-                                             "1@@@MODI1.C@@@15@@@found@@@f=f*n--;@@@第2处修改错误"));
-        G().ProgSet = makeSet(QStringLiteral("prog"), QStringLiteral("PROG1.C"), "int main(void) { return 0; }\r\n",
-                              QStringLiteral("OUT.DAT@@@40@@@1@@@结果错误"));
+        state().BlankSet = makeSet(QStringLiteral("blank"), QStringLiteral("BLANK1.C"), digitsProgram,
+                                   QStringLiteral("1@@@BLANK1.C@@@15@@@found@@@while(n>0)@@@第1处填空错误###"
+                                                  "1@@@BLANK1.C@@@15@@@found@@@n=n/10;@@@第2处填空错误"));
+        state().ModiSet = makeSet(QStringLiteral("modi"), QStringLiteral("MODI1.C"), factorialProgram,
+                                  QStringLiteral("1@@@MODI1.C@@@15@@@found@@@f=1;@@@第1处修改错误###"
+                                                 "1@@@MODI1.C@@@15@@@found@@@f=f*n--;@@@第2处修改错误"));
+        state().ProgSet = makeSet(QStringLiteral("prog"), QStringLiteral("PROG1.C"), "int main(void) { return 0; }\r\n",
+                                  QStringLiteral("OUT.DAT@@@40@@@1@@@结果错误"));
         auto clock = std::make_shared<SetTime>();
         clock->SetReloadTime(QStringLiteral("00:30:00"));
-        G().ExamClock = clock;
-        G().ClockReader = std::make_shared<GetTime>();
-        G().ClockReader->WriteTime(clock);
+        state().ExamClock = clock;
+        state().ClockReader = std::make_shared<GetTime>();
+        state().ClockReader->WriteTime(clock);
         QDir().mkpath(TestEnv::host(QStringLiteral("C:\\WEXAM\\24010001")));
-        session = std::make_unique<ResultsSession>();
     }
 
     void cleanup()
@@ -254,7 +257,7 @@ class GradeOpinionTest : public QObject
         QCOMPARE(gridTexts(w), grid);
         QCOMPARE(text(w, "Label7"), QStringLiteral("55"));
         QCOMPARE(text(w, "Label9"), QStringLiteral("15"));
-        QCOMPARE(G().gScoreBlank->PrsScore(), qint16(15));
+        QCOMPARE(state().gScoreBlank->PrsScore(), qint16(15));
 
         QTest::mouseClick(child<QPushButton>(w, "cmdNext"), Qt::LeftButton);
         QCOMPARE(text(w, "Label3"), QStringLiteral("2/3"));
@@ -304,9 +307,9 @@ class GradeOpinionTest : public QObject
 
     void nothingMissedKeepsTheDesign()
     {
-        G().gScoreBlank = record("1", 30, 30, {"", ""}, {"a", "b"}, {"a", "b"}, G().BlankSet);
-        G().gScoreModi = record("2", 30, 30, {"", ""}, {"a", "b"}, {"a", "b"}, G().ModiSet);
-        G().gScoreProg = record("3", 40, 0, {QStringLiteral("结果错误")}, {}, {}, G().ProgSet);
+        state().gScoreBlank = record("1", 30, 30, {"", ""}, {"a", "b"}, {"a", "b"}, state().BlankSet);
+        state().gScoreModi = record("2", 30, 30, {"", ""}, {"a", "b"}, {"a", "b"}, state().ModiSet);
+        state().gScoreProg = record("3", 40, 0, {QStringLiteral("结果错误")}, {}, {}, state().ProgSet);
         ui::frmGrade *w = openResults();
         QVERIFY(w);
         QCOMPARE(w->size(), QSize(632, 485));
@@ -325,11 +328,13 @@ class GradeOpinionTest : public QObject
         SKIP_UNLESS_PROGRAMS_RUN();
         QFETCH(bool, closeBox);
         // Endless loops at every point: each run would take its whole time limit.
-        G().gScoreBlank = record("1", 30, 0, {QStringLiteral("第1处填空错误"), QStringLiteral("第2处填空错误")},
-                                 {"    while (n >= 0)", "        n = n * 1;"}, {"while(n>0)", "n=n/10;"}, G().BlankSet);
-        G().gScoreModi = record("2", 30, 0, {QStringLiteral("第1处修改错误"), QStringLiteral("第2处修改错误")},
-                                {"    f = 1; for (;;) ;", "        f = f * n;"}, {"f=1;", "f=f*n--;"}, G().ModiSet);
-        G().gScoreProg = record("3", 40, 40, {""}, {}, {}, G().ProgSet);
+        state().gScoreBlank =
+            record("1", 30, 0, {QStringLiteral("第1处填空错误"), QStringLiteral("第2处填空错误")},
+                   {"    while (n >= 0)", "        n = n * 1;"}, {"while(n>0)", "n=n/10;"}, state().BlankSet);
+        state().gScoreModi =
+            record("2", 30, 0, {QStringLiteral("第1处修改错误"), QStringLiteral("第2处修改错误")},
+                   {"    f = 1; for (;;) ;", "        f = f * n;"}, {"f=1;", "f=f*n--;"}, state().ModiSet);
+        state().gScoreProg = record("3", 40, 40, {""}, {}, {}, state().ProgSet);
         QPointer<ui::frmGrade> w = openResults();
         QVERIFY(w);
         QTest::qWait(1500); // into the runs

@@ -2,7 +2,7 @@
 
 #include "platform/Paths.h"
 #include "startup/ExamClock.h"
-#include "startup/Globals.h"
+#include "startup/ExamState.h"
 #include "startup/Public.h"
 
 #include <QDir>
@@ -49,17 +49,17 @@ QString examinee()
     return paths::hostPath(fixed::examineeFolder());
 }
 
-void writeExaminee(const Version &v)
+void writeExaminee(ExamState &state, const Version &v)
 {
     QDir(examinee()).removeRecursively();
     for (auto it = v.files.cbegin(); it != v.files.cend(); ++it) {
         TestEnv::writeFile(examinee() + QLatin1Char('/') + it.key(), it.value());
     }
-    G().ExamClock = std::make_shared<SetTime>();
-    G().ExamClock->SetReloadTime(v.time);
-    G().ClockReader = std::make_shared<GetTime>();
-    G().ClockReader->WriteTime(G().ExamClock);
-    G().PaperNO = v.paper;
+    state.ExamClock = std::make_shared<SetTime>();
+    state.ExamClock->SetReloadTime(v.time);
+    state.ClockReader = std::make_shared<GetTime>();
+    state.ClockReader->WriteTime(state.ExamClock);
+    state.PaperNO = v.paper;
 }
 
 QMap<QString, QByteArray> readExaminee()
@@ -80,7 +80,7 @@ struct ChildSave {
     int fd = -1;
 
     // Starts the child and waits until its save has started. False when it could not be started.
-    bool start()
+    bool start(ExamState &state)
     {
         int ready[2];
         if (pipe(ready) != 0) {
@@ -94,7 +94,7 @@ struct ChildSave {
             close(ready[0]);
             const char go = 1;
             (void)!write(ready[1], &go, 1);
-            SaveExamState();
+            SaveExamState(state);
             (void)!write(ready[1], &go, 1);
             _exit(0);
         }
@@ -119,10 +119,10 @@ struct ChildSave {
 
 // Runs SaveExamState() in a child process and kills it with SIGKILL after delayUs microseconds (it may have
 // finished by then). Returns false when the child could not be started.
-bool saveKilledAfter(qint64 delayUs)
+bool saveKilledAfter(ExamState &state, qint64 delayUs)
 {
     ChildSave save;
-    if (!save.start()) {
+    if (!save.start(state)) {
         return false;
     }
     usleep(static_cast<useconds_t>(delayUs));
@@ -133,10 +133,10 @@ bool saveKilledAfter(qint64 delayUs)
 // How long SaveExamState() takes in a child process as saveKilledAfter() starts it, left to finish. A child pays
 // for copying the pages it writes, which can make its save much slower than the parent's (notably under
 // AddressSanitizer).
-qint64 childSaveUs()
+qint64 childSaveUs(ExamState &state)
 {
     ChildSave save;
-    if (!save.start()) {
+    if (!save.start(state)) {
         return 0;
     }
     QElapsedTimer clock;
@@ -157,19 +157,20 @@ class SaveCrashTest : public QObject
     void killedSaveLeavesOneWholeVersion()
     {
         TestEnv env;
+        ExamState state;
         const Version a = makeVersion(QStringLiteral("A"), QStringLiteral("00:45:10"), 3, 12, 0);
         const Version b = makeVersion(QStringLiteral("B"), QStringLiteral("00:12:34"), 8, 16, 6);
         const QList<const Version *> versions{&a, &b};
 
         // Undisturbed saves; the later ones, which also replace a saved state, set the range of the kill moments:
         // the slower of a save here and one in a child process, as the kills run it.
-        writeExaminee(a);
-        SaveExamState();
-        writeExaminee(b);
+        writeExaminee(state, a);
+        SaveExamState(state);
+        writeExaminee(state, b);
         QElapsedTimer clock;
         clock.start();
-        SaveExamState();
-        const qint64 saveUs = qMax<qint64>(qMax(clock.nsecsElapsed() / 1000, childSaveUs()), 1000);
+        SaveExamState(state);
+        const qint64 saveUs = qMax<qint64>(qMax(clock.nsecsElapsed() / 1000, childSaveUs(state)), 1000);
 
         const quint32 seed = qEnvironmentVariableIsSet("ZELT_CRASH_SEED")
                                  ? qEnvironmentVariableIntValue("ZELT_CRASH_SEED")
@@ -182,31 +183,31 @@ class SaveCrashTest : public QObject
         constexpr int rounds = 42;
         for (int round = 0; round < rounds; ++round) {
             const Version *next = saved == &a ? &b : &a;
-            writeExaminee(*next);
+            writeExaminee(state, *next);
             // The first kill comes at once and the last long after the save ends; the others anywhere in between.
             const qint64 delay = round == 0 ? 0
                                  : round == rounds - 1
                                      ? 4 * saveUs
                                      : static_cast<qint64>(random.bounded(static_cast<double>(saveUs) * 2));
-            QVERIFY(saveKilledAfter(delay));
+            QVERIFY(saveKilledAfter(state, delay));
 
             // Whatever the moment, a restore gives exactly one of the two versions.
             QDir(examinee()).removeRecursively();
-            resetGlobals();
-            G().PaperNO = -1;
-            RestoreExamState();
+            state = ExamState(); // a new run of the program
+            state.PaperNO = -1;
+            RestoreExamState(state);
             const Version *found = nullptr;
             for (const Version *v : versions) {
-                if (G().PaperNO == v->paper) {
+                if (state.PaperNO == v->paper) {
                     found = v;
                 }
             }
             QVERIFY2(found, qPrintable(QStringLiteral("round %1, kill after %2 us: paper %3 belongs to no version")
                                            .arg(round)
                                            .arg(delay)
-                                           .arg(G().PaperNO)));
-            QVERIFY(G().ClockReader);
-            QCOMPARE(G().ClockReader->TimeStr(), found->time);
+                                           .arg(state.PaperNO)));
+            QVERIFY(state.ClockReader);
+            QCOMPARE(state.ClockReader->TimeStr(), found->time);
             QVERIFY2(readExaminee() == found->files,
                      qPrintable(QStringLiteral("round %1, kill after %2 us: the files are not those of version %3")
                                     .arg(round)

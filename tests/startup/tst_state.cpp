@@ -5,8 +5,8 @@
 #include "platform/Gbk.h"
 #include "platform/Platform.h"
 #include "startup/ExamClock.h"
+#include "startup/ExamState.h"
 #include "startup/FileServices.h"
-#include "startup/Globals.h"
 #include "startup/IniFile.h"
 #include "startup/Main.h"
 #include "startup/Public.h"
@@ -102,6 +102,7 @@ class StateTest : public QObject
         QFETCH(QString, key);
         QFETCH(QString, value);
         TestEnv env;
+        ExamState state;
         TestEnv::writeFile(QStringLiteral("C:\\d.ini"), file);
         QCOMPARE(ReadIni(section, key, QStringLiteral("C:\\d.ini")), value);
     }
@@ -109,6 +110,7 @@ class StateTest : public QObject
     void readIniCutsAt749()
     {
         TestEnv env;
+        ExamState state;
         // 748 characters, a "/", then more: the slash is inside the first 749 characters.
         const QByteArray inside = QByteArray(748, 'a') + "/" + QByteArray(20, 'b') + "/";
         TestEnv::writeFile(QStringLiteral("C:\\d.ini"), "[s]\nk=" + inside + "\n");
@@ -146,6 +148,7 @@ class StateTest : public QObject
         QFETCH(QString, value);
         QFETCH(QString, read);
         TestEnv env;
+        ExamState state;
         TestEnv::writeGbk(QStringLiteral("C:\\d.ini"), QStringLiteral("[s]\r\nk=") + value + QStringLiteral("\r\n"));
         const QString got = ReadIni(QStringLiteral("s"), QStringLiteral("k"), QStringLiteral("C:\\d.ini"));
         QCOMPARE(got, read);
@@ -199,12 +202,13 @@ class StateTest : public QObject
     void saveAndResume()
     {
         TestEnv env;
+        ExamState state;
         TestEnv::writeFile(QStringLiteral("C:\\WEXAM\\24010001\\BLANK1.C"), "mine");
         TestEnv::writeFile(QStringLiteral("C:\\WEXAM\\24010001\\sub\\x.dat"), "x");
-        setClock(QStringLiteral("00:45:10"));
-        G().PaperNO = 7;
-        SaveExamState();
-        QVERIFY(G().StateSaved);
+        setClock(state, QStringLiteral("00:45:10"));
+        state.PaperNO = 7;
+        SaveExamState(state);
+        QVERIFY(state.StateSaved);
         QCOMPARE(TestEnv::readFile(app("MyTestTime")), QByteArray("\"00:45:10\"\r\n"));
         QCOMPARE(TestEnv::readFile(app("MyNumberT")), QByteArray("7\r\n"));
         QCOMPARE(TestEnv::readFile(app("Reload/sub/x.dat")), QByteArray("x"));
@@ -212,39 +216,40 @@ class StateTest : public QObject
         QVERIFY(!QFile::exists(app("Reload.ready")));
 
         // A later run: files lost from the examinee folder come back from the saved copy; files only there stay.
-        resetGlobals();
+        state = ExamState(); // a new run of the program
         QFile::remove(TestEnv::host(QStringLiteral("C:\\WEXAM\\24010001\\BLANK1.C")));
-        RestoreExamState();
+        RestoreExamState(state);
         QCOMPARE(TestEnv::readFile(QStringLiteral("C:\\WEXAM\\24010001\\BLANK1.C")), QByteArray("mine"));
         TestEnv::writeFile(QStringLiteral("C:\\WEXAM\\24010001\\only-here.c"), "stays");
-        QVERIFY(RestoreExamState().keptNewerFolder); // work the saved copy does not hold: resumed as it is
+        QVERIFY(RestoreExamState(state).keptNewerFolder); // work the saved copy does not hold: resumed as it is
         QCOMPARE(TestEnv::readFile(QStringLiteral("C:\\WEXAM\\24010001\\only-here.c")), QByteArray("stays"));
-        QVERIFY(G().ExamClock && G().ClockReader);
-        QCOMPARE(G().ClockReader->TimeLong(), 45 * 60 + 10);
-        QCOMPARE(G().ClockReader->TimeStr(), QStringLiteral("00:45:10"));
-        QCOMPARE(G().PaperNO, qint16(7));
-        G().ExamClock->RefreshTime();
-        QCOMPARE(G().ClockReader->TimeLong(), 45 * 60 + 9);
+        QVERIFY(state.ExamClock && state.ClockReader);
+        QCOMPARE(state.ClockReader->TimeLong(), 45 * 60 + 10);
+        QCOMPARE(state.ClockReader->TimeStr(), QStringLiteral("00:45:10"));
+        QCOMPARE(state.PaperNO, qint16(7));
+        state.ExamClock->RefreshTime();
+        QCOMPARE(state.ClockReader->TimeLong(), 45 * 60 + 9);
     }
 
     void saveReplacesEverythingAndHandlesNoClock()
     {
         TestEnv env;
+        ExamState state;
         TestEnv::writeFile(QStringLiteral("C:\\WEXAM\\24010001\\old.c"), "old");
-        setClock(QStringLiteral("00:10:00"));
-        G().PaperNO = 3;
-        QVERIFY(SaveExamState());
+        setClock(state, QStringLiteral("00:10:00"));
+        state.PaperNO = 3;
+        QVERIFY(SaveExamState(state));
         // Second save without a clock or an examinee folder (the login cancelled at the start of the next run):
         // the saved exam is not replaced by an empty one.
         QDir(TestEnv::host(QStringLiteral("C:\\WEXAM\\24010001"))).removeRecursively();
-        resetGlobals();
-        QVERIFY(SaveExamState());
+        state = ExamState(); // a new run of the program
+        QVERIFY(SaveExamState(state));
         QCOMPARE(TestEnv::readFile(app("MyTestTime")), QByteArray("\"00:10:00\"\r\n"));
         QCOMPARE(TestEnv::readFile(app("MyNumberT")), QByteArray("3\r\n"));
         QCOMPARE(TestEnv::readFile(app("Reload/old.c")), QByteArray("old"));
         // An examinee folder but no clock of this run: the folder is saved with the saved time and number.
         TestEnv::writeFile(QStringLiteral("C:\\WEXAM\\24010001\\old.c"), "newer");
-        QVERIFY(SaveExamState());
+        QVERIFY(SaveExamState(state));
         QCOMPARE(TestEnv::readFile(app("Reload/old.c")), QByteArray("newer"));
         QCOMPARE(TestEnv::readFile(app("MyTestTime")), QByteArray("\"00:10:00\"\r\n"));
         QCOMPARE(TestEnv::readFile(app("MyNumberT")), QByteArray("3\r\n"));
@@ -252,47 +257,49 @@ class StateTest : public QObject
         // With nothing saved before and no clock, the save holds what there is: no time, PaperNO 0.
         TestEnv fresh;
         TestEnv::writeFile(QStringLiteral("C:\\WEXAM\\24010001\\a.c"), "a");
-        QVERIFY(SaveExamState());
+        QVERIFY(SaveExamState(state));
         QCOMPARE(TestEnv::readFile(app("MyTestTime")), QByteArray());
         QCOMPARE(TestEnv::readFile(app("MyNumberT")), QByteArray("0\r\n"));
         QVERIFY(!SavedExamExists());
         // Restoring that state: empty clock text gives 0 seconds, PaperNO 0.
-        G().PaperNO = 5;
-        RestoreExamState();
-        QCOMPARE(G().ClockReader->TimeLong(), 0);
-        QCOMPARE(G().PaperNO, qint16(0));
+        state.PaperNO = 5;
+        RestoreExamState(state);
+        QCOMPARE(state.ClockReader->TimeLong(), 0);
+        QCOMPARE(state.PaperNO, qint16(0));
         QVERIFY(FolderExists(QStringLiteral("C:\\WEXAM\\24010001")));
     }
 
     void restoreWithoutSavedState()
     {
         TestEnv env;
+        ExamState state;
         CreateFolder(QStringLiteral("C:\\WEXAM"));
-        G().PaperNO = 4;
-        RestoreExamState();
+        state.PaperNO = 4;
+        RestoreExamState(state);
         QVERIFY(FolderExists(QStringLiteral("C:\\WEXAM\\24010001")));
-        QCOMPARE(G().ClockReader->TimeLong(), 0);
-        QCOMPARE(G().PaperNO, qint16(4));
+        QCOMPARE(state.ClockReader->TimeLong(), 0);
+        QCOMPARE(state.PaperNO, qint16(4));
         TestEnv::writeFile(app("MyNumberT"), "seven\r\n");
-        RestoreExamState();
-        QCOMPARE(G().PaperNO, qint16(4));
+        RestoreExamState(state);
+        QCOMPARE(state.PaperNO, qint16(4));
         TestEnv::writeFile(app("MyNumberT"), "2.5\r\n");
-        RestoreExamState();
-        QCOMPARE(G().PaperNO, qint16(2));
+        RestoreExamState(state);
+        QCOMPARE(state.PaperNO, qint16(2));
     }
 
     void failedSaveKeepsPreviousState()
     {
         TestEnv env;
+        ExamState state;
         TestEnv::writeFile(QStringLiteral("C:\\WEXAM\\24010001\\a.c"), "first");
-        setClock(QStringLiteral("00:30:00"));
-        G().PaperNO = 2;
-        SaveExamState();
+        setClock(state, QStringLiteral("00:30:00"));
+        state.PaperNO = 2;
+        SaveExamState(state);
         // The new state cannot be completed (its completion mark cannot be written): nothing old is lost.
         TestEnv::writeFile(QStringLiteral("C:\\WEXAM\\24010001\\a.c"), "second");
         QDir().mkpath(app("Reload.ready/blocker"));
-        G().PaperNO = 9;
-        SaveExamState();
+        state.PaperNO = 9;
+        SaveExamState(state);
         QCOMPARE(TestEnv::readFile(app("Reload/a.c")), QByteArray("first"));
         QCOMPARE(TestEnv::readFile(app("MyNumberT")), QByteArray("2\r\n"));
         QCOMPARE(TestEnv::readFile(app("MyTestTime")), QByteArray("\"00:30:00\"\r\n"));
@@ -305,11 +312,12 @@ class StateTest : public QObject
     void saveCommitsWhatItCouldCopy()
     {
         TestEnv env;
+        ExamState state;
         const QString examinee = QStringLiteral("C:\\WEXAM\\24010001");
         TestEnv::writeFile(examinee + QStringLiteral("\\a.c"), "first");
-        setClock(QStringLiteral("00:30:00"));
-        G().PaperNO = 2;
-        QVERIFY(SaveExamState());
+        setClock(state, QStringLiteral("00:30:00"));
+        state.PaperNO = 2;
+        QVERIFY(SaveExamState(state));
 
         TestEnv::writeFile(examinee + QStringLiteral("\\a.c"), "second");
         TestEnv::writeFile(examinee + QStringLiteral("\\sub\\b.c"), "b");
@@ -322,14 +330,14 @@ class StateTest : public QObject
         std::memcpy(address.sun_path, socketPath.constData(), static_cast<size_t>(socketPath.size()));
         QCOMPARE(::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof(address)), 0);
         ::close(fd);
-        setClock(QStringLiteral("00:20:00"));
-        G().PaperNO = 5;
-        G().StateSaved = false;
+        setClock(state, QStringLiteral("00:20:00"));
+        state.PaperNO = 5;
+        state.StateSaved = false;
 
-        const LeaveResult left = LeaveExam();
+        const LeaveResult left = LeaveExam(state);
         QVERIFY(!left.saved && !left.folderRemoved);
         QVERIFY(LeaveNotice(left).value_or(QString()).contains(QStringLiteral("已保留")));
-        QVERIFY(G().StateSaved);
+        QVERIFY(state.StateSaved);
         QCOMPARE(TestEnv::readFile(app("Reload/a.c")), QByteArray("second"));
         QCOMPARE(TestEnv::readFile(app("Reload/sub/b.c")), QByteArray("b"));
         QVERIFY(!QFileInfo::exists(app("Reload/sock")));
@@ -341,26 +349,27 @@ class StateTest : public QObject
         QVERIFY(QFileInfo::exists(QFile::decodeName(socketPath)));
 
         // The next run resumes the newer paper, not the older one.
-        resetGlobals();
+        state = ExamState(); // a new run of the program
         QDir(TestEnv::host(examinee)).removeRecursively();
-        RestoreExamState();
+        RestoreExamState(state);
         QCOMPARE(TestEnv::readFile(examinee + QStringLiteral("\\a.c")), QByteArray("second"));
-        QCOMPARE(G().PaperNO, qint16(5));
-        QCOMPARE(G().ClockReader->TimeLong(), 1200);
+        QCOMPARE(state.PaperNO, qint16(5));
+        QCOMPARE(state.ClockReader->TimeLong(), 1200);
     }
 
     // A swap cut short after the old copy was put aside but before the mark: the old copy comes back.
     void interruptedSaveWithoutMarkKeepsOldCopy()
     {
         TestEnv env;
+        ExamState state;
         TestEnv::writeFile(QStringLiteral("C:\\WEXAM\\24010001\\a.c"), "first");
-        G().PaperNO = 2;
-        QVERIFY(SaveExamState());
+        state.PaperNO = 2;
+        QVERIFY(SaveExamState(state));
         QVERIFY(QDir().rename(app("Reload"), app("Reload.old")));
         TestEnv::writeFile(app("Reload.new/a.c"), "half");
-        resetGlobals();
+        state = ExamState(); // a new run of the program
         QDir(TestEnv::host(QStringLiteral("C:\\WEXAM\\24010001"))).removeRecursively();
-        RestoreExamState();
+        RestoreExamState(state);
         QCOMPARE(TestEnv::readFile(QStringLiteral("C:\\WEXAM\\24010001\\a.c")), QByteArray("first"));
         QCOMPARE(TestEnv::readFile(app("Reload/a.c")), QByteArray("first"));
         QVERIFY(!QFile::exists(app("Reload.new")));
@@ -369,34 +378,35 @@ class StateTest : public QObject
     void leaveExamRemovesTheFolderOnlyWhenSaved()
     {
         TestEnv env;
+        ExamState state;
         const QString examinee = QStringLiteral("C:\\WEXAM\\24010001");
         TestEnv::writeFile(examinee + QStringLiteral("\\a.c"), "first");
-        setClock(QStringLiteral("00:30:00"));
-        G().PaperNO = 4;
-        LeaveResult left = LeaveExam();
+        setClock(state, QStringLiteral("00:30:00"));
+        state.PaperNO = 4;
+        LeaveResult left = LeaveExam(state);
         QVERIFY(left.saved && left.folderRemoved);
         QVERIFY(!LeaveNotice(left));
-        QVERIFY(G().StateSaved);
+        QVERIFY(state.StateSaved);
         QVERIFY(!QFile::exists(TestEnv::host(examinee)));
         QCOMPARE(TestEnv::readFile(app("Reload/a.c")), QByteArray("first"));
 
         // Already saved in this run, then new work and less time (a resumed paper): saved again, nothing lost.
         TestEnv::writeFile(examinee + QStringLiteral("\\a.c"), "second");
-        setClock(QStringLiteral("00:20:00"));
-        left = LeaveExam();
+        setClock(state, QStringLiteral("00:20:00"));
+        left = LeaveExam(state);
         QVERIFY(left.saved && left.folderRemoved);
         QCOMPARE(TestEnv::readFile(app("Reload/a.c")), QByteArray("second"));
         QCOMPARE(TestEnv::readFile(app("MyTestTime")), QByteArray("\"00:20:00\"\r\n"));
         // The same files but less time left: the time is saved again too.
         TestEnv::writeFile(examinee + QStringLiteral("\\a.c"), "second");
-        setClock(QStringLiteral("00:19:00"));
-        QVERIFY(LeaveExam().saved);
+        setClock(state, QStringLiteral("00:19:00"));
+        QVERIFY(LeaveExam(state).saved);
         QCOMPARE(TestEnv::readFile(app("MyTestTime")), QByteArray("\"00:19:00\"\r\n"));
 
         // A save that cannot complete keeps the examinee folder and says why.
         TestEnv::writeFile(examinee + QStringLiteral("\\a.c"), "third");
         QDir().mkpath(app("Reload.ready/blocker"));
-        left = LeaveExam();
+        left = LeaveExam(state);
         QVERIFY(!left.saved && !left.folderRemoved);
         QVERIFY(!left.problem.isEmpty());
         QCOMPARE(TestEnv::readFile(examinee + QStringLiteral("\\a.c")), QByteArray("third"));
@@ -408,13 +418,14 @@ class StateTest : public QObject
     void saveReplacesAFolderInAFilesPlace()
     {
         TestEnv env;
+        ExamState state;
         const QString examinee = QStringLiteral("C:\\WEXAM\\24010001");
         TestEnv::writeFile(examinee + QStringLiteral("\\a.c"), "work");
         QDir().mkpath(app("MyNumberT/inside"));
         TestEnv::writeFile(app("MyNumberT/inside/x"), "x");
-        setClock(QStringLiteral("00:30:00"));
-        G().PaperNO = 4;
-        const LeaveResult left = LeaveExam();
+        setClock(state, QStringLiteral("00:30:00"));
+        state.PaperNO = 4;
+        const LeaveResult left = LeaveExam(state);
         QVERIFY(left.saved && left.folderRemoved);
         QCOMPARE(TestEnv::readFile(app("MyNumberT")), QByteArray("4\r\n"));
         QCOMPARE(TestEnv::readFile(app("Reload/a.c")), QByteArray("work"));
@@ -425,29 +436,30 @@ class StateTest : public QObject
     void resumeAfterACrash()
     {
         TestEnv env;
+        ExamState state;
         const QString examinee = QStringLiteral("C:\\WEXAM\\24010001");
         TestEnv::writeFile(examinee + QStringLiteral("\\BLANK1.C"), "set 8");
-        setClock(QStringLiteral("00:40:00"));
-        G().PaperNO = 8;
-        QVERIFY(LeaveExam().folderRemoved);
+        setClock(state, QStringLiteral("00:40:00"));
+        state.PaperNO = 8;
+        QVERIFY(LeaveExam(state).folderRemoved);
         // The next run draws set 2 and works on it until the crash.
-        resetGlobals();
+        state = ExamState(); // a new run of the program
         TestEnv::writeFile(examinee + QStringLiteral("\\BLANK1.C"), "set 2, my work");
-        setClock(QStringLiteral("00:31:15"));
-        G().PaperNO = 2;
-        NoteExamInProgress();
+        setClock(state, QStringLiteral("00:31:15"));
+        state.PaperNO = 2;
+        NoteExamInProgress(state);
         QVERIFY(ReadExamInProgress());
         QCOMPARE(ReadExamInProgress()->number, qint16(2));
         // The crash; the next run.
-        resetGlobals();
+        state = ExamState(); // a new run of the program
         QVERIFY(ExamineeFolderUnsaved());
         QVERIFY(SavedExamExists());
-        QVERIFY(RestoreExamState().keptNewerFolder);
+        QVERIFY(RestoreExamState(state).keptNewerFolder);
         QCOMPARE(TestEnv::readFile(examinee + QStringLiteral("\\BLANK1.C")), QByteArray("set 2, my work"));
-        QCOMPARE(G().PaperNO, qint16(2));
-        QCOMPARE(G().ClockReader->TimeStr(), QStringLiteral("00:31:15"));
+        QCOMPARE(state.PaperNO, qint16(2));
+        QCOMPARE(state.ClockReader->TimeStr(), QStringLiteral("00:31:15"));
         // A complete save ends the record.
-        QVERIFY(SaveExamState());
+        QVERIFY(SaveExamState(state));
         QVERIFY(!ReadExamInProgress());
         QVERIFY(!ExamineeFolderUnsaved());
     }
@@ -456,6 +468,7 @@ class StateTest : public QObject
     void unsavedFolderIsBackedUp()
     {
         TestEnv env;
+        ExamState state;
         const QString examinee = QStringLiteral("C:\\WEXAM\\24010001");
         QVERIFY(!BackUpUnsavedExamineeFolder()); // nothing there
         for (int i = 0; i < keptBackups + 2; ++i) {
@@ -471,7 +484,7 @@ class StateTest : public QObject
                  QByteArray::number(keptBackups + 1));
         // A saved folder needs no copy.
         TestEnv::writeFile(examinee + QStringLiteral("\\work.c"), "saved");
-        QVERIFY(SaveExamState());
+        QVERIFY(SaveExamState(state));
         QVERIFY(!BackUpUnsavedExamineeFolder());
         QVERIFY(FolderExists(examinee));
     }
@@ -479,16 +492,17 @@ class StateTest : public QObject
     void interruptedSaveRecovers()
     {
         TestEnv env;
+        ExamState state;
         TestEnv::writeFile(QStringLiteral("C:\\WEXAM\\24010001\\a.c"), "first");
-        setClock(QStringLiteral("00:30:00"));
-        G().PaperNO = 2;
-        SaveExamState();
+        setClock(state, QStringLiteral("00:30:00"));
+        state.PaperNO = 2;
+        SaveExamState(state);
         // A save cut short before it was complete: the half-built copy is dropped, the old state stays.
         TestEnv::writeFile(app("Reload.new/a.c"), "half");
         TestEnv::writeFile(app("MyNumberT.new"), "9\r\n");
-        resetGlobals();
-        RestoreExamState();
-        QCOMPARE(G().PaperNO, qint16(2));
+        state = ExamState(); // a new run of the program
+        RestoreExamState(state);
+        QCOMPARE(state.PaperNO, qint16(2));
         QCOMPARE(TestEnv::readFile(QStringLiteral("C:\\WEXAM\\24010001\\a.c")), QByteArray("first"));
         QVERIFY(!QFile::exists(app("Reload.new")));
         // A save cut short during the swap (everything new was complete): it is finished. (The leaving flow had not
@@ -499,9 +513,9 @@ class StateTest : public QObject
         TestEnv::writeFile(app("MyTestTime.new"), "\"00:20:00\"\r\n");
         TestEnv::writeFile(app("MyNumberT.new"), "6\r\n");
         TestEnv::writeFile(app("Reload.ready"), "");
-        RestoreExamState();
-        QCOMPARE(G().PaperNO, qint16(6));
-        QCOMPARE(G().ClockReader->TimeLong(), 1200);
+        RestoreExamState(state);
+        QCOMPARE(state.PaperNO, qint16(6));
+        QCOMPARE(state.ClockReader->TimeLong(), 1200);
         QCOMPARE(TestEnv::readFile(QStringLiteral("C:\\WEXAM\\24010001\\a.c")), QByteArray("complete"));
         QVERIFY(!QFile::exists(app("Reload.old")));
         QVERIFY(!QFile::exists(app("Reload.ready")));
@@ -510,6 +524,7 @@ class StateTest : public QObject
     void deleteFolderTree()
     {
         TestEnv env;
+        ExamState state;
         QList<int> waits;
         platform::setWaitFunction([&](int ms) { waits.append(ms); });
         TestEnv::writeFile(QStringLiteral("C:\\vomp\\ro.bat"), "x");
@@ -520,34 +535,56 @@ class StateTest : public QObject
         DeleteFolderTree(QStringLiteral("C:\\nothing")); // no failure
     }
 
+    void unpackFolderPaths_data()
+    {
+        QTest::addColumn<QString>("unpackFolder");
+        QTest::addColumn<QString>("index");
+        QTest::addColumn<QString>("marker");
+        QTest::newRow("windows") << QStringLiteral("C:\\z\\Resource\\TEMP\\")
+                                 << QStringLiteral("C:\\z\\Resource\\TEMP\\Resource\\download.ini")
+                                 << QStringLiteral("C:\\z\\Resource\\TEMP\\Resource");
+        QTest::newRow("host") << QStringLiteral("/tmp/set/") << QStringLiteral("/tmp/set/Resource/download.ini")
+                              << QStringLiteral("/tmp/set/Resource");
+    }
+    void unpackFolderPaths()
+    {
+        QFETCH(QString, unpackFolder);
+        ExamState state;
+        state.ResTempFolder = unpackFolder;
+        QTEST(state.DownloadIni(), "index");
+        QTEST(state.MarkerFolder(), "marker");
+    }
+
     void mainStart()
     {
         TestEnv env;
+        ExamState state;
         platform::SingleInstance first(QStringLiteral("zelt-test-%1.lock").arg(QCoreApplication::applicationPid()));
-        QVERIFY(Main(first));
+        QVERIFY(Main(first, state));
         QVERIFY(FolderExists(QStringLiteral("C:\\WEXAM")));
-        QVERIFY(!G().HasOldPaper);
-        QCOMPARE(G().Edition, QStringLiteral("发行版"));
-        QCOMPARE(G().ResTempFolder, env.appDir() + QStringLiteral("\\Resource\\TEMP\\"));
-        QCOMPARE(G().DownloadIni, env.appDir() + QStringLiteral("\\Resource\\TEMP\\Resource\\download.ini"));
-        QCOMPARE(firstWindow(), FirstWindow::Splash);
-        G().Edition = QStringLiteral("测试版");
-        QCOMPARE(firstWindow(), FirstWindow::Login);
-        G().Edition = QStringLiteral("x");
-        QCOMPARE(firstWindow(), FirstWindow::None);
+        QVERIFY(!state.HasOldPaper);
+        QCOMPARE(state.Edition, QStringLiteral("发行版"));
+        QCOMPARE(state.ResTempFolder, env.appDir() + QStringLiteral("\\Resource\\TEMP\\"));
+        QCOMPARE(state.DownloadIni(), env.appDir() + QStringLiteral("\\Resource\\TEMP\\Resource\\download.ini"));
+        QCOMPARE(firstWindow(state), FirstWindow::Splash);
+        state.Edition = QStringLiteral("测试版");
+        QCOMPARE(firstWindow(state), FirstWindow::Login);
+        state.Edition = QStringLiteral("x");
+        QCOMPARE(firstWindow(state), FirstWindow::None);
         QVERIFY(env.dialogs().shown.isEmpty());
 
         // An earlier paper is noticed.
-        resetGlobals();
+        state = ExamState(); // a new run of the program
         CreateFolder(QStringLiteral("C:\\WEXAM\\24010001"));
-        QVERIFY(Main(first));
-        QVERIFY(G().HasOldPaper);
+        QVERIFY(Main(first, state));
+        QVERIFY(state.HasOldPaper);
     }
 
     // The test's lock lies in its own runtime folder, never in the user's.
     void lockLiesInTheRuntimeFolder()
     {
         TestEnv env;
+        ExamState state;
         platform::SingleInstance instance;
         QCOMPARE(instance.lockPath(), env.runtimeDir() + QStringLiteral("/zelt.lock"));
         QVERIFY(instance.acquire());
@@ -558,6 +595,7 @@ class StateTest : public QObject
     void staleLockTakenOver()
     {
         TestEnv env;
+        ExamState state;
         platform::SingleInstance instance;
         const QString path = instance.lockPath();
         const pid_t child = fork();
@@ -572,7 +610,7 @@ class StateTest : public QObject
         QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
         QVERIFY(QFileInfo::exists(path));
         QVERIFY(instance.acquire());
-        QVERIFY(Main(instance));
+        QVERIFY(Main(instance, state));
         QVERIFY(env.dialogs().shown.isEmpty());
         // A lock whose holder lives is not taken over.
         platform::SingleInstance second;
@@ -582,12 +620,13 @@ class StateTest : public QObject
     void secondInstanceIsRefused()
     {
         TestEnv env;
+        ExamState state;
         const QString name = QStringLiteral("zelt-test2-%1.lock").arg(QCoreApplication::applicationPid());
         platform::SingleInstance first(name);
         QVERIFY(first.acquire());
         platform::SingleInstance second(name);
         env.dialogs().queueAnswer(Dialogs::Answer::Ok);
-        QVERIFY(!Main(second));
+        QVERIFY(!Main(second, state));
         QCOMPARE(env.dialogs().shown.size(), 1);
         QCOMPARE(env.dialogs().shown[0].text, QStringLiteral("程序已经运行，不能再次装载。"));
         QCOMPARE(env.dialogs().shown[0].caption, QStringLiteral("ZELT二级C公益版"));

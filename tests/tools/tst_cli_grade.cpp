@@ -10,7 +10,7 @@
 #include "platform/Gbk.h"
 #include "platform/RegularFile.h"
 #include "review/Results.h"
-#include "startup/Globals.h"
+#include "startup/ExamState.h"
 #include "startup/Questions.h"
 
 #include <QDirIterator>
@@ -85,6 +85,7 @@ class CliGradeTest : public QObject
 
   private:
     std::unique_ptr<TestEnv> env;
+    std::unique_ptr<zelt::ExamState> state; ///< the exam of the running test
     QString bankDir;
     QString perfect; // every point earned
     QString partial; // one blank point wrong
@@ -95,6 +96,7 @@ class CliGradeTest : public QObject
     void init()
     {
         env = std::make_unique<TestEnv>();
+        state = std::make_unique<zelt::ExamState>();
         const QString src = env->root() + QStringLiteral("/src/TC003");
         for (const auto &[name, text] : setSources()) {
             TestEnv::writeUtf8(src + QLatin1Char('/') + name, text);
@@ -575,18 +577,18 @@ class CliGradeTest : public QObject
         QCOMPARE(r.err, QString());
 
         // The same folder graded here: each question's lines are the results window's page text.
-        QVERIFY(openSetForTool(5, bankDir, env->root() + QStringLiteral("/unpack")).ok());
-        GradePaper(partial);
+        QVERIFY(openSetForTool(*state, 5, bankDir, env->root() + QStringLiteral("/unpack")).ok());
+        GradePaper(*state, partial);
         QString expected = QStringLiteral("考生文件夹：%1（第5套）\n").arg(partial);
         for (const QuestionInfo &q : questions()) {
-            const TcScoreClss &record = *(G().*(q.score));
+            const TcScoreClss &record = *((*state).*(q.score));
             expected += QStringLiteral("第%1题 %2 得分 %3/%4\n")
                             .arg(q.Number(), q.TypeName())
                             .arg(record.PrsScore())
                             .arg(record.PrsFullScore());
             expected += review::ErrorInformation(record).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         }
-        expected += QStringLiteral("总分 %1/100\n").arg(*review::ExamTotal());
+        expected += QStringLiteral("总分 %1/100\n").arg(*review::ExamTotal(*state));
         QCOMPARE(r.out, expected);
         QCOMPARE(r.out, QStringLiteral("考生文件夹：%1（第5套）\n"
                                        "第1题 程序填空 得分 15/30\n"

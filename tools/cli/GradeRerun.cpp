@@ -3,7 +3,7 @@
 #include "Commands.h"
 #include "paper/QuestionSet.h"
 #include "platform/RegularFile.h"
-#include "startup/Globals.h"
+#include "startup/ExamState.h"
 #include "startup/Questions.h"
 
 #include <QFileInfo>
@@ -100,13 +100,13 @@ Batch::~Batch()
     d->pool.waitForDone();
 }
 
-std::optional<QString> Batch::prepare()
+std::optional<QString> Batch::prepare(const ExamState &state)
 {
     bool any = false;
     for (std::size_t i = 0; i < questions().size(); ++i) {
-        const std::shared_ptr<ClsSet> &set = G().*(questions()[i].set);
+        const std::shared_ptr<ClsSet> &set = state.*(questions()[i].set);
         if (set) {
-            d->questions[i] = runner::questionFiles(*set, G().ResTempFolder);
+            d->questions[i] = runner::questionFiles(*set, state.ResTempFolder);
         }
         any = any || d->questions[i].has_value();
     }

@@ -11,6 +11,11 @@
 
 // zelt-cli grade --rerun: the candidates' programs compiled and run beside the exam's grading, several candidates
 // at a time, their results handed back in the candidates' order.
+namespace zelt
+{
+struct ExamState;
+}
+
 namespace zelt::cli::rerun
 {
 
@@ -31,9 +36,9 @@ class Batch
     Batch(const Batch &) = delete;
     Batch &operator=(const Batch &) = delete;
 
-    /// Reads the questions of the set in G() and runs the reference answers of questions 1 and 2 once.
+    /// Reads the questions of the set in state and runs the reference answers of questions 1 and 2 once.
     /// Returns a complaint when the set cannot be rerun at all.
-    std::optional<QString> prepare();
+    std::optional<QString> prepare(const ExamState &state);
 
     /// Queues candidate number index (0, 1, ...; each once, in any order): its design program, and the checks of
     /// questions 1 and 2 as the exam graded them (lines; nothing for a question that could not be graded).

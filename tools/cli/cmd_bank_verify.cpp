@@ -11,8 +11,8 @@
 #include "platform/Failure.h"
 #include "platform/Gbk.h"
 #include "platform/Paths.h"
+#include "startup/ExamState.h"
 #include "startup/FileServices.h"
-#include "startup/Globals.h"
 #include "startup/IniFile.h"
 
 #include <QCommandLineParser>
@@ -132,20 +132,21 @@ Marks marksOf(const QString &scoringFile, qsizetype fieldCount, qsizetype marksF
     return m;
 }
 
-// Grading of a question of the set unpacked for the check, against the candidate files in folder.
-TcGrade::GradedQuestion gradeLine(const QString &dfd, const QString &answer, const QString &folder)
+// Grading of a question of the set unpacked for the check into unpackFolder, against the candidate files in folder.
+TcGrade::GradedQuestion gradeLine(const QString &unpackFolder, const QString &dfd, const QString &answer,
+                                  const QString &folder)
 {
     TcGrade::GradingContext context;
     context.examineeFolder = folder;
-    context.unpackFolder = G().ResTempFolder;
+    context.unpackFolder = unpackFolder;
     return TcGrade::GradeLineQuestion(dfd, answer, context);
 }
 
-TcGrade::GradedQuestion gradeProg(const QString &dfd, const QString &folder)
+TcGrade::GradedQuestion gradeProg(const QString &unpackFolder, const QString &dfd, const QString &folder)
 {
     TcGrade::GradingContext context;
     context.examineeFolder = folder;
-    context.unpackFolder = G().ResTempFolder;
+    context.unpackFolder = unpackFolder;
     return TcGrade::GradeProgQuestion(dfd, context);
 }
 
@@ -262,8 +263,8 @@ AltFile readAlternatives(const QString &path)
 
 /// Checks every line of a question's alternatives file against its scoring points; the failures name the point
 /// and the line. Returns the row's detail and whether all held.
-std::pair<bool, QString> checkAlternatives(const QString &altFile, const QString &dfd, const QString &answer,
-                                           const QString &workFolder)
+std::pair<bool, QString> checkAlternatives(const QString &unpackFolder, const QString &altFile, const QString &dfd,
+                                           const QString &answer, const QString &workFolder)
 {
     if (!FileExists(altFile)) {
         return {false, QStringLiteral("no alternatives file %1").arg(fileNameOf(altFile))};
@@ -301,7 +302,7 @@ std::pair<bool, QString> checkAlternatives(const QString &altFile, const QString
         }
         out.close();
         const int marks = points.lineMarksOf(a.point - 1).value_or(0);
-        const int earned = gradeLine(dfd, answer, folder).gPointScores.value(a.point - 1);
+        const int earned = gradeLine(unpackFolder, dfd, answer, folder).gPointScores.value(a.point - 1);
         (a.correct ? rightCount : wrongCount)[a.point - 1] += 1;
         if (a.correct && earned != marks) {
             failures.append(where + QStringLiteral(": correct line not earned: ") + a.text.trimmed());
@@ -349,7 +350,7 @@ std::pair<bool, QString> checkAlternatives(const QString &altFile, const QString
                 continue;
             }
             out.close();
-            if (gradeLine(dfd, answer, folder).gPointScores.value(i) != 0) {
+            if (gradeLine(unpackFolder, dfd, answer, folder).gPointScores.value(i) != 0) {
                 failures.append(
                     QStringLiteral("point %1 (answer line %2): %3 earns: %4").arg(i + 1).arg(at + 1).arg(what, probe));
             }
@@ -397,7 +398,7 @@ class SetCheck
             return;
         }
         m_unpack = m_work.path() + QStringLiteral("/unpack");
-        const SetOpened opened = openSetForTool(m_set, m_bank, m_unpack);
+        const SetOpened opened = openSetForTool(m_state, m_set, m_bank, m_unpack);
         if (!opened.ok()) {
             add(QStringLiteral("open"), false, opened.description());
             return;
@@ -406,12 +407,12 @@ class SetCheck
         index();
         texts();
         placeholders();
-        lineQuestion(QStringLiteral("blank"), G().BlankSet);
-        lineQuestion(QStringLiteral("modi"), G().ModiSet);
-        progQuestion(G().ProgSet);
-        lineAlternatives(QStringLiteral("blank"), G().BlankSet);
-        lineAlternatives(QStringLiteral("modi"), G().ModiSet);
-        progAlternatives(G().ProgSet);
+        lineQuestion(QStringLiteral("blank"), m_state.BlankSet);
+        lineQuestion(QStringLiteral("modi"), m_state.ModiSet);
+        progQuestion(m_state.ProgSet);
+        lineAlternatives(QStringLiteral("blank"), m_state.BlankSet);
+        lineAlternatives(QStringLiteral("modi"), m_state.ModiSet);
+        progAlternatives(m_state.ProgSet);
     }
 
   private:
@@ -442,7 +443,7 @@ class SetCheck
         const QString root = QFileInfo(m_unpack).canonicalFilePath();
         for (const QString &section : sections) {
             for (const QString &key : required + QStringList{QStringLiteral("fj")}) {
-                const QString value = ReadIni(section, key, G().DownloadIni);
+                const QString value = ReadIni(section, key, m_state.DownloadIni());
                 if (value.isEmpty()) {
                     if (key != QLatin1String("fj")) {
                         missing.append(QStringLiteral("[%1] %2").arg(section, key));
@@ -507,7 +508,7 @@ class SetCheck
         static const QRegularExpression placeholder(QStringLiteral("___\\d___"));
         QStringList bad;
         int count = 0;
-        for (const auto &set : {G().BlankSet, G().ModiSet, G().ProgSet}) {
+        for (const auto &set : {m_state.BlankSet, m_state.ModiSet, m_state.ProgSet}) {
             if (!set) {
                 continue;
             }
@@ -545,13 +546,13 @@ class SetCheck
 
             const QString answerFolder = freshFolder(name + QStringLiteral("-answer"));
             CopyFile(answer, answerFolder + QLatin1Char('/') + fileNameOf(handouts.value(0)));
-            const TcGrade::GradedQuestion answered = gradeLine(dfd, answer, answerFolder);
+            const TcGrade::GradedQuestion answered = gradeLine(m_state.ResTempFolder, dfd, answer, answerFolder);
             add(name + QStringLiteral(" answer"), answered.gGradeTotal == lineQuestionMarks,
                 gradeDetail(answered, lineQuestionMarks));
 
             const QString handoutFolder = freshFolder(name + QStringLiteral("-handout"));
             copyHandouts(handouts, handoutFolder);
-            const qint16 handedOut = gradeLine(dfd, answer, handoutFolder).gGradeTotal;
+            const qint16 handedOut = gradeLine(m_state.ResTempFolder, dfd, answer, handoutFolder).gGradeTotal;
             add(name + QStringLiteral(" hand-out"), handedOut == 0,
                 QStringLiteral("%1 of %2").arg(handedOut).arg(lineQuestionMarks));
         } catch (const Failure &f) {
@@ -612,7 +613,7 @@ class SetCheck
             } else if (ref.timedOut) {
                 add(QStringLiteral("prog reference"), false, QStringLiteral("did not finish within 10 s"));
             } else {
-                const TcGrade::GradedQuestion graded = gradeProg(dfd, refFolder);
+                const TcGrade::GradedQuestion graded = gradeProg(m_state.ResTempFolder, dfd, refFolder);
                 add(QStringLiteral("prog reference"), graded.gGradeTotal == progQuestionMarks,
                     gradeDetail(graded, progQuestionMarks));
             }
@@ -635,7 +636,7 @@ class SetCheck
                              resultPresent ? QStringLiteral("present") : QStringLiteral("absent, counts as 0")));
                 return;
             }
-            const qint16 handedOut = gradeProg(dfd, outFolder).gGradeTotal;
+            const qint16 handedOut = gradeProg(m_state.ResTempFolder, dfd, outFolder).gGradeTotal;
             add(QStringLiteral("prog hand-out"), handedOut < progQuestionMarks,
                 QStringLiteral("%1 of %2%3")
                     .arg(handedOut)
@@ -656,8 +657,9 @@ class SetCheck
                 throw Failure(QStringLiteral("question set not built"));
             }
             const QString dfd = set->TestDFD();
-            const auto [ok, detail] = checkAlternatives(folderOf(dfd) + QStringLiteral("/alt.txt"), dfd,
-                                                        set->TestDA().value(0), freshFolder(check));
+            const auto [ok, detail] =
+                checkAlternatives(m_state.ResTempFolder, folderOf(dfd) + QStringLiteral("/alt.txt"), dfd,
+                                  set->TestDA().value(0), freshFolder(check));
             add(check, ok, detail);
         } catch (const Failure &f) {
             add(check, false, f.description());
@@ -694,7 +696,7 @@ class SetCheck
                 const Program p = compileAndRun(altDir.filePath(program), folder);
                 int earned = 0;
                 if (p.compiled) {
-                    earned = gradeProg(dfd, folder).gGradeTotal;
+                    earned = gradeProg(m_state.ResTempFolder, dfd, folder).gGradeTotal;
                 }
                 const QString what = QStringLiteral("%1 %2 of %3%4")
                                          .arg(program)
@@ -720,6 +722,7 @@ class SetCheck
         }
     }
 
+    ExamState m_state; ///< the set opened for the check
     int m_set;
     QString m_bank;
     Compiler &m_cc;

@@ -12,8 +12,8 @@
 #include "platform/RegularFile.h"
 #include "review/Results.h"
 #include "startup/CsvField.h"
+#include "startup/ExamState.h"
 #include "startup/FileServices.h"
-#include "startup/Globals.h"
 #include "startup/Questions.h"
 
 #include <QCommandLineParser>
@@ -480,14 +480,15 @@ int run(const QStringList &args)
         }
         folders.append(f);
     }
-    const SetOpened opened = openSetForTool(o.set, bankFolder, work.path() + QStringLiteral("/set"));
+    ExamState state;
+    const SetOpened opened = openSetForTool(state, o.set, bankFolder, work.path() + QStringLiteral("/set"));
     if (!opened.ok()) {
         err(QStringLiteral("zelt-cli grade: cannot open set %1 in %2: ").arg(o.set).arg(bankFolder) +
             opened.description() + QLatin1Char('\n'));
         return SetUnavailable;
     }
 
-    const OpenSet set{{G().BlankSet, G().ModiSet, G().ProgSet}, G().ResTempFolder};
+    const OpenSet set{{state.BlankSet, state.ModiSet, state.ProgSet}, state.ResTempFolder};
     // The set's scoring-point and answer files do not change during the batch: each is read once.
     TcGrade::SetFileCache setFiles;
 
@@ -506,7 +507,7 @@ int run(const QStringList &args)
     }
     if (o.rerun && !rerunRefused) {
         batch = std::make_unique<rerun::Batch>(o.jobs, o.unisolated);
-        if (const std::optional<QString> complaint = batch->prepare()) {
+        if (const std::optional<QString> complaint = batch->prepare(state)) {
             err(QStringLiteral("zelt-cli grade: cannot rerun set %1: ").arg(o.set) + *complaint + QLatin1Char('\n'));
             return SetUnavailable;
         }

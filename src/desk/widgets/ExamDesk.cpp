@@ -16,7 +16,8 @@
 namespace zelt::ui
 {
 
-ExamDesk::ExamDesk(frmSuspend::HandInService handIn, QObject *parent) : QObject(parent), m_handIn(std::move(handIn))
+ExamDesk::ExamDesk(ExamState &state, frmSuspend::HandInService handIn, QObject *parent)
+    : QObject(parent), m_state(state), m_handIn(std::move(handIn))
 {
     ensureDeskResources();
 }
@@ -28,7 +29,7 @@ void ExamDesk::open()
     ensureDeskResources();
     const bool created = !m_main;
     if (created) {
-        m_main = new frmMain();
+        m_main = new frmMain(m_state);
         m_main->setAttribute(Qt::WA_DeleteOnClose, false);
         connect(m_main, &frmMain::helpRequested, this, &ExamDesk::showHelp);
         connect(m_main, &frmMain::syllabusRequested, this, &ExamDesk::showSyllabus);
@@ -36,7 +37,7 @@ void ExamDesk::open()
         connect(m_main, &frmMain::editCodeRequested, this, &ExamDesk::openEditor);
     }
     if (!m_bar) {
-        m_bar = new frmSuspend(m_handIn);
+        m_bar = new frmSuspend(m_state, m_handIn);
         // Only a desk whose graded hand-in leads somewhere lets the bar report it; otherwise the bar says that
         // no results can be shown.
         if (isSignalConnected(QMetaMethod::fromSignal(&ExamDesk::graded))) {

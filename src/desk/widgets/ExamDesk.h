@@ -40,7 +40,8 @@ class ExamDesk : public QObject
     Q_OBJECT
 
   public:
-    explicit ExamDesk(frmSuspend::HandInService handIn, QObject *parent = nullptr);
+    /// The desk of the exam in state.
+    ExamDesk(ExamState &state, frmSuspend::HandInService handIn, QObject *parent = nullptr);
     ~ExamDesk() override;
 
     /// Opens the desk: the main window (created afresh when it was unloaded), then the exam bar, and gives the
@@ -78,6 +79,7 @@ class ExamDesk : public QObject
     /// The hand-in has begun: the editor saves (time up) or drops its changes, and closes.
     void closeEditorForHandIn(bool timeUp);
 
+    ExamState &m_state;
     frmSuspend::HandInService m_handIn;
     QPointer<frmMain> m_main;
     QPointer<frmSuspend> m_bar;

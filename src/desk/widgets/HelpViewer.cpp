@@ -4,7 +4,7 @@
 #include "platform/AppLayout.h"
 #include "platform/Gbk.h"
 #include "platform/Paths.h"
-#include "startup/Globals.h"
+#include "startup/FixedPaths.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -5,7 +5,7 @@
 #include "desk/Site.h"
 #include "desk/widgets/DeskLook.h"
 #include "platform/widgets/Twips.h"
-#include "startup/Globals.h"
+#include "startup/FixedPaths.h"
 
 #include "desk/widgets/SvgPicture.h"
 #include <QDesktopServices>

@@ -12,8 +12,8 @@
 #include "platform/Failure.h"
 #include "platform/widgets/Look.h"
 #include "platform/widgets/Twips.h"
+#include "startup/ExamState.h"
 #include "startup/FileServices.h"
-#include "startup/Globals.h"
 #include "startup/Questions.h"
 
 #include <QCloseEvent>
@@ -99,7 +99,7 @@ QString questionText(const std::shared_ptr<ClsSet> &set)
 
 } // namespace
 
-frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
+frmMain::frmMain(const ExamState &state, QWidget *parent) : QMainWindow(parent), m_state(state)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("ZELT全真模拟软件（二级C）") + QStringLiteral("（") + site::name() +
@@ -235,7 +235,7 @@ void frmMain::Form_Load()
     // The folder behind the Windows path, where a Linux user finds the files.
     LabHostFolder->setText(QDir::toNativeSeparators(paths::hostPath(fixed::examineeFolder())));
     RichTxtNotes->clear();
-    RichTxtNotes->setPlainText(questionText(G().BlankSet));
+    RichTxtNotes->setPlainText(questionText(m_state.BlankSet));
     m_shownQuestion = 0;
     // The whole text selected (Ctrl+C copies the question), the caret at its start so the box shows the top of
     // the text; the selection is not painted, the text reads as plain text.
@@ -250,7 +250,7 @@ void frmMain::showQuestion(int index)
 {
     m_shownQuestion = index;
     RichTxtNotes->clear();
-    RichTxtNotes->setPlainText(questionText(G().*questions()[index].set));
+    RichTxtNotes->setPlainText(questionText(m_state.*questions()[index].set));
 }
 
 void frmMain::CmdPblank_Click()

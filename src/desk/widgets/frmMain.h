@@ -9,6 +9,11 @@ class QMenu;
 class QPushButton;
 class QTextEdit;
 
+namespace zelt
+{
+struct ExamState;
+}
+
 namespace zelt::ui
 {
 
@@ -19,7 +24,8 @@ class frmMain : public QMainWindow
     Q_OBJECT
 
   public:
-    explicit frmMain(QWidget *parent = nullptr);
+    /// Shows the questions of the paper in state.
+    explicit frmMain(const ExamState &state, QWidget *parent = nullptr);
 
     /// Closes and destroys the window for good (the hand-in); the close box only hides it.
     void unload();
@@ -80,6 +86,7 @@ class frmMain : public QMainWindow
     void showQuestion(int index);
 
     bool m_unloading = false;
+    const ExamState &m_state;
     int m_shownQuestion = 0; ///< the question whose text the notes box shows
 };
 

@@ -179,7 +179,8 @@ void PanelBar::mouseReleaseEvent(QMouseEvent *event)
     }
 }
 
-frmSuspend::frmSuspend(HandInService handIn, QWidget *parent) : QWidget(parent), m_handIn(std::move(handIn))
+frmSuspend::frmSuspend(ExamState &state, HandInService handIn, QWidget *parent)
+    : QWidget(parent), m_handIn(std::move(handIn)), m_bar(state)
 {
     setObjectName(QStringLiteral("frmSuspend"));
     // A tool window is kept out of the task bar; it still counts as a window of the program, so closing the bar
@@ -247,15 +248,15 @@ QString frmSuspend::resultsUnavailableText()
 
 void frmSuspend::Form_Load()
 {
-    m_bar = ExamBar();
+    m_bar = ExamBar(m_bar.state());
     // Translucent where the window system blends windows; elsewhere the bar is simply opaque.
     setWindowOpacity(150.0 / 255.0);
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
         move(area.left() + (area.width() - width()) / 2, area.top());
     }
-    StatusBar->setPanelText(1, ExamBar::candidateText());
-    if (const std::optional<QString> time = ExamBar::loadTime()) {
+    StatusBar->setPanelText(1, m_bar.candidateText());
+    if (const std::optional<QString> time = m_bar.loadTime()) {
         richTxtTime->setText(*time);
     }
 }

@@ -72,7 +72,7 @@ class frmSuspend : public QWidget
     /// the desk.
     using HandInService = std::function<HandInResult()>;
 
-    explicit frmSuspend(HandInService handIn, QWidget *parent = nullptr);
+    frmSuspend(ExamState &state, HandInService handIn, QWidget *parent = nullptr);
 
     /// The main window that panel 1 hides and shows and the hand-in unloads.
     void setMainWindow(frmMain *main);

@@ -74,6 +74,7 @@ void WebPane::Navigate(const online::WebPage &page)
         m_reply->deleteLater();
         m_reply = nullptr;
     }
+    m_localPage = page.localPage;
     if (!page.online) {
         showLocal(page.address, QString());
         return;
@@ -95,7 +96,7 @@ void WebPane::fetched()
     reply->deleteLater();
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (reply->error() != QNetworkReply::NoError || (status.isValid() && status.toInt() >= 400)) {
-        showLocal(online::LocalPagePath(), online::PageUnavailableNotice());
+        showLocal(m_localPage, online::PageUnavailableNotice());
         return;
     }
     const QByteArray body = reply->readAll();
@@ -150,12 +151,12 @@ void WebPane::openLink(const QUrl &url)
     }
 }
 
-ResultsWebPane resultsWebPane()
+ResultsWebPane resultsWebPane(const QString &resFolder)
 {
     return {[](QWidget *parent) -> QWidget * { return new WebPane(parent); },
-            [](QWidget *pane) {
+            [resFolder](QWidget *pane) {
                 if (auto *web = qobject_cast<WebPane *>(pane)) {
-                    web->Navigate(online::ChooseWebPage());
+                    web->Navigate(online::ChooseWebPage(resFolder));
                 }
             }};
 }

@@ -47,10 +47,12 @@ class WebPane : public QTextBrowser
     QNetworkAccessManager *m_net = nullptr;
     QPointer<QNetworkReply> m_reply;
     int m_loads = 0;
+    QString m_localPage; ///< the local page of the news page being fetched
 };
 
-/// The results window's web pane: a WebPane (objectName "WebBrowser1") that shows the page ChooseWebPage() picks.
-ResultsWebPane resultsWebPane();
+/// The results window's web pane: a WebPane (objectName "WebBrowser1") that shows the page ChooseWebPage() picks
+/// with the local page in resFolder.
+ResultsWebPane resultsWebPane(const QString &resFolder);
 
 /// Decodes an HTML page: the charset named by the server or by the page itself (GBK and its relatives, UTF-8),
 /// else GBK, the code page of the program's files.

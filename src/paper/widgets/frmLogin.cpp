@@ -46,7 +46,8 @@ QPushButton *linkButton(QWidget *parent, const char *name, const QString &text)
 
 } // namespace
 
-frmLogin::frmLogin(QWidget *parent) : PictureForm(QStringLiteral(":/login/login.svg"), QSize(460, 440), parent)
+frmLogin::frmLogin(ExamState &state, QWidget *parent)
+    : PictureForm(QStringLiteral(":/login/login.svg"), QSize(460, 440), parent), m_state(state)
 {
     setObjectName(QStringLiteral("frmLogin"));
     setWindowTitle(QStringLiteral("考生登录"));
@@ -120,7 +121,7 @@ frmLogin::frmLogin(QWidget *parent) : PictureForm(QStringLiteral(":/login/login.
 
 void frmLogin::Form_Load()
 {
-    const LoginView view = loginView();
+    const LoginView view = loginView(m_state);
     LabVersion->setText(view.versionText);
     LabVersion->setVisible(view.showVersion);
     for (QWidget *w : std::initializer_list<QWidget *>{Label1, txtPassword, Label2, Label3}) {
@@ -142,7 +143,7 @@ void frmLogin::Form_Load()
 
 void frmLogin::cmdOK_Click()
 {
-    const LoginOutcome out = loginOK(txtTestNumber->text(), txtTestName->text(), txtPassword->text());
+    const LoginOutcome out = loginOK(m_state, txtTestNumber->text(), txtTestName->text(), txtPassword->text());
     switch (out.kind) {
     case LoginOutcome::Opened:
         Q_EMIT loggedIn();
@@ -160,7 +161,7 @@ void frmLogin::cmdOK_Click()
 void frmLogin::cmdCancel_Click()
 {
     close();
-    loginCancel();
+    loginCancel(m_state);
     Q_EMIT cancelled();
 }
 

@@ -6,6 +6,11 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
+namespace zelt
+{
+struct ExamState;
+}
+
 namespace zelt::ui
 {
 
@@ -17,7 +22,7 @@ class frmLogin : public PictureForm
 {
     Q_OBJECT
   public:
-    explicit frmLogin(QWidget *parent = nullptr);
+    explicit frmLogin(ExamState &state, QWidget *parent = nullptr);
 
     QLineEdit *txtTestNumber;
     QLineEdit *txtTestName;
@@ -49,6 +54,8 @@ class frmLogin : public PictureForm
 
   private:
     void Form_Load();
+
+    ExamState &m_state;
 };
 
 } // namespace zelt::ui

@@ -2,14 +2,14 @@
 
 #include "paper/Login.h"
 #include "platform/widgets/PictureButton.h"
-#include "startup/Globals.h"
+#include "startup/FixedPaths.h"
 
 
 namespace zelt::ui
 {
 
-frmSplash::frmSplash(std::function<void()> prepareDosFolder, QWidget *parent)
-    : PictureForm(QStringLiteral(":/login/splash.svg"), QSize(560, 340), parent),
+frmSplash::frmSplash(ExamState &state, std::function<void()> prepareDosFolder, QWidget *parent)
+    : PictureForm(QStringLiteral(":/login/splash.svg"), QSize(560, 340), parent), m_state(state),
       m_prepareDosFolder(std::move(prepareDosFolder))
 {
     setObjectName(QStringLiteral("frmSplash"));
@@ -34,7 +34,7 @@ frmSplash::frmSplash(std::function<void()> prepareDosFolder, QWidget *parent)
 
 void frmSplash::cmdLogin_Click()
 {
-    splashLogin(m_prepareDosFolder);
+    splashLogin(m_state, m_prepareDosFolder);
     Q_EMIT loginChosen();
     close();
 }

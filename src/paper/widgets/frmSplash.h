@@ -4,6 +4,11 @@
 
 #include <functional>
 
+namespace zelt
+{
+struct ExamState;
+}
+
 namespace zelt::ui
 {
 
@@ -15,7 +20,7 @@ class frmSplash : public PictureForm
 {
     Q_OBJECT
   public:
-    explicit frmSplash(std::function<void()> prepareDosFolder = {}, QWidget *parent = nullptr);
+    explicit frmSplash(ExamState &state, std::function<void()> prepareDosFolder = {}, QWidget *parent = nullptr);
 
     PictureButton *cmdLogin;
     PictureButton *cmdCancel;
@@ -31,6 +36,7 @@ class frmSplash : public PictureForm
     void cmdCancel_Click();
 
   private:
+    ExamState &m_state;
     std::function<void()> m_prepareDosFolder;
 };
 

@@ -29,8 +29,8 @@ QLabel *label(QWidget *parent, const char *name, const QString &text, const QRec
 
 } // namespace
 
-frmSplashNote::frmSplashNote(QWidget *parent)
-    : PictureForm(QStringLiteral(":/login/notice.svg"), QSize(680, 440), parent)
+frmSplashNote::frmSplashNote(ExamState &state, QWidget *parent)
+    : PictureForm(QStringLiteral(":/login/notice.svg"), QSize(680, 440), parent), m_state(state)
 {
     setObjectName(QStringLiteral("frmSplashNote"));
     setWindowTitle(QStringLiteral("考试须知"));
@@ -58,9 +58,16 @@ frmSplashNote::frmSplashNote(QWidget *parent)
     cmdOK->setCaptionColor(Qt::white);
     cmdOK->setGeometry(500, 362, 140, 42);
 
+    // Beside the exam draw: practice of single questions, without a paper and without the clock.
+    cmdPractice = new PictureButton(QStringLiteral(":/login/button-secondary.svg"), QStringLiteral("专项练习"), this);
+    cmdPractice->setObjectName(QStringLiteral("cmdPractice"));
+    cmdPractice->setGeometry(344, 362, 140, 42);
+
     connect(cmdOK, &QAbstractButton::clicked, this, &frmSplashNote::cmdOK_Click);
+    connect(cmdPractice, &QAbstractButton::clicked, this, &frmSplashNote::practiceChosen);
     setTabOrder(Opt[0], Opt[1]);
     setTabOrder(Opt[1], cmdOK);
+    setTabOrder(cmdOK, cmdPractice);
 
     setCloseBox(true);
     Form_Load();
@@ -69,7 +76,7 @@ frmSplashNote::frmSplashNote(QWidget *parent)
 
 void frmSplashNote::Form_Load()
 {
-    const NoticeView view = noticeView();
+    const NoticeView view = noticeView(m_state);
     for (QRadioButton *o : Opt) {
         o->setVisible(view.showDrawChoice);
     }
@@ -84,7 +91,7 @@ void frmSplashNote::cmdOK_Click()
     // Hidden at once, so the button cannot be pressed twice while the paper is prepared.
     cmdOK->hide();
     const DrawMode mode = Opt[1]->isChecked() ? DrawMode::Fixed : DrawMode::Random;
-    const DrawOutcome out = drawPaper(mode, [this](const QString &mm, const QString &ss) {
+    const DrawOutcome out = drawPaper(m_state, mode, [this](const QString &mm, const QString &ss) {
         LabTimeMM->setText(mm);
         LabTimeSS->setText(ss);
         LabTimeMM->repaint();
@@ -122,6 +129,11 @@ void frmSplashNote::keyPressEvent(QKeyEvent *event)
     if (event->key() == Qt::Key_Escape) {
         event->accept();
         close();
+        return;
+    }
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && focusWidget() == cmdPractice) {
+        event->accept();
+        cmdPractice->click();
         return;
     }
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && cmdOK->isVisible()) {

@@ -7,6 +7,11 @@
 class QLabel;
 class QRadioButton;
 
+namespace zelt
+{
+struct ExamState;
+}
+
 namespace zelt::ui
 {
 
@@ -18,7 +23,7 @@ class frmSplashNote : public PictureForm
 {
     Q_OBJECT
   public:
-    explicit frmSplashNote(QWidget *parent = nullptr);
+    explicit frmSplashNote(ExamState &state, QWidget *parent = nullptr);
 
     QLabel *LabNum;
     QLabel *LabName;
@@ -27,12 +32,16 @@ class frmSplashNote : public PictureForm
     /// Opt[0] "随机抽题" (objectName "Opt_0"), Opt[1] "固定抽题" (objectName "Opt_1").
     std::array<QRadioButton *, 2> Opt{};
     PictureButton *cmdOK;
+    /// "专项练习": practice single questions instead of the exam.
+    PictureButton *cmdPractice;
 
   Q_SIGNALS:
     /// The paper is ready: the exam desk is next.
     void paperOpened();
     /// The notice closed without a paper (Esc, the close box): back to the login.
     void leftWithoutPaper();
+    /// The candidate chose practice ("专项练习"); the notice stays for the way back.
+    void practiceChosen();
 
   private Q_SLOTS:
     void cmdOK_Click();
@@ -43,6 +52,7 @@ class frmSplashNote : public PictureForm
 
   private:
     void Form_Load();
+    ExamState &m_state;
     bool m_opened = false; ///< the desk opened: closing is the hand-over, not a way back to the login
 };
 

@@ -46,12 +46,16 @@ void showForReading(QTextEdit *box, const QString &text)
     drawProgramSelectionPlain(box);
 }
 
+QFont readingFont()
+{
+    return QFont(monospaceFontFamily(), 10);
+}
+
 QTextEdit *readingBox(QWidget *parent, const char *name, int left, int top, int width, int height)
 {
     auto *t = new QTextEdit(parent);
     t->setObjectName(QLatin1String(name));
-    // Monospace, so example programs and outputs keep their columns.
-    t->setFont(QFont(monospaceFontFamily(), 10));
+    t->setFont(readingFont());
     makeReadingPane(t);
     place(t, left, top, width, height);
     return t;

@@ -25,6 +25,9 @@ void makeReadingPane(QTextEdit *box);
 /// selects the whole text.
 void showForReading(QTextEdit *box, const QString &text);
 
+/// The font of reading panes: monospace, so example programs and outputs keep their columns.
+QFont readingFont();
+
 /// A reading pane (see makeReadingPane) named name in the windows' reading font, placed in twips.
 QTextEdit *readingBox(QWidget *parent, const char *name, int left, int top, int width, int height);
 

@@ -1,7 +1,6 @@
 #include "review/widgets/frmConstrue.h"
 
 #include "desk/Site.h"
-#include "grading/TcScoreClss.h"
 #include "platform/widgets/Look.h"
 #include "platform/widgets/Twips.h"
 #include "review/Results.h"
@@ -11,31 +10,18 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTextEdit>
-#include <exception>
 
 namespace zelt::ui
 {
-
-namespace
-{
-
-QString fileText(QString (zelt::TcScoreClss::*path)() const)
-{
-    try {
-        return review::LoadPlainText((review::ViewRecord().*path)());
-    } catch (const std::exception &) {
-        return QString(); // a record without a question set
-    }
-}
-
-} // namespace
 
 QString frmConstrue::designCaption()
 {
     return QStringLiteral("试题评析(") + site::host() + QLatin1Char(')');
 }
 
-frmConstrue::frmConstrue(QWidget *parent) : QDialog(parent)
+frmConstrue::frmConstrue(ExamState &state, QWidget *parent) : frmConstrue(review::ViewedConstrue(state), parent) {}
+
+frmConstrue::frmConstrue(const review::ConstrueView &view, QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmConstrue"));
     setModal(true);
@@ -82,19 +68,17 @@ frmConstrue::frmConstrue(QWidget *parent) : QDialog(parent)
     cmdCancel->setDefault(true);
     cmdCancel->setFocus();
 
-    Form_Load();
+    Form_Load(view);
 }
 
-void frmConstrue::Form_Load()
+void frmConstrue::Form_Load(const review::ConstrueView &view)
 {
-    setWindowTitle(review::CaptionWithSet(windowTitle()));
-    const QString question = fileText(&TcScoreClss::PrgTm);
-    const QString explanation = fileText(&TcScoreClss::PrgPx);
-    if (const std::optional<QString> line = review::ConstrueTypeLine(review::ViewRecord().PrgNumber())) {
+    setWindowTitle(review::CaptionWithSet(windowTitle(), view.set));
+    if (const std::optional<QString> line = review::ConstrueTypeLine(view.prgNumber)) {
         Label1->setText(*line);
     }
-    showForReading(RichTM, question);
-    showForReading(RichPX, explanation);
+    showForReading(RichTM, view.questionText);
+    showForReading(RichPX, view.explanation);
 }
 
 } // namespace zelt::ui

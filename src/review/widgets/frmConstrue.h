@@ -1,5 +1,7 @@
 #pragma once
 
+#include "review/Results.h"
+
 #include <QDialog>
 
 class QGroupBox;
@@ -7,23 +9,31 @@ class QLabel;
 class QPushButton;
 class QTextEdit;
 
+namespace zelt
+{
+struct ExamState;
+}
+
 namespace zelt::ui
 {
 
-/// The explanation window: the question text and the explanation of the question on the results window's page
-/// (the record in G().gScoreView), with a line naming the question type. Opened modal; "返  回" closes it.
+/// The explanation window: the question text and the explanation of a question, with a line naming the question
+/// type and the set number in the caption. Opened modal; "返  回" closes it.
 class frmConstrue : public QDialog
 {
     Q_OBJECT
 
   public:
-    explicit frmConstrue(QWidget *parent = nullptr);
+    /// The question on the results window's page (the record in the state's gScoreView).
+    explicit frmConstrue(ExamState &state, QWidget *parent = nullptr);
+    /// The question of view (practice, the notebook).
+    explicit frmConstrue(const review::ConstrueView &view, QWidget *parent = nullptr);
 
     /// The window's caption as designed, before the set number is added.
     static QString designCaption();
 
   private:
-    void Form_Load();
+    void Form_Load(const review::ConstrueView &view);
 
     QGroupBox *fraSubjectNo;
     QLabel *Label1;

@@ -68,8 +68,8 @@ QString frmGrade::designCaption()
     return QStringLiteral("考试成绩(") + site::host() + QLatin1Char(')');
 }
 
-frmGrade::frmGrade(ResultsWebPane web, std::optional<review::ResultsOpinion> opinion, QWidget *parent)
-    : QWidget(parent, Qt::Window), m_web(std::move(web)), m_opinion(std::move(opinion))
+frmGrade::frmGrade(ExamState &state, ResultsWebPane web, std::optional<review::ResultsOpinion> opinion, QWidget *parent)
+    : QWidget(parent, Qt::Window), m_state(state), m_web(std::move(web)), m_opinion(std::move(opinion)), m_pages(state)
 {
     setObjectName(QStringLiteral("frmGrade"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -298,10 +298,10 @@ void frmGrade::Form_Load()
     // The window keeps the size it opened with.
     setFixedSize(size());
     placeWindow(this);
-    setWindowTitle(review::CaptionWithSet(windowTitle()));
+    setWindowTitle(review::CaptionWithSet(m_state, windowTitle()));
     continueOnError([this] { fillGrid(); });
     continueOnError([this] {
-        if (const std::optional<qint16> total = review::ExamTotal()) {
+        if (const std::optional<qint16> total = review::ExamTotal(m_state)) {
             Label7->setText(QString::number(*total));
         }
     });
@@ -318,7 +318,7 @@ void frmGrade::fillGrid()
     for (int row = 0; row < 4; ++row) {
         MyFlex->setRowHeight(row, rowHeight);
     }
-    const review::ScoreGridTexts texts = review::ScoreGrid();
+    const review::ScoreGridTexts texts = review::ScoreGrid(m_state);
     const QBrush fixedBackground = palette().brush(QPalette::Button);
     for (int row = 0; row < 4; ++row) {
         for (int col = 0; col < 4; ++col) {
@@ -359,13 +359,13 @@ void frmGrade::cmdNext_Click()
 
 void frmGrade::cmdBuildResult_Click()
 {
-    review::BuildAnswers();
+    review::BuildAnswers(m_state);
 }
 
 void frmGrade::cmdConstrue_Click()
 {
     continueOnError([this] {
-        frmConstrue explanation(this);
+        frmConstrue explanation(m_state, this);
         explanation.exec();
     });
 }
@@ -374,7 +374,7 @@ void frmGrade::cmdGoBack_Click()
 {
     m_closing = true;
     stopOpinion();
-    review::GoBack();
+    review::GoBack(m_state);
     Q_EMIT backToExam();
     close();
 }
@@ -391,7 +391,7 @@ void frmGrade::cmdExit_Click()
 void frmGrade::toLogin()
 {
     // Saved before the login opens, so the login offers the keyword that resumes this exam.
-    const std::optional<QString> notice = review::LeaveResults();
+    const std::optional<QString> notice = review::LeaveResults(m_state);
     Q_EMIT leftToLogin();
     if (notice) {
         dialogs().message(*notice, QStringLiteral("信息提示"), Dialogs::Buttons::Ok, Dialogs::Icon::Exclamation);
@@ -401,7 +401,7 @@ void frmGrade::toLogin()
 void frmGrade::closeEvent(QCloseEvent *event)
 {
     stopOpinion();
-    review::ReleaseScores();
+    review::ReleaseScores(m_state);
     if (!m_closing) {
         m_closing = true;
         toLogin();

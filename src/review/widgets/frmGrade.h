@@ -32,8 +32,9 @@ class frmGrade : public QWidget
     Q_OBJECT
 
   public:
-    explicit frmGrade(ResultsWebPane web = {}, std::optional<review::ResultsOpinion> opinion = std::nullopt,
-                      QWidget *parent = nullptr);
+    /// The results of the exam in state.
+    explicit frmGrade(ExamState &state, ResultsWebPane web = {},
+                      std::optional<review::ResultsOpinion> opinion = std::nullopt, QWidget *parent = nullptr);
     /// Stops the runs of the opinion and waits for their end.
     ~frmGrade() override;
     frmGrade(const frmGrade &) = delete;
@@ -96,6 +97,7 @@ class frmGrade : public QWidget
     QLabel *LabOpinion = nullptr;
     QTextEdit *TxtOpinion = nullptr;
 
+    ExamState &m_state;
     ResultsWebPane m_web;
     std::optional<review::ResultsOpinion> m_opinion;
     std::array<int, 2> m_errorBoxHeights{};              ///< of RTxtBox2 beside the opinion, and without it

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "startup/FixedPaths.h"
+
+#include <QString>
+#include <memory>
+
+namespace zelt
+{
+
+class SetTime;
+class GetTime;
+class ClsSet;
+class TcScoreClss;
+
+/// The state of one exam run: the edition, the candidate, the paper (its set, its unpack folder, its question sets),
+/// the clock and the score records. The exam session owns one; each flow is given the state it reads and writes,
+/// and a test or tool builds its own.
+struct ExamState {
+    QString Edition;   ///< "发行版" (release) or "测试版" (test)
+    QString ResFolder; ///< app folder + "\Resource"
+    QString
+        ResTempFolder; ///< the unpack folder of the paper, ending with its separator (app folder + "\Resource\TEMP\")
+    bool HasOldPaper = false;
+    bool StateSaved = false;
+    QString TestName;
+    QString TestNumber;
+    QString LoginKey; ///< "", "yuf" (new draw) or "qoj" (resume)
+    /// The set number of the paper, 1 to 10 (0: none): the set the last draw chose and the set of the paper in the
+    /// examinee folder, one value since a draw opens the paper it chose; saved and resumed.
+    qint16 PaperNO = 0;
+    std::shared_ptr<SetTime> ExamClock;
+    std::shared_ptr<GetTime> ClockReader;
+    std::shared_ptr<ClsSet> BlankSet;
+    std::shared_ptr<ClsSet> ModiSet;
+    std::shared_ptr<ClsSet> ProgSet;
+    std::shared_ptr<TcScoreClss> gScoreBlank;
+    std::shared_ptr<TcScoreClss> gScoreModi;
+    std::shared_ptr<TcScoreClss> gScoreProg;
+    std::shared_ptr<TcScoreClss> gScoreView; ///< the record on display in the results and explanation windows
+
+    /// The unpacked set's index file: ResTempFolder + "Resource\download.ini".
+    QString DownloadIni() const;
+    /// Where the unpacked set's marker log lies: ResTempFolder + "Resource".
+    QString MarkerFolder() const;
+};
+
+} // namespace zelt

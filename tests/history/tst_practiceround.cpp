@@ -1,0 +1,401 @@
+// Practice of one question: the set opened into a folder of the round's own, the working folder, grading just that
+// question with the results window's page text, the attempt as the history records it, and the choice of the next
+// question the notebook still holds.
+#include "Checks.h"
+#include "TestEnv.h"
+
+#include "grading/TcScoreClss.h"
+#include "history/HistoryStore.h"
+#include "history/PracticeRound.h"
+#include "paper/BankPacker.h"
+#include "paper/QuestionSet.h"
+#include "platform/Gbk.h"
+#include "review/Results.h"
+#include "startup/ExamState.h"
+#include "startup/Questions.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QtTest>
+
+using namespace zelt;
+using namespace zelt::history;
+
+namespace
+{
+
+// Every file below folder with its bytes, by relative path.
+QMap<QString, QByteArray> snapshot(const QString &folder)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        files.insert(QDir(folder).relativeFilePath(path), TestEnv::readFile(path));
+    }
+    return files;
+}
+
+QString sourceText(const QString &relative)
+{
+    QFile f(QStringLiteral(ZELT_SOURCE_DIR "/bank/") + relative);
+    if (!f.open(QIODevice::ReadOnly)) {
+        return QString();
+    }
+    return QString::fromUtf8(f.readAll());
+}
+
+QString normalLines(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return text.trimmed();
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(zelt::history::NotebookEntry)
+
+class PracticeRoundTest : public QObject
+{
+    Q_OBJECT
+
+  private:
+    std::unique_ptr<TestEnv> env;
+    QString bankDir;
+    QString workRoot;
+
+    // The reference answer of the round's question, as packed, written over the candidate's program.
+    static void writeReference(const PracticeRound &round)
+    {
+        const QString da = round.questionSet()->TestDA().first();
+        QFile::remove(round.workFolder() + QLatin1Char('/') + round.programFile());
+        QVERIFY(QFile::copy(TestEnv::host(da), round.workFolder() + QLatin1Char('/') + round.programFile()));
+    }
+
+  private Q_SLOTS:
+    void init()
+    {
+        env = std::make_unique<TestEnv>();
+        bankDir = env->root() + QStringLiteral("/bank");
+        for (const char *set : {"TC001", "TC002"}) {
+            VERIFY_SUCCEEDS(bank::packBank(QStringLiteral(ZELT_SOURCE_DIR "/bank/") + QLatin1String(set),
+                                           bankDir + QLatin1Char('/') + QLatin1String(set) + QStringLiteral(".zip")));
+        }
+        workRoot = env->root() + QStringLiteral("/practice");
+    }
+
+    void cleanup() { env.reset(); }
+
+    void openHandsOutTheQuestionOnly_data()
+    {
+        QTest::addColumn<int>("question");
+        QTest::addColumn<QStringList>("files");
+        QTest::newRow("fill-in") << 1 << QStringList{"BLANK1.C"};
+        QTest::newRow("correction") << 2 << QStringList{"MODI1.C"};
+        QTest::newRow("design with its input") << 3 << QStringList{"IN.DAT", "PROG1.C"};
+    }
+
+    // The exam's examinee folder, unpack folder and paper stay exactly as they were.
+    void openHandsOutTheQuestionOnly()
+    {
+        QFETCH(int, question);
+        QFETCH(QStringList, files);
+        const QString examinee = TestEnv::host(fixed::examineeFolder());
+        TestEnv::writeGbk(examinee + QStringLiteral("/BLANK1.C"), QStringLiteral("考生的程序\r\n"));
+        TestEnv::writeGbk(examinee + QStringLiteral("/OUT.DAT"), QStringLiteral("1\r\n"));
+        const QString unpack = env->appDir() + QStringLiteral("/Resource/TEMP");
+        TestEnv::writeGbk(unpack + QStringLiteral("/Resource/download.ini"), QStringLiteral("[blank]\r\n"));
+        const auto examineeBefore = snapshot(examinee);
+        const auto unpackBefore = snapshot(unpack);
+
+        PracticeRound round({2, question}, bankDir, workRoot);
+        const SetOpened opened = round.open();
+        QVERIFY2(opened.ok(), qPrintable(opened.description()));
+
+        QCOMPARE(snapshot(examinee), examineeBefore);
+        QCOMPARE(snapshot(unpack), unpackBefore);
+
+        QCOMPARE(round.workFolder(), workRoot + QStringLiteral("/TC002-") + questions()[question - 1].Section());
+        QCOMPARE(QDir(round.workFolder()).entryList(QDir::Files, QDir::Name), files);
+        QCOMPARE(round.programFile(), files.last());
+        // The hand-out as packed: the bank's source in GBK.
+        const QString section = questions()[question - 1].Section();
+        QCOMPARE(normalLines(gbk::decode(TestEnv::readFile(round.workFolder() + QLatin1Char('/') + files.last()))),
+                 normalLines(sourceText(QStringLiteral("TC002/") + section + QStringLiteral("/twj/") + files.last())));
+        QCOMPARE(normalLines(round.questionText()),
+                 normalLines(sourceText(QStringLiteral("TC002/") + section + QStringLiteral("/tm.txt"))));
+        QCOMPARE(normalLines(round.explanation()),
+                 normalLines(sourceText(QStringLiteral("TC002/") + section + QStringLiteral("/px.txt"))));
+        QVERIFY(!round.questionText().isEmpty());
+
+        // The set in plain text lives only as long as the round.
+        const QString ownUnpack = round.unpackFolder();
+        QVERIFY(QDir(ownUnpack).exists());
+        QVERIFY(!ownUnpack.startsWith(env->appDir()));
+    }
+
+    // The set in plain text (with its answers) lies in a folder only its owner may enter, for the round only.
+    void unpackFolderGoesWithTheRound()
+    {
+        QString unpack;
+        {
+            PracticeRound round({1, 2}, bankDir, workRoot);
+            QVERIFY(round.open().ok());
+            unpack = round.unpackFolder();
+            QVERIFY(QFileInfo::exists(unpack + QStringLiteral("/Resource/download.ini")));
+            QString folder = unpack;
+            bool ownerOnly = false;
+            while (folder != QDir::tempPath() && folder.size() > 1) {
+                const QFileDevice::Permissions p = QFileInfo(folder).permissions();
+                if (!(p & (QFileDevice::ReadOther | QFileDevice::ExeOther | QFileDevice::ReadGroup |
+                           QFileDevice::ExeGroup))) {
+                    ownerOnly = true;
+                }
+                folder = QFileInfo(folder).absolutePath();
+            }
+            QVERIFY2(ownerOnly, qPrintable(unpack));
+        }
+        QVERIFY(!QFileInfo::exists(unpack));
+    }
+
+    void openFailures_data()
+    {
+        QTest::addColumn<int>("set");
+        QTest::addColumn<int>("question");
+        QTest::addColumn<int>("error");
+        QTest::newRow("set 0") << 0 << 1 << int(SetOpenError::BadNumber);
+        QTest::newRow("set 11") << 11 << 1 << int(SetOpenError::BadNumber);
+        QTest::newRow("question 4") << 1 << 4 << int(SetOpenError::BadNumber);
+        QTest::newRow("archive missing") << 5 << 1 << int(SetOpenError::MissingArchive);
+    }
+
+    void openFailures()
+    {
+        QFETCH(int, set);
+        QFETCH(int, question);
+        QFETCH(int, error);
+        PracticeRound round({set, question}, bankDir, workRoot);
+        QCOMPARE(int(round.open().error), error);
+        QVERIFY(!round.isOpen());
+        QVERIFY(!QFileInfo::exists(workRoot));
+        QVERIFY_THROWS_EXCEPTION(Failure, round.grade({}));
+    }
+
+    // Work left in the working folder is continued by a later round; "再做一次" hands the program out afresh.
+    void keepWorkAndRestart()
+    {
+        const QString mine = QStringLiteral("/* 我的程序 */\r\n");
+        QString handOut;
+        {
+            PracticeRound round({1, 1}, bankDir, workRoot);
+            QVERIFY(round.open().ok());
+            handOut = gbk::decode(TestEnv::readFile(round.workFolder() + QStringLiteral("/BLANK1.C")));
+            TestEnv::writeGbk(round.workFolder() + QStringLiteral("/BLANK1.C"), mine);
+        }
+        PracticeRound again({1, 1}, bankDir, workRoot);
+        QVERIFY(again.open(true).ok());
+        const QString file = again.workFolder() + QStringLiteral("/BLANK1.C");
+        QCOMPARE(gbk::decode(TestEnv::readFile(file)), mine);
+        TestEnv::writeGbk(again.workFolder() + QStringLiteral("/OUT.DAT"), QStringLiteral("stale\r\n"));
+        QVERIFY(again.restart());
+        QCOMPARE(gbk::decode(TestEnv::readFile(file)), handOut);
+        QVERIFY(!QFileInfo::exists(again.workFolder() + QStringLiteral("/OUT.DAT")));
+
+        TestEnv::writeGbk(file, mine);
+        PracticeRound fresh({1, 1}, bankDir, workRoot);
+        QVERIFY(fresh.open(false).ok());
+        QCOMPARE(gbk::decode(TestEnv::readFile(file)), handOut);
+    }
+
+    void gradesOnlyThatQuestion_data()
+    {
+        QTest::addColumn<int>("set");
+        QTest::addColumn<int>("question");
+        QTest::addColumn<bool>("reference");
+        QTest::addColumn<int>("marks");
+        QTest::newRow("set 1 fill-in, reference") << 1 << 1 << true << 30;
+        QTest::newRow("set 1 fill-in, as handed out") << 1 << 1 << false << 0;
+        QTest::newRow("set 2 correction, reference") << 2 << 2 << true << 30;
+        QTest::newRow("set 2 correction, as handed out") << 2 << 2 << false << 0;
+        QTest::newRow("set 1 design, no result file") << 1 << 3 << false << 0;
+    }
+
+    void gradesOnlyThatQuestion()
+    {
+        QFETCH(int, set);
+        QFETCH(int, question);
+        QFETCH(bool, reference);
+        QFETCH(int, marks);
+        PracticeRound round({set, question}, bankDir, workRoot);
+        QVERIFY(round.open().ok());
+        if (reference) {
+            writeReference(round);
+        }
+        const PracticeResult r = round.grade({QStringLiteral("240100010001"), QStringLiteral("张三")});
+
+        QCOMPARE(int(r.graded.gGradeTotal), marks);
+        QCOMPARE(int(r.record->PrsScore()), marks);
+        QCOMPARE(r.record->PrgNumber(), QString::number(question));
+        QCOMPARE(r.attempt.mode, Mode::Practice);
+        QCOMPARE(r.attempt.set, set);
+        QCOMPARE(r.attempt.ticket, QStringLiteral("240100010001"));
+        QCOMPARE(r.attempt.name, QStringLiteral("张三"));
+        const std::array<std::optional<qint16>, 3> scores{r.attempt.blank, r.attempt.modi, r.attempt.prog};
+        for (int i = 1; i <= 3; ++i) {
+            QCOMPARE(scores[std::size_t(i - 1)].has_value(), i == question);
+        }
+        QCOMPARE(int(*scores[std::size_t(question - 1)]), marks);
+        QVERIFY(!r.attempt.total);
+        QVERIFY(r.attempt.handedIn.isValid());
+        QCOMPARE(r.attempt.points.size(), r.graded.gPointErrors.size());
+        QVERIFY(!r.attempt.points.isEmpty());
+        int earned = 0;
+        for (const PointRecord &p : r.attempt.points) {
+            QCOMPARE(p.question, question);
+            QCOMPARE(p.earned, p.marks > 0);
+            if (!p.error.isEmpty()) {
+                QVERIFY(!p.earned);
+            }
+            earned += p.marks;
+        }
+        QCOMPARE(earned, marks);
+        QCOMPARE(r.page.errorText.isEmpty(), reference);
+        // Every point of a question as handed out is missed, also those without an error text of their own.
+        if (!reference) {
+            for (const PointRecord &p : r.attempt.points) {
+                QVERIFY(!p.earned);
+            }
+        }
+    }
+
+    // The practice page is the page the results window shows for the same record.
+    void pageIsTheResultsWindowsPage_data()
+    {
+        QTest::addColumn<int>("question");
+        QTest::newRow("fill-in") << 1;
+        QTest::newRow("correction") << 2;
+        QTest::newRow("design") << 3;
+    }
+
+    void pageIsTheResultsWindowsPage()
+    {
+        QFETCH(int, question);
+        PracticeRound round({1, question}, bankDir, workRoot);
+        QVERIFY(round.open().ok());
+        const PracticeResult r = round.grade({});
+        QVERIFY(!r.page.errorText.isEmpty());
+
+        ExamState state;
+        state.*(questions()[std::size_t(question - 1)].score) = r.record;
+        review::ResultsPages pages(state);
+        review::QuestionPage shown = pages.Open();
+        while (shown.page < question) {
+            shown = pages.Next();
+        }
+        QCOMPARE(r.page.errorText, shown.errorText);
+        QCOMPARE(r.page.marks, shown.marks);
+        QCOMPARE(r.page.fullMarks, shown.fullMarks);
+        QCOMPARE(r.page.questionText, shown.questionText);
+        QCOMPARE(r.page.questionText, round.questionText());
+        QCOMPARE(r.page.fullMarks, QString::number(questions()[std::size_t(question - 1)].fullMarks));
+        if (question < 3) {
+            // The candidate's unfilled line and the correct line, as on the results window.
+            QVERIFY(r.page.errorText.contains(QStringLiteral("您做的答案是：")));
+            QVERIFY(r.page.errorText.contains(QStringLiteral("正确的答案是：")));
+        }
+    }
+
+    // Attempts go into the history as practice: only the practised question's marks, no total, its points; a point
+    // missed and later earned is mastered, so the notebook has nothing left to practise.
+    void recordedAsPractice()
+    {
+        PracticeRound round({2, 2}, bankDir, workRoot);
+        QVERIFY(round.open().ok());
+        const PracticeResult missed = round.grade({QStringLiteral("240100010001"), QStringLiteral("张三")});
+        writeReference(round);
+        const PracticeResult earned = round.grade({QStringLiteral("240100010001"), QStringLiteral("张三")});
+
+        HistoryStore store(env->root() + QStringLiteral("/history.sqlite"));
+        QVERIFY2(store.open(), qPrintable(store.error()));
+        QVERIFY2(store.record(missed.attempt) > 0, qPrintable(store.error()));
+        QVERIFY(nextUnmastered(store.notebook()) == (PracticeChoice{2, 2}));
+        QVERIFY2(store.record(earned.attempt) > 0, qPrintable(store.error()));
+
+        const QList<ExamRecord> exams = store.exams();
+        QCOMPARE(exams.size(), 2);
+        for (const ExamRecord &e : exams) {
+            QCOMPARE(e.mode, Mode::Practice);
+            QCOMPARE(e.set, 2);
+            QCOMPARE(e.ticket, QStringLiteral("240100010001"));
+            QVERIFY(!e.blank && e.modi && !e.prog && !e.total);
+        }
+        QCOMPARE(int(*exams[0].modi), 0);
+        QCOMPARE(int(*exams[1].modi), 30);
+        QCOMPARE(store.points(exams[0].id).size(), missed.attempt.points.size());
+        QVERIFY(!store.points(exams[0].id).isEmpty());
+        const QList<NotebookEntry> notebook = store.notebook();
+        QCOMPARE(notebook.size(), missed.attempt.points.size());
+        QVERIFY(!nextUnmastered(notebook));
+    }
+
+    void explanationOfAnySet()
+    {
+        const std::optional<review::ConstrueView> v = readExplanation({2, 3}, bankDir);
+        QVERIFY(v);
+        QCOMPARE(v->set, 2);
+        QCOMPARE(v->prgNumber, QStringLiteral("3"));
+        QCOMPARE(normalLines(v->questionText), normalLines(sourceText(QStringLiteral("TC002/prog/tm.txt"))));
+        QCOMPARE(normalLines(v->explanation), normalLines(sourceText(QStringLiteral("TC002/prog/px.txt"))));
+        QVERIFY(!readExplanation({3, 1}, bankDir)); // no archive
+        QVERIFY(!readExplanation({1, 0}, bankDir));
+        QVERIFY(!QFileInfo::exists(workRoot)); // reading hands nothing out
+    }
+
+    void nextUnmasteredChoice_data()
+    {
+        QTest::addColumn<QList<NotebookEntry>>("notebook");
+        QTest::addColumn<int>("set");
+        QTest::addColumn<int>("question");
+        const auto entry = [](int set, int question, int point, bool mastered) {
+            NotebookEntry e;
+            e.set = set;
+            e.question = question;
+            e.point = point;
+            e.mastered = mastered;
+            return e;
+        };
+        QTest::newRow("empty") << QList<NotebookEntry>{} << 0 << 0;
+        QTest::newRow("all mastered") << QList<NotebookEntry>{entry(1, 1, 0, true), entry(4, 2, 1, true)} << 0 << 0;
+        QTest::newRow("one") << QList<NotebookEntry>{entry(3, 2, 1, false)} << 3 << 2;
+        QTest::newRow("mastered first passed over")
+            << QList<NotebookEntry>{entry(1, 1, 0, true), entry(1, 3, 0, false)} << 1 << 3;
+        QTest::newRow("lowest set first, whatever the order")
+            << QList<NotebookEntry>{entry(7, 1, 0, false), entry(2, 3, 2, false), entry(5, 1, 0, false)} << 2 << 3;
+        QTest::newRow("then lowest question")
+            << QList<NotebookEntry>{entry(2, 3, 0, false), entry(2, 2, 4, false), entry(2, 2, 0, true)} << 2 << 2;
+        QTest::newRow("one point of a question still missed")
+            << QList<NotebookEntry>{entry(1, 1, 0, true), entry(1, 1, 1, false), entry(1, 2, 0, false)} << 1 << 1;
+        QTest::newRow("entries outside the bank passed over")
+            << QList<NotebookEntry>{entry(0, 1, 0, false), entry(11, 1, 0, false), entry(3, 0, 0, false),
+                                    entry(3, 4, 0, false), entry(9, 1, 0, false)}
+            << 9 << 1;
+    }
+
+    void nextUnmasteredChoice()
+    {
+        QFETCH(QList<NotebookEntry>, notebook);
+        QFETCH(int, set);
+        QFETCH(int, question);
+        const std::optional<PracticeChoice> next = nextUnmastered(notebook);
+        if (set == 0) {
+            QVERIFY(!next);
+        } else {
+            QVERIFY(next);
+            QCOMPARE(next->set, set);
+            QCOMPARE(next->question, question);
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(PracticeRoundTest)
+#include "tst_practiceround.moc"
