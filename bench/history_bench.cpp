@@ -1,14 +1,15 @@
-// Opening the exam history as its windows do (open the database, read every attempt and the notebook, compute the
-// charts) with 1,000 recorded exams against 10, in one run, in a fresh temporary folder.
+// Opening the exam history as the candidate does (open the database, read every attempt and the notebook, build and
+// draw the 成绩记录 window with its table and charts) with 1,000 recorded exams against 10, in one run, in a fresh
+// temporary folder. Runs headless (offscreen) unless QT_QPA_PLATFORM says otherwise.
 //
 // usage: zelt-bench-history [RUNS]
 // Records both histories through HistoryStore::record(), opens each once to load the driver, then opens them in
 // turn RUNS times (default 15) and prints the median wall time in milliseconds of the whole and of each phase, and
 // the ratio of the wholes; exits 1 when opening the large history takes twice as long as the small one or more.
-#include "history/HistoryCharts.h"
 #include "history/HistoryStore.h"
+#include "history/widgets/FrmHistory.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -77,8 +78,8 @@ bool fill(const QString &path, int count)
 
 // The phases of one opening, in milliseconds.
 struct Opening {
-    double open = 0, exams = 0, notebook = 0, charts = 0;
-    double total() const { return open + exams + notebook + charts; }
+    double open = 0, exams = 0, notebook = 0, window = 0;
+    double total() const { return open + exams + notebook + window; }
 };
 
 // One opening of the history; the sizes it saw go to sink so that nothing is left out.
@@ -101,8 +102,12 @@ Opening openOnce(const QString &path, qsizetype &sink)
     const QList<NotebookEntry> notebook = store.notebook();
     o.notebook = lap();
     timer.start();
-    sink += totalsOverTime(exams).size() + averagePerQuestion(exams)[0].attempts + bestPerSet(exams)[0].attempts;
-    o.charts = lap();
+    {
+        zelt::ui::FrmHistory window(exams);
+        window.show();
+        sink += window.grab().width(); // lays out and draws the table and every chart
+    }
+    o.window = lap();
     sink += exams.size() + notebook.size();
     return o;
 }
@@ -126,15 +131,18 @@ QString summary(const std::vector<Opening> &runs)
     return of([](const Opening &o) { return o.total(); }) + QStringLiteral(" ms (open ") +
            of([](const Opening &o) { return o.open; }) + QStringLiteral(", exams ") +
            of([](const Opening &o) { return o.exams; }) + QStringLiteral(", notebook ") +
-           of([](const Opening &o) { return o.notebook; }) + QStringLiteral(", charts ") +
-           of([](const Opening &o) { return o.charts; }) + QStringLiteral(")");
+           of([](const Opening &o) { return o.notebook; }) + QStringLiteral(", window ") +
+           of([](const Opening &o) { return o.window; }) + QStringLiteral(")");
 }
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 15;
     QTemporaryDir work;
     const QString small = work.path() + QStringLiteral("/10/history.sqlite");

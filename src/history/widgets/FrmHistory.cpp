@@ -40,6 +40,10 @@ namespace zelt::ui
 namespace
 {
 
+// The most exams the totals chart marks with a dot, and labels with their total.
+constexpr qsizetype maxMarkedPoints = 120;
+constexpr qsizetype maxLabelledPoints = 40;
+
 const QColor failColor(0xb3, 0x26, 0x1e);
 const QColor untriedColor(0xb0, 0xb8, 0xc0);
 
@@ -123,6 +127,9 @@ FrmHistory::FrmHistory(QList<history::ExamRecord> exams, QWidget *parent)
     for (int column = 0; column < 3; ++column) {
         tblExams->horizontalHeader()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
     }
+    // Widths from the rows on screen and a few more: measuring every row of a long history takes long and gives
+    // the same widths (times and tickets have one width, names differ little).
+    tblExams->horizontalHeader()->setResizeContentsPrecision(40);
     tabViews->addTab(tblExams, QStringLiteral("成绩列表"));
 
     auto *charts = new QWidget(tabViews);
@@ -175,8 +182,10 @@ void FrmHistory::fillTotals()
     auto *line = new QLineSeries;
     line->setObjectName(QStringLiteral("totals"));
     line->setName(QStringLiteral("总分"));
-    line->setPointsVisible(true);
-    line->setPointLabelsVisible(true);
+    // Each exam's mark and total are readable while there are few; a long history shows its line only, as
+    // hundreds of labels would cover each other (and take long to draw).
+    line->setPointsVisible(totals.size() <= maxMarkedPoints);
+    line->setPointLabelsVisible(totals.size() <= maxLabelledPoints);
     line->setPointLabelsFormat(QStringLiteral("@yPoint"));
     line->setColor(accentColor());
     for (const history::TotalAt &t : totals) {
