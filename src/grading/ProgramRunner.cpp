@@ -14,12 +14,23 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 #include <mutex>
 #include <optional>
 
 namespace zelt::runner
 {
+
+QString compilerProgram()
+{
+    return QStringLiteral("gcc");
+}
+
+bool compilerAvailable()
+{
+    return !QStandardPaths::findExecutable(compilerProgram()).isEmpty();
+}
 
 namespace
 {
@@ -186,7 +197,7 @@ QByteArray guardObject(const Settings &limits)
             return;
         }
         sandbox::Request r;
-        r.program = QStringLiteral("gcc");
+        r.program = compilerProgram();
         r.arguments = {QStringLiteral("-x"),
                        QStringLiteral("c"),
                        QStringLiteral("-std=gnu89"),
@@ -353,7 +364,7 @@ ProgramRun compileAndRun(const QString &sourceFile, const QStringList &inputFile
     // gnu89 rather than c89: strict C89 mode refuses "//" comments outright, while Turbo C users should see
     // such code run and be told that it is not C89; -pedantic reports every such departure as a warning.
     sandbox::Request compile;
-    compile.program = QStringLiteral("gcc");
+    compile.program = compilerProgram();
     compile.arguments = {QStringLiteral("-x"),
                          QStringLiteral("c"),
                          QStringLiteral("-std=gnu89"),

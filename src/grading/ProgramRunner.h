@@ -29,6 +29,11 @@ class ClsSet;
 namespace zelt::runner
 {
 
+/// The system C compiler every compilation starts (looked up on PATH when it runs).
+QString compilerProgram();
+/// True when compilerProgram() is on PATH, so that programs can be compiled at all.
+bool compilerAvailable();
+
 /// Limits of the two steps.
 struct Settings {
     sandbox::Limits compile = compileLimits();

@@ -5,7 +5,6 @@
 #include "platform/Sandbox.h"
 #include "startup/Questions.h"
 
-#include <QStandardPaths>
 #include <exception>
 
 namespace zelt::review
@@ -163,8 +162,7 @@ QuestionOpinion judgeQuestion(const OpinionQuestion &question, const runner::Set
 
 std::optional<QString> opinionUnavailable()
 {
-    // The runner starts the compiler by this name, looked up the same way.
-    if (QStandardPaths::findExecutable(QStringLiteral("gcc")).isEmpty()) {
+    if (!runner::compilerAvailable()) {
         return QStringLiteral("未找到C编译器，无法给出运行对照。");
     }
     if (sandbox::available() != sandbox::Isolation::Namespaces) {
