@@ -190,7 +190,7 @@ class ExamRecordingTest : public QObject
             QCOMPARE(got[static_cast<std::size_t>(q)],
                      marks[q] >= 0 ? std::optional<qint16>(static_cast<qint16>(marks[q])) : std::nullopt);
         }
-        QCOMPARE(r.total, std::optional<qint16>());
+        QVERIFY(!r.total.has_value());
         QCOMPARE(r.mode, Mode::Practice);
         QCOMPARE(r.secondsUsed, 0); // a negative time counts as none
         QCOMPARE(r.points.size(), qsizetype(points));

@@ -236,9 +236,9 @@ class HistoryStoreTest : public QObject
         QCOMPARE(b.name, later.name);
         QCOMPARE(b.set, 7);
         QCOMPARE(b.blank, std::optional<qint16>(10));
-        QCOMPARE(b.modi, std::optional<qint16>());
+        QVERIFY(!b.modi.has_value());
         QCOMPARE(b.prog, std::optional<qint16>(40));
-        QCOMPARE(b.total, std::optional<qint16>());
+        QVERIFY(!b.total.has_value());
         QCOMPARE(b.secondsUsed, 1234);
         QCOMPARE(b.mode, Mode::Practice);
 
