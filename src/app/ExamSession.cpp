@@ -183,6 +183,7 @@ void ExamSession::showLogin()
     connect(login, &ui::frmLogin::cancelled, this, [this] { leave(); });
     connect(login, &ui::frmLogin::historyRequested, this, [this] { showHistory(); });
     connect(login, &ui::frmLogin::notebookRequested, this, [this] { showNotebook(); });
+    connect(login, &ui::frmLogin::practiceRequested, this, [this] { showPractice(); });
 }
 
 void ExamSession::showNotice()

@@ -80,16 +80,22 @@ class HistoryEntriesTest : public QObject
         QVERIFY(QTest::qWaitForWindowExposed(login));
         QCOMPARE(login->cmdHistory->text(), QStringLiteral("成绩记录"));
         QCOMPARE(login->cmdNotebook->text(), QStringLiteral("错题本"));
-        QVERIFY(login->cmdHistory->isVisible() && login->cmdNotebook->isVisible());
+        QCOMPARE(login->cmdPractice->text(), QStringLiteral("专项练习"));
         checkNoOverlap(login);
-        checkCaptionFits(login->cmdHistory);
-        checkCaptionFits(login->cmdNotebook);
-        // Beside the OK button, within its height.
-        QCOMPARE(login->cmdHistory->y(), login->cmdOK->y());
-        QVERIFY(login->cmdNotebook->geometry().bottom() <= login->cmdOK->geometry().bottom());
+        for (QPushButton *link : {login->cmdHistory, login->cmdNotebook, login->cmdPractice}) {
+            QVERIFY(link->isVisible());
+            checkCaptionFits(link);
+            // Left of the OK button.
+            QVERIFY(link->geometry().right() < login->cmdOK->x());
+        }
+        // One under the other, centred on the OK button's row.
+        QCOMPARE(login->cmdNotebook->y(), login->cmdHistory->geometry().bottom() + 1);
+        QCOMPARE(login->cmdPractice->y(), login->cmdNotebook->geometry().bottom() + 1);
+        QVERIFY(qAbs(login->cmdNotebook->geometry().center().y() - login->cmdOK->geometry().center().y()) <= 1);
 
         QSignalSpy history(login, &ui::frmLogin::historyRequested);
         QSignalSpy notebook(login, &ui::frmLogin::notebookRequested);
+        QSignalSpy practice(login, &ui::frmLogin::practiceRequested);
         QSignalSpy loggedIn(login, &ui::frmLogin::loggedIn);
         QTest::mouseClick(login->cmdHistory, Qt::LeftButton);
         QCOMPARE(history.count(), 1);
@@ -98,6 +104,9 @@ class HistoryEntriesTest : public QObject
         login->cmdNotebook->setFocus();
         QTest::keyClick(login->cmdNotebook, Qt::Key_Return);
         QCOMPARE(notebook.count(), 1);
+        QTest::mouseClick(login->cmdPractice, Qt::LeftButton);
+        QCOMPARE(practice.count(), 1);
+        QCOMPARE(history.count() + notebook.count(), 2);
         QCOMPARE(loggedIn.count(), 0);
         QVERIFY(login->isVisible()); // the login stays for the exam
         login->setAttribute(Qt::WA_DeleteOnClose, false);

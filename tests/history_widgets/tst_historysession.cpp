@@ -143,6 +143,15 @@ class HistorySessionTest : public QObject
         QVERIFY2(env->dialogs().shown.last().text.startsWith(QStringLiteral("无法打开第4套题：")),
                  qPrintable(env->dialogs().shown.last().text));
         session.practice()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!session.practice());
+
+        // 专项练习 on the login opens practice at its choice of question; the login stays for the exam.
+        QTest::mouseClick(login->cmdPractice, Qt::LeftButton);
+        QVERIFY(session.practice());
+        QVERIFY(session.practice()->isVisible());
+        QVERIFY(login->isVisible());
+        session.practice()->close();
 
         session.showResults();
         QCOMPARE(shownWindows<ui::frmGrade>().size(), 1);

@@ -29,7 +29,7 @@ QLabel *label(QWidget *parent, const char *name, const QString &text, const QRec
     return l;
 }
 
-// A small text button in the accent colour, for the ways beside the login (history, notebook).
+// A small text button in the accent colour, for the ways beside the login (history, notebook, practice).
 QPushButton *linkButton(QWidget *parent, const char *name, const QString &text)
 {
     auto *b = new QPushButton(text, parent);
@@ -99,11 +99,13 @@ frmLogin::frmLogin(ExamState &state, QWidget *parent)
     // Left of the two buttons, where the captions of the boxes stand above.
     cmdHistory = linkButton(this, "cmdHistory", QStringLiteral("成绩记录"));
     cmdNotebook = linkButton(this, "cmdNotebook", QStringLiteral("错题本"));
+    cmdPractice = linkButton(this, "cmdPractice", QStringLiteral("专项练习"));
 
     connect(cmdOK, &QAbstractButton::clicked, this, &frmLogin::cmdOK_Click);
     connect(cmdCancel, &QAbstractButton::clicked, this, &frmLogin::cmdCancel_Click);
     connect(cmdHistory, &QAbstractButton::clicked, this, &frmLogin::historyRequested);
     connect(cmdNotebook, &QAbstractButton::clicked, this, &frmLogin::notebookRequested);
+    connect(cmdPractice, &QAbstractButton::clicked, this, &frmLogin::practiceRequested);
 
     setTabOrder(txtTestNumber, txtTestName);
     setTabOrder(txtTestName, txtIDNumber);
@@ -112,6 +114,7 @@ frmLogin::frmLogin(ExamState &state, QWidget *parent)
     setTabOrder(cmdOK, cmdCancel);
     setTabOrder(cmdCancel, cmdHistory);
     setTabOrder(cmdHistory, cmdNotebook);
+    setTabOrder(cmdNotebook, cmdPractice);
 
     Form_Load();
 
@@ -136,8 +139,13 @@ void frmLogin::Form_Load()
     }
     cmdOK->move(140, buttonsTop);
     cmdCancel->move(284, buttonsTop);
-    cmdHistory->move(48, buttonsTop);
-    cmdNotebook->move(48, buttonsTop + cmdHistory->height());
+    // The three links stand one under the other, centred on the row of the two buttons.
+    const QList<QPushButton *> links{cmdHistory, cmdNotebook, cmdPractice};
+    int linkTop = buttonsTop + (cmdOK->height() - int(links.size()) * cmdHistory->height()) / 2;
+    for (QPushButton *link : links) {
+        link->move(48, linkTop);
+        linkTop += link->height();
+    }
     setFixedSize(width(), buttonsTop + cmdOK->height() + 32);
 }
 

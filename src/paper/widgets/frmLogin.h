@@ -37,6 +37,7 @@ class frmLogin : public PictureForm
     QLabel *LabUnsaved;       ///< what "qoj" and a new draw do with unsaved work left by an exam that ended badly
     QPushButton *cmdHistory;  ///< "成绩记录": the score history
     QPushButton *cmdNotebook; ///< "错题本": the notebook of missed points
+    QPushButton *cmdPractice; ///< "专项练习": practice of one question, without the clock
 
   Q_SIGNALS:
     /// OK was accepted: name, ticket number and keyword are stored; the notice is next.
@@ -47,6 +48,8 @@ class frmLogin : public PictureForm
     void historyRequested();
     /// "错题本": the candidate wants to see the missed points; the login stays open.
     void notebookRequested();
+    /// "专项练习": the candidate wants to practise one question; the login stays open.
+    void practiceRequested();
 
   private Q_SLOTS:
     void cmdOK_Click();
