@@ -3,6 +3,7 @@
 // and the Linux folders behind the Windows paths the candidate must find.
 
 #include "TestEnv.h"
+#include "Windows.h"
 
 #include "../desk/DeskFixture.h"
 
@@ -47,12 +48,6 @@ QImage renderHtml(QTextBrowser *browser, const QString &family)
     return image.copy(6, 6, 160, 50); // the text, without the frame
 }
 
-void flushDeletes()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
-}
-
 } // namespace
 
 class LookTest : public QObject
@@ -79,15 +74,7 @@ class LookTest : public QObject
 
     void cleanup()
     {
-        const QList<QWidget *> windows = QApplication::topLevelWidgets();
-        for (QWidget *w : windows) {
-            if (auto *m = qobject_cast<frmMain *>(w)) {
-                m->unload();
-            } else {
-                w->close();
-            }
-        }
-        flushDeletes();
+        testsupport::closeAllWindows();
         session.reset();
         env.reset();
     }

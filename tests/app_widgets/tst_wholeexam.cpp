@@ -6,6 +6,7 @@
 
 #include "Checks.h"
 #include "TestEnv.h"
+#include "Windows.h"
 
 #include "app/ExamSession.h"
 #include "desk/widgets/ExamDesk.h"
@@ -51,6 +52,8 @@
 
 using namespace zelt;
 using namespace zelt::ui;
+
+using testsupport::flushDeletes;
 
 namespace
 {
@@ -210,12 +213,6 @@ void typeWithInputMethod(QWidget *edit, const QString &text)
     QInputMethodEvent event;
     event.setCommitString(text);
     QApplication::sendEvent(edit, &event);
-}
-
-void flushDeletes()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
 }
 
 } // namespace

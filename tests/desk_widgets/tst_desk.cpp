@@ -1,4 +1,5 @@
 #include "TestEnv.h"
+#include "Windows.h"
 
 #include "../desk/DeskFixture.h"
 
@@ -40,6 +41,8 @@
 using namespace zelt;
 using namespace zelt::ui;
 
+using testsupport::flushDeletes;
+
 namespace
 {
 
@@ -75,12 +78,6 @@ void hover(QWidget *w, const QPoint &pos)
 {
     QMouseEvent move(QEvent::MouseMove, pos, w->mapToGlobal(pos), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(w, &move);
-}
-
-void flushDeletes()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
 }
 
 // Receives the links that the desktop's browser would open.
@@ -159,15 +156,7 @@ class DeskTest : public QObject
     {
         // No box was left unasked.
         QVERIFY2(dlg().answers.empty() && dlg().inputs.empty(), "an answer queued for a box that never came");
-        const QList<QWidget *> windows = QApplication::topLevelWidgets();
-        for (QWidget *w : windows) {
-            if (auto *m = qobject_cast<frmMain *>(w)) {
-                m->unload();
-            } else {
-                w->close();
-            }
-        }
-        flushDeletes();
+        testsupport::closeAllWindows();
         deskWithoutResults.reset();
         session.reset();
         env.reset();

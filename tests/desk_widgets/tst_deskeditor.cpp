@@ -3,6 +3,7 @@
 
 #include "Programs.h"
 #include "TestEnv.h"
+#include "Windows.h"
 
 #include "../desk/DeskFixture.h"
 
@@ -120,17 +121,7 @@ class DeskEditorTest : public QObject
     void cleanup()
     {
         QVERIFY2(dlg().answers.empty(), "an answer queued for a box that never came");
-        const QList<QWidget *> windows = QApplication::topLevelWidgets();
-        for (QWidget *w : windows) {
-            if (auto *e = qobject_cast<FrmEditor *>(w)) {
-                e->closeQuietly();
-            } else if (auto *m = qobject_cast<frmMain *>(w)) {
-                m->unload();
-            } else {
-                w->close();
-            }
-        }
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        testsupport::closeAllWindows();
         session.reset();
         env.reset();
     }

@@ -1,3 +1,4 @@
+#include "Programs.h"
 #include "TestEnv.h"
 
 #include "grading/ProgramRunner.h"
@@ -53,30 +54,6 @@ QByteArray design(const char *body, const char *headers = "")
     p.replace("HEADERS", headers);
     p.replace("BODY", body);
     p.replace("\n", "\r\n"); // as Turbo C saves it
-    return p;
-}
-
-// A fill-in question: the digit sum of 3908172. The key wants "while(n>0)" on the first marked line.
-QByteArray digits(const char *loopLine)
-{
-    QByteArray p("#include <stdio.h>\r\n"
-                 "int fun(long n)\r\n"
-                 "{\r\n"
-                 "    int s = 0;\r\n"
-                 "/**********found**********/\r\n"
-                 "LOOP\r\n"
-                 "    {\r\n"
-                 "        s = s + n % 10;\r\n"
-                 "        n = n / 10;\r\n"
-                 "    }\r\n"
-                 "    return s;\r\n"
-                 "}\r\n"
-                 "int main(void)\r\n"
-                 "{\r\n"
-                 "    printf(\"Sum of digits: %d\\n\", fun(3908172L));\r\n"
-                 "    return 0;\r\n"
-                 "}\r\n");
-    p.replace("LOOP", loopLine);
     return p;
 }
 
@@ -146,8 +123,9 @@ class RunnerTest : public QObject
             QStringLiteral("OUT.DAT@@@20@@@sum=22@@@和错误###OUT.DAT@@@20@@@max=9@@@最大值错误"));
         prog = *runner::questionFiles(*progSet);
 
-        TestEnv::writeFile(setDir + QStringLiteral("/blank/twj/BLANK1.C"), digits("___1___"));
-        TestEnv::writeFile(setDir + QStringLiteral("/blank/da/BLANK1.C"), digits("    while (n > 0)"));
+        TestEnv::writeFile(setDir + QStringLiteral("/blank/twj/BLANK1.C"), testsupport::digitSumProgram("___1___"));
+        TestEnv::writeFile(setDir + QStringLiteral("/blank/da/BLANK1.C"),
+                           testsupport::digitSumProgram("    while (n > 0)"));
         const auto blankSet = makeSet(QStringLiteral("blank"), {QStringLiteral("BLANK1.C")}, QStringLiteral("BLANK1.C"),
                                       QStringLiteral("2@@@BLANK1.C@@@30@@@found@@@while(n>0)@@@第1处填空错误"));
         blank = *runner::questionFiles(*blankSet);
@@ -410,7 +388,7 @@ class RunnerTest : public QObject
         QVERIFY(w.join(QLatin1Char('\n')).contains(QStringLiteral("C++ style comments")));
         QVERIFY(d.program.notes().contains(QStringLiteral("C89")));
         // The program as handed out, with its blanks, does not compile: the rerun says so.
-        writeCandidate(QStringLiteral("PROG1.C"), digits("___1___"));
+        writeCandidate(QStringLiteral("PROG1.C"), testsupport::digitSumProgram("___1___"));
         const runner::ProgramRun bad = runner::runDesignProgram(prog, candidate);
         QVERIFY(!bad.compiled.ok);
         QVERIFY(bad.compiled.messages.contains(QStringLiteral("error")));
@@ -438,7 +416,7 @@ class RunnerTest : public QObject
         const runner::ProgramRun reference = runner::compileAndRun(blank.reference, blank.inputs);
         QVERIFY(reference.ranToEnd());
         QCOMPARE(reference.run->standardOutput, QByteArray("Sum of digits: 30\n"));
-        writeCandidate(QStringLiteral("BLANK1.C"), digits(line.constData()));
+        writeCandidate(QStringLiteral("BLANK1.C"), testsupport::digitSumProgram(line.constData()));
         runner::Settings s;
         s.run.cpuSeconds = 1;
         s.run.wallMs = 3000;

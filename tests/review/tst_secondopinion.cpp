@@ -16,33 +16,6 @@ using namespace zelt;
 namespace
 {
 
-// A fill-in question with two answer places: the digit sum of 3908172 (30). LOOP and STEP are the lines at the
-// first and second place.
-QByteArray digits(const QByteArray &loop, const QByteArray &step)
-{
-    QByteArray p("#include <stdio.h>\r\n"
-                 "int fun(long n)\r\n"
-                 "{\r\n"
-                 "    int s = 0;\r\n"
-                 "/**********found**********/\r\n"
-                 "LOOP\r\n"
-                 "    {\r\n"
-                 "        s = s + n % 10;\r\n"
-                 "/**********found**********/\r\n"
-                 "STEP\r\n"
-                 "    }\r\n"
-                 "    return s;\r\n"
-                 "}\r\n"
-                 "int main(void)\r\n"
-                 "{\r\n"
-                 "    printf(\"Sum of digits: %d\\n\", fun(3908172L));\r\n"
-                 "    return 0;\r\n"
-                 "}\r\n");
-    p.replace("LOOP", loop);
-    p.replace("STEP", step);
-    return p;
-}
-
 const QByteArray referenceLoop = "    while (n > 0)";
 const QByteArray referenceStep = "        n = n / 10;";
 
@@ -67,7 +40,8 @@ class SecondOpinionTest : public QObject
         b->setTestTWJ(QStringList{setDir + QStringLiteral("/twj/BLANK1.C")});
         b->setTestDA(QStringList{setDir + QStringLiteral("/da/BLANK1.C")});
         b->setTestDFD(setDir + QStringLiteral("/dfd.txt"));
-        TestEnv::writeFile(setDir + QStringLiteral("/twj/BLANK1.C"), digits("___1___", "___2___"));
+        TestEnv::writeFile(setDir + QStringLiteral("/twj/BLANK1.C"),
+                           testsupport::digitSumProgram("___1___", "___2___"));
         TestEnv::writeFile(setDir + QStringLiteral("/da/BLANK1.C"), reference);
         TestEnv::writeFile(setDir + QStringLiteral("/dfd.txt"), gbk::encode(scoring));
         auto set = std::make_shared<ClsSet>();
@@ -135,7 +109,7 @@ class SecondOpinionTest : public QObject
         QFETCH(QString, step);
         QFETCH(QStringList, errors);
         QFETCH(QString, expected);
-        const auto set = blankSet(digits(referenceLoop, referenceStep), exactKey);
+        const auto set = blankSet(testsupport::digitSumProgram(referenceLoop, referenceStep), exactKey);
         const TcScoreClss graded = record(QStringLiteral("1"), errors, {loop, step});
         const std::optional<review::OpinionQuestion> q =
             review::opinionQuestion(*set, graded, env->root() + QStringLiteral("/set"));
@@ -155,7 +129,7 @@ class SecondOpinionTest : public QObject
     void referenceThatDoesNotRun()
     {
         SKIP_UNLESS_PROGRAMS_RUN();
-        const auto set = blankSet(digits("    while (n >= 0)", referenceStep), exactKey);
+        const auto set = blankSet(testsupport::digitSumProgram("    while (n >= 0)", referenceStep), exactKey);
         const std::optional<review::OpinionQuestion> q = review::opinionQuestion(
             *set, record(QStringLiteral("1"), {QStringLiteral("第1处填空错误"), ""}, {"    while (n > 0)", ""}), {});
         QVERIFY(q);
@@ -194,7 +168,7 @@ class SecondOpinionTest : public QObject
         QFETCH(QString, scoring);
         QFETCH(QStringList, errors);
         QFETCH(bool, question);
-        const auto set = blankSet(digits(referenceLoop, referenceStep), scoring);
+        const auto set = blankSet(testsupport::digitSumProgram(referenceLoop, referenceStep), scoring);
         const std::optional<review::OpinionQuestion> q =
             review::opinionQuestion(*set, record(number, errors, {"    while (n != 0)", ""}), {});
         QCOMPARE(q.has_value(), question);
@@ -222,7 +196,7 @@ class SecondOpinionTest : public QObject
     void stoppedEarly()
     {
         SKIP_UNLESS_PROGRAMS_RUN();
-        const auto set = blankSet(digits(referenceLoop, referenceStep), exactKey);
+        const auto set = blankSet(testsupport::digitSumProgram(referenceLoop, referenceStep), exactKey);
         const std::optional<review::OpinionQuestion> q = review::opinionQuestion(
             *set,
             record(QStringLiteral("1"), {QStringLiteral("第1处填空错误"), QStringLiteral("第2处填空错误")},

@@ -1,5 +1,6 @@
 #include "QuestionSets.h"
 #include "TestEnv.h"
+#include "Windows.h"
 
 #include "app/ExamSession.h"
 #include "grading/TcScoreClss.h"
@@ -26,6 +27,8 @@
 #include <QtTest>
 
 using namespace zelt;
+
+using testsupport::flushDeletes;
 
 namespace
 {
@@ -100,12 +103,6 @@ ui::frmGrade *resultsWindow()
         }
     }
     return nullptr;
-}
-
-void flushDeletes()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
 }
 
 const QString localPage = QStringLiteral("<html><head><meta charset=\"gbk\"><title>说明</title></head>"

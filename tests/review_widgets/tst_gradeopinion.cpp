@@ -1,5 +1,6 @@
 #include "Programs.h"
 #include "TestEnv.h"
+#include "Windows.h"
 
 #include "app/ExamSession.h"
 #include "grading/TcScoreClss.h"
@@ -24,28 +25,13 @@
 
 using namespace zelt;
 
+using testsupport::flushDeletes;
+
 namespace
 {
 
 // Fill-in: the digit sum of 3908172. The key wants the reference's exact tokens at both places.
-const char *const digitsProgram = "#include <stdio.h>\r\n"
-                                  "int fun(long n)\r\n"
-                                  "{\r\n"
-                                  "    int s = 0;\r\n"
-                                  "/**********found**********/\r\n"
-                                  "    while (n > 0)\r\n"
-                                  "    {\r\n"
-                                  "        s = s + n % 10;\r\n"
-                                  "/**********found**********/\r\n"
-                                  "        n = n / 10;\r\n"
-                                  "    }\r\n"
-                                  "    return s;\r\n"
-                                  "}\r\n"
-                                  "int main(void)\r\n"
-                                  "{\r\n"
-                                  "    printf(\"Sum of digits: %d\\n\", fun(3908172L));\r\n"
-                                  "    return 0;\r\n"
-                                  "}\r\n";
+const QByteArray digitsProgram = testsupport::digitSumProgram("    while (n > 0)", QByteArray("        n = n / 10;"));
 
 // Correction: 5! with the two marked lines to put right.
 const char *const factorialProgram = "#include <stdio.h>\r\n"
@@ -114,12 +100,6 @@ ui::frmGrade *resultsWindow()
         }
     }
     return nullptr;
-}
-
-void flushDeletes()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
 }
 
 } // namespace

@@ -2,8 +2,11 @@
 
 #include "platform/Sandbox.h"
 
+#include <QByteArray>
 #include <QStandardPaths>
 #include <QString>
+
+#include <optional>
 
 namespace testsupport
 {
@@ -19,6 +22,33 @@ inline QString whyProgramsCannotRun()
         return QStringLiteral("bubblewrap cannot isolate programs here");
     }
     return QString();
+}
+
+/// A fill-in program that compiles and runs: it prints the sum of the digits of 3908172 ("Sum of digits: 30"), with
+/// CRLF line ends as Turbo C saves it. `loop` stands on the first marked line (the reference reads
+/// "    while (n > 0)"); with `markedStep` the line that drops the last digit is marked too and reads as given (the
+/// reference reads "        n = n / 10;").
+inline QByteArray digitSumProgram(const QByteArray &loop, const std::optional<QByteArray> &markedStep = std::nullopt)
+{
+    const QByteArray marker = "/**********found**********/\r\n";
+    return "#include <stdio.h>\r\n"
+           "int fun(long n)\r\n"
+           "{\r\n"
+           "    int s = 0;\r\n" +
+           marker + loop +
+           "\r\n"
+           "    {\r\n"
+           "        s = s + n % 10;\r\n" +
+           (markedStep ? marker + *markedStep : QByteArray("        n = n / 10;")) +
+           "\r\n"
+           "    }\r\n"
+           "    return s;\r\n"
+           "}\r\n"
+           "int main(void)\r\n"
+           "{\r\n"
+           "    printf(\"Sum of digits: %d\\n\", fun(3908172L));\r\n"
+           "    return 0;\r\n"
+           "}\r\n";
 }
 
 } // namespace testsupport

@@ -1,5 +1,6 @@
 #include "Checks.h"
 #include "Cli.h"
+#include "Programs.h"
 #include "TestEnv.h"
 
 #include "paper/BankPacker.h"
@@ -28,23 +29,7 @@ namespace
 
 // Set 4 of a small bank: a fill-in question (digit sum, the key wants "while(n>0)"), a correction question
 // (largest of three; the key wants "if(b>m)") and a design question (sum and largest of IN.DAT into OUT.DAT).
-const char *const blankProgram = "#include <stdio.h>\r\n"
-                                 "int fun(long n)\r\n"
-                                 "{\r\n"
-                                 "    int s = 0;\r\n"
-                                 "/**********found**********/\r\n"
-                                 "LINE\r\n"
-                                 "    {\r\n"
-                                 "        s = s + n % 10;\r\n"
-                                 "        n = n / 10;\r\n"
-                                 "    }\r\n"
-                                 "    return s;\r\n"
-                                 "}\r\n"
-                                 "int main(void)\r\n"
-                                 "{\r\n"
-                                 "    printf(\"Sum of digits: %d\\n\", fun(3908172L));\r\n"
-                                 "    return 0;\r\n"
-                                 "}\r\n";
+const QByteArray blankProgram = testsupport::digitSumProgram("LINE");
 
 const char *const modiProgram = "#include <stdio.h>\r\n"
                                 "int main(void)\r\n"
@@ -77,7 +62,7 @@ const char *const progProgram = "#include <stdio.h>\r\n"
 const char *const correctBody = "    int i;\r\n    *sum = 0;\r\n    *max = a[0];\r\n"
                                 "    for (i = 0; i < n; i++) { *sum += a[i]; if (a[i] > *max) *max = a[i]; }";
 
-QString with(const char *program, const char *key, const QString &text)
+QString with(const QByteArray &program, const char *key, const QString &text)
 {
     return QString::fromLatin1(program).replace(QLatin1String(key), text);
 }
