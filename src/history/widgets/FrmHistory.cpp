@@ -2,6 +2,7 @@
 
 #include "history/HistoryCharts.h"
 #include "history/HistoryCsv.h"
+#include "history/widgets/EmptyNote.h"
 #include "history/widgets/HistoryTableModel.h"
 #include "paper/BankSettings.h"
 #include "platform/Dialogs.h"
@@ -98,13 +99,7 @@ FrmHistory::FrmHistory(QList<history::ExamRecord> exams, QWidget *parent)
     stkContent = new QStackedWidget(this);
     stkContent->setObjectName(QStringLiteral("stkContent"));
 
-    labEmpty = new QLabel(QStringLiteral("还没有成绩记录。交卷评分或专项练习评分后，成绩会记录在这里。"), stkContent);
-    labEmpty->setObjectName(QStringLiteral("labEmpty"));
-    labEmpty->setAlignment(Qt::AlignCenter);
-    labEmpty->setWordWrap(true);
-    QFont emptyFont = labEmpty->font();
-    emptyFont.setPointSize(emptyFont.pointSize() + 2);
-    labEmpty->setFont(emptyFont);
+    labEmpty = emptyNote(QStringLiteral("还没有成绩记录。交卷评分或专项练习评分后，成绩会记录在这里。"), stkContent);
 
     tabViews = new QTabWidget(stkContent);
     tabViews->setObjectName(QStringLiteral("tabViews"));

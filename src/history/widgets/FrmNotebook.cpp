@@ -1,5 +1,6 @@
 #include "history/widgets/FrmNotebook.h"
 
+#include "history/widgets/EmptyNote.h"
 #include "platform/widgets/Look.h"
 #include "platform/widgets/Placement.h"
 #include "startup/Questions.h"
@@ -72,13 +73,7 @@ FrmNotebook::FrmNotebook(QList<history::NotebookEntry> entries, QuestionAction e
 
     stkContent = new QStackedWidget(this);
     stkContent->setObjectName(QStringLiteral("stkContent"));
-    labEmpty = new QLabel(QStringLiteral("错题本是空的。评分时没有得分的得分点会记录在这里。"), stkContent);
-    labEmpty->setObjectName(QStringLiteral("labEmpty"));
-    labEmpty->setAlignment(Qt::AlignCenter);
-    labEmpty->setWordWrap(true);
-    QFont emptyFont = labEmpty->font();
-    emptyFont.setPointSize(emptyFont.pointSize() + 2);
-    labEmpty->setFont(emptyFont);
+    labEmpty = emptyNote(QStringLiteral("错题本是空的。评分时没有得分的得分点会记录在这里。"), stkContent);
 
     auto *page = new QWidget(stkContent);
     treEntries = new QTreeWidget(page);
