@@ -664,7 +664,8 @@ void FrmEditor::nextMark()
 void FrmEditor::showFind()
 {
     findBar->show();
-    if (Document *d = currentDocument(); d && d->edit->hasSelectedText() && !d->edit->selectedText().contains('\n')) {
+    if (Document *d = currentDocument();
+        d && d->edit->hasSelectedText() && !d->edit->selectedText().contains(QLatin1Char('\n'))) {
         txtFind->setText(d->edit->selectedText());
     }
     txtFind->setFocus();
