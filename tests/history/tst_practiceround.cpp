@@ -24,18 +24,6 @@ using namespace zelt::history;
 namespace
 {
 
-// Every file below folder with its bytes, by relative path.
-QMap<QString, QByteArray> snapshot(const QString &folder)
-{
-    QMap<QString, QByteArray> files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        files.insert(QDir(folder).relativeFilePath(path), TestEnv::readFile(path));
-    }
-    return files;
-}
-
 QString sourceText(const QString &relative)
 {
     QFile f(QStringLiteral(ZELT_SOURCE_DIR "/bank/") + relative);
@@ -105,15 +93,15 @@ class PracticeRoundTest : public QObject
         TestEnv::writeGbk(examinee + QStringLiteral("/OUT.DAT"), QStringLiteral("1\r\n"));
         const QString unpack = env->appDir() + QStringLiteral("/Resource/TEMP");
         TestEnv::writeGbk(unpack + QStringLiteral("/Resource/download.ini"), QStringLiteral("[blank]\r\n"));
-        const auto examineeBefore = snapshot(examinee);
-        const auto unpackBefore = snapshot(unpack);
+        const auto examineeBefore = TestEnv::filesBelow(examinee);
+        const auto unpackBefore = TestEnv::filesBelow(unpack);
 
         PracticeRound round({2, question}, bankDir, workRoot);
         const SetOpened opened = round.open();
         QVERIFY2(opened.ok(), qPrintable(opened.description()));
 
-        QCOMPARE(snapshot(examinee), examineeBefore);
-        QCOMPARE(snapshot(unpack), unpackBefore);
+        QCOMPARE(TestEnv::filesBelow(examinee), examineeBefore);
+        QCOMPARE(TestEnv::filesBelow(unpack), unpackBefore);
 
         QCOMPARE(round.workFolder(), workRoot + QStringLiteral("/TC002-") + questions()[question - 1].Section());
         QCOMPARE(QDir(round.workFolder()).entryList(QDir::Files, QDir::Name), files);

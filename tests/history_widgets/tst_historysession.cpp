@@ -1,4 +1,5 @@
 #include "TestEnv.h"
+#include "Windows.h"
 
 #include "app/ExamSession.h"
 #include "history/HistoryStore.h"
@@ -31,26 +32,6 @@ class HistorySession : public ExamSession
     void showDesk() override {}
     void leave() override {}
 };
-
-template <typename W> QList<W *> shownWindows()
-{
-    QList<W *> found;
-    for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (auto *hit = qobject_cast<W *>(w); hit && hit->isVisible()) {
-            found << hit;
-        }
-    }
-    return found;
-}
-
-void closeAll()
-{
-    for (QWidget *w : QApplication::topLevelWidgets()) {
-        w->setAttribute(Qt::WA_DeleteOnClose, false);
-        delete w;
-    }
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
 
 ExamRecord attempt(int hour, int set, qint16 blank, bool firstPointEarned)
 {
@@ -95,7 +76,7 @@ class HistorySessionTest : public QObject
     }
     void cleanup()
     {
-        closeAll();
+        testsupport::deleteWindows();
         QCOMPARE(env->dialogs().shown.size(), expectedBoxes);
         env.reset();
     }
@@ -112,12 +93,12 @@ class HistorySessionTest : public QObject
         }
         HistorySession session;
         session.showLogin();
-        QCOMPARE(shownWindows<ui::frmLogin>().size(), 1);
-        ui::frmLogin *login = shownWindows<ui::frmLogin>().first();
+        QCOMPARE(testsupport::shownWindows<ui::frmLogin>().size(), 1);
+        ui::frmLogin *login = testsupport::shownWindows<ui::frmLogin>().first();
 
         QTest::mouseClick(login->cmdHistory, Qt::LeftButton);
-        QCOMPARE(shownWindows<ui::FrmHistory>().size(), 1);
-        ui::FrmHistory *history = shownWindows<ui::FrmHistory>().first();
+        QCOMPARE(testsupport::shownWindows<ui::FrmHistory>().size(), 1);
+        ui::FrmHistory *history = testsupport::shownWindows<ui::FrmHistory>().first();
         QCOMPARE(history->tblExams->model()->rowCount(), 2);
         QStringList sets;
         for (int r = 0; r < 2; ++r) {
@@ -127,8 +108,8 @@ class HistorySessionTest : public QObject
         QVERIFY(login->isVisible());
 
         QTest::mouseClick(login->cmdNotebook, Qt::LeftButton);
-        QCOMPARE(shownWindows<ui::FrmNotebook>().size(), 1);
-        ui::FrmNotebook *notebook = shownWindows<ui::FrmNotebook>().first();
+        QCOMPARE(testsupport::shownWindows<ui::FrmNotebook>().size(), 1);
+        ui::FrmNotebook *notebook = testsupport::shownWindows<ui::FrmNotebook>().first();
         QCOMPARE(notebook->treEntries->topLevelItemCount(), 1);
         QCOMPARE(notebook->treEntries->topLevelItem(0)->text(0), QStringLiteral("第4套"));
         QCOMPARE(notebook->selectedQuestion(), (std::optional<std::pair<int, int>>({4, 1})));
@@ -154,13 +135,13 @@ class HistorySessionTest : public QObject
         session.practice()->close();
 
         session.showResults();
-        QCOMPARE(shownWindows<ui::frmGrade>().size(), 1);
-        auto *fromResults = shownWindows<ui::frmGrade>().first()->findChild<QPushButton *>("cmdHistory");
+        QCOMPARE(testsupport::shownWindows<ui::frmGrade>().size(), 1);
+        auto *fromResults = testsupport::shownWindows<ui::frmGrade>().first()->findChild<QPushButton *>("cmdHistory");
         QTest::mouseClick(fromResults, Qt::LeftButton);
         // The history opens afresh in place of the one that was open.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCOMPARE(shownWindows<ui::FrmHistory>().size(), 1);
-        QVERIFY(shownWindows<ui::FrmHistory>().first() != history);
+        QCOMPARE(testsupport::shownWindows<ui::FrmHistory>().size(), 1);
+        QVERIFY(testsupport::shownWindows<ui::FrmHistory>().first() != history);
     }
 
     void aHistoryThatCannotBeOpenedIsReported_data()
@@ -179,7 +160,7 @@ class HistorySessionTest : public QObject
         TestEnv::writeFile(env->dataDir() + QStringLiteral("/zelt"), "not a folder");
         HistorySession session;
         session.showLogin();
-        ui::frmLogin *login = shownWindows<ui::frmLogin>().first();
+        ui::frmLogin *login = testsupport::shownWindows<ui::frmLogin>().first();
         env->dialogs().queueAnswer(Dialogs::Answer::Ok);
         expectedBoxes = 1;
         QTest::mouseClick(notebook ? login->cmdNotebook : login->cmdHistory, Qt::LeftButton);
@@ -187,8 +168,8 @@ class HistorySessionTest : public QObject
         QVERIFY2(box.text.startsWith(text), qPrintable(box.text));
         QVERIFY(box.text.size() > text.size()); // the reason follows
         QCOMPARE(box.caption, QStringLiteral("信息提示"));
-        QVERIFY(shownWindows<ui::FrmHistory>().isEmpty());
-        QVERIFY(shownWindows<ui::FrmNotebook>().isEmpty());
+        QVERIFY(testsupport::shownWindows<ui::FrmHistory>().isEmpty());
+        QVERIFY(testsupport::shownWindows<ui::FrmNotebook>().isEmpty());
         QVERIFY(login->isVisible());
     }
 };

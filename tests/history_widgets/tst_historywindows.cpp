@@ -65,15 +65,6 @@ NotebookEntry entry(int set, int question, int point, bool mastered)
     return e;
 }
 
-template <typename T> T *child(QWidget *w, const char *name)
-{
-    T *c = w->findChild<T *>(QLatin1String(name));
-    if (!c) {
-        qWarning("no child %s", name);
-    }
-    return c;
-}
-
 template <typename T> T *seriesNamed(QChartView *view, const char *name)
 {
     for (QAbstractSeries *s : view->chart()->series()) {

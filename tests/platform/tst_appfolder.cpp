@@ -1,4 +1,6 @@
 // Choosing the application folder and keeping a per-user copy of the installed data up to date.
+#include "TestEnv.h"
+
 #include "platform/AppFolder.h"
 #include "platform/Paths.h"
 
@@ -29,18 +31,6 @@ QByteArray read(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-// Relative path -> bytes of every file below folder.
-QMap<QString, QByteArray> contents(const QString &folder)
-{
-    QMap<QString, QByteArray> out;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        out.insert(QDir(folder).relativeFilePath(path), read(path));
-    }
-    return out;
 }
 
 QStringList sorted(QStringList list)
@@ -232,21 +222,21 @@ class AppFolderTest : public QObject
         QVERIFY2(r.ok, qPrintable(r.errors.join('\n')));
         QCOMPARE(sorted(r.copied), QStringList({"Resource/TC001.zip", "Resource/TC002.zip", "Resource/pdos/PDUMMY.COM",
                                                 "ZELT_2CFREE.hlp"}));
-        QMap<QString, QByteArray> got = contents(user);
+        QMap<QString, QByteArray> got = TestEnv::filesBelow(user);
         QVERIFY(got.contains(syncRecordName()));
         got.remove(syncRecordName());
-        QCOMPARE(got, contents(data));
+        QCOMPARE(got, TestEnv::filesBelow(data));
     }
 
     void secondSyncChangesNothing()
     {
         QVERIFY(syncAppFolder(data, user).ok);
-        const QMap<QString, QByteArray> before = contents(user);
+        const QMap<QString, QByteArray> before = TestEnv::filesBelow(user);
         const SyncResult r = syncAppFolder(data, user);
         QVERIFY(r.ok);
         QCOMPARE(r.copied, QStringList());
         QCOMPARE(r.removed, QStringList());
-        QCOMPARE(contents(user), before);
+        QCOMPARE(TestEnv::filesBelow(user), before);
     }
 
     // A newer installed bank replaces the per-user archives; the saved exam stays exactly as it was.

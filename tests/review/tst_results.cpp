@@ -39,18 +39,6 @@ std::shared_ptr<TcScoreClss> record(const QString &number, int full, int score, 
     return r;
 }
 
-// Relative names and contents of every file below a host folder.
-QMap<QString, QByteArray> filesBelow(const QString &hostFolder)
-{
-    QMap<QString, QByteArray> out;
-    QDirIterator it(hostFolder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        out.insert(QDir(hostFolder).relativeFilePath(path), TestEnv::readFile(path));
-    }
-    return out;
-}
-
 } // namespace
 
 class ResultsTest : public QObject
@@ -349,7 +337,7 @@ class ResultsTest : public QObject
         for (int round = 0; round < 2; ++round) {
             env->dialogs().queueAnswer(Dialogs::Answer::Ok);
             QCOMPARE(BuildAnswers(*state), AnswersOutcome::Copied);
-            const QMap<QString, QByteArray> files = filesBelow(TestEnv::host(folder));
+            const QMap<QString, QByteArray> files = TestEnv::filesBelow(TestEnv::host(folder));
             QCOMPARE(files.keys(), (QStringList{"BLANK1.C", "BLANK1.H", "MODI1.C", "PROG1.C"}));
             QCOMPARE(files["MODI1.C"], gbk::encode(QStringLiteral("/* 答案 MODI1.C */\r\n")));
             QCOMPARE(env->dialogs().shown.size(), round + 1);
@@ -400,8 +388,8 @@ class ResultsTest : public QObject
         QCOMPARE(BuildAnswers(*state), AnswersOutcome::Stopped);
         // Nothing is shown; what was copied before the failure stays.
         QVERIFY(env->dialogs().shown.isEmpty());
-        QCOMPARE(filesBelow(TestEnv::host("C:\\WEXAM\\24010001\\参考答案")).keys(), copied);
-        QVERIFY(filesBelow(TestEnv::host("C:\\WEXAM\\24010001")).keys().size() == copied.size());
+        QCOMPARE(TestEnv::filesBelow(TestEnv::host("C:\\WEXAM\\24010001\\参考答案")).keys(), copied);
+        QVERIFY(TestEnv::filesBelow(TestEnv::host("C:\\WEXAM\\24010001")).keys().size() == copied.size());
     }
 
     void answersStopWhenFolderCannotBeMade()
@@ -423,11 +411,11 @@ class ResultsTest : public QObject
 
     void answersRefusedWithoutExamineeFolder()
     {
-        const QMap<QString, QByteArray> before = filesBelow(env->root());
+        const QMap<QString, QByteArray> before = TestEnv::filesBelow(env->root());
         QCOMPARE(BuildAnswers(*state, QString()), AnswersOutcome::Refused);
         QCOMPARE(BuildAnswers(*state, QStringLiteral("  ")), AnswersOutcome::Refused);
         QVERIFY(env->dialogs().shown.isEmpty());
-        QCOMPARE(filesBelow(env->root()), before);
+        QCOMPARE(TestEnv::filesBelow(env->root()), before);
     }
 
     void goBack_data()

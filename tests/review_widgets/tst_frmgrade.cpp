@@ -51,32 +51,6 @@ std::shared_ptr<TcScoreClss> record(const QString &number, int full, int score, 
     return r;
 }
 
-template <typename T> T *child(QWidget *w, const char *name)
-{
-    T *c = w->findChild<T *>(QLatin1String(name));
-    if (!c) {
-        qWarning("no child %s", name);
-    }
-    return c;
-}
-
-QString text(QWidget *w, const char *name)
-{
-    if (auto *l = w->findChild<QLabel *>(QLatin1String(name))) {
-        return l->text();
-    }
-    if (auto *t = w->findChild<QTextEdit *>(QLatin1String(name))) {
-        return t->toPlainText();
-    }
-    if (auto *b = w->findChild<QPushButton *>(QLatin1String(name))) {
-        return b->text();
-    }
-    if (auto *g = w->findChild<QGroupBox *>(QLatin1String(name))) {
-        return g->title();
-    }
-    return QStringLiteral("(no control %1)").arg(QLatin1String(name));
-}
-
 // True when the whole text of the box is selected, from its start.
 bool wholeTextSelected(QTextEdit *box)
 {
@@ -94,16 +68,6 @@ class ResultsSession : public ExamSession
     void showDesk() override { onDesk(); }
     void showLogin() override { onLogin(); }
 };
-
-ui::frmGrade *resultsWindow()
-{
-    for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (auto *g = qobject_cast<ui::frmGrade *>(w); g && g->isVisible()) {
-            return g;
-        }
-    }
-    return nullptr;
-}
 
 const QString localPage = QStringLiteral("<html><head><meta charset=\"gbk\"><title>说明</title></head>"
                                          "<body><h1>模拟软件使用说明</h1><p>这是本地网页。</p></body></html>");
@@ -165,20 +129,14 @@ class FrmGradeTest : public QObject
         session->onDesk = [this] { ++deskOpened; };
         session->onLogin = [this] {
             ++loginOpened;
-            ui::frmGrade *w = resultsWindow();
+            ui::frmGrade *w = testsupport::shownWindows<ui::frmGrade>().value(0);
             resultsVisibleAtLogin = w != nullptr;
         };
     }
 
     void cleanup()
     {
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            if (qobject_cast<ui::frmGrade *>(w)) {
-                w->setAttribute(Qt::WA_DeleteOnClose, false);
-                delete w;
-            }
-        }
-        flushDeletes();
+        testsupport::deleteWindows<ui::frmGrade>();
         session.reset();
         ModIsConnect::setConnectionProbe(nullptr);
         // Every box the test did not expect fails it.
@@ -190,14 +148,14 @@ class FrmGradeTest : public QObject
     void opening()
     {
         session->showResults();
-        ui::frmGrade *w = resultsWindow();
+        ui::frmGrade *w = testsupport::shownWindows<ui::frmGrade>().value(0);
         QVERIFY(w);
         QCOMPARE(w->windowTitle(), QStringLiteral("考试成绩(www.zelt.example) - 套题编号：7"));
         // Fixed size: 9480 x 7275 twips.
         QCOMPARE(w->size(), QSize(632, 485));
         QCOMPARE(w->minimumSize(), w->maximumSize());
 
-        auto *grid = child<QTableWidget>(w, "MyFlex");
+        auto *grid = testsupport::child<QTableWidget>(w, "MyFlex");
         QVERIFY(grid);
         QCOMPARE(grid->rowCount(), 4);
         QCOMPARE(grid->columnCount(), 4);
@@ -217,50 +175,51 @@ class FrmGradeTest : public QObject
         QCOMPARE(grid->geometry(), QRect(400, 16, 225, 81));
         QCOMPARE(grid->font().family(), ui::simSun(9).family());
 
-        QCOMPARE(text(w, "Frame2"), QStringLiteral("题号："));
-        QCOMPARE(text(w, "Frame3"), QStringLiteral("考试成绩："));
-        QCOMPARE(text(w, "Frame1"), QStringLiteral("试题信息："));
-        QCOMPARE(text(w, "Label1"), QStringLiteral("题面："));
-        QCOMPARE(text(w, "Label2"), QStringLiteral("错误信息："));
-        QCOMPARE(text(w, "Label4"), QStringLiteral("考试总分："));
-        QCOMPARE(text(w, "Label5"), QStringLiteral("本题总分："));
-        QCOMPARE(text(w, "Label6"), QStringLiteral("您本题得分："));
+        QCOMPARE(testsupport::controlText(w, "Frame2"), QStringLiteral("题号："));
+        QCOMPARE(testsupport::controlText(w, "Frame3"), QStringLiteral("考试成绩："));
+        QCOMPARE(testsupport::controlText(w, "Frame1"), QStringLiteral("试题信息："));
+        QCOMPARE(testsupport::controlText(w, "Label1"), QStringLiteral("题面："));
+        QCOMPARE(testsupport::controlText(w, "Label2"), QStringLiteral("错误信息："));
+        QCOMPARE(testsupport::controlText(w, "Label4"), QStringLiteral("考试总分："));
+        QCOMPARE(testsupport::controlText(w, "Label5"), QStringLiteral("本题总分："));
+        QCOMPARE(testsupport::controlText(w, "Label6"), QStringLiteral("您本题得分："));
         for (const char *unit : {"Label10", "Label11", "Label12"}) {
-            QCOMPARE(text(w, unit), QStringLiteral("分"));
+            QCOMPARE(testsupport::controlText(w, unit), QStringLiteral("分"));
         }
-        QCOMPARE(text(w, "Label7"), QStringLiteral("60"));
-        QCOMPARE(text(w, "Label8"), QStringLiteral("30"));
-        QCOMPARE(text(w, "Label9"), QStringLiteral("20"));
-        QCOMPARE(text(w, "Label3"), QStringLiteral("1/3"));
-        QCOMPARE(text(w, "cmdPre"), QStringLiteral("上一题"));
-        QCOMPARE(text(w, "cmdNext"), QStringLiteral("下一题"));
-        QCOMPARE(text(w, "cmdBuildResult"), QStringLiteral("生成答案"));
-        QCOMPARE(text(w, "cmdConstrue"), QStringLiteral("评  析"));
-        QCOMPARE(text(w, "cmdGoBack"), QStringLiteral("返  回"));
-        QCOMPARE(text(w, "cmdExit"), QStringLiteral("退  出"));
-        QCOMPARE(text(w, "CmdNews"), QStringLiteral("网站消息"));
-        QCOMPARE(text(w, "CmdKsErr"), QStringLiteral("错误信息"));
-        QVERIFY(!child<QPushButton>(w, "cmdPre")->isEnabled());
-        QVERIFY(child<QPushButton>(w, "cmdNext")->isEnabled());
+        QCOMPARE(testsupport::controlText(w, "Label7"), QStringLiteral("60"));
+        QCOMPARE(testsupport::controlText(w, "Label8"), QStringLiteral("30"));
+        QCOMPARE(testsupport::controlText(w, "Label9"), QStringLiteral("20"));
+        QCOMPARE(testsupport::controlText(w, "Label3"), QStringLiteral("1/3"));
+        QCOMPARE(testsupport::controlText(w, "cmdPre"), QStringLiteral("上一题"));
+        QCOMPARE(testsupport::controlText(w, "cmdNext"), QStringLiteral("下一题"));
+        QCOMPARE(testsupport::controlText(w, "cmdBuildResult"), QStringLiteral("生成答案"));
+        QCOMPARE(testsupport::controlText(w, "cmdConstrue"), QStringLiteral("评  析"));
+        QCOMPARE(testsupport::controlText(w, "cmdGoBack"), QStringLiteral("返  回"));
+        QCOMPARE(testsupport::controlText(w, "cmdExit"), QStringLiteral("退  出"));
+        QCOMPARE(testsupport::controlText(w, "CmdNews"), QStringLiteral("网站消息"));
+        QCOMPARE(testsupport::controlText(w, "CmdKsErr"), QStringLiteral("错误信息"));
+        QVERIFY(!testsupport::child<QPushButton>(w, "cmdPre")->isEnabled());
+        QVERIFY(testsupport::child<QPushButton>(w, "cmdNext")->isEnabled());
 
-        QCOMPARE(text(w, "RTxtBox1"), QStringLiteral("第1题题面\n请阅读程序。"));
-        QCOMPARE(text(w, "RTxtBox2"), QStringLiteral("第1处填空错误\n您做的答案是：    while (n >= 0)\n"
-                                                     "正确的答案是：    while (n > 0)\n"));
-        QVERIFY(wholeTextSelected(child<QTextEdit>(w, "RTxtBox1")));
-        QVERIFY(wholeTextSelected(child<QTextEdit>(w, "RTxtBox2")));
+        QCOMPARE(testsupport::controlText(w, "RTxtBox1"), QStringLiteral("第1题题面\n请阅读程序。"));
+        QCOMPARE(testsupport::controlText(w, "RTxtBox2"),
+                 QStringLiteral("第1处填空错误\n您做的答案是：    while (n >= 0)\n"
+                                "正确的答案是：    while (n > 0)\n"));
+        QVERIFY(wholeTextSelected(testsupport::child<QTextEdit>(w, "RTxtBox1")));
+        QVERIFY(wholeTextSelected(testsupport::child<QTextEdit>(w, "RTxtBox2")));
         // Monospace, so the example programs and outputs of the question keep their columns.
-        QCOMPARE(child<QTextEdit>(w, "RTxtBox1")->font().family(), ui::monospaceFontFamily());
+        QCOMPARE(testsupport::child<QTextEdit>(w, "RTxtBox1")->font().family(), ui::monospaceFontFamily());
 
         // Positions inside the frames, in pixels of 15 twips.
-        QCOMPARE(child<QWidget>(w, "Frame1")->geometry(), QRect(12, 112, 613, 317));
-        QCOMPARE(child<QWidget>(w, "RTxtBox1")->geometry(), QRect(12, 36, 593, 129));
-        QCOMPARE(child<QWidget>(w, "RTxtBox2")->geometry(), QRect(12, 188, 593, 121));
-        QCOMPARE(child<QWidget>(w, "cmdExit")->geometry(), QRect(272, 8, 81, 25));
-        QCOMPARE(child<QWidget>(w, "Picture2")->geometry(), QRect(252, 436, 369, 41));
-        QCOMPARE(child<QWidget>(w, "cmdPre")->geometry(), QRect(20, 72, 65, 25));
+        QCOMPARE(testsupport::child<QWidget>(w, "Frame1")->geometry(), QRect(12, 112, 613, 317));
+        QCOMPARE(testsupport::child<QWidget>(w, "RTxtBox1")->geometry(), QRect(12, 36, 593, 129));
+        QCOMPARE(testsupport::child<QWidget>(w, "RTxtBox2")->geometry(), QRect(12, 188, 593, 121));
+        QCOMPARE(testsupport::child<QWidget>(w, "cmdExit")->geometry(), QRect(272, 8, 81, 25));
+        QCOMPARE(testsupport::child<QWidget>(w, "Picture2")->geometry(), QRect(252, 436, 369, 41));
+        QCOMPARE(testsupport::child<QWidget>(w, "cmdPre")->geometry(), QRect(20, 72, 65, 25));
 
         // The web pane covers the question page, showing the local page (offline).
-        auto *web = child<ui::WebPane>(w, "WebBrowser1");
+        auto *web = testsupport::child<ui::WebPane>(w, "WebBrowser1");
         QVERIFY(web->isVisible());
         QCOMPARE(web->geometry(), QRect(0, 0, 609, 321));
         QVERIFY(web->toPlainText().contains(QStringLiteral("模拟软件使用说明")));
@@ -270,51 +229,52 @@ class FrmGradeTest : public QObject
     void paging()
     {
         session->showResults();
-        ui::frmGrade *w = resultsWindow();
-        QTest::mouseClick(child<QPushButton>(w, "cmdNext"), Qt::LeftButton);
-        QCOMPARE(text(w, "Label3"), QStringLiteral("2/3"));
-        QCOMPARE(text(w, "Label8"), QStringLiteral("30"));
-        QCOMPARE(text(w, "Label9"), QStringLiteral("30"));
-        QCOMPARE(text(w, "RTxtBox1"), QStringLiteral("第2题题面\n请阅读程序。"));
-        QCOMPARE(text(w, "RTxtBox2"), QString());
-        QVERIFY(child<QPushButton>(w, "cmdPre")->isEnabled() && child<QPushButton>(w, "cmdNext")->isEnabled());
+        ui::frmGrade *w = testsupport::shownWindows<ui::frmGrade>().value(0);
+        QTest::mouseClick(testsupport::child<QPushButton>(w, "cmdNext"), Qt::LeftButton);
+        QCOMPARE(testsupport::controlText(w, "Label3"), QStringLiteral("2/3"));
+        QCOMPARE(testsupport::controlText(w, "Label8"), QStringLiteral("30"));
+        QCOMPARE(testsupport::controlText(w, "Label9"), QStringLiteral("30"));
+        QCOMPARE(testsupport::controlText(w, "RTxtBox1"), QStringLiteral("第2题题面\n请阅读程序。"));
+        QCOMPARE(testsupport::controlText(w, "RTxtBox2"), QString());
+        QVERIFY(testsupport::child<QPushButton>(w, "cmdPre")->isEnabled() &&
+                testsupport::child<QPushButton>(w, "cmdNext")->isEnabled());
 
-        QTest::mouseClick(child<QPushButton>(w, "cmdNext"), Qt::LeftButton);
-        QCOMPARE(text(w, "Label3"), QStringLiteral("3/3"));
-        QCOMPARE(text(w, "Label8"), QStringLiteral("40"));
-        QCOMPARE(text(w, "Label9"), QStringLiteral("10"));
-        QCOMPARE(text(w, "RTxtBox1"), QStringLiteral("第3题题面\n请阅读程序。"));
+        QTest::mouseClick(testsupport::child<QPushButton>(w, "cmdNext"), Qt::LeftButton);
+        QCOMPARE(testsupport::controlText(w, "Label3"), QStringLiteral("3/3"));
+        QCOMPARE(testsupport::controlText(w, "Label8"), QStringLiteral("40"));
+        QCOMPARE(testsupport::controlText(w, "Label9"), QStringLiteral("10"));
+        QCOMPARE(testsupport::controlText(w, "RTxtBox1"), QStringLiteral("第3题题面\n请阅读程序。"));
         // The design question: only its first error text, no answer lines.
-        QCOMPARE(text(w, "RTxtBox2"), QStringLiteral("平均值不正确\n"));
-        QVERIFY(wholeTextSelected(child<QTextEdit>(w, "RTxtBox2")));
-        QVERIFY(!child<QPushButton>(w, "cmdNext")->isEnabled());
-        QVERIFY(child<QPushButton>(w, "cmdPre")->isEnabled());
+        QCOMPARE(testsupport::controlText(w, "RTxtBox2"), QStringLiteral("平均值不正确\n"));
+        QVERIFY(wholeTextSelected(testsupport::child<QTextEdit>(w, "RTxtBox2")));
+        QVERIFY(!testsupport::child<QPushButton>(w, "cmdNext")->isEnabled());
+        QVERIFY(testsupport::child<QPushButton>(w, "cmdPre")->isEnabled());
         // The grid and the total do not change.
-        QCOMPARE(text(w, "Label7"), QStringLiteral("60"));
-        QCOMPARE(child<QTableWidget>(w, "MyFlex")->item(1, 3)->text(), QStringLiteral("20"));
+        QCOMPARE(testsupport::controlText(w, "Label7"), QStringLiteral("60"));
+        QCOMPARE(testsupport::child<QTableWidget>(w, "MyFlex")->item(1, 3)->text(), QStringLiteral("20"));
 
-        QTest::mouseClick(child<QPushButton>(w, "cmdPre"), Qt::LeftButton);
-        QTest::mouseClick(child<QPushButton>(w, "cmdPre"), Qt::LeftButton);
-        QCOMPARE(text(w, "Label3"), QStringLiteral("1/3"));
-        QVERIFY(!child<QPushButton>(w, "cmdPre")->isEnabled());
+        QTest::mouseClick(testsupport::child<QPushButton>(w, "cmdPre"), Qt::LeftButton);
+        QTest::mouseClick(testsupport::child<QPushButton>(w, "cmdPre"), Qt::LeftButton);
+        QCOMPARE(testsupport::controlText(w, "Label3"), QStringLiteral("1/3"));
+        QVERIFY(!testsupport::child<QPushButton>(w, "cmdPre")->isEnabled());
         QCOMPARE(state().gScoreView, state().gScoreBlank);
     }
 
     void webPaneShowsAndHides()
     {
         session->showResults();
-        ui::frmGrade *w = resultsWindow();
-        auto *web = child<ui::WebPane>(w, "WebBrowser1");
-        auto *page = child<QTextEdit>(w, "RTxtBox2");
+        ui::frmGrade *w = testsupport::shownWindows<ui::frmGrade>().value(0);
+        auto *web = testsupport::child<ui::WebPane>(w, "WebBrowser1");
+        auto *page = testsupport::child<QTextEdit>(w, "RTxtBox2");
         QCOMPARE(web->loads(), 1);
-        QTest::mouseClick(child<QPushButton>(w, "CmdKsErr"), Qt::LeftButton);
+        QTest::mouseClick(testsupport::child<QPushButton>(w, "CmdKsErr"), Qt::LeftButton);
         QVERIFY(!web->isVisible());
         QVERIFY(page->isVisible());
-        QTest::mouseClick(child<QPushButton>(w, "CmdKsErr"), Qt::LeftButton);
+        QTest::mouseClick(testsupport::child<QPushButton>(w, "CmdKsErr"), Qt::LeftButton);
         QVERIFY(!web->isVisible());
-        QTest::mouseClick(child<QPushButton>(w, "CmdNews"), Qt::LeftButton);
+        QTest::mouseClick(testsupport::child<QPushButton>(w, "CmdNews"), Qt::LeftButton);
         QVERIFY(web->isVisible());
-        QTest::mouseClick(child<QPushButton>(w, "CmdNews"), Qt::LeftButton);
+        QTest::mouseClick(testsupport::child<QPushButton>(w, "CmdNews"), Qt::LeftButton);
         QVERIFY(web->isVisible());
         // The same page again, not loaded anew.
         QCOMPARE(web->loads(), 1);
@@ -325,17 +285,18 @@ class FrmGradeTest : public QObject
     {
         QVERIFY(QFile::remove(TestEnv::host(state().ResFolder + QStringLiteral("\\page\\zelt.htm"))));
         session->showResults();
-        ui::frmGrade *w = resultsWindow();
-        QCOMPARE(child<ui::WebPane>(w, "WebBrowser1")->toPlainText(), QStringLiteral("网页暂时无法显示。"));
-        QCOMPARE(text(w, "Label7"), QStringLiteral("60"));
+        ui::frmGrade *w = testsupport::shownWindows<ui::frmGrade>().value(0);
+        QCOMPARE(testsupport::child<ui::WebPane>(w, "WebBrowser1")->toPlainText(),
+                 QStringLiteral("网页暂时无法显示。"));
+        QCOMPARE(testsupport::controlText(w, "Label7"), QStringLiteral("60"));
     }
 
     void explanationOfPage3()
     {
         session->showResults();
-        ui::frmGrade *w = resultsWindow();
-        QTest::mouseClick(child<QPushButton>(w, "cmdNext"), Qt::LeftButton);
-        QTest::mouseClick(child<QPushButton>(w, "cmdNext"), Qt::LeftButton);
+        ui::frmGrade *w = testsupport::shownWindows<ui::frmGrade>().value(0);
+        QTest::mouseClick(testsupport::child<QPushButton>(w, "cmdNext"), Qt::LeftButton);
+        QTest::mouseClick(testsupport::child<QPushButton>(w, "cmdNext"), Qt::LeftButton);
 
         QStringList seen;
         QTimer::singleShot(0, this, [&seen] {
@@ -344,34 +305,36 @@ class FrmGradeTest : public QObject
                 seen << "no modal explanation window";
                 return;
             }
-            seen << d->windowTitle() << text(d, "Label1") << text(d, "RichTM") << text(d, "RichPX")
-                 << text(d, "fraSubjectNo") << text(d, "fraTitle") << text(d, "fraConstrue") << text(d, "cmdCancel");
+            seen << d->windowTitle() << testsupport::controlText(d, "Label1") << testsupport::controlText(d, "RichTM")
+                 << testsupport::controlText(d, "RichPX") << testsupport::controlText(d, "fraSubjectNo")
+                 << testsupport::controlText(d, "fraTitle") << testsupport::controlText(d, "fraConstrue")
+                 << testsupport::controlText(d, "cmdCancel");
             seen << QString::number(d->width()) + "x" + QString::number(d->height());
-            seen << (child<QPushButton>(d, "cmdPrevious")->isEnabled() ? "enabled" : "disabled");
-            seen << (child<QPushButton>(d, "cmdNext")->isEnabled() ? "enabled" : "disabled");
-            seen << (wholeTextSelected(child<QTextEdit>(d, "RichTM")) &&
-                             wholeTextSelected(child<QTextEdit>(d, "RichPX"))
+            seen << (testsupport::child<QPushButton>(d, "cmdPrevious")->isEnabled() ? "enabled" : "disabled");
+            seen << (testsupport::child<QPushButton>(d, "cmdNext")->isEnabled() ? "enabled" : "disabled");
+            seen << (wholeTextSelected(testsupport::child<QTextEdit>(d, "RichTM")) &&
+                             wholeTextSelected(testsupport::child<QTextEdit>(d, "RichPX"))
                          ? "selected"
                          : "not selected");
-            QTest::mouseClick(child<QPushButton>(d, "cmdCancel"), Qt::LeftButton);
+            QTest::mouseClick(testsupport::child<QPushButton>(d, "cmdCancel"), Qt::LeftButton);
         });
-        QTest::mouseClick(child<QPushButton>(w, "cmdConstrue"), Qt::LeftButton);
+        QTest::mouseClick(testsupport::child<QPushButton>(w, "cmdConstrue"), Qt::LeftButton);
         QCOMPARE(seen, (QStringList{"试题评析(www.zelt.example) - 套题编号：7", "考试内容:  程序设计",
                                     "第3题题面\n请阅读程序。", "第3题评析", "考题", "题面内容", "试题评析", "返  回",
                                     "636x471", "disabled", "disabled", "selected"}));
         QVERIFY(!QApplication::activeModalWidget());
 
         // Opened again from page 1, a fresh window explains question 1.
-        QTest::mouseClick(child<QPushButton>(w, "cmdPre"), Qt::LeftButton);
-        QTest::mouseClick(child<QPushButton>(w, "cmdPre"), Qt::LeftButton);
+        QTest::mouseClick(testsupport::child<QPushButton>(w, "cmdPre"), Qt::LeftButton);
+        QTest::mouseClick(testsupport::child<QPushButton>(w, "cmdPre"), Qt::LeftButton);
         QString line;
         QTimer::singleShot(0, this, [&line] {
             if (auto *d = qobject_cast<ui::frmConstrue *>(QApplication::activeModalWidget())) {
-                line = text(d, "Label1") + "|" + text(d, "RichPX");
+                line = testsupport::controlText(d, "Label1") + "|" + testsupport::controlText(d, "RichPX");
                 d->close();
             }
         });
-        QTest::mouseClick(child<QPushButton>(w, "cmdConstrue"), Qt::LeftButton);
+        QTest::mouseClick(testsupport::child<QPushButton>(w, "cmdConstrue"), Qt::LeftButton);
         QCOMPARE(line, QStringLiteral("考试内容:  程序填空|第1题评析"));
         QVERIFY(w->isVisible());
     }
@@ -379,9 +342,9 @@ class FrmGradeTest : public QObject
     void buildAnswers()
     {
         session->showResults();
-        ui::frmGrade *w = resultsWindow();
+        ui::frmGrade *w = testsupport::shownWindows<ui::frmGrade>().value(0);
         env->dialogs().queueAnswer(Dialogs::Answer::Ok);
-        QTest::mouseClick(child<QPushButton>(w, "cmdBuildResult"), Qt::LeftButton);
+        QTest::mouseClick(testsupport::child<QPushButton>(w, "cmdBuildResult"), Qt::LeftButton);
         expectedBoxes = 1;
         QCOMPARE(env->dialogs().shown.size(), 1);
         QCOMPARE(env->dialogs().shown[0].text,
@@ -415,8 +378,8 @@ class FrmGradeTest : public QObject
         state().ClockReader = std::make_shared<GetTime>();
         state().ClockReader->WriteTime(clock);
         session->showResults();
-        QPointer<ui::frmGrade> w = resultsWindow();
-        QTest::mouseClick(child<QPushButton>(w, "cmdGoBack"), Qt::LeftButton);
+        QPointer<ui::frmGrade> w = testsupport::shownWindows<ui::frmGrade>().value(0);
+        QTest::mouseClick(testsupport::child<QPushButton>(w, "cmdGoBack"), Qt::LeftButton);
         flushDeletes();
         QVERIFY(!w);
         QCOMPARE(deskOpened, 1);
@@ -447,11 +410,11 @@ class FrmGradeTest : public QObject
         state().ClockReader->WriteTime(clock);
         state().StateSaved = true; // the results window saves all the same
         session->showResults();
-        QPointer<ui::frmGrade> w = resultsWindow();
+        QPointer<ui::frmGrade> w = testsupport::shownWindows<ui::frmGrade>().value(0);
         if (closeBox) {
             w->close();
         } else {
-            QTest::mouseClick(child<QPushButton>(w, "cmdExit"), Qt::LeftButton);
+            QTest::mouseClick(testsupport::child<QPushButton>(w, "cmdExit"), Qt::LeftButton);
         }
         flushDeletes();
         QVERIFY(!w);

@@ -56,27 +56,11 @@ const char *const factorialProgram = "#include <stdio.h>\r\n"
 const QString pending = QStringLiteral("正在运行对照…");
 const QString sameLine2 = QStringLiteral("第2处：你的程序运行结果与参考答案一致，但未按评分规则得分");
 
-template <typename T> T *child(QWidget *w, const char *name)
-{
-    return w ? w->findChild<T *>(QLatin1String(name)) : nullptr;
-}
-
-QString text(QWidget *w, const char *name)
-{
-    if (auto *t = child<QTextEdit>(w, name)) {
-        return t->toPlainText();
-    }
-    if (auto *l = child<QLabel>(w, name)) {
-        return l->text();
-    }
-    return QStringLiteral("(no control %1)").arg(QLatin1String(name));
-}
-
 // The grid's texts, row by row.
 QStringList gridTexts(QWidget *w)
 {
     QStringList texts;
-    auto *grid = child<QTableWidget>(w, "MyFlex");
+    auto *grid = testsupport::child<QTableWidget>(w, "MyFlex");
     for (int row = 0; grid && row < grid->rowCount(); ++row) {
         for (int col = 0; col < grid->columnCount(); ++col) {
             texts << grid->item(row, col)->text();
@@ -91,16 +75,6 @@ class ResultsSession : public ExamSession
     void showDesk() override {}
     void showLogin() override {}
 };
-
-ui::frmGrade *resultsWindow()
-{
-    for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (auto *g = qobject_cast<ui::frmGrade *>(w); g && g->isVisible()) {
-            return g;
-        }
-    }
-    return nullptr;
-}
 
 } // namespace
 
@@ -166,7 +140,7 @@ class GradeOpinionTest : public QObject
     ui::frmGrade *openResults()
     {
         session->showResults();
-        return resultsWindow();
+        return testsupport::shownWindows<ui::frmGrade>().value(0);
     }
 
   private Q_SLOTS:
@@ -200,13 +174,7 @@ class GradeOpinionTest : public QObject
 
     void cleanup()
     {
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            if (qobject_cast<ui::frmGrade *>(w)) {
-                w->setAttribute(Qt::WA_DeleteOnClose, false);
-                delete w;
-            }
-        }
-        flushDeletes();
+        testsupport::deleteWindows<ui::frmGrade>();
         session.reset();
         ModIsConnect::setConnectionProbe(nullptr);
         QCOMPARE(env->dialogs().shown.size(), 0);
@@ -225,46 +193,48 @@ class GradeOpinionTest : public QObject
             "",   "题号", "本题分值",     "考生得分", "程序填空的分", "1", "30", "15", "程序修改的分", "2",
             "30", "0",    "程序设计的分", "3",        "40",           "40"};
         // At once, before any run is done.
-        QCOMPARE(text(w, "TxtOpinion"), pending);
-        QCOMPARE(text(w, "LabOpinion"), QStringLiteral("运行对照："));
-        QTest::mouseClick(child<QPushButton>(w, "CmdKsErr"), Qt::LeftButton);
-        QVERIFY(child<QTextEdit>(w, "TxtOpinion")->isVisible());
-        QCOMPARE(text(w, "RTxtBox2"), errors);
+        QCOMPARE(testsupport::controlText(w, "TxtOpinion"), pending);
+        QCOMPARE(testsupport::controlText(w, "LabOpinion"), QStringLiteral("运行对照："));
+        QTest::mouseClick(testsupport::child<QPushButton>(w, "CmdKsErr"), Qt::LeftButton);
+        QVERIFY(testsupport::child<QTextEdit>(w, "TxtOpinion")->isVisible());
+        QCOMPARE(testsupport::controlText(w, "RTxtBox2"), errors);
 
-        QTRY_COMPARE_WITH_TIMEOUT(text(w, "TxtOpinion"), sameLine2, 60000);
+        QTRY_COMPARE_WITH_TIMEOUT(testsupport::controlText(w, "TxtOpinion"), sameLine2, 60000);
         // The page, the grid and the total stay as graded.
-        QCOMPARE(text(w, "RTxtBox2"), errors);
+        QCOMPARE(testsupport::controlText(w, "RTxtBox2"), errors);
         QCOMPARE(gridTexts(w), grid);
-        QCOMPARE(text(w, "Label7"), QStringLiteral("55"));
-        QCOMPARE(text(w, "Label9"), QStringLiteral("15"));
+        QCOMPARE(testsupport::controlText(w, "Label7"), QStringLiteral("55"));
+        QCOMPARE(testsupport::controlText(w, "Label9"), QStringLiteral("15"));
         QCOMPARE(state().gScoreBlank->PrsScore(), qint16(15));
 
-        QTest::mouseClick(child<QPushButton>(w, "cmdNext"), Qt::LeftButton);
-        QCOMPARE(text(w, "Label3"), QStringLiteral("2/3"));
-        QTRY_COMPARE_WITH_TIMEOUT(text(w, "TxtOpinion"),
+        QTest::mouseClick(testsupport::child<QPushButton>(w, "cmdNext"), Qt::LeftButton);
+        QCOMPARE(testsupport::controlText(w, "Label3"), QStringLiteral("2/3"));
+        QTRY_COMPARE_WITH_TIMEOUT(testsupport::controlText(w, "TxtOpinion"),
                                   QStringLiteral("第1处：运行结果与参考答案不一致\n") + sameLine2, 60000);
-        QCOMPARE(text(w, "RTxtBox2"), QStringLiteral("第1处修改错误\n您做的答案是：      f = 0;\n正确的答案是：  f=1;\n"
-                                                     "第2处修改错误\n您做的答案是：          f *= n--;\n"
-                                                     "正确的答案是：  f=f*n--;\n"));
-        QVERIFY(child<QTextEdit>(w, "TxtOpinion")->isVisible());
+        QCOMPARE(testsupport::controlText(w, "RTxtBox2"),
+                 QStringLiteral("第1处修改错误\n您做的答案是：      f = 0;\n正确的答案是：  f=1;\n"
+                                "第2处修改错误\n您做的答案是：          f *= n--;\n"
+                                "正确的答案是：  f=f*n--;\n"));
+        QVERIFY(testsupport::child<QTextEdit>(w, "TxtOpinion")->isVisible());
 
-        const QRect opinionBox = child<QTextEdit>(w, "TxtOpinion")->geometry();
-        QVERIFY(child<QTextEdit>(w, "RTxtBox2")->geometry().bottom() < opinionBox.top());
-        QVERIFY(!child<QWidget>(w, "WebBrowser1")->isVisible());
+        const QRect opinionBox = testsupport::child<QTextEdit>(w, "TxtOpinion")->geometry();
+        QVERIFY(testsupport::child<QTextEdit>(w, "RTxtBox2")->geometry().bottom() < opinionBox.top());
+        QVERIFY(!testsupport::child<QWidget>(w, "WebBrowser1")->isVisible());
         // The frame holds both boxes, and the buttons stay below it.
-        QVERIFY(child<QWidget>(w, "Frame1")->rect().contains(opinionBox));
-        QVERIFY(child<QWidget>(w, "Frame1")->geometry().bottom() < child<QWidget>(w, "Picture2")->y());
-        QVERIFY(w->rect().contains(child<QWidget>(w, "Picture2")->geometry()));
+        QVERIFY(testsupport::child<QWidget>(w, "Frame1")->rect().contains(opinionBox));
+        QVERIFY(testsupport::child<QWidget>(w, "Frame1")->geometry().bottom() <
+                testsupport::child<QWidget>(w, "Picture2")->y());
+        QVERIFY(w->rect().contains(testsupport::child<QWidget>(w, "Picture2")->geometry()));
 
         // The design question gets no opinion: the error box takes the band.
-        QTest::mouseClick(child<QPushButton>(w, "cmdNext"), Qt::LeftButton);
-        QVERIFY(!child<QTextEdit>(w, "TxtOpinion")->isVisible());
-        QVERIFY(!child<QLabel>(w, "LabOpinion")->isVisible());
-        QCOMPARE(child<QTextEdit>(w, "RTxtBox2")->geometry().bottom(), opinionBox.bottom());
+        QTest::mouseClick(testsupport::child<QPushButton>(w, "cmdNext"), Qt::LeftButton);
+        QVERIFY(!testsupport::child<QTextEdit>(w, "TxtOpinion")->isVisible());
+        QVERIFY(!testsupport::child<QLabel>(w, "LabOpinion")->isVisible());
+        QCOMPARE(testsupport::child<QTextEdit>(w, "RTxtBox2")->geometry().bottom(), opinionBox.bottom());
         // Back on page 1 the first result shows again without running anything anew.
-        QTest::mouseClick(child<QPushButton>(w, "cmdPre"), Qt::LeftButton);
-        QTest::mouseClick(child<QPushButton>(w, "cmdPre"), Qt::LeftButton);
-        QCOMPARE(text(w, "TxtOpinion"), sameLine2);
+        QTest::mouseClick(testsupport::child<QPushButton>(w, "cmdPre"), Qt::LeftButton);
+        QTest::mouseClick(testsupport::child<QPushButton>(w, "cmdPre"), Qt::LeftButton);
+        QCOMPARE(testsupport::controlText(w, "TxtOpinion"), sameLine2);
         QCOMPARE(gridTexts(w), grid);
     }
 
@@ -278,11 +248,11 @@ class GradeOpinionTest : public QObject
         ui::frmGrade *w = openResults();
         QVERIFY(w);
         const QString off = QStringLiteral("未找到C编译器，无法给出运行对照。");
-        QTRY_COMPARE_WITH_TIMEOUT(text(w, "TxtOpinion"), off, 20000);
-        QTest::mouseClick(child<QPushButton>(w, "cmdNext"), Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(text(w, "TxtOpinion"), off, 20000);
-        QCOMPARE(text(w, "Label7"), QStringLiteral("55"));
-        QCOMPARE(text(w, "RTxtBox2").left(7), QStringLiteral("第1处修改错误"));
+        QTRY_COMPARE_WITH_TIMEOUT(testsupport::controlText(w, "TxtOpinion"), off, 20000);
+        QTest::mouseClick(testsupport::child<QPushButton>(w, "cmdNext"), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(testsupport::controlText(w, "TxtOpinion"), off, 20000);
+        QCOMPARE(testsupport::controlText(w, "Label7"), QStringLiteral("55"));
+        QCOMPARE(testsupport::controlText(w, "RTxtBox2").left(7), QStringLiteral("第1处修改错误"));
     }
 
     void nothingMissedKeepsTheDesign()
@@ -293,8 +263,8 @@ class GradeOpinionTest : public QObject
         ui::frmGrade *w = openResults();
         QVERIFY(w);
         QCOMPARE(w->size(), QSize(632, 485));
-        QVERIFY(!child<QTextEdit>(w, "TxtOpinion"));
-        QCOMPARE(child<QWidget>(w, "RTxtBox2")->geometry(), QRect(12, 188, 593, 121));
+        QVERIFY(!w->findChild<QTextEdit *>(QStringLiteral("TxtOpinion")));
+        QCOMPARE(testsupport::child<QWidget>(w, "RTxtBox2")->geometry(), QRect(12, 188, 593, 121));
     }
 
     void closingWhileRunning_data()
@@ -318,13 +288,13 @@ class GradeOpinionTest : public QObject
         QPointer<ui::frmGrade> w = openResults();
         QVERIFY(w);
         QTest::qWait(1500); // into the runs
-        QCOMPARE(text(w, "TxtOpinion"), pending);
+        QCOMPARE(testsupport::controlText(w, "TxtOpinion"), pending);
         QElapsedTimer clock;
         clock.start();
         if (closeBox) {
             w->close();
         } else {
-            QTest::mouseClick(child<QPushButton>(w, "cmdExit"), Qt::LeftButton);
+            QTest::mouseClick(testsupport::child<QPushButton>(w, "cmdExit"), Qt::LeftButton);
         }
         flushDeletes();
         QVERIFY(!w);

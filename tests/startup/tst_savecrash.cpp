@@ -62,17 +62,6 @@ void writeExaminee(ExamState &state, const Version &v)
     state.PaperNO = v.paper;
 }
 
-QMap<QString, QByteArray> readExaminee()
-{
-    QMap<QString, QByteArray> files;
-    QDirIterator it(examinee(), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        files.insert(QDir(examinee()).relativeFilePath(path), TestEnv::readFile(path));
-    }
-    return files;
-}
-
 // A SaveExamState() running in a child process. The child writes one byte to its pipe when the save starts and
 // one when it is done; it ends without destructors, as the parent owns the temporary folders.
 struct ChildSave {
@@ -208,7 +197,7 @@ class SaveCrashTest : public QObject
                                            .arg(state.PaperNO)));
             QVERIFY(state.ClockReader);
             QCOMPARE(state.ClockReader->TimeStr(), found->time);
-            QVERIFY2(readExaminee() == found->files,
+            QVERIFY2(TestEnv::filesBelow(examinee(), QDir::System) == found->files,
                      qPrintable(QStringLiteral("round %1, kill after %2 us: the files are not those of version %3")
                                     .arg(round)
                                     .arg(delay)

@@ -11,6 +11,7 @@
 #include "platform/ProcessState.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QtTest>
@@ -125,6 +126,17 @@ QByteArray TestEnv::readFile(const QString &path)
 {
     QFile f(host(path));
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QMap<QString, QByteArray> TestEnv::filesBelow(const QString &hostFolder, QDir::Filters alsoFiles)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(hostFolder, QDir::Files | QDir::Hidden | alsoFiles, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        files.insert(QDir(hostFolder).relativeFilePath(path), readFile(path));
+    }
+    return files;
 }
 
 SmallDisk::SmallDisk(const QString &hostFolder, qint64 bytes) : m_folder(hostFolder)

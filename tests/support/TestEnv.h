@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDir>
+#include <QMap>
 #include <QString>
 #include <QTemporaryDir>
 #include <memory>
@@ -54,6 +56,8 @@ class TestEnv
     static void writeUtf8(const QString &path, const QString &text);
     /// Reads all bytes of a Windows or host path (empty when missing).
     static QByteArray readFile(const QString &path);
+    /// Every file below a host folder (hidden ones too, and those `alsoFiles` adds), by relative path, with its bytes.
+    static QMap<QString, QByteArray> filesBelow(const QString &hostFolder, QDir::Filters alsoFiles = {});
 
   private:
     QTemporaryDir m_dir;
