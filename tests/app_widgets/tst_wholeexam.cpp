@@ -54,6 +54,7 @@ using namespace zelt;
 using namespace zelt::ui;
 
 using testsupport::flushDeletes;
+using testsupport::shownWindow;
 
 namespace
 {
@@ -141,20 +142,6 @@ QByteArray dosText(const QString &text)
     QString crlf = text;
     crlf.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
     return gbk::encode(crlf);
-}
-
-template <typename W> W *shownWindow()
-{
-    W *found = nullptr;
-    for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (auto *hit = qobject_cast<W *>(w); hit && hit->isVisible()) {
-            if (found) {
-                return nullptr; // more than one: the test fails on the null
-            }
-            found = hit;
-        }
-    }
-    return found;
 }
 
 QString textOf(QWidget *w, const char *name)

@@ -1,5 +1,6 @@
 // The build installed into a temporary prefix: its layout, and the installed programs working from a per-user
 // application folder in a temporary home.
+#include "Cli.h"
 #include "TestEnv.h"
 
 #include "paper/Paper.h"
@@ -17,24 +18,9 @@
 namespace
 {
 
-struct Run {
-    int exitCode = -1; ///< -1 when it crashed or did not finish
-    QString out;
-    QString err;
-};
-
-Run run(const QString &program, const QStringList &args, const QProcessEnvironment &env, int timeoutMs = 240000)
+CliRun run(const QString &program, const QStringList &args, const QProcessEnvironment &env, int timeoutMs = 240000)
 {
-    QProcess p;
-    p.setProcessEnvironment(env);
-    p.start(program, args);
-    if (!p.waitForFinished(timeoutMs)) {
-        p.kill();
-        p.waitForFinished();
-        return {};
-    }
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
+    return runProgram(program, args, env, {}, timeoutMs);
 }
 
 QByteArray sha(const QString &path)
@@ -87,7 +73,7 @@ class InstallTest : public QObject
         prefix = tmp.path() + QStringLiteral("/prefix");
         home = tmp.path() + QStringLiteral("/home");
         QVERIFY(QDir().mkpath(home));
-        const Run r =
+        const CliRun r =
             run(QStringLiteral(ZELT_CMAKE_COMMAND),
                 {QStringLiteral("--install"), QStringLiteral(ZELT_BINARY_DIR), QStringLiteral("--prefix"), prefix},
                 QProcessEnvironment::systemEnvironment());
@@ -174,7 +160,7 @@ class InstallTest : public QObject
         e.remove(QStringLiteral("DISPLAY"));
         e.remove(QStringLiteral("WAYLAND_DISPLAY"));
         e.remove(QStringLiteral("QT_QPA_PLATFORM"));
-        const Run r = run(bin(program), {arg}, e, 30000);
+        const CliRun r = run(bin(program), {arg}, e, 30000);
         QCOMPARE(r.exitCode, 0);
         QCOMPARE(r.err, QString());
         for (const QString &text : expected) {
@@ -190,9 +176,9 @@ class InstallTest : public QObject
     // The manual page of zelt-cli gives each command a paragraph of its own and lists every exit status.
     void cliManualPage()
     {
-        const Run r = run(QStringLiteral("gzip"),
-                          {QStringLiteral("-dc"), prefix + QStringLiteral("/share/man/man1/zelt-cli.1.gz")},
-                          QProcessEnvironment::systemEnvironment(), 30000);
+        const CliRun r = run(QStringLiteral("gzip"),
+                             {QStringLiteral("-dc"), prefix + QStringLiteral("/share/man/man1/zelt-cli.1.gz")},
+                             QProcessEnvironment::systemEnvironment(), 30000);
         QCOMPARE(r.exitCode, 0);
         for (const char *command : {"bank pack SOURCE_DIR", "bank verify [", "grade \\fB"}) {
             const QString paragraph = QStringLiteral(".IP\nzelt\\-cli ") + QLatin1String(command);
@@ -209,7 +195,7 @@ class InstallTest : public QObject
     {
         QProcessEnvironment e = userEnv();
         e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        const Run r = run(bin(QStringLiteral("zelt")), {QStringLiteral("--frobnicate")}, e, 30000);
+        const CliRun r = run(bin(QStringLiteral("zelt")), {QStringLiteral("--frobnicate")}, e, 30000);
         QCOMPARE(r.exitCode, 2);
         QVERIFY2(r.err.contains(QStringLiteral("--frobnicate")) && r.err.contains(QStringLiteral("zelt --help")),
                  qPrintable(r.err));
@@ -218,7 +204,7 @@ class InstallTest : public QObject
     // The installed checker verifies the installed bank through the per-user folder it fills on first use.
     void bankVerify()
     {
-        const Run r =
+        const CliRun r =
             run(bin(QStringLiteral("zelt-cli")), {QStringLiteral("bank"), QStringLiteral("verify")}, userEnv());
         QVERIFY2(r.exitCode == 0, qPrintable(r.out + r.err));
         QVERIFY2(r.out.contains(QStringLiteral("TC003")) || r.out.contains(QStringLiteral("3")), qPrintable(r.out));
@@ -248,10 +234,10 @@ class InstallTest : public QObject
                 }
             }
         }
-        const Run r = run(bin(QStringLiteral("zelt-cli")),
-                          {QStringLiteral("grade"), QStringLiteral("--set"), QStringLiteral("3"),
-                           QStringLiteral("--format"), QStringLiteral("csv"), candidate},
-                          userEnv());
+        const CliRun r = run(bin(QStringLiteral("zelt-cli")),
+                             {QStringLiteral("grade"), QStringLiteral("--set"), QStringLiteral("3"),
+                              QStringLiteral("--format"), QStringLiteral("csv"), candidate},
+                             userEnv());
         QVERIFY2(r.exitCode == 0, qPrintable(r.out + r.err));
         QCOMPARE(r.out, QStringLiteral("folder,set,q1,q2,q3,total,status\n") + candidate +
                             QStringLiteral(",3,30,30,0,60,ok\n"));
@@ -268,7 +254,7 @@ class InstallTest : public QObject
         }
         // Set 3's place now holds set 5: the grade of the same candidate changes with the bank.
         copyFile(data() + QStringLiteral("/Resource/TC005.zip"), data() + QStringLiteral("/Resource/TC003.zip"));
-        const Run r =
+        const CliRun r =
             run(bin(QStringLiteral("zelt-cli")),
                 {QStringLiteral("bank"), QStringLiteral("verify"), QStringLiteral("--set"), QStringLiteral("3")},
                 userEnv());

@@ -1,6 +1,7 @@
 #include "Checks.h"
 #include "Clock.h"
 #include "TestEnv.h"
+#include "Windows.h"
 
 #include "app/ExamSession.h"
 #include "paper/BankPacker.h"
@@ -31,6 +32,7 @@
 
 using namespace zelt;
 using testsupport::setClock;
+using testsupport::shownWindow;
 using namespace zelt::ui;
 
 namespace
@@ -66,20 +68,6 @@ class WatchedDialogs : public ScriptedDialogs
     int unqueued = 0;
     std::function<void()> onBox;
 };
-
-template <typename W> W *shownWindow()
-{
-    W *found = nullptr;
-    for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (auto *hit = qobject_cast<W *>(w); hit && hit->isVisible()) {
-            if (found) {
-                return nullptr; // more than one: the test fails on the null
-            }
-            found = hit;
-        }
-    }
-    return found;
-}
 
 void put(const QString &dir, const QString &rel, const QString &text)
 {

@@ -74,6 +74,13 @@ template <typename W> QList<W *> shownWindows()
     return found;
 }
 
+/// The one shown top-level window of type W; nullptr when there is none or more than one (the test fails on it).
+template <typename W> W *shownWindow()
+{
+    const QList<W *> found = shownWindows<W>();
+    return found.size() == 1 ? found.first() : nullptr;
+}
+
 /// Deletes every top-level window of type W (all of them by default), shown or not, then runs the deletions posted.
 template <typename W = QWidget> void deleteWindows()
 {

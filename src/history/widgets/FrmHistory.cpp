@@ -182,6 +182,7 @@ void FrmHistory::fillTotals()
     line->setPointsVisible(totals.size() <= maxMarkedPoints);
     line->setPointLabelsVisible(totals.size() <= maxLabelledPoints);
     line->setPointLabelsFormat(QStringLiteral("@yPoint"));
+    line->setPointLabelsClipping(false); // full marks sit on the plot's top edge; their label stands above it
     line->setColor(accentColor());
     for (const history::TotalAt &t : totals) {
         line->append(static_cast<qreal>(t.handedIn.toMSecsSinceEpoch()), t.total);
