@@ -24,20 +24,7 @@ namespace
 {
 
 using testsupport::questionSet;
-
-std::shared_ptr<TcScoreClss> record(const QString &number, int full, int score, const QStringList &errors,
-                                    const QStringList &answers = {}, const QStringList &keys = {})
-{
-    auto r = std::make_shared<TcScoreClss>();
-    r->setErrorStr(errors);
-    r->setFullScore(100);
-    r->setPrsFullScore(full);
-    r->setPrsScore(score);
-    r->setPrgNumber(number);
-    r->setOriError(answers);
-    r->setPrgDa(keys);
-    return r;
-}
+using testsupport::scoreRecord;
 
 } // namespace
 
@@ -73,14 +60,14 @@ class ResultsTest : public QObject
     // Records of a graded paper: blank 20/30 with one miss, modi 30/30, prog 10/40 with two misses.
     void writeRecords()
     {
-        state->gScoreBlank = record("1", 30, 20, {QStringLiteral("第1处填空错误"), "", ""},
-                                    {"    while (n >= 0)", "s += n % 10;", "return s;"},
-                                    {"    while (n > 0)", "s = s + n % 10;", "return s;"});
+        state->gScoreBlank = scoreRecord("1", 30, 20, {QStringLiteral("第1处填空错误"), "", ""},
+                                         {"    while (n >= 0)", "s += n % 10;", "return s;"},
+                                         {"    while (n > 0)", "s = s + n % 10;", "return s;"});
         state->gScoreBlank->BuildSets(state->BlankSet);
-        state->gScoreModi = record("2", 30, 30, {"", ""}, {"a", "b"}, {"a", "b"});
+        state->gScoreModi = scoreRecord("2", 30, 30, {"", ""}, {"a", "b"}, {"a", "b"});
         state->gScoreModi->BuildSets(state->ModiSet);
-        state->gScoreProg = record("3", 40, 10, {"", QStringLiteral("平均值不正确"), QStringLiteral("最大值不正确")},
-                                   {"a", "b"}, {"a", "b"});
+        state->gScoreProg = scoreRecord(
+            "3", 40, 10, {"", QStringLiteral("平均值不正确"), QStringLiteral("最大值不正确")}, {"a", "b"}, {"a", "b"});
         state->gScoreProg->BuildSets(state->ProgSet);
     }
 
@@ -207,7 +194,7 @@ class ResultsTest : public QObject
         QFETCH(QStringList, answers);
         QFETCH(QStringList, keys);
         QFETCH(QString, text);
-        QCOMPARE(ErrorInformation(*record(number, 30, 0, errors, answers, keys)), text);
+        QCOMPARE(ErrorInformation(*scoreRecord(number, 30, 0, errors, answers, keys)), text);
     }
 
     void paging()

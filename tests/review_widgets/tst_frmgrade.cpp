@@ -34,22 +34,7 @@ namespace
 {
 
 using testsupport::questionSet;
-
-std::shared_ptr<TcScoreClss> record(const QString &number, int full, int score, const QStringList &errors,
-                                    const QStringList &answers, const QStringList &keys,
-                                    const std::shared_ptr<ClsSet> &set)
-{
-    auto r = std::make_shared<TcScoreClss>();
-    r->setErrorStr(errors);
-    r->setFullScore(100);
-    r->setPrsFullScore(full);
-    r->setPrsScore(score);
-    r->setPrgNumber(number);
-    r->setOriError(answers);
-    r->setPrgDa(keys);
-    r->BuildSets(set);
-    return r;
-}
+using testsupport::scoreRecord;
 
 // True when the whole text of the box is selected, from its start.
 bool wholeTextSelected(QTextEdit *box)
@@ -117,11 +102,12 @@ class FrmGradeTest : public QObject
         state().BlankSet = questionSet(temp + "\\blank", answers[0]);
         state().ModiSet = questionSet(temp + "\\modi", answers[1]);
         state().ProgSet = questionSet(temp + "\\prog", answers[2]);
-        state().gScoreBlank = record("1", 30, 20, {QStringLiteral("第1处填空错误"), ""}, {"  while (n >= 0)", "x"},
-                                     {"  while (n > 0)", "x"}, state().BlankSet);
-        state().gScoreModi = record("2", 30, 30, {"", ""}, {"a", "b"}, {"a", "b"}, state().ModiSet);
-        state().gScoreProg = record("3", 40, 10, {"", QStringLiteral("平均值不正确"), QStringLiteral("最大值不正确")},
-                                    {"a", "b"}, {"a", "b"}, state().ProgSet);
+        state().gScoreBlank = scoreRecord("1", 30, 20, {QStringLiteral("第1处填空错误"), ""}, {"  while (n >= 0)", "x"},
+                                          {"  while (n > 0)", "x"}, state().BlankSet);
+        state().gScoreModi = scoreRecord("2", 30, 30, {"", ""}, {"a", "b"}, {"a", "b"}, state().ModiSet);
+        state().gScoreProg =
+            scoreRecord("3", 40, 10, {"", QStringLiteral("平均值不正确"), QStringLiteral("最大值不正确")}, {"a", "b"},
+                        {"a", "b"}, state().ProgSet);
         QDir().mkpath(TestEnv::host(QStringLiteral("C:\\WEXAM\\24010001")));
 
         deskOpened = loginOpened = 0;

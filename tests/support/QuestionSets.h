@@ -1,6 +1,7 @@
 #pragma once
 
 #include "grading/ScoringFile.h"
+#include "grading/TcScoreClss.h"
 #include "paper/QuestionSet.h"
 
 #include <QString>
@@ -26,6 +27,28 @@ inline std::shared_ptr<zelt::ClsSet> questionSet(const QString &folder, const QS
     auto set = std::make_shared<zelt::ClsSet>();
     set->BuildSets(builder);
     return set;
+}
+
+/// The score record of a graded question as the hand-in fills it: question number ("1"-"3"), its full marks and
+/// marks earned, the error text per point, the candidate's and the correct lines, and the set it shows (none by
+/// default).
+inline std::shared_ptr<zelt::TcScoreClss> scoreRecord(const QString &number, int full, int score,
+                                                      const QStringList &errors, const QStringList &answers = {},
+                                                      const QStringList &keys = {},
+                                                      const std::shared_ptr<zelt::ClsSet> &set = nullptr)
+{
+    auto r = std::make_shared<zelt::TcScoreClss>();
+    r->setErrorStr(errors);
+    r->setFullScore(100);
+    r->setPrsFullScore(full);
+    r->setPrsScore(score);
+    r->setPrgNumber(number);
+    r->setOriError(answers);
+    r->setPrgDa(keys);
+    if (set) {
+        r->BuildSets(set);
+    }
+    return r;
 }
 
 /// A scoring point of a fill-in or correction question: rule kind, candidate file, marks, marker, expected
