@@ -266,6 +266,76 @@ ScoringFile readRecords(const QString &scoringFile, GradingContext &context)
 }
 
 // One entry per record, all 0 and empty.
+// The first of the "$"-separated texts of expected that does not occur in text; "" when all occur.
+QString firstMissing(const QString &text, const QString &expected)
+{
+    QString missing;
+    bool found = false;
+    forEachPiece(expected, QStringView(&variantSeparator, 1), [&](QStringView part) {
+        if (!found && !contains(text, part)) {
+            missing = part.toString();
+            found = true;
+        }
+    });
+    return missing;
+}
+
+// The line of the result file that the program wrote for expected: the one non-empty line sharing the longest
+// start with it (a group's lines start with the group's name); when no line or several share that start, the line
+// at the point's place; "" when there is none.
+QString correspondingLine(const QStringList &lines, const QString &expected, qsizetype point)
+{
+    qsizetype best = 0;
+    qsizetype at = -1;
+    bool tied = false;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString &l = lines[i];
+        qsizetype same = 0;
+        while (same < l.size() && same < expected.size() && l[same] == expected[same]) {
+            ++same;
+        }
+        if (same > best) {
+            best = same;
+            at = i;
+            tied = false;
+        } else if (same == best && same > 0) {
+            tied = true;
+        }
+    }
+    return at >= 0 && !tied ? lines[at] : lines.value(point);
+}
+
+// For the feedback on the design question, not for its score: per point the expected text (of a missed point the
+// text it was missed on) and, for a missed point, the line the program wrote in its place.
+void describeProgPoints(GradedQuestion &g, const ScoringFile &file, const QString &resultText,
+                        const QString &gradeBuffer)
+{
+    QString text = resultText;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QStringList lines = text.split(QLatin1Char('\n'));
+    lines.removeAll(QString());
+    const qsizetype n = g.gPointRecords.size();
+    g.gPointKeys = QStringList();
+    g.gPointKeys.resize(n);
+    g.gPointAnswers = QStringList();
+    g.gPointAnswers.resize(n);
+    for (qsizetype i = 0; i < n; ++i) {
+        const QStringList fields = file.fields(i);
+        if (fields.size() < scoring::progFieldCount) {
+            continue;
+        }
+        const QString &expected = fields[scoring::progExpected];
+        const QString missing = firstMissing(gradeBuffer, expected);
+        if (missing.isEmpty()) {
+            g.gPointKeys[i] = expected;
+            continue;
+        }
+        g.gPointKeys[i] = missing;
+        g.gPointAnswers[i] = correspondingLine(lines, missing, i);
+    }
+}
+
 void allocateResults(GradedQuestion &g)
 {
     const qsizetype n = g.gPointRecords.size();
@@ -417,6 +487,7 @@ GradedQuestion GradeProgQuestion(const QString &scoringFile, GradingContext &con
 
     // The result file's lines joined without their ends: its text without any CR or LF.
     QString gradeBuffer;
+    QString resultText; // as read, for the feedback
     ResultFile state = ResultFile::Unreadable;
     continueOnError([&] {
         // An empty name names no file of the examinee folder.
@@ -431,6 +502,7 @@ GradedQuestion GradeProgQuestion(const QString &scoringFile, GradingContext &con
         // Read first; only a file that could not be read is tested for existence (missing or unreadable).
         const bool read = continueOnError([&] {
             gradeBuffer = gradingText(path, context.examineeFolder, Owner::Candidate, context);
+            resultText = gradeBuffer;
             gradeBuffer.remove(QLatin1Char('\r'));
             gradeBuffer.remove(QLatin1Char('\n'));
         });
@@ -456,6 +528,7 @@ GradedQuestion GradeProgQuestion(const QString &scoringFile, GradingContext &con
                 }
             });
         }
+        continueOnError([&] { describeProgPoints(g, file, resultText, gradeBuffer); });
         break;
     case ResultFile::Missing:
         continueOnError([&] {

@@ -22,9 +22,13 @@ struct GradedQuestion {
     QList<qint16> gPointScores;
     /// Per scoring point: empty, or its error text when the point was not earned. One entry per record.
     QStringList gPointErrors;
-    /// The candidate's answer lines exactly as collected (line questions; empty for the design question).
+    /// The candidate's answer lines exactly as collected (line questions). The design question, when its result
+    /// file was read: one per record, for a missed point the line of the result file that stands in place of its
+    /// expected text (the line sharing the longest start with it), "" for an earned point.
     QStringList gPointAnswers;
-    /// The correct lines collected from the answer file (line questions; empty for the design question).
+    /// The correct lines collected from the answer file (line questions). The design question, when its result file
+    /// was read: one per record, the expected text (of a missed point the first of its "$"-separated texts that
+    /// does not occur). Neither list changes a score.
     QStringList gPointKeys;
     /// The records of the scoring-point file.
     QStringList gPointRecords;
@@ -72,8 +76,8 @@ GradedQuestion GradeLineQuestion(const QString &scoringFile, const QString &answ
 GradedQuestion GradeLineQuestion(const QString &scoringFile, const QString &answerFile,
                                  const QString &examineeFolder = fixed::examineeFolder());
 
-/// Grades the write-a-function question from its result file in the examinee folder. Its result has no answer
-/// lines and no keys.
+/// Grades the write-a-function question from its result file in the examinee folder. Its answers and keys (see
+/// GradedQuestion) are empty when the result file could not be read.
 GradedQuestion GradeProgQuestion(const QString &scoringFile, GradingContext &context);
 
 /// The same with a context of its own for examineeFolder.

@@ -1,6 +1,7 @@
 #include "history/PracticeRound.h"
 
 #include "grading/HandIn.h"
+#include "grading/ScoringFile.h"
 #include "grading/ProgramRunner.h"
 #include "grading/TcScoreClss.h"
 #include "history/ExamRecording.h"
@@ -43,6 +44,36 @@ SetOpenedAt openInto(int set, const QString &bankFolder, std::unique_ptr<QTempor
 QString readText(const QString &path)
 {
     return path.isEmpty() ? QString() : review::LoadPlainText(path);
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The first few error messages of a compile, one per line, with their line numbers.
+QString firstErrors(const editor::RunOutcome &run)
+{
+    QStringList lines;
+    for (const editor::Diagnostic &d : run.diagnostics) {
+        if (d.kind != editor::Diagnostic::Kind::Error) {
+            continue;
+        }
+        lines.append(d.line > 0 ? QStringLiteral("第%1行：").arg(d.line) + d.text : d.text);
+        if (lines.size() == 3) {
+            break;
+        }
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+GradeAttempt refused(const QString &reason)
+{
+    GradeAttempt a;
+    a.outcome = GradeAttempt::Outcome::Refused;
+    a.reason = reason;
+    return a;
 }
 
 QString baseName(const QString &path)
@@ -119,7 +150,9 @@ SetOpened PracticeRound::open(bool keepWork)
 void PracticeRound::handOut(bool keepWork)
 {
     const QString folder = workFolder();
-    const bool keep = keepWork && !m_programFile.isEmpty() && !runner::fileIn(folder, m_programFile).isEmpty();
+    const QString kept = m_programFile.isEmpty() ? QString() : runner::fileIn(folder, m_programFile);
+    const bool keep = keepWork && !kept.isEmpty();
+    m_keptWork = false;
     if (!keep) {
         QDir(folder).removeRecursively();
     }
@@ -130,6 +163,7 @@ void PracticeRound::handOut(bool keepWork)
     for (const QString &file : files) {
         const QString name = baseName(file);
         if (keep && name.compare(m_programFile, Qt::CaseInsensitive) == 0) {
+            m_keptWork = fileBytes(kept) != fileBytes(paths::hostPath(file));
             continue; // the candidate's own work
         }
         const QString target = folder + QLatin1Char('/') + name;
@@ -171,6 +205,114 @@ QString PracticeRound::explanation() const
 review::ConstrueView PracticeRound::explanationView() const
 {
     return {m_choice.set, question().Number(), questionText(), explanation()};
+}
+
+bool PracticeRound::runsBeforeGrading() const
+{
+    return isOpen() && !question().gradedByLines;
+}
+
+editor::RunRequest PracticeRound::gradingRun() const
+{
+    return {m_programFile, QString()};
+}
+
+QString PracticeRound::resultFile() const
+{
+    if (!runsBeforeGrading()) {
+        return QString();
+    }
+    try {
+        return scoring::ScoringFile::parse(readText(questionSet()->TestDFD())).resultFile();
+    } catch (const Failure &) {
+        return QString();
+    }
+}
+
+QString PracticeRound::staleResult() const
+{
+    const QString name = resultFile();
+    if (name.isEmpty() || !paths::isContainedRelative(name) || m_programFile.isEmpty()) {
+        return QString();
+    }
+    const QString result = runner::fileIn(workFolder(), name);
+    const QString program = runner::fileIn(workFolder(), m_programFile);
+    if (result.isEmpty() || program.isEmpty()) {
+        return QString();
+    }
+    if (QFileInfo(result).lastModified() >= QFileInfo(program).lastModified()) {
+        return QString();
+    }
+    return QStringLiteral("结果文件%1是程序%2修改以前运行得到的，不能代表现在的程序").arg(name, m_programFile);
+}
+
+GradeAttempt PracticeRound::gradeNow(const Candidate &who) const
+{
+    if (runsBeforeGrading()) {
+        const QString stale = staleResult();
+        if (!stale.isEmpty()) {
+            return refused(stale + QStringLiteral("。请先编译运行程序，再评分。"));
+        }
+    }
+    GradeAttempt a;
+    try {
+        a.result = grade(who);
+        a.outcome = GradeAttempt::Outcome::Graded;
+    } catch (const Failure &e) {
+        a.outcome = GradeAttempt::Outcome::Failed;
+        a.reason = e.description();
+    }
+    return a;
+}
+
+GradeAttempt PracticeRound::gradeAfterRun(const Candidate &who, const editor::RunOutcome &run) const
+{
+    using Stage = editor::RunOutcome::Stage;
+    const QString notGraded = QStringLiteral("本次没有评分，也不记入成绩记录。");
+    switch (run.stage) {
+    case Stage::Ran:
+        break;
+    case Stage::NoFile:
+        return refused(QStringLiteral("无法评分：") + run.summary + QStringLiteral("。\n") + notGraded);
+    case Stage::Failed: {
+        QString text = QStringLiteral("程序编译未通过（") + run.summary + QStringLiteral("），无法运行，") + notGraded;
+        const QString errors = firstErrors(run);
+        if (!errors.isEmpty()) {
+            text += QStringLiteral("\n") + errors;
+        }
+        return refused(text + QStringLiteral("\n请在编辑器中编译运行，改正错误后再评分。"));
+    }
+    case Stage::TimedOut:
+        return refused(QStringLiteral("程序运行超时（是否有死循环，或在等待键盘输入？），没有正常结束，") + notGraded);
+    case Stage::Crashed:
+        return refused(QStringLiteral("程序运行异常结束（") + run.summary + QStringLiteral("），") + notGraded);
+    case Stage::Stopped:
+        return refused(QStringLiteral("程序的运行已停止，") + notGraded);
+    case Stage::NotRun: {
+        // Nothing can be compiled or run here: a result file written after the program's last change (a run in
+        // Turbo C) still stands for it.
+        const QString name = resultFile();
+        const QString stale = staleResult();
+        if (name.isEmpty() || !stale.isEmpty() || runner::fileIn(workFolder(), name).isEmpty()) {
+            return refused(QStringLiteral("本机无法编译运行程序（") + run.summary + QStringLiteral("），") +
+                           notGraded + QStringLiteral("\n在Turbo C中运行程序得到") +
+                           (name.isEmpty() ? QStringLiteral("结果文件") : name) + QStringLiteral("后可以评分。"));
+        }
+        GradeAttempt a = gradeNow(who);
+        if (a.outcome == GradeAttempt::Outcome::Graded) {
+            a.note = QStringLiteral("本机无法编译运行程序，按练习文件夹中的%1评分。").arg(name);
+        }
+        return a;
+    }
+    }
+    // Ran to its end: what it wrote has been put into the working folder. A result file it did not write is left
+    // from an earlier program.
+    const QString stale = staleResult();
+    if (!stale.isEmpty()) {
+        return refused(QStringLiteral("程序运行结束，但没有写出结果文件%1（%2）。").arg(resultFile(), stale) +
+                       notGraded + QStringLiteral("\n请检查程序是否写出了") + resultFile() + QStringLiteral("。"));
+    }
+    return gradeNow(who);
 }
 
 PracticeResult PracticeRound::grade(const Candidate &who) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "desk/CodeService.h"
 #include "grading/TcGrade.h"
 #include "history/HistoryRecords.h"
 #include "history/PracticeChoice.h"
@@ -37,6 +38,20 @@ struct PracticeResult {
     std::shared_ptr<TcScoreClss> record; ///< the question's score record, as the results window reads it
     review::QuestionPage page;           ///< the question's page, as the results window shows it
     ExamRecord attempt;                  ///< what the history records: mode practice, only this question's marks
+};
+
+/// What "评分" came to: graded, refused because the program as it is now cannot be graded (nothing is recorded
+/// then), or grading itself failed.
+struct GradeAttempt {
+    enum class Outcome {
+        Graded,  ///< result holds the attempt
+        Refused, ///< reason says why, in words for the candidate
+        Failed,  ///< grading failed; reason is the failure's description
+    };
+    Outcome outcome = Outcome::Refused;
+    std::optional<PracticeResult> result;
+    QString reason;
+    QString note; ///< Graded: what the candidate should know besides the page ("" mostly)
 };
 
 /// One question opened for practice. The unpack folder (the set in plain text, with its answers) is a temporary
@@ -85,6 +100,30 @@ class PracticeRound
     /// again. False with the reason in error when a file could not be copied.
     bool restart(QString *error = nullptr);
 
+    /// True when the program has to be compiled and run before "评分": the design question is graded from the
+    /// result file its program writes, and the file left by an earlier run may belong to an older program.
+    bool runsBeforeGrading() const;
+    /// The compile-and-run "评分" starts for the design question: the question's program, no typed input.
+    editor::RunRequest gradingRun() const;
+    /// The result file the design question is graded from ("OUT.DAT"); "" for the other questions or when the
+    /// scoring file names none.
+    QString resultFile() const;
+    /// Why the result file in the working folder does not stand for the program as it is now (it is older than the
+    /// program file); "" when it does or when there is none.
+    QString staleResult() const;
+    /// True when the working folder's program is the candidate's own work kept from an earlier round (open() with
+    /// keepWork found it there and it differs from the hand-out).
+    bool keptEarlierWork() const { return m_keptWork; }
+
+    /// "评分" of a question that runs nothing first (see runsBeforeGrading()): grades the working folder; the design
+    /// question is refused when its result file is older than its program.
+    GradeAttempt gradeNow(const Candidate &who) const;
+    /// "评分" of the design question once gradingRun() has ended with run: grades the result file the program
+    /// wrote when it ran to its end; refuses with the reason when it could not be compiled or did not end by
+    /// itself. Where no program can be run here at all, a result file not older than the program (written by a run
+    /// elsewhere, in Turbo C) is graded with a note saying so.
+    GradeAttempt gradeAfterRun(const Candidate &who, const editor::RunOutcome &run) const;
+
     /// Grades just this question against the working folder, as the hand-in grades it. The attempt is dated now
     /// with the seconds since open() or restart(); only this question's marks are set, the total is empty.
     /// Throws Failure when the set cannot be graded.
@@ -101,6 +140,7 @@ class PracticeRound
     QString m_programFile;
     QString m_marker;
     QElapsedTimer m_started;
+    bool m_keptWork = false;
 };
 
 /// The explanation window's texts for question of set, read from a set opened into a temporary folder that is

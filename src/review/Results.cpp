@@ -30,6 +30,31 @@ bool showsFirstErrorOnly(const TcScoreClss &record)
     return q && !q->gradedByLines;
 }
 
+// The text with its character at position marked 「」; past its end an empty 「」 marks what is missing.
+QString markedAt(const QString &text, qsizetype position)
+{
+    if (position >= text.size()) {
+        return text + QStringLiteral("「」");
+    }
+    return text.left(position) + QStringLiteral("「") + text.mid(position, 1) + QStringLiteral("」") +
+           text.mid(position + 1);
+}
+
+// One missed group of the design question: the expected text beside the line the program wrote, the first
+// differing character marked in both.
+QString groupDifference(const QString &expected, const QString &written)
+{
+    QString text = QStringLiteral("应写出的结果：  ");
+    if (written.isEmpty()) {
+        return text + expected + crlf + QStringLiteral("程序写出的是：  （结果文件中没有这一组）") + crlf;
+    }
+    const qsizetype position = differenceAt(expected, written);
+    text += markedAt(expected, position) + crlf;
+    text += QStringLiteral("程序写出的是：  ") + markedAt(written, position) + crlf;
+    text += QStringLiteral("（第%1个字符起不同）").arg(position + 1) + crlf;
+    return text;
+}
+
 QString pageIndicator(int page)
 {
     return QString::number(page) + QStringLiteral("/") + QString::number(questions().size());
@@ -79,6 +104,15 @@ std::optional<qint16> ExamTotal(const ExamState &state)
     return ExamTotal(marks);
 }
 
+qsizetype differenceAt(const QString &expected, const QString &written)
+{
+    qsizetype at = 0;
+    while (at < expected.size() && at < written.size() && expected[at] == written[at]) {
+        ++at;
+    }
+    return at;
+}
+
 QString ErrorInformation(const TcScoreClss &record)
 {
     const QStringList errorTexts = record.ErrorStr();
@@ -89,6 +123,11 @@ QString ErrorInformation(const TcScoreClss &record)
     for (qsizetype i = 0; i < errorTexts.size(); ++i) {
         const QString &error = errorTexts[i];
         if (error.isEmpty()) {
+            continue;
+        }
+        if (firstOnly && !keys.value(i).isEmpty()) {
+            text += error + crlf;
+            text += groupDifference(keys.value(i), answers.value(i));
             continue;
         }
         if (firstOnly) {

@@ -31,9 +31,16 @@ std::optional<qint16> ExamTotal(const ExamState &state);
 
 /// The error information of one question as its page shows it, lines ended by CR LF. For every missed scoring
 /// point of a fill-in or correction question: its error text, "您做的答案是：" with the candidate's line and
-/// "正确的答案是：" with the correct line (a line that was not collected shows as empty). For the design question
-/// only the first non-empty error text, without answer lines. Empty when every point was earned.
+/// "正确的答案是：" with the correct line (a line that was not collected shows as empty). For the design question,
+/// for every missed group whose expected text the record holds (its result file was read): the error text,
+/// "应写出的结果：" with the expected text and "程序写出的是：" with the line the program wrote in its place, the
+/// first differing character marked 「」 in both, and the position ("（第12个字符起不同）"); without such
+/// texts only the first non-empty error text. Empty when every point was earned.
 QString ErrorInformation(const TcScoreClss &record);
+
+/// The position (from 0) of the first character in which written differs from expected; the length of the
+/// shorter one when one starts the other.
+qsizetype differenceAt(const QString &expected, const QString &written);
 
 /// The score record on display (state.gScoreView); an empty record is created when none is assigned.
 TcScoreClss &ViewRecord(ExamState &state);

@@ -54,8 +54,14 @@ void checkResults(const GradedQuestion &g, bool line)
     if (g.gGradeTotal != sum16(g.gPointScores)) {
         fuzzFail("the total is not the sum of the scores");
     }
-    if (!line && (!g.gPointAnswers.isEmpty() || !g.gPointKeys.isEmpty())) {
-        fuzzFail("the design question has answer lines or keys");
+    if (!line && ((!g.gPointAnswers.isEmpty() && g.gPointAnswers.size() != g.gPointRecords.size()) ||
+                  g.gPointKeys.size() != g.gPointAnswers.size())) {
+        fuzzFail("the design question's expected texts and lines are not one per record");
+    }
+    for (qsizetype i = 0; !line && i < g.gPointAnswers.size(); ++i) {
+        if (!g.gPointAnswers[i].isEmpty() && g.gPointErrors[i].isEmpty() && g.gPointScores[i] > 0) {
+            fuzzFail("an earned point of the design question has a line of the program beside it");
+        }
     }
 }
 

@@ -109,9 +109,10 @@ class ScoreTest : public QObject
         QCOMPARE(prog->PrgNumber(), QStringLiteral("3"));
         QCOMPARE(prog->ErrorStr(), (QStringList{"", QStringLiteral("平均值或最大值不正确")}));
         // The design question is graded from its result file: its record carries no answer lines of another
-        // question.
-        QCOMPARE(prog->OriError(), QStringList{});
-        QCOMPARE(prog->PrgDa(), QStringList{});
+        // question, but per point the expected text (of the missed point the part it was missed on) and the line
+        // the program wrote in its place.
+        QCOMPARE(prog->OriError(), (QStringList{"", "avg=3 max=4"}));
+        QCOMPARE(prog->PrgDa(), (QStringList{"sum=15", "max=5"}));
         QCOMPARE(prog->PrgPx(), setRoot + "/prog\\px.txt");
     }
 

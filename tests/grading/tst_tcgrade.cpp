@@ -714,30 +714,34 @@ class TcGradeTest : public QObject
         QTest::addColumn<QString>("result");
         QTest::addColumn<QString>("expected");
         QTest::addColumn<bool>("earned");
+        QTest::addColumn<QString>("key");    // the expected text kept for the feedback
+        QTest::addColumn<QString>("answer"); // the line of the result file shown beside it
         QTest::newRow("joined lines") << "x=1\r\ny=2\r\n"
-                                      << "1y=2" << true;
+                                      << "1y=2" << true << "1y=2" << "";
         QTest::newRow("joined lines, spaced") << "x=1\r\ny=2\r\n"
-                                              << "x=1 y=2" << false;
+                                              << "x=1 y=2" << false << "x=1 y=2" << "x=1";
         QTest::newRow("output broken over lines") << "12345\r\n67890\r\n"
-                                                  << "4567" << true;
+                                                  << "4567" << true << "4567" << "";
         QTest::newRow("LF only") << "123\n456\n"
-                                 << "3456" << true;
+                                 << "3456" << true << "3456" << "";
         QTest::newRow("CR only") << "123\r456\r"
-                                 << "3456" << true;
+                                 << "3456" << true << "3456" << "";
+        QTest::newRow("CR only, missed") << "123\r456\r"
+                                         << "457" << false << "457" << "456";
         QTest::newRow("all parts, any order") << "avg=3\r\nsum=15\r\n"
-                                              << "sum=15$avg=3" << true;
+                                              << "sum=15$avg=3" << true << "sum=15$avg=3" << "";
         QTest::newRow("one part missing") << "sum=15\r\n"
-                                          << "sum=15$avg=3" << false;
+                                          << "sum=15$avg=3" << false << "avg=3" << "sum=15";
         QTest::newRow("first part missing") << "avg=3\r\n"
-                                            << "sum=15$avg=3" << false;
+                                            << "sum=15$avg=3" << false << "sum=15" << "avg=3";
         QTest::newRow("no spaces removed in result") << "x = 1\r\n"
-                                                     << "x=1" << false;
+                                                     << "x=1" << false << "x=1" << "x = 1";
         QTest::newRow("no spaces removed in expected") << "x=1\r\n"
-                                                       << "x = 1" << false;
+                                                       << "x = 1" << false << "x = 1" << "x=1";
         QTest::newRow("case sensitive") << "SUM=1\r\n"
-                                        << "sum=1" << false;
+                                        << "sum=1" << false << "sum=1" << "SUM=1";
         QTest::newRow("empty result file") << ""
-                                           << "x" << false;
+                                           << "x" << false << "x" << "";
     }
 
     void prog()
@@ -746,15 +750,35 @@ class TcGradeTest : public QObject
         QFETCH(QString, result);
         QFETCH(QString, expected);
         QFETCH(bool, earned);
+        QFETCH(QString, key);
+        QFETCH(QString, answer);
         TestEnv::writeGbk(scoringFile, scoringText({progPoint("out.dat", "40", expected, "P1")}));
         writeCandidate("out.dat", result);
         g = GradeProgQuestion(scoringFile);
         QCOMPARE(g.gPointScores, scores({earned ? 40 : 0}));
         QCOMPARE(g.gPointErrors, QStringList{earned ? QString() : QStringLiteral("P1")});
         QCOMPARE(g.gGradeTotal, qint16(earned ? 40 : 0));
-        // The design question has no answer lines and no keys.
-        QCOMPARE(g.gPointAnswers, QStringList{});
-        QCOMPARE(g.gPointKeys, QStringList{});
+        // For the feedback only: the expected text, and for a missed point the line the program wrote instead.
+        QCOMPARE(g.gPointKeys, QStringList{key});
+        QCOMPARE(g.gPointAnswers, QStringList{answer});
+    }
+
+    // Each missed group is shown beside the line the program wrote for that group: the one line that starts most
+    // like it; a group the program wrote nothing for has no line (not another group's).
+    void progFeedbackFindsTheGroupsLine()
+    {
+        TestEnv::writeGbk(scoringFile,
+                          scoringText({progPoint("OUT.DAT", "10", "#1:a1b1;", QStringLiteral("第1组数据结果错误")),
+                                       progPoint("OUT.DAT", "10", "#2:a2c1;", QStringLiteral("第2组数据结果错误")),
+                                       progPoint("OUT.DAT", "10", "#3:a4b4;", QStringLiteral("第3组数据结果错误")),
+                                       progPoint("OUT.DAT", "10", "#4:e1;", QStringLiteral("第4组数据结果错误"))}));
+        // Groups out of order, group 3 wrong, group 4 missing.
+        writeCandidate("OUT.DAT", "#3:a4b5;\r\n\r\n#2:a2c1;\r\n#1:a1b1;\r\n");
+        const GradedQuestion g = GradeProgQuestion(scoringFile);
+        QCOMPARE(g.gPointScores, scores({10, 10, 0, 0}));
+        QCOMPARE(g.gGradeTotal, qint16(20));
+        QCOMPARE(g.gPointKeys, (QStringList{"#1:a1b1;", "#2:a2c1;", "#3:a4b4;", "#4:e1;"}));
+        QCOMPARE(g.gPointAnswers, (QStringList{"", "", "#3:a4b5;", ""}));
     }
 
     void progSeveralPoints()
@@ -771,6 +795,8 @@ class TcGradeTest : public QObject
         QCOMPARE(g.gPointScores, scores({10, 15, 0, 0}));
         QCOMPARE(g.gPointErrors, (QStringList{"", "", QStringLiteral("第3点错误"), ""}));
         QCOMPARE(g.gGradeTotal, qint16(25));
+        QCOMPARE(g.gPointKeys, (QStringList{"a=1", "b=2", "c=3", ""}));
+        QCOMPARE(g.gPointAnswers, (QStringList{"", "", "", ""}));
     }
 
     void progMissingResultFile()
@@ -782,6 +808,8 @@ class TcGradeTest : public QObject
         QCOMPARE(g.gGradeTotal, qint16(0));
         QCOMPARE(g.gPointScores, scores({0, 0}));
         QCOMPARE(g.gPointErrors, (QStringList{QStringLiteral("结果文件out.dat不存在"), ""}));
+        QCOMPARE(g.gPointKeys, QStringList{});
+        QCOMPARE(g.gPointAnswers, QStringList{});
     }
 
     // An empty result-file name names no file in the examinee folder: the result file does not exist.

@@ -2,8 +2,10 @@
 // question with the results window's page text, the attempt as the history records it, and the choice of the next
 // question the notebook still holds.
 #include "Checks.h"
+#include "Programs.h"
 #include "TestEnv.h"
 
+#include "grading/EditorRun.h"
 #include "grading/TcScoreClss.h"
 #include "history/HistoryStore.h"
 #include "history/PracticeRound.h"
@@ -39,9 +41,31 @@ QString normalLines(QString text)
     return text.trimmed();
 }
 
+// The result file the design question of set in the bank expects: its groups' texts, one a line.
+QByteArray expectedResult(const QString &set)
+{
+    QStringList lines;
+    for (const QString &record : sourceText(set + QStringLiteral("/prog/dfd.txt")).trimmed().split(QStringLiteral("###"))) {
+        lines.append(record.split(QStringLiteral("@@@")).value(2));
+    }
+    return lines.join(QStringLiteral("\r\n")).toLatin1() + "\r\n";
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes, const QDateTime &modified = {})
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(bytes), bytes.size());
+    QVERIFY(f.flush());
+    if (modified.isValid()) {
+        QVERIFY(f.setFileTime(modified, QFileDevice::FileModificationTime));
+    }
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(zelt::history::NotebookEntry)
+Q_DECLARE_METATYPE(zelt::editor::RunOutcome::Stage)
 
 class PracticeRoundTest : public QObject
 {
@@ -58,6 +82,14 @@ class PracticeRoundTest : public QObject
         const QString da = round.questionSet()->TestDA().first();
         QFile::remove(round.workFolder() + QLatin1Char('/') + round.programFile());
         QVERIFY(QFile::copy(TestEnv::host(da), round.workFolder() + QLatin1Char('/') + round.programFile()));
+        touch(round.workFolder() + QLatin1Char('/') + round.programFile()); // written now, as the editor saves it
+    }
+
+    static void touch(const QString &path)
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.setFileTime(QDateTime::currentDateTime(), QFileDevice::FileModificationTime));
     }
 
   private Q_SLOTS:
@@ -324,6 +356,204 @@ class PracticeRoundTest : public QObject
         const QList<NotebookEntry> notebook = store.notebook();
         QCOMPARE(notebook.size(), missed.attempt.points.size());
         QVERIFY(!nextUnmastered(notebook));
+    }
+
+    // Only the design question runs its program before grading, with nothing typed for it.
+    void onlyTheDesignQuestionRunsFirst()
+    {
+        for (int question = 1; question <= 3; ++question) {
+            PracticeRound round({1, question}, bankDir, workRoot);
+            QVERIFY(!round.runsBeforeGrading()); // not open yet
+            QVERIFY(round.open().ok());
+            QCOMPARE(round.runsBeforeGrading(), question == 3);
+            QCOMPARE(round.resultFile(), question == 3 ? QStringLiteral("OUT.DAT") : QString());
+        }
+        PracticeRound round({1, 3}, bankDir, workRoot);
+        QVERIFY(round.open().ok());
+        QCOMPARE(round.gradingRun().fileName, QStringLiteral("PROG1.C"));
+        QCOMPARE(round.gradingRun().standardInput, QString());
+    }
+
+    // A result file older than the program stands for an earlier program: never graded, and 评分 says why.
+    void staleResultRefused()
+    {
+        PracticeRound round({1, 3}, bankDir, workRoot);
+        QVERIFY(round.open().ok());
+        const QString out = round.workFolder() + QStringLiteral("/OUT.DAT");
+        touch(round.workFolder() + QStringLiteral("/PROG1.C")); // changed now
+        QCOMPARE(round.staleResult(), QString()); // none there
+        writeBytes(out, expectedResult(QStringLiteral("TC001")), QDateTime::currentDateTime().addSecs(-60));
+        QCOMPARE(round.staleResult(),
+                 QStringLiteral("结果文件OUT.DAT是程序PROG1.C修改以前运行得到的，不能代表现在的程序"));
+        const GradeAttempt a = round.gradeNow({});
+        QCOMPARE(a.outcome, GradeAttempt::Outcome::Refused);
+        QVERIFY(!a.result);
+        QCOMPARE(a.reason, round.staleResult() + QStringLiteral("。请先编译运行程序，再评分。"));
+
+        writeBytes(out, expectedResult(QStringLiteral("TC001"))); // written after the program
+        QCOMPARE(round.staleResult(), QString());
+        const GradeAttempt b = round.gradeNow({});
+        QCOMPARE(b.outcome, GradeAttempt::Outcome::Graded);
+        QCOMPARE(int(b.result->graded.gGradeTotal), 40);
+
+        // The other questions are graded from the candidate's lines: no result file is asked about.
+        PracticeRound blank({1, 1}, bankDir, workRoot);
+        QVERIFY(blank.open().ok());
+        QCOMPARE(blank.gradeNow({}).outcome, GradeAttempt::Outcome::Graded);
+    }
+
+    // What the compile-and-run before 评分 came to decides whether the design question is graded: only a program
+    // that ran to its end (or, where nothing can run here, a result file newer than the program) is.
+    void gradeAfterRun_data()
+    {
+        using Stage = editor::RunOutcome::Stage;
+        QTest::addColumn<Stage>("stage");
+        QTest::addColumn<QString>("summary");
+        QTest::addColumn<int>("resultAge"); // seconds the result file is older than the program; -1: newer; 0: none
+        QTest::addColumn<bool>("graded");
+        QTest::addColumn<QString>("reason"); // graded: the note; refused: the start of the reason
+        QTest::newRow("ran, wrote its result") << Stage::Ran << "" << -1 << true << "";
+        QTest::newRow("ran, wrote none, none there") << Stage::Ran << "" << 0 << true << "";
+        QTest::newRow("ran, wrote none, an old one there")
+            << Stage::Ran << "" << 60 << false << "程序运行结束，但没有写出结果文件OUT.DAT（结果文件OUT.DAT是程序PROG1.C修改以前";
+        QTest::newRow("compile errors") << Stage::Failed << "2 个错误" << -1 << false << "程序编译未通过（2 个错误），无法运行";
+        QTest::newRow("timed out") << Stage::TimedOut << "运行超时" << -1 << false << "程序运行超时";
+        QTest::newRow("crashed") << Stage::Crashed << "段错误" << -1 << false << "程序运行异常结束（段错误）";
+        QTest::newRow("stopped") << Stage::Stopped << "已停止" << -1 << false << "程序的运行已停止";
+        QTest::newRow("no program file") << Stage::NoFile << "找不到程序文件 PROG1.C" << -1 << false
+                                         << "无法评分：找不到程序文件 PROG1.C";
+        QTest::newRow("nothing runs here, newer result") << Stage::NotRun << "没有C编译器" << -1 << true
+                                                         << "本机无法编译运行程序，按练习文件夹中的OUT.DAT评分。";
+        QTest::newRow("nothing runs here, old result")
+            << Stage::NotRun << "没有C编译器" << 60 << false << "本机无法编译运行程序（没有C编译器）";
+        QTest::newRow("nothing runs here, no result")
+            << Stage::NotRun << "没有C编译器" << 0 << false << "本机无法编译运行程序（没有C编译器）";
+    }
+
+    void gradeAfterRun()
+    {
+        QFETCH(editor::RunOutcome::Stage, stage);
+        QFETCH(QString, summary);
+        QFETCH(int, resultAge);
+        QFETCH(bool, graded);
+        QFETCH(QString, reason);
+        PracticeRound round({1, 3}, bankDir, workRoot);
+        QVERIFY(round.open().ok());
+        writeReference(round);
+        if (resultAge != 0) {
+            writeBytes(round.workFolder() + QStringLiteral("/OUT.DAT"), expectedResult(QStringLiteral("TC001")),
+                       QDateTime::currentDateTime().addSecs(resultAge > 0 ? -resultAge : 5));
+        }
+        editor::RunOutcome run;
+        run.stage = stage;
+        run.fileName = QStringLiteral("PROG1.C");
+        run.summary = summary;
+        if (stage == editor::RunOutcome::Stage::Failed) {
+            run.diagnostics = {{12, 5, editor::Diagnostic::Kind::Error, {}, QStringLiteral("expected ';' before '}' token")},
+                               {3, 1, editor::Diagnostic::Kind::Warning, {}, QStringLiteral("unused variable 'k'")}};
+        }
+        const GradeAttempt a = round.gradeAfterRun({QStringLiteral("240100010001"), QStringLiteral("张三")}, run);
+        QCOMPARE(a.outcome, graded ? GradeAttempt::Outcome::Graded : GradeAttempt::Outcome::Refused);
+        QCOMPARE(a.result.has_value(), graded);
+        if (graded) {
+            QCOMPARE(a.note, reason);
+            QCOMPARE(int(a.result->graded.gGradeTotal), resultAge == 0 ? 0 : 40);
+            QCOMPARE(a.result->attempt.prog, std::optional<qint16>(resultAge == 0 ? 0 : 40));
+        } else {
+            QVERIFY2(a.reason.startsWith(reason), qPrintable(a.reason));
+            QVERIFY(a.reason.contains(QStringLiteral("本次没有评分，也不记入成绩记录。")));
+        }
+        if (stage == editor::RunOutcome::Stage::Failed) {
+            // The compiler's errors with their lines, not its warnings.
+            QVERIFY(a.reason.contains(QStringLiteral("第12行：expected ';' before '}' token")));
+            QVERIFY(!a.reason.contains(QStringLiteral("unused variable")));
+        }
+    }
+
+    // The fault a student met: the function fixed but not run again, OUT.DAT still the old program's. 评分 runs the
+    // program as it is now and grades what that run wrote.
+    void fixedProgramGradedNotItsOldResult()
+    {
+        SKIP_UNLESS_PROGRAMS_RUN();
+        PracticeRound round({1, 3}, bankDir, workRoot);
+        QVERIFY(round.open().ok());
+        // The hand-out (an empty function) run once: its OUT.DAT earns nothing.
+        editor::RunOutcome run = editor::runInFolder(round.workFolder(), round.gradingRun(), editor::editorSettings());
+        QCOMPARE(run.stage, editor::RunOutcome::Stage::Ran);
+        QCOMPARE(int(round.gradeAfterRun({}, run).result->graded.gGradeTotal), 0);
+        // A minute later the function is fixed and saved, and not run.
+        QFile out(round.workFolder() + QStringLiteral("/OUT.DAT"));
+        QVERIFY(out.open(QIODevice::ReadWrite));
+        QVERIFY(out.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
+        out.close();
+        writeReference(round);
+        QCOMPARE(round.gradeNow({}).outcome, GradeAttempt::Outcome::Refused);
+
+        run = editor::runInFolder(round.workFolder(), round.gradingRun(), editor::editorSettings());
+        QCOMPARE(run.stage, editor::RunOutcome::Stage::Ran);
+        const GradeAttempt a = round.gradeAfterRun({}, run);
+        QCOMPARE(a.outcome, GradeAttempt::Outcome::Graded);
+        QCOMPARE(int(a.result->graded.gGradeTotal), 40);
+        QVERIFY(a.result->page.errorText.isEmpty());
+    }
+
+    // A missed design group keeps the expected text and the line the program wrote, on the page and in the
+    // attempt's points, which the notebook shows as 正确答案 and 你的答案.
+    void designMissKeepsExpectedAndWritten()
+    {
+        PracticeRound round({1, 3}, bankDir, workRoot);
+        QVERIFY(round.open().ok());
+        QByteArray result = expectedResult(QStringLiteral("TC001"));
+        const QByteArray right = "#3:a4b4c4x2y2z2;";
+        const QByteArray wrong = "#3:a4b4c4x2y2z3;";
+        QVERIFY(result.contains(right));
+        result.replace(right, wrong);
+        writeBytes(round.workFolder() + QStringLiteral("/OUT.DAT"), result, QDateTime::currentDateTime().addSecs(5));
+        const GradeAttempt a = round.gradeNow({});
+        QCOMPARE(a.outcome, GradeAttempt::Outcome::Graded);
+        QCOMPARE(int(a.result->graded.gGradeTotal), 30);
+        QVERIFY2(a.result->page.errorText.contains(
+                     QStringLiteral("第3组数据结果错误\r\n应写出的结果：  #3:a4b4c4x2y2z「2」;\r\n"
+                                    "程序写出的是：  #3:a4b4c4x2y2z「3」;\r\n（第15个字符起不同）\r\n")),
+                 qPrintable(a.result->page.errorText));
+        const QList<PointRecord> &points = a.result->attempt.points;
+        QCOMPARE(points.size(), 4);
+        QVERIFY(!points[2].earned);
+        QCOMPARE(points[2].key, QString::fromLatin1(right));
+        QCOMPARE(points[2].answer, QString::fromLatin1(wrong));
+
+        HistoryStore store(env->root() + QStringLiteral("/history.sqlite"));
+        QVERIFY2(store.open(), qPrintable(store.error()));
+        QVERIFY2(store.record(a.result->attempt) > 0, qPrintable(store.error()));
+        const QList<NotebookEntry> notebook = store.notebook();
+        QCOMPARE(notebook.size(), 1);
+        QCOMPARE(notebook[0].answer, QString::fromLatin1(wrong));
+        QCOMPARE(notebook[0].key, QString::fromLatin1(right));
+    }
+
+    // "再练此题" asks only when the working folder holds the candidate's own program from an earlier round.
+    void earlierWorkFound()
+    {
+        {
+            PracticeRound round({1, 1}, bankDir, workRoot);
+            QVERIFY(round.open().ok());
+            QVERIFY(!round.keptEarlierWork()); // nothing there before
+        }
+        {
+            PracticeRound round({1, 1}, bankDir, workRoot);
+            QVERIFY(round.open().ok());
+            QVERIFY(!round.keptEarlierWork()); // the hand-out as it was handed out
+            TestEnv::writeGbk(round.workFolder() + QStringLiteral("/BLANK1.C"), QStringLiteral("/* 我的 */\r\n"));
+        }
+        PracticeRound round({1, 1}, bankDir, workRoot);
+        QVERIFY(round.open().ok());
+        QVERIFY(round.keptEarlierWork());
+        QVERIFY(round.restart());
+        QVERIFY(!round.keptEarlierWork());
+        TestEnv::writeGbk(round.workFolder() + QStringLiteral("/BLANK1.C"), QStringLiteral("/* 我的 */\r\n"));
+        PracticeRound fresh({1, 1}, bankDir, workRoot);
+        QVERIFY(fresh.open(false).ok());
+        QVERIFY(!fresh.keptEarlierWork());
     }
 
     void explanationOfAnySet()

@@ -8,6 +8,7 @@
 
 #include "app/ExamSession.h"
 #include "desk/widgets/FrmEditor.h"
+#include "grading/EditorRun.h"
 #include "history/widgets/FrmPractice.h"
 #include "paper/BankPacker.h"
 #include "paper/QuestionSet.h"
@@ -20,6 +21,8 @@
 #include "startup/ExamState.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -39,6 +42,36 @@ namespace
 QString lf(QString text)
 {
     return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+// The lines set 1's design question expects in OUT.DAT, one per group.
+QStringList set1Groups()
+{
+    QFile f(QStringLiteral(ZELT_SOURCE_DIR "/bank/TC001/prog/dfd.txt"));
+    if (!f.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    QStringList groups;
+    for (const QString &record : QString::fromUtf8(f.readAll()).trimmed().split(QStringLiteral("###"))) {
+        groups.append(record.split(QStringLiteral("@@@")).value(2));
+    }
+    return groups;
+}
+
+// A program that writes lines into OUT.DAT and nothing else.
+QString writingProgram(const QStringList &lines)
+{
+    QString text = QStringLiteral("#include <stdio.h>\nint main(void)\n{\n    FILE *f = fopen(\"OUT.DAT\", \"w\");\n");
+    for (const QString &line : lines) {
+        text += QStringLiteral("    fputs(\"") + line + QStringLiteral("\\n\", f);\n");
+    }
+    return text + QStringLiteral("    fclose(f);\n    return 0;\n}\n");
+}
+
+// Where a control is in its window.
+QRect placeOf(const QWidget *w)
+{
+    return QRect(w->mapTo(w->window(), QPoint(0, 0)), w->size());
 }
 
 } // namespace
@@ -227,8 +260,207 @@ class PracticeWindowTest : public QObject
         QVERIFY(QFileInfo::exists(w->round()->workFolder() + QStringLiteral("/OUT.DAT")));
         QVERIFY(!QFileInfo::exists(TestEnv::host(fixed::examineeFolder()) + QStringLiteral("/OUT.DAT")));
         QTest::mouseClick(w->cmdGrade, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!w->grading(), 60000);
         QCOMPARE(w->labScore->text(), QStringLiteral("本题分值：40    考生得分：40"));
         QVERIFY(w->txtErrors->toPlainText().isEmpty());
+    }
+
+    // The fault a student met: the function fixed and 评分 pressed without running it again, an OUT.DAT of the old
+    // program in the folder. 评分 compiles and runs the program as it is now (the window stays usable, 评分 waits)
+    // and grades what that run wrote.
+    void designGradeRunsTheProgramAsItIsNow()
+    {
+        SKIP_UNLESS_PROGRAMS_RUN();
+        auto w = newWindow();
+        choose(*w, 3, 1);
+        FrmEditor *editor = w->editor();
+        QSignalSpy ran(editor, &FrmEditor::ran);
+        editor->compileAndRun(); // the hand-out: its function does nothing
+        QVERIFY(ran.wait(60000));
+        const QString out = w->round()->workFolder() + QStringLiteral("/OUT.DAT");
+        QVERIFY(QFileInfo::exists(out));
+        QFile old(out);
+        QVERIFY(old.open(QIODevice::ReadWrite));
+        QVERIFY(old.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
+        old.close();
+        editor->editorOf(QStringLiteral("PROG1.C"))->setText(referenceText(*w)); // fixed, not saved, not run
+
+        QSignalSpy ended(w.get(), &FrmPractice::gradingEnded);
+        QElapsedTimer clock;
+        clock.start();
+        QTest::mouseClick(w->cmdGrade, Qt::LeftButton);
+        QVERIFY(w->grading());
+        QVERIFY(!w->cmdGrade->isEnabled());
+        QVERIFY(!w->cmdRetry->isEnabled());
+        QCOMPARE(w->labScore->text(), QStringLiteral("正在编译运行程序，运行结束后评分……"));
+        QVERIFY(editor->unsavedFiles().isEmpty()); // saved before the run
+        QVERIFY(ended.wait(60000));
+        const qint64 gradeTime = clock.elapsed();
+        QVERIFY(!w->grading());
+        QVERIFY(w->cmdGrade->isEnabled());
+        QCOMPARE(w->labScore->text(), QStringLiteral("本题分值：40    考生得分：40"));
+        QVERIFY(w->txtErrors->toPlainText().isEmpty());
+        QCOMPARE(recorded.size(), 1);
+        QCOMPARE(recorded.first().prog, std::optional<qint16>(40));
+
+        // The student's wait is the compile-and-run itself.
+        clock.restart();
+        editor::runInFolder(w->round()->workFolder(), {QStringLiteral("PROG1.C"), QString()},
+                            editor::editorSettings());
+        qInfo("评分 from click to result: %lld ms; a plain compile-and-run: %lld ms", gradeTime, clock.elapsed());
+    }
+
+    // A program that does not compile is not graded: the candidate is told why, and nothing is recorded.
+    void designGradeRefusedWhenItDoesNotCompile()
+    {
+        SKIP_UNLESS_PROGRAMS_RUN();
+        auto w = newWindow();
+        choose(*w, 3, 1);
+        TestEnv::writeGbk(w->round()->workFolder() + QStringLiteral("/OUT.DAT"), set1Groups().join("\r\n"));
+        w->editor()->editorOf(QStringLiteral("PROG1.C"))->setText(QStringLiteral("int main(void)\n{\n    return 0\n}\n"));
+        env->dialogs().queueAnswer(Dialogs::Answer::Ok);
+        QSignalSpy ended(w.get(), &FrmPractice::gradingEnded);
+        QTest::mouseClick(w->cmdGrade, Qt::LeftButton);
+        QVERIFY(ended.wait(60000));
+        const QString said = env->dialogs().shown.last().text;
+        QVERIFY2(said.startsWith(QStringLiteral("程序编译未通过")), qPrintable(said));
+        QVERIFY2(said.contains(QStringLiteral("第3行：")), qPrintable(said));
+        QVERIFY(said.contains(QStringLiteral("本次没有评分，也不记入成绩记录。")));
+        QVERIFY(recorded.isEmpty());
+        QVERIFY(!w->lastResult());
+        QCOMPARE(w->labScore->text(), QStringLiteral("未评分"));
+        QVERIFY(w->txtErrors->toPlainText().isEmpty());
+        QVERIFY(w->cmdGrade->isEnabled());
+    }
+
+    // A failing group of the design question is shown with the line OUT.DAT should hold beside the line the program
+    // wrote, the first differing character marked; the attempt keeps both for the notebook.
+    void designFeedbackShowsExpectedAndWritten()
+    {
+        SKIP_UNLESS_PROGRAMS_RUN();
+        auto w = newWindow();
+        choose(*w, 3, 1);
+        QStringList lines = set1Groups();
+        QCOMPARE(lines.size(), 4);
+        QCOMPARE(lines[2], QStringLiteral("#3:a4b4c4x2y2z2;"));
+        lines[2] = QStringLiteral("#3:a4b4c4x2y2z3;");
+        w->editor()->editorOf(QStringLiteral("PROG1.C"))->setText(writingProgram(lines));
+        QSignalSpy ended(w.get(), &FrmPractice::gradingEnded);
+        QTest::mouseClick(w->cmdGrade, Qt::LeftButton);
+        QVERIFY(ended.wait(60000));
+        QCOMPARE(w->labScore->text(), QStringLiteral("本题分值：40    考生得分：30"));
+        QCOMPARE(lf(w->txtErrors->toPlainText()).trimmed(),
+                 QStringLiteral("第3组数据结果错误\n应写出的结果：  #3:a4b4c4x2y2z「2」;\n"
+                                "程序写出的是：  #3:a4b4c4x2y2z「3」;\n（第15个字符起不同）"));
+        QCOMPARE(recorded.size(), 1);
+        const PointRecord &missed = recorded.first().points.at(2);
+        QVERIFY(!missed.earned);
+        QCOMPARE(missed.key, QStringLiteral("#3:a4b4c4x2y2z2;"));
+        QCOMPARE(missed.answer, QStringLiteral("#3:a4b4c4x2y2z3;"));
+    }
+
+    // The buttons and the result box stay where they are when the score, the errors and the record line fill in.
+    void layoutStaysPutAsResultsAppear()
+    {
+        PracticeSupport s;
+        s.bankFolder = bankDir;
+        s.workRoot = env->root() + QStringLiteral("/practice");
+        s.record = [](const ExamRecord &) {
+            return QStringLiteral("数据库文件被另一个程序锁定，请关闭其他正在使用成绩记录的程序后再试一次（database is locked）");
+        };
+        FrmPractice w(s);
+        w.resize(900, 600);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.startPractice({1, 1});
+        QApplication::processEvents();
+        const QList<QWidget *> controls{w.cmdEdit, w.cmdGrade, w.cmdRetry, w.cmdConstrue, w.labScore, w.txtErrors,
+                                        w.labRecorded, w.findChild<QGroupBox *>(QStringLiteral("fraResult"))};
+        QList<QRect> before;
+        for (const QWidget *c : controls) {
+            before.append(placeOf(c));
+        }
+        QTest::mouseClick(w.cmdGrade, Qt::LeftButton);
+        QApplication::processEvents();
+        QVERIFY(!w.labScore->text().isEmpty());
+        QVERIFY(!w.txtErrors->toPlainText().isEmpty());
+        QVERIFY(w.labRecorded->text().size() > 40);
+        for (qsizetype i = 0; i < controls.size(); ++i) {
+            QCOMPARE(placeOf(controls[i]), before[i]);
+        }
+    }
+
+    // Leaving practice never drops typed text silently: a file that cannot be saved is named, and the candidate
+    // tries again, gives the changes up or stays.
+    void unsavableWorkKeepsTheWindowOpen()
+    {
+        auto w = newWindow();
+        choose(*w, 1, 1);
+        const QString file = w->round()->workFolder() + QStringLiteral("/BLANK1.C");
+        const QByteArray handOut = TestEnv::readFile(file);
+        const QString typed = referenceText(*w) + QStringLiteral("/* \U0001F600 */\n"); // no GBK form
+        w->editor()->editorOf(QStringLiteral("BLANK1.C"))->setText(typed);
+
+        env->dialogs().queueAnswer(Dialogs::Answer::Cancel);
+        w->close();
+        QVERIFY(w->isVisible());
+        QVERIFY(w->editor());
+        QCOMPARE(w->editor()->editorOf(QStringLiteral("BLANK1.C"))->text(), typed);
+        const ScriptedDialogs::Shown asked = env->dialogs().shown.last();
+        QVERIFY2(asked.text.startsWith(QStringLiteral("以下文件未能保存：\nBLANK1.C：")), qPrintable(asked.text));
+        QCOMPARE(asked.buttons, Dialogs::Buttons::YesNoCancel);
+
+        // Another question: the same question, and staying keeps this one.
+        env->dialogs().queueAnswer(Dialogs::Answer::Cancel);
+        choose(*w, 2, 4);
+        QCOMPARE(w->round()->choice(), (PracticeChoice{1, 1}));
+        QCOMPARE(w->editor()->editorOf(QStringLiteral("BLANK1.C"))->text(), typed);
+
+        // 重试 asks again while the file still cannot be saved; 放弃修改 closes.
+        env->dialogs().queueAnswer(Dialogs::Answer::Yes);
+        env->dialogs().queueAnswer(Dialogs::Answer::No);
+        const qsizetype shown = env->dialogs().shown.size();
+        w->close();
+        QCOMPARE(env->dialogs().shown.size(), shown + 2);
+        QVERIFY(!w->isVisible());
+        QCOMPARE(TestEnv::readFile(file), handOut);
+    }
+
+    // "再练此题" with the program of an earlier round in the working folder asks where to start from.
+    void againAsksWhereToStart()
+    {
+        {
+            auto first = newWindow();
+            choose(*first, 1, 1);
+            first->editor()->editorOf(QStringLiteral("BLANK1.C"))->setText(QStringLiteral("/* 上次的 */\n"));
+            first->close();
+        }
+        auto w = newWindow();
+        env->dialogs().queueAnswer(Dialogs::Answer::Yes);
+        w->startPractice({1, 1});
+        QCOMPARE(env->dialogs().shown.size(), 1);
+        const ScriptedDialogs::Shown asked = env->dialogs().shown.last();
+        QCOMPARE(asked.text, QStringLiteral("练习文件夹中有你上次做这道题时的程序BLANK1.C。\n\n"
+                                            "选“是”接着上次的程序做；\n选“否”从题目原始文件重新开始（上次的程序将被替换）；\n"
+                                            "选“取消”不开始练习。"));
+        QCOMPARE(asked.buttons, Dialogs::Buttons::YesNoCancel);
+        QCOMPARE(lf(w->editor()->editorOf(QStringLiteral("BLANK1.C"))->text()), QStringLiteral("/* 上次的 */\n"));
+
+        // Cancel: the question practised stays as it was.
+        env->dialogs().queueAnswer(Dialogs::Answer::Cancel);
+        w->startPractice({1, 1});
+        QVERIFY(w->round());
+        QCOMPARE(lf(w->editor()->editorOf(QStringLiteral("BLANK1.C"))->text()), QStringLiteral("/* 上次的 */\n"));
+
+        // No: the hand-out; then there is nothing of an earlier round to ask about.
+        env->dialogs().queueAnswer(Dialogs::Answer::No);
+        w->startPractice({1, 1});
+        const QString handOut = gbk::decode(TestEnv::readFile(w->round()->workFolder() + QStringLiteral("/BLANK1.C")));
+        QVERIFY(!handOut.contains(QStringLiteral("上次的")));
+        QCOMPARE(lf(w->editor()->editorOf(QStringLiteral("BLANK1.C"))->text()), lf(handOut));
+        const qsizetype shown = env->dialogs().shown.size();
+        w->startPractice({1, 1});
+        QCOMPARE(env->dialogs().shown.size(), shown);
     }
 
     void recordFailureIsShown()

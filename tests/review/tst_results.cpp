@@ -67,7 +67,8 @@ class ResultsTest : public QObject
         state->gScoreModi = scoreRecord("2", 30, 30, {"", ""}, {"a", "b"}, {"a", "b"});
         state->gScoreModi->BuildSets(state->ModiSet);
         state->gScoreProg = scoreRecord(
-            "3", 40, 10, {"", QStringLiteral("平均值不正确"), QStringLiteral("最大值不正确")}, {"a", "b"}, {"a", "b"});
+            "3", 40, 10, {"", QStringLiteral("平均值不正确"), QStringLiteral("最大值不正确")}, {"", "avg=2", ""},
+            {"sum=15", "avg=3", "max=5"});
         state->gScoreProg->BuildSets(state->ProgSet);
     }
 
@@ -176,8 +177,25 @@ class ResultsTest : public QObject
             << "E1\r\n" + a + "only\r\n" + k + "k1\r\nE2\r\n" + a + "\r\n" + k + "k2\r\n";
         QTest::newRow("no file") << "1" << QStringList{"E1"} << QStringList{} << QStringList{"k1"}
                                  << "E1\r\n" + a + "\r\n" + k + "k1\r\n";
-        QTest::newRow("design: first error only") << "3" << QStringList{"", "E2", "E3"} << QStringList{"a", "b", "c"}
-                                                  << QStringList{"a", "b", "c"} << "E2\r\n";
+        // A design record graded before its expected texts were kept: the first error text only.
+        QTest::newRow("design: first error only") << "3" << QStringList{"", "E2", "E3"} << QStringList{}
+                                                  << QStringList{} << "E2\r\n";
+        const QString want = QStringLiteral("应写出的结果：  ");
+        const QString wrote = QStringLiteral("程序写出的是：  ");
+        QTest::newRow("design: each missed group beside the line written")
+            << "3" << QStringList{"", QStringLiteral("第2组数据结果错误"), QStringLiteral("第4组数据结果错误")}
+            << QStringList{"", "#2:a2c2;", ""} << QStringList{"#1:a1;", "#2:a2c1;", "#4:e1;"}
+            << QStringLiteral("第2组数据结果错误\r\n") + want + QStringLiteral("#2:a2c「1」;\r\n") + wrote +
+                   QStringLiteral("#2:a2c「2」;\r\n（第7个字符起不同）\r\n第4组数据结果错误\r\n") + want +
+                   QStringLiteral("#4:e1;\r\n") + wrote + QStringLiteral("（结果文件中没有这一组）\r\n");
+        QTest::newRow("design: the line written ends early")
+            << "3" << QStringList{"E1"} << QStringList{"#1:a1"} << QStringList{"#1:a1b1;"}
+            << "E1\r\n" + want + QStringLiteral("#1:a1「b」1;\r\n") + wrote +
+                   QStringLiteral("#1:a1「」\r\n（第6个字符起不同）\r\n");
+        QTest::newRow("design: Chinese text, first character differs")
+            << "3" << QStringList{"E1"} << QStringList{QStringLiteral("和=15")} << QStringList{QStringLiteral("积=15")}
+            << "E1\r\n" + want + QStringLiteral("「积」=15\r\n") + wrote +
+                   QStringLiteral("「和」=15\r\n（第1个字符起不同）\r\n");
         QTest::newRow("design: result file missing")
             << "3" << QStringList{QStringLiteral("结果文件OUT.DAT不存在"), ""} << QStringList{} << QStringList{}
             << QStringLiteral("结果文件OUT.DAT不存在\r\n");
@@ -227,7 +245,9 @@ class ResultsTest : public QObject
         QCOMPARE(p.indicator, QStringLiteral("3/3"));
         QCOMPARE(p.fullMarks, QStringLiteral("40"));
         QCOMPARE(p.marks, QStringLiteral("10"));
-        QCOMPARE(p.errorText, QStringLiteral("平均值不正确\r\n"));
+        QCOMPARE(p.errorText, QStringLiteral("平均值不正确\r\n应写出的结果：  avg=「3」\r\n程序写出的是：  avg=「2」\r\n"
+                                             "（第5个字符起不同）\r\n最大值不正确\r\n应写出的结果：  max=5\r\n"
+                                             "程序写出的是：  （结果文件中没有这一组）\r\n"));
         QVERIFY(p.previousEnabled);
         QVERIFY(!p.nextEnabled);
         QCOMPARE(state->gScoreView, state->gScoreProg);

@@ -8,6 +8,7 @@
 #include "review/widgets/frmConstrue.h"
 #include "startup/Questions.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -48,6 +49,15 @@ QTextEdit *readingPane(const char *name, QWidget *parent)
 void tell(const QString &text, Dialogs::Icon icon = Dialogs::Icon::Information)
 {
     dialogs().message(text, kCaption, Dialogs::Buttons::Ok, icon);
+}
+
+// Keeps label at lines lines of its font whatever it holds, so that the controls around it stay in place when a
+// result fills it in.
+void reserveLines(QLabel *label, int lines)
+{
+    const int margins = label->contentsMargins().top() + label->contentsMargins().bottom();
+    label->setFixedHeight(label->fontMetrics().lineSpacing() * lines + margins + 2);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 }
 
 } // namespace
@@ -128,12 +138,14 @@ FrmPractice::FrmPractice(PracticeSupport support, QWidget *parent)
     QFont bold = labScore->font();
     bold.setBold(true);
     labScore->setFont(bold);
+    reserveLines(labScore, 1);
     result->addWidget(labScore);
     txtErrors = readingPane("txtErrors", fraResult);
     result->addWidget(txtErrors, 1);
     labRecorded = new QLabel(fraResult);
     labRecorded->setObjectName(QStringLiteral("labRecorded"));
     labRecorded->setWordWrap(true);
+    reserveLines(labRecorded, 2);
     result->addWidget(labRecorded);
     leftLayout->addWidget(fraResult, 2);
 
@@ -161,7 +173,8 @@ FrmPractice::FrmPractice(PracticeSupport support, QWidget *parent)
 
 FrmPractice::~FrmPractice()
 {
-    closeEditor();
+    stopGrading();
+    closeEditor(false);
 }
 
 FrmEditor *FrmPractice::editor() const
@@ -187,23 +200,60 @@ void FrmPractice::startPractice(history::PracticeChoice choice)
     }
     spnSet->setValue(choice.set);
     optType[static_cast<std::size_t>(choice.question - 1)]->setChecked(true);
-    cmdStart_Click();
+    begin(true);
 }
 
 void FrmPractice::cmdStart_Click()
 {
+    begin(false);
+}
+
+void FrmPractice::begin(bool askForWork)
+{
+    if (m_grading) {
+        return;
+    }
     const history::PracticeChoice choice = chosen();
-    closeEditor();
-    m_round.reset();
-    clearResult();
+    if (!closeEditor(true)) {
+        return;
+    }
     auto round = std::make_unique<history::PracticeRound>(choice, m_support.bankFolder, m_support.workRoot);
     const SetOpened opened = round->open();
     if (!opened.ok()) {
+        stopGrading();
+        m_round.reset();
+        clearResult();
         showRound();
         tell(QStringLiteral("无法打开第%1套题：").arg(choice.set) + opened.description(), Dialogs::Icon::Critical);
         return;
     }
+    if (askForWork && round->keptEarlierWork()) {
+        const Dialogs::Answer answer = dialogs().message(
+            QStringLiteral("练习文件夹中有你上次做这道题时的程序%1。\n\n"
+                           "选“是”接着上次的程序做；\n选“否”从题目原始文件重新开始（上次的程序将被替换）；\n"
+                           "选“取消”不开始练习。")
+                .arg(round->programFile()),
+            kCaption, Dialogs::Buttons::YesNoCancel, Dialogs::Icon::Question);
+        if (answer == Dialogs::Answer::Cancel) {
+            // Back to the question practised before, if any.
+            if (m_round) {
+                spnSet->setValue(m_round->choice().set);
+                optType[static_cast<std::size_t>(m_round->choice().question - 1)]->setChecked(true);
+                cmdEdit_Click();
+            }
+            return;
+        }
+        QString error;
+        if (answer == Dialogs::Answer::No && !round->restart(&error)) {
+            tell(QStringLiteral("无法重新准备题目文件：") + error, Dialogs::Icon::Critical);
+            return;
+        }
+    }
+    stopGrading();
+    clearResult();
     m_round = std::move(round);
+    m_gradeRun = new editor::EditorRun(m_round->workFolder(), {}, editor::editorSettings(), this);
+    connect(m_gradeRun, &editor::CodeService::finished, this, &FrmPractice::gradingRunEnded);
     showRound();
     cmdEdit_Click();
 }
@@ -246,7 +296,7 @@ void FrmPractice::cmdEdit_Click()
 
 void FrmPractice::cmdGrade_Click()
 {
-    if (!m_round) {
+    if (!m_round || m_grading) {
         return;
     }
     if (m_editor) {
@@ -256,24 +306,85 @@ void FrmPractice::cmdGrade_Click()
                  Dialogs::Icon::Exclamation);
         }
     }
-    try {
-        m_result = m_round->grade(m_support.candidate);
-    } catch (const Failure &e) {
-        tell(QStringLiteral("评分失败：") + e.description(), Dialogs::Icon::Critical);
+    if (!m_round->runsBeforeGrading()) {
+        showAttempt(m_round->gradeNow(m_support.candidate));
         return;
     }
+    // The design question is graded from what its program writes: compiled and run as it is now, then graded.
+    if (!m_gradeRun->start(m_round->gradingRun())) {
+        return;
+    }
+    setGrading(true);
+}
+
+void FrmPractice::gradingRunEnded(const editor::RunOutcome &outcome)
+{
+    setGrading(false);
+    if (m_round) {
+        showAttempt(m_round->gradeAfterRun(m_support.candidate, outcome));
+    }
+}
+
+void FrmPractice::showAttempt(const history::GradeAttempt &attempt)
+{
+    switch (attempt.outcome) {
+    case history::GradeAttempt::Outcome::Failed:
+        tell(QStringLiteral("评分失败：") + attempt.reason, Dialogs::Icon::Critical);
+        Q_EMIT gradingEnded();
+        return;
+    case history::GradeAttempt::Outcome::Refused:
+        labScore->setText(QStringLiteral("未评分"));
+        txtErrors->clear();
+        labRecorded->clear();
+        tell(attempt.reason, Dialogs::Icon::Exclamation);
+        Q_EMIT gradingEnded();
+        return;
+    case history::GradeAttempt::Outcome::Graded:
+        break;
+    }
+    m_result = attempt.result;
     const review::QuestionPage &page = m_result->page;
     labScore->setText(QStringLiteral("本题分值：%1    考生得分：%2").arg(page.fullMarks, page.marks));
     showForReading(txtErrors, page.errorText);
     const QString problem = m_support.record ? m_support.record(m_result->attempt) : QStringLiteral("没有成绩记录");
-    labRecorded->setText(problem.isEmpty() ? QStringLiteral("本次练习已记入成绩记录。")
-                                           : QStringLiteral("本次练习未能记入成绩记录：") + problem);
+    QString recorded = problem.isEmpty() ? QStringLiteral("本次练习已记入成绩记录。")
+                                         : QStringLiteral("本次练习未能记入成绩记录：") + problem;
+    if (!attempt.note.isEmpty()) {
+        recorded = attempt.note + recorded;
+    }
+    labRecorded->setText(recorded);
     Q_EMIT attemptGraded(m_result->attempt);
+    Q_EMIT gradingEnded();
+}
+
+void FrmPractice::setGrading(bool grading)
+{
+    m_grading = grading;
+    for (QPushButton *b : {cmdGrade, cmdRetry, cmdStart, cmdNextUnmastered}) {
+        b->setEnabled(!grading && (m_round != nullptr || b == cmdStart || b == cmdNextUnmastered));
+    }
+    if (grading) {
+        labScore->setText(QStringLiteral("正在编译运行程序，运行结束后评分……"));
+        txtErrors->clear();
+        labRecorded->clear();
+        QApplication::setOverrideCursor(Qt::BusyCursor);
+    } else {
+        QApplication::restoreOverrideCursor();
+    }
+}
+
+void FrmPractice::stopGrading()
+{
+    if (m_grading) {
+        setGrading(false);
+    }
+    delete m_gradeRun; // stops a run going on and waits for its end; its result is not wanted any more
+    m_gradeRun = nullptr;
 }
 
 void FrmPractice::cmdRetry_Click()
 {
-    if (!m_round) {
+    if (!m_round || m_grading) {
         return;
     }
     if (dialogs().message(QStringLiteral("再做一次将用原始的题目文件替换你的程序，确定吗？"), kCaption,
@@ -304,7 +415,11 @@ void FrmPractice::cmdConstrue_Click()
 
 void FrmPractice::closeEvent(QCloseEvent *event)
 {
-    closeEditor();
+    if (!closeEditor(true)) {
+        event->ignore();
+        return;
+    }
+    stopGrading();
     event->accept();
     Q_EMIT closed();
 }
@@ -336,13 +451,30 @@ void FrmPractice::clearResult()
     labRecorded->clear();
 }
 
-void FrmPractice::closeEditor()
+bool FrmPractice::closeEditor(bool mayStay)
 {
-    if (m_editor) {
-        m_editor->saveAllQuietly(); // the working folder keeps the program for a later round
-        m_editor->closeQuietly();
-        m_editor = nullptr;
+    if (!m_editor) {
+        return true;
     }
+    // The working folder keeps the program for a later round.
+    for (QStringList failed = m_editor->saveAllQuietly(); !failed.isEmpty() && mayStay;
+         failed = m_editor->saveAllQuietly()) {
+        m_editor->show();
+        const Dialogs::Answer answer =
+            dialogs().message(QStringLiteral("以下文件未能保存：\n") + failed.join(QLatin1Char('\n')) +
+                                  QStringLiteral("\n\n选“是”再试一次保存；\n选“否”放弃这些修改；\n"
+                                                 "选“取消”回到练习，修改仍在编辑器中。"),
+                              kCaption, Dialogs::Buttons::YesNoCancel, Dialogs::Icon::Exclamation);
+        if (answer == Dialogs::Answer::No || dialogs().interrupted()) {
+            break; // given up, or the program is ending and nobody can answer
+        }
+        if (answer == Dialogs::Answer::Cancel) {
+            return false;
+        }
+    }
+    m_editor->closeQuietly();
+    m_editor = nullptr;
+    return true;
 }
 
 void showExplanation(QWidget *parent, int set, int question, const QString &bankFolder)

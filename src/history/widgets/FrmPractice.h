@@ -15,6 +15,12 @@ class QRadioButton;
 class QSpinBox;
 class QTextEdit;
 
+namespace zelt::editor
+{
+class EditorRun;
+struct RunOutcome;
+} // namespace zelt::editor
+
 namespace zelt::ui
 {
 
@@ -44,7 +50,9 @@ class FrmPractice : public QWidget
     explicit FrmPractice(PracticeSupport support, QWidget *parent = nullptr);
     ~FrmPractice() override;
 
-    /// Chooses set and question and starts practising it ("开始练习").
+    /// Chooses set and question and starts practising it ("开始练习"; "再练此题" of the notebook). When the working
+    /// folder holds the candidate's program from an earlier round, asks whether to go on with it or to start from
+    /// the hand-out.
     void startPractice(history::PracticeChoice choice);
     /// The question being practised, while a round is open.
     const history::PracticeRound *round() const { return m_round.get(); }
@@ -52,6 +60,8 @@ class FrmPractice : public QWidget
     FrmEditor *editor() const;
     /// The result of the latest graded attempt.
     const std::optional<history::PracticeResult> &lastResult() const { return m_result; }
+    /// True while "评分" compiles and runs the design question's program.
+    bool grading() const { return m_grading; }
 
     /// optType[0..2]: 程序填空, 程序修改, 程序设计 (objectNames "optType_0" …).
     std::array<QRadioButton *, 3> optType{};
@@ -71,6 +81,8 @@ class FrmPractice : public QWidget
   Q_SIGNALS:
     /// An attempt was graded (and recorded when the history could take it).
     void attemptGraded(const zelt::history::ExamRecord &attempt);
+    /// "评分" has ended: graded, refused or failed.
+    void gradingEnded();
     /// The window closed.
     void closed();
 
@@ -79,7 +91,8 @@ class FrmPractice : public QWidget
     void cmdNextUnmastered_Click();
     /// Opens the editor on the question's program, or brings it forward.
     void cmdEdit_Click();
-    /// Saves the editor's changes, grades the question and shows its results page.
+    /// Saves the editor's changes, grades the question and shows its results page. The design question's program is
+    /// compiled and run first (the window stays usable meanwhile; "评分" waits for the run's end).
     void cmdGrade_Click();
     void cmdRetry_Click();
     void cmdConstrue_Click();
@@ -91,8 +104,16 @@ class FrmPractice : public QWidget
     history::PracticeChoice chosen() const;
     void showRound();
     void clearResult();
-    /// Saves the editor's changes into the working folder and closes it.
-    void closeEditor();
+    /// Opens the chosen question; with askForWork, asks whether to go on with an earlier round's program.
+    void begin(bool askForWork);
+    /// Saves the editor's changes into the working folder and closes it. A file that cannot be saved is named, and
+    /// the candidate chooses to try again, to give up the changes or (with mayStay) to stay: false then, and the
+    /// editor stays open.
+    bool closeEditor(bool mayStay);
+    void gradingRunEnded(const editor::RunOutcome &outcome);
+    void showAttempt(const history::GradeAttempt &attempt);
+    void setGrading(bool grading);
+    void stopGrading();
 
     PracticeSupport m_support;
     std::unique_ptr<history::PracticeRound> m_round;
@@ -100,6 +121,8 @@ class FrmPractice : public QWidget
     QLabel *m_editorHint = nullptr;
     QPointer<FrmEditor> m_editor;
     std::optional<history::PracticeResult> m_result;
+    editor::EditorRun *m_gradeRun = nullptr; ///< the compile-and-run of "评分", one per round
+    bool m_grading = false;
 };
 
 /// The explanation window for question (1..3) of set, opened modal on parent; a message when the set cannot be
