@@ -1,8 +1,8 @@
 #include "history/PracticeRound.h"
 
 #include "grading/HandIn.h"
-#include "grading/ScoringFile.h"
 #include "grading/ProgramRunner.h"
+#include "grading/ScoringFile.h"
 #include "grading/TcScoreClss.h"
 #include "history/ExamRecording.h"
 #include "paper/QuestionSet.h"
@@ -294,8 +294,8 @@ GradeAttempt PracticeRound::gradeAfterRun(const Candidate &who, const editor::Ru
         const QString name = resultFile();
         const QString stale = staleResult();
         if (name.isEmpty() || !stale.isEmpty() || runner::fileIn(workFolder(), name).isEmpty()) {
-            return refused(QStringLiteral("本机无法编译运行程序（") + run.summary + QStringLiteral("），") +
-                           notGraded + QStringLiteral("\n在Turbo C中运行程序得到") +
+            return refused(QStringLiteral("本机无法编译运行程序（") + run.summary + QStringLiteral("），") + notGraded +
+                           QStringLiteral("\n在Turbo C中运行程序得到") +
                            (name.isEmpty() ? QStringLiteral("结果文件") : name) + QStringLiteral("后可以评分。"));
         }
         GradeAttempt a = gradeNow(who);

@@ -717,31 +717,44 @@ class TcGradeTest : public QObject
         QTest::addColumn<QString>("key");    // the expected text kept for the feedback
         QTest::addColumn<QString>("answer"); // the line of the result file shown beside it
         QTest::newRow("joined lines") << "x=1\r\ny=2\r\n"
-                                      << "1y=2" << true << "1y=2" << "";
+                                      << "1y=2" << true << "1y=2"
+                                      << "";
         QTest::newRow("joined lines, spaced") << "x=1\r\ny=2\r\n"
-                                              << "x=1 y=2" << false << "x=1 y=2" << "x=1";
+                                              << "x=1 y=2" << false << "x=1 y=2"
+                                              << "x=1";
         QTest::newRow("output broken over lines") << "12345\r\n67890\r\n"
-                                                  << "4567" << true << "4567" << "";
+                                                  << "4567" << true << "4567"
+                                                  << "";
         QTest::newRow("LF only") << "123\n456\n"
-                                 << "3456" << true << "3456" << "";
+                                 << "3456" << true << "3456"
+                                 << "";
         QTest::newRow("CR only") << "123\r456\r"
-                                 << "3456" << true << "3456" << "";
+                                 << "3456" << true << "3456"
+                                 << "";
         QTest::newRow("CR only, missed") << "123\r456\r"
-                                         << "457" << false << "457" << "456";
+                                         << "457" << false << "457"
+                                         << "456";
         QTest::newRow("all parts, any order") << "avg=3\r\nsum=15\r\n"
-                                              << "sum=15$avg=3" << true << "sum=15$avg=3" << "";
+                                              << "sum=15$avg=3" << true << "sum=15$avg=3"
+                                              << "";
         QTest::newRow("one part missing") << "sum=15\r\n"
-                                          << "sum=15$avg=3" << false << "avg=3" << "sum=15";
+                                          << "sum=15$avg=3" << false << "avg=3"
+                                          << "sum=15";
         QTest::newRow("first part missing") << "avg=3\r\n"
-                                            << "sum=15$avg=3" << false << "sum=15" << "avg=3";
+                                            << "sum=15$avg=3" << false << "sum=15"
+                                            << "avg=3";
         QTest::newRow("no spaces removed in result") << "x = 1\r\n"
-                                                     << "x=1" << false << "x=1" << "x = 1";
+                                                     << "x=1" << false << "x=1"
+                                                     << "x = 1";
         QTest::newRow("no spaces removed in expected") << "x=1\r\n"
-                                                       << "x = 1" << false << "x = 1" << "x=1";
+                                                       << "x = 1" << false << "x = 1"
+                                                       << "x=1";
         QTest::newRow("case sensitive") << "SUM=1\r\n"
-                                        << "sum=1" << false << "sum=1" << "SUM=1";
+                                        << "sum=1" << false << "sum=1"
+                                        << "SUM=1";
         QTest::newRow("empty result file") << ""
-                                           << "x" << false << "x" << "";
+                                           << "x" << false << "x"
+                                           << "";
     }
 
     void prog()

@@ -45,7 +45,8 @@ QString normalLines(QString text)
 QByteArray expectedResult(const QString &set)
 {
     QStringList lines;
-    for (const QString &record : sourceText(set + QStringLiteral("/prog/dfd.txt")).trimmed().split(QStringLiteral("###"))) {
+    for (const QString &record :
+         sourceText(set + QStringLiteral("/prog/dfd.txt")).trimmed().split(QStringLiteral("###"))) {
         lines.append(record.split(QStringLiteral("@@@")).value(2));
     }
     return lines.join(QStringLiteral("\r\n")).toLatin1() + "\r\n";
@@ -381,7 +382,7 @@ class PracticeRoundTest : public QObject
         QVERIFY(round.open().ok());
         const QString out = round.workFolder() + QStringLiteral("/OUT.DAT");
         touch(round.workFolder() + QStringLiteral("/PROG1.C")); // changed now
-        QCOMPARE(round.staleResult(), QString()); // none there
+        QCOMPARE(round.staleResult(), QString());               // none there
         writeBytes(out, expectedResult(QStringLiteral("TC001")), QDateTime::currentDateTime().addSecs(-60));
         QCOMPARE(round.staleResult(),
                  QStringLiteral("结果文件OUT.DAT是程序PROG1.C修改以前运行得到的，不能代表现在的程序"));
@@ -415,15 +416,17 @@ class PracticeRoundTest : public QObject
         QTest::newRow("ran, wrote its result") << Stage::Ran << "" << -1 << true << "";
         QTest::newRow("ran, wrote none, none there") << Stage::Ran << "" << 0 << true << "";
         QTest::newRow("ran, wrote none, an old one there")
-            << Stage::Ran << "" << 60 << false << "程序运行结束，但没有写出结果文件OUT.DAT（结果文件OUT.DAT是程序PROG1.C修改以前";
-        QTest::newRow("compile errors") << Stage::Failed << "2 个错误" << -1 << false << "程序编译未通过（2 个错误），无法运行";
+            << Stage::Ran << "" << 60 << false
+            << "程序运行结束，但没有写出结果文件OUT.DAT（结果文件OUT.DAT是程序PROG1.C修改以前";
+        QTest::newRow("compile errors") << Stage::Failed << "2 个错误" << -1 << false
+                                        << "程序编译未通过（2 个错误），无法运行";
         QTest::newRow("timed out") << Stage::TimedOut << "运行超时" << -1 << false << "程序运行超时";
         QTest::newRow("crashed") << Stage::Crashed << "段错误" << -1 << false << "程序运行异常结束（段错误）";
         QTest::newRow("stopped") << Stage::Stopped << "已停止" << -1 << false << "程序的运行已停止";
         QTest::newRow("no program file") << Stage::NoFile << "找不到程序文件 PROG1.C" << -1 << false
                                          << "无法评分：找不到程序文件 PROG1.C";
-        QTest::newRow("nothing runs here, newer result") << Stage::NotRun << "没有C编译器" << -1 << true
-                                                         << "本机无法编译运行程序，按练习文件夹中的OUT.DAT评分。";
+        QTest::newRow("nothing runs here, newer result")
+            << Stage::NotRun << "没有C编译器" << -1 << true << "本机无法编译运行程序，按练习文件夹中的OUT.DAT评分。";
         QTest::newRow("nothing runs here, old result")
             << Stage::NotRun << "没有C编译器" << 60 << false << "本机无法编译运行程序（没有C编译器）";
         QTest::newRow("nothing runs here, no result")
@@ -449,8 +452,9 @@ class PracticeRoundTest : public QObject
         run.fileName = QStringLiteral("PROG1.C");
         run.summary = summary;
         if (stage == editor::RunOutcome::Stage::Failed) {
-            run.diagnostics = {{12, 5, editor::Diagnostic::Kind::Error, {}, QStringLiteral("expected ';' before '}' token")},
-                               {3, 1, editor::Diagnostic::Kind::Warning, {}, QStringLiteral("unused variable 'k'")}};
+            run.diagnostics = {
+                {12, 5, editor::Diagnostic::Kind::Error, {}, QStringLiteral("expected ';' before '}' token")},
+                {3, 1, editor::Diagnostic::Kind::Warning, {}, QStringLiteral("unused variable 'k'")}};
         }
         const GradeAttempt a = round.gradeAfterRun({QStringLiteral("240100010001"), QStringLiteral("张三")}, run);
         QCOMPARE(a.outcome, graded ? GradeAttempt::Outcome::Graded : GradeAttempt::Outcome::Refused);

@@ -305,8 +305,7 @@ class PracticeWindowTest : public QObject
 
         // The student's wait is the compile-and-run itself.
         clock.restart();
-        editor::runInFolder(w->round()->workFolder(), {QStringLiteral("PROG1.C"), QString()},
-                            editor::editorSettings());
+        editor::runInFolder(w->round()->workFolder(), {QStringLiteral("PROG1.C"), QString()}, editor::editorSettings());
         qInfo("评分 from click to result: %lld ms; a plain compile-and-run: %lld ms", gradeTime, clock.elapsed());
     }
 
@@ -317,7 +316,9 @@ class PracticeWindowTest : public QObject
         auto w = newWindow();
         choose(*w, 3, 1);
         TestEnv::writeGbk(w->round()->workFolder() + QStringLiteral("/OUT.DAT"), set1Groups().join("\r\n"));
-        w->editor()->editorOf(QStringLiteral("PROG1.C"))->setText(QStringLiteral("int main(void)\n{\n    return 0\n}\n"));
+        w->editor()
+            ->editorOf(QStringLiteral("PROG1.C"))
+            ->setText(QStringLiteral("int main(void)\n{\n    return 0\n}\n"));
         env->dialogs().queueAnswer(Dialogs::Answer::Ok);
         QSignalSpy ended(w.get(), &FrmPractice::gradingEnded);
         QTest::mouseClick(w->cmdGrade, Qt::LeftButton);
@@ -366,22 +367,31 @@ class PracticeWindowTest : public QObject
         s.bankFolder = bankDir;
         s.workRoot = env->root() + QStringLiteral("/practice");
         s.record = [](const ExamRecord &) {
-            return QStringLiteral("数据库文件被另一个程序锁定，请关闭其他正在使用成绩记录的程序后再试一次（database is locked）");
+            return QStringLiteral(
+                "数据库文件被另一个程序锁定，请关闭其他正在使用成绩记录的程序后再试一次（database is locked）");
         };
         FrmPractice w(s);
         w.resize(900, 600);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         w.startPractice({1, 1});
-        QApplication::processEvents();
-        const QList<QWidget *> controls{w.cmdEdit, w.cmdGrade, w.cmdRetry, w.cmdConstrue, w.labScore, w.txtErrors,
-                                        w.labRecorded, w.findChild<QGroupBox *>(QStringLiteral("fraResult"))};
+        QTest::qWait(200); // laid out with the editor beside
+        const QList<QWidget *> controls{w.cmdEdit,
+                                        w.cmdGrade,
+                                        w.cmdRetry,
+                                        w.cmdConstrue,
+                                        w.labScore,
+                                        w.txtErrors,
+                                        w.labRecorded,
+                                        w.findChild<QGroupBox *>(QStringLiteral("fraResult")),
+                                        w.findChild<QGroupBox *>(QStringLiteral("fraQuestion")),
+                                        w.RichTM};
         QList<QRect> before;
         for (const QWidget *c : controls) {
             before.append(placeOf(c));
         }
         QTest::mouseClick(w.cmdGrade, Qt::LeftButton);
-        QApplication::processEvents();
+        QTest::qWait(200);
         QVERIFY(!w.labScore->text().isEmpty());
         QVERIFY(!w.txtErrors->toPlainText().isEmpty());
         QVERIFY(w.labRecorded->text().size() > 40);
@@ -440,9 +450,10 @@ class PracticeWindowTest : public QObject
         w->startPractice({1, 1});
         QCOMPARE(env->dialogs().shown.size(), 1);
         const ScriptedDialogs::Shown asked = env->dialogs().shown.last();
-        QCOMPARE(asked.text, QStringLiteral("练习文件夹中有你上次做这道题时的程序BLANK1.C。\n\n"
-                                            "选“是”接着上次的程序做；\n选“否”从题目原始文件重新开始（上次的程序将被替换）；\n"
-                                            "选“取消”不开始练习。"));
+        QCOMPARE(asked.text,
+                 QStringLiteral("练习文件夹中有你上次做这道题时的程序BLANK1.C。\n\n"
+                                "选“是”接着上次的程序做；\n选“否”从题目原始文件重新开始（上次的程序将被替换）；\n"
+                                "选“取消”不开始练习。"));
         QCOMPARE(asked.buttons, Dialogs::Buttons::YesNoCancel);
         QCOMPARE(lf(w->editor()->editorOf(QStringLiteral("BLANK1.C"))->text()), QStringLiteral("/* 上次的 */\n"));
 

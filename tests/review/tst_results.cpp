@@ -66,9 +66,9 @@ class ResultsTest : public QObject
         state->gScoreBlank->BuildSets(state->BlankSet);
         state->gScoreModi = scoreRecord("2", 30, 30, {"", ""}, {"a", "b"}, {"a", "b"});
         state->gScoreModi->BuildSets(state->ModiSet);
-        state->gScoreProg = scoreRecord(
-            "3", 40, 10, {"", QStringLiteral("平均值不正确"), QStringLiteral("最大值不正确")}, {"", "avg=2", ""},
-            {"sum=15", "avg=3", "max=5"});
+        state->gScoreProg =
+            scoreRecord("3", 40, 10, {"", QStringLiteral("平均值不正确"), QStringLiteral("最大值不正确")},
+                        {"", "avg=2", ""}, {"sum=15", "avg=3", "max=5"});
         state->gScoreProg->BuildSets(state->ProgSet);
     }
 
@@ -178,8 +178,8 @@ class ResultsTest : public QObject
         QTest::newRow("no file") << "1" << QStringList{"E1"} << QStringList{} << QStringList{"k1"}
                                  << "E1\r\n" + a + "\r\n" + k + "k1\r\n";
         // A design record graded before its expected texts were kept: the first error text only.
-        QTest::newRow("design: first error only") << "3" << QStringList{"", "E2", "E3"} << QStringList{}
-                                                  << QStringList{} << "E2\r\n";
+        QTest::newRow("design: first error only")
+            << "3" << QStringList{"", "E2", "E3"} << QStringList{} << QStringList{} << "E2\r\n";
         const QString want = QStringLiteral("应写出的结果：  ");
         const QString wrote = QStringLiteral("程序写出的是：  ");
         QTest::newRow("design: each missed group beside the line written")
@@ -245,9 +245,10 @@ class ResultsTest : public QObject
         QCOMPARE(p.indicator, QStringLiteral("3/3"));
         QCOMPARE(p.fullMarks, QStringLiteral("40"));
         QCOMPARE(p.marks, QStringLiteral("10"));
-        QCOMPARE(p.errorText, QStringLiteral("平均值不正确\r\n应写出的结果：  avg=「3」\r\n程序写出的是：  avg=「2」\r\n"
-                                             "（第5个字符起不同）\r\n最大值不正确\r\n应写出的结果：  max=5\r\n"
-                                             "程序写出的是：  （结果文件中没有这一组）\r\n"));
+        QCOMPARE(p.errorText,
+                 QStringLiteral("平均值不正确\r\n应写出的结果：  avg=「3」\r\n程序写出的是：  avg=「2」\r\n"
+                                "（第5个字符起不同）\r\n最大值不正确\r\n应写出的结果：  max=5\r\n"
+                                "程序写出的是：  （结果文件中没有这一组）\r\n"));
         QVERIFY(p.previousEnabled);
         QVERIFY(!p.nextEnabled);
         QCOMPARE(state->gScoreView, state->gScoreProg);

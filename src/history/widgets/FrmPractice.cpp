@@ -51,6 +51,15 @@ void tell(const QString &text, Dialogs::Icon icon = Dialogs::Icon::Information)
     dialogs().message(text, kCaption, Dialogs::Buttons::Ok, icon);
 }
 
+// A label that wraps its text within the lines reserved for it (reserveLines()) and never asks its layout for
+// more height than that, whatever it holds.
+class WrappedLines : public QLabel
+{
+  public:
+    using QLabel::QLabel;
+    bool hasHeightForWidth() const override { return false; }
+};
+
 // Keeps label at lines lines of its font whatever it holds, so that the controls around it stay in place when a
 // result fills it in.
 void reserveLines(QLabel *label, int lines)
@@ -142,7 +151,7 @@ FrmPractice::FrmPractice(PracticeSupport support, QWidget *parent)
     result->addWidget(labScore);
     txtErrors = readingPane("txtErrors", fraResult);
     result->addWidget(txtErrors, 1);
-    labRecorded = new QLabel(fraResult);
+    labRecorded = new WrappedLines(fraResult);
     labRecorded->setObjectName(QStringLiteral("labRecorded"));
     labRecorded->setWordWrap(true);
     reserveLines(labRecorded, 2);
