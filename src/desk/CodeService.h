@@ -73,7 +73,9 @@ struct RunOutcome {
     QString standardError;
     QStringList writtenFiles; ///< files the program wrote that now lie in the examinee folder
     QString summary; ///< one short line for people: "编译成功，运行结束（返回值 0）", "运行超时", ...
-    QString hint;    ///< why a run ended badly (a crash, division by zero, an endless loop), in Chinese; else empty
+    /// What went wrong in the run, explained in Chinese (a crash, division by zero, an endless loop, reading an
+    /// empty input); empty when nothing did.
+    QString hint;
     bool readPastInput = false; ///< the program read standard input up to its end (empty input: at its first read)
     QStringList notes;          ///< what else people should know ("已写入 OUT.DAT", unisolated run, ...)
 

@@ -29,7 +29,7 @@ const QList<Entry> &table()
              QStringLiteral("“%1”没有定义：变量要先声明后使用（如 int %1;）；检查拼写与大小写是否和声明一致（C "
                             "语言区分大小写）")},
             {R"(^expected ';'|^expected ',' or ';')",
-             QStringLiteral("缺少分号“;”：前一条语句或声明的末尾要写分号（这类错误常报在缺分号的下一行的开头）")},
+             QStringLiteral("缺少分号“;”：前一条语句的末尾要写分号（这个错误常报在缺分号的下一行）")},
             {R"(^expected '=', ',', ';', 'asm' or '__attribute__')",
              QStringLiteral("语法错误：多半是前一行末尾缺少分号，或类型名、关键字写错了")},
             {R"(^expected ',' or '\)')",
@@ -185,8 +185,7 @@ QString strayHint(const QString &sourceLine, int column)
         return QStringLiteral("第%1列是中文（全角）空格：C 语言只认英文（半角）符号，删去它或改为普通空格").arg(column);
     }
     if (!half.isNull()) {
-        return QStringLiteral("第%1列的“%2”是中文（全角）符号：C 语言只认英文（半角）符号，请改为“%3”（切换到英文输入"
-                              "法后重新输入）")
+        return QStringLiteral("第%1列的“%2”是中文（全角）符号，应改为英文的“%3”（切换到英文输入法后重新输入）")
             .arg(column)
             .arg(c)
             .arg(half);

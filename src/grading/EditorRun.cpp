@@ -157,21 +157,28 @@ void explainAtCharacterColumns(QList<Diagnostic> &diagnostics, const QString &so
     diagnostics = listed;
 }
 
-// The note on a program that read its standard input up to the end; empty when it did not.
-QString inputNote(const runner::ProgramRun &run, const RunRequest &request)
+// What a program that read its standard input up to the end should know: a short note and its explanation, both
+// empty when there is nothing to say.
+struct InputNote {
+    QString note;
+    QString hint;
+};
+
+InputNote inputNote(const runner::ProgramRun &run, const RunRequest &request)
 {
     if (!run.inputEnded) {
-        return QString();
+        return {};
     }
     if (request.standardInput.trimmed().isEmpty()) {
-        return QStringLiteral("程序在等待输入（scanf、getchar 等），但输入框是空的：它读到的是输入结束，变量没有得到"
-                              "输入的值，运行结果不可信。请先在输入框中填好程序要读的数据，再编译运行");
+        return {QStringLiteral("程序在等待输入，但输入框是空的"),
+                QStringLiteral("scanf、getchar 等读到的是输入结束，变量没有得到输入的值，运行结果不可信：请先在输入框"
+                               "中填好程序要读的数据，再编译运行")};
     }
     if (run.run && (run.run->ending == sandbox::Ending::WallTime || run.run->ending == sandbox::Ending::CpuTime)) {
-        return QStringLiteral("程序读完了输入框中的全部数据后还在读取：输入的数据可能不够，或循环没有在输入结束时停"
-                              "下");
+        return {QStringLiteral("程序读完了输入框中的数据后仍在读取"),
+                QStringLiteral("输入的数据可能不够，或循环没有在读到输入结束时停下")};
     }
-    return QString();
+    return {};
 }
 
 } // namespace
@@ -273,11 +280,14 @@ RunOutcome runInFolder(const QString &examineeFolder, const RunRequest &request,
     const sandbox::Result &run = *r.run;
     o.standardOutput = gbk::decode(run.standardOutput);
     o.standardError = gbk::decode(run.standardError);
-    o.hint = runHint(run.ending, run.signal);
     o.readPastInput = r.inputEnded;
-    if (const QString note = inputNote(r, request); !note.isEmpty()) {
-        o.notes.append(note);
+    const InputNote input = inputNote(r, request);
+    if (!input.note.isEmpty()) {
+        o.notes.append(input.note);
     }
+    QStringList hints{runHint(run.ending, run.signal), input.hint};
+    hints.removeAll(QString());
+    o.hint = hints.join(QStringLiteral("；"));
     switch (run.ending) {
     case sandbox::Ending::Exited:
         o.stage = RunOutcome::Stage::Ran;

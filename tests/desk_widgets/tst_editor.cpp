@@ -361,7 +361,10 @@ class EditorTest : public QObject
         QCOMPARE(window->lstMessages->topLevelItemCount(), 0);
         QVERIFY2(window->labStatus->text().contains(QStringLiteral("程序在等待输入")),
                  qPrintable(window->labStatus->text()));
-        QVERIFY(window->txtOutput->toPlainText().contains(QStringLiteral("输入框是空的")));
+        QVERIFY2(window->txtOutput->toPlainText().endsWith(QStringLiteral(
+                     "程序在等待输入，但输入框是空的\n提示：scanf、getchar 等读到的是输入结束，变量没有得到输入的"
+                     "值，运行结果不可信：请先在输入框中填好程序要读的数据，再编译运行")),
+                 qPrintable(window->txtOutput->toPlainText()));
     }
 
     // A program that crashes shows what it printed before, and why it probably crashed.

@@ -229,7 +229,7 @@ class TestEditorRun : public QObject
         QCOMPARE(stray.first().column, line.indexOf(wrong) + 1);
         QVERIFY2(stray.first().hint.contains(QStringLiteral("“") + wrong + QStringLiteral("”是中文（全角）符号")),
                  qPrintable(stray.first().hint));
-        QVERIFY2(stray.first().hint.contains(QStringLiteral("改为“") + right + QStringLiteral("”")),
+        QVERIFY2(stray.first().hint.contains(QStringLiteral("应改为英文的“") + right + QStringLiteral("”")),
                  qPrintable(stray.first().hint));
     }
 
@@ -273,6 +273,18 @@ class TestEditorRun : public QObject
         QVERIFY2(o.hint.contains(hint), qPrintable(o.summary + QStringLiteral(" / ") + o.hint));
     }
 
+    // Output written in small pieces (unbuffered, as at a console) up to near the output limit still runs to its
+    // end within the time limits.
+    void muchOutputRunsToItsEnd()
+    {
+        write(QStringLiteral("PROG1.C"),
+              QStringLiteral("#include <stdio.h>\nint main(void)\n{\n    int i;\n"
+                             "    for (i = 0; i < 120000; i++) printf(\"%d \", i % 10);\n    return 0;\n}\n"));
+        const RunOutcome o = run(QStringLiteral("PROG1.C"));
+        QCOMPARE(o.stage, RunOutcome::Stage::Ran);
+        QCOMPARE(o.standardOutput.size(), 240000);
+    }
+
     // A program that reads standard input while the input box is empty is told so; one given its input, or one
     // that reads nothing, is not.
     void readingEmptyInputNoted_data()
@@ -302,10 +314,8 @@ class TestEditorRun : public QObject
         const RunOutcome o = run(QStringLiteral("BLANK1.C"), input);
         QCOMPARE(o.stage, RunOutcome::Stage::Ran);
         QCOMPARE(o.readPastInput, noted);
-        const bool note = std::any_of(o.notes.begin(), o.notes.end(), [](const QString &n) {
-            return n.startsWith(QStringLiteral("程序在等待输入")) && n.contains(QStringLiteral("输入框是空的"));
-        });
-        QCOMPARE(note, noted);
+        QCOMPARE(o.notes.contains(QStringLiteral("程序在等待输入，但输入框是空的")), noted);
+        QCOMPARE(o.hint.contains(QStringLiteral("读到的是输入结束")), noted);
         QVERIFY(o.writtenFiles.isEmpty());
         if (input.startsWith(QLatin1Char('3'))) {
             QCOMPARE(o.standardOutput, QStringLiteral("请输入两个整数：7\n"));

@@ -798,11 +798,11 @@ void FrmEditor::showOutcome(const editor::RunOutcome &outcome)
         output += QLatin1Char('\n');
     }
     output += QStringLiteral("—— ") + outcome.summary + QStringLiteral(" ——");
-    if (!outcome.hint.isEmpty()) {
-        output += QStringLiteral("\n提示：") + outcome.hint;
-    }
     for (const QString &note : outcome.notes) {
         output += QLatin1Char('\n') + note;
+    }
+    if (!outcome.hint.isEmpty()) {
+        output += QStringLiteral("\n提示：") + outcome.hint;
     }
     txtOutput->setPlainText(output);
     labStatus->setText(outcome.notes.isEmpty()
