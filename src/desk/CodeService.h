@@ -26,6 +26,7 @@ struct Diagnostic {
     Kind kind = Kind::Error;
     Concern concern = Concern::None;
     QString text; ///< the compiler's words, without file name, place and kind
+    QString hint; ///< what the message means and what to do, in Chinese; empty when there is no explanation
 
     bool operator==(const Diagnostic &) const = default;
 };
@@ -72,7 +73,11 @@ struct RunOutcome {
     QString standardError;
     QStringList writtenFiles; ///< files the program wrote that now lie in the examinee folder
     QString summary; ///< one short line for people: "编译成功，运行结束（返回值 0）", "运行超时", ...
-    QStringList notes; ///< what else people should know ("已写入 OUT.DAT", unisolated run, ...)
+    /// What went wrong in the run, explained in Chinese (a crash, division by zero, an endless loop, reading an
+    /// empty input); empty when nothing did.
+    QString hint;
+    bool readPastInput = false; ///< the program read standard input up to its end (empty input: at its first read)
+    QStringList notes;          ///< what else people should know ("已写入 OUT.DAT", unisolated run, ...)
 
     bool compiled() const
     {

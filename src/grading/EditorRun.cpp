@@ -1,5 +1,6 @@
 #include "grading/EditorRun.h"
 
+#include "grading/CompilerHints.h"
 #include "grading/QuestionMarks.h"
 #include "platform/CodeFile.h"
 #include "platform/Gbk.h"
@@ -106,21 +107,78 @@ QStringList copyBack(const runner::ProgramRun &run, const QString &examineeFolde
     return notes;
 }
 
-// The compiler counts columns in bytes of the GBK source; the editor counts characters.
-void toCharacterColumns(QList<Diagnostic> &diagnostics, const QString &source)
+// The number of characters in the first bytes of a GBK line; a count that ends inside a two-byte character
+// counts that character as not yet begun.
+int charactersIn(const QByteArray &line, qsizetype bytes)
+{
+    int characters = 0;
+    qsizetype at = 0;
+    while (at < line.size()) {
+        const qsizetype next = at + (static_cast<unsigned char>(line.at(at)) >= 0x81 ? 2 : 1);
+        if (next > bytes) {
+            break;
+        }
+        at = next;
+        ++characters;
+    }
+    return characters;
+}
+
+// The compiler counts columns in bytes of the GBK source, the editor counts characters; each message gets its
+// explanation, with the source line it names. A character of two bytes outside comments and strings (a
+// full-width "；") is reported by the compiler once per byte: it is listed once.
+void explainAtCharacterColumns(QList<Diagnostic> &diagnostics, const QString &source)
 {
     QList<QByteArray> lines;
     try {
         lines = platform::readRegularFile(source, platform::maxReadBytes, QFileInfo(source).absolutePath()).split('\n');
     } catch (const platform::ReadFailure &) {
-        return;
     }
-    for (Diagnostic &d : diagnostics) {
-        if (d.line < 1 || d.line > lines.size() || d.column < 1) {
-            continue;
+    static const QRegularExpression strayByte(QStringLiteral("^stray '\\\\[0-9]{3}' in program"));
+    QList<Diagnostic> listed;
+    for (Diagnostic d : std::as_const(diagnostics)) {
+        QString lineText;
+        if (d.line >= 1 && d.line <= lines.size()) {
+            const QByteArray &bytes = lines[d.line - 1];
+            lineText = gbk::decode(bytes.endsWith('\r') ? bytes.chopped(1) : bytes);
+            if (d.column >= 1) {
+                d.column = charactersIn(bytes, d.column - 1) + 1;
+            }
         }
-        d.column = static_cast<int>(gbk::decode(lines[d.line - 1].left(d.column - 1)).size()) + 1;
+        if (!listed.isEmpty() && strayByte.match(d.text).hasMatch()) {
+            const Diagnostic &previous = listed.last();
+            if (previous.line == d.line && previous.column == d.column && strayByte.match(previous.text).hasMatch()) {
+                continue;
+            }
+        }
+        d.hint = compilerHint(d.text, lineText, d.column);
+        listed.append(d);
     }
+    diagnostics = listed;
+}
+
+// What a program that read its standard input up to the end should know: a short note and its explanation, both
+// empty when there is nothing to say.
+struct InputNote {
+    QString note;
+    QString hint;
+};
+
+InputNote inputNote(const runner::ProgramRun &run, const RunRequest &request)
+{
+    if (!run.inputEnded) {
+        return {};
+    }
+    if (request.standardInput.trimmed().isEmpty()) {
+        return {QStringLiteral("程序在等待输入，但输入框是空的"),
+                QStringLiteral("scanf、getchar 等读到的是输入结束，变量没有得到输入的值，运行结果不可信：请先在输入框"
+                               "中填好程序要读的数据，再编译运行")};
+    }
+    if (run.run && (run.run->ending == sandbox::Ending::WallTime || run.run->ending == sandbox::Ending::CpuTime)) {
+        return {QStringLiteral("程序读完了输入框中的数据后仍在读取"),
+                QStringLiteral("输入的数据可能不够，或循环没有在读到输入结束时停下")};
+    }
+    return {};
 }
 
 } // namespace
@@ -131,6 +189,8 @@ runner::Settings editorSettings()
     // Columns in bytes of the source as it lies on disk (GBK), turned into characters afterwards.
     s.compileOptions = {QStringLiteral("-g"), QStringLiteral("-fdiagnostics-column-unit=byte"),
                         QStringLiteral("-Wimplicit-function-declaration"), QStringLiteral("-Wimplicit-int")};
+    // As at Turbo C's console: output shows up to a crash, reading an empty input is noticed.
+    s.console = true;
     return s;
 }
 
@@ -139,6 +199,7 @@ QList<Diagnostic> parseCompilerMessages(const QString &messages, const QString &
     static const QRegularExpression placed(
         QStringLiteral("^(.*?):([0-9]+)(?::([0-9]+))?: (?:(fatal error|error|warning|note): )?(.*)$"));
     static const QRegularExpression unplaced(QStringLiteral("^(.*?):\\([^)]*\\): (.*)$"));
+    static const QRegularExpression noMain(QStringLiteral("^\\([^)]*\\): (undefined reference to .main')$"));
     QList<Diagnostic> list;
     const QStringList lines = messages.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     const auto ofSource = [&sourceName](const QString &path) {
@@ -160,11 +221,14 @@ QList<Diagnostic> parseCompilerMessages(const QString &messages, const QString &
             list.append(d);
             continue;
         }
-        // The linker without debugging information names the section instead of a line.
+        // The linker without debugging information names the section instead of a line; a program without
+        // main() is reported at the C library's start code.
         const QRegularExpressionMatch u = unplaced.match(line);
-        if (u.hasMatch() && ofSource(u.captured(1))) {
+        const QRegularExpressionMatch n = noMain.match(line);
+        const bool ofThis = u.hasMatch() && ofSource(u.captured(1));
+        if (ofThis || n.hasMatch()) {
             Diagnostic d;
-            d.text = u.captured(2);
+            d.text = ofThis ? u.captured(2) : n.captured(1);
             list.append(d);
         }
     }
@@ -193,7 +257,7 @@ RunOutcome runInFolder(const QString &examineeFolder, const RunRequest &request,
     }
     o.compilerOutput = gbk::decode(r.compiled.process.standardError);
     o.diagnostics = parseCompilerMessages(o.compilerOutput, r.sourceName);
-    toCharacterColumns(o.diagnostics, source);
+    explainAtCharacterColumns(o.diagnostics, source);
     if (!r.compiled.ok) {
         const sandbox::Ending ending = r.compiled.process.ending;
         if (ending == sandbox::Ending::Stopped) {
@@ -216,6 +280,14 @@ RunOutcome runInFolder(const QString &examineeFolder, const RunRequest &request,
     const sandbox::Result &run = *r.run;
     o.standardOutput = gbk::decode(run.standardOutput);
     o.standardError = gbk::decode(run.standardError);
+    o.readPastInput = r.inputEnded;
+    const InputNote input = inputNote(r, request);
+    if (!input.note.isEmpty()) {
+        o.notes.append(input.note);
+    }
+    QStringList hints{runHint(run.ending, run.signal), input.hint};
+    hints.removeAll(QString());
+    o.hint = hints.join(QStringLiteral("；"));
     switch (run.ending) {
     case sandbox::Ending::Exited:
         o.stage = RunOutcome::Stage::Ran;

@@ -21,15 +21,17 @@ namespace zelt::editor
 {
 
 /// The compiler's settings for the editor: C89 with every departure reported, implicit declarations reported,
-/// line numbers for the linker's messages.
+/// line numbers for the linker's messages; the program runs as at a console (unbuffered output, reads of an
+/// ended input noticed).
 runner::Settings editorSettings();
 
 /// The messages of gcc (one per line) about sourceName, in order: errors, warnings and notes with their place;
-/// a linker error without place has line 0. Headings ("In function ...") are left out.
+/// a linker error without place (also a missing main()) has line 0. Headings ("In function ...") are left out.
 QList<Diagnostic> parseCompilerMessages(const QString &messages, const QString &sourceName);
 
 /// Compiles and runs request.fileName of examineeFolder (host path) and copies the files the program wrote into
-/// examineeFolder. Blocks until done; thread-safe.
+/// examineeFolder. Each compiler message gets its Chinese explanation, a run that ended badly too, and a program
+/// that read an empty input is noted. Blocks until done; thread-safe.
 RunOutcome runInFolder(const QString &examineeFolder, const RunRequest &request, const runner::Settings &settings);
 
 /// The editor's services for one examinee folder: marks by the markers of the question files, and one

@@ -107,8 +107,13 @@ const QByteArray guardSource = QByteArrayLiteral(
     "FILE *__wrap_fopen(const char *path, const char *mode)\n"
     "{ if (mode != NULL && strpbrk(mode, \"wa+\") != NULL) { ZELT_CHECK(path, NULL) } return __real_fopen(path, mode); "
     "}\n"
+    "extern FILE *zelt_console_input __attribute__((weak));\n"
     "FILE *__wrap_freopen(const char *path, const char *mode, FILE *f)\n"
     "{ if (mode != NULL && strpbrk(mode, \"wa+\") != NULL) { ZELT_CHECK(path, NULL) }\n"
+    "  if (&zelt_console_input != NULL && f != NULL && f == zelt_console_input) {\n"
+    "      FILE *g = path != NULL ? __real_fopen(path, mode) : NULL;\n"
+    "      if (g != NULL) { fclose(f); zelt_console_input = NULL; stdin = g; }\n"
+    "      return g; }\n"
     "  return __real_freopen(path, mode, f); }\n"
     "int __wrap_open(const char *path, int flags, ...)\n"
     "{\n"
@@ -133,6 +138,49 @@ const QString guardObjectName = QStringLiteral(".guard.o");
 const QString refusedNotes = QStringLiteral(".refused");
 const QString wrapped = QStringLiteral("-Wl,--wrap=fopen,--wrap=freopen,--wrap=open,--wrap=creat,--wrap=remove,"
                                        "--wrap=unlink,--wrap=rmdir,--wrap=mkdir,--wrap=chdir,--wrap=rename");
+
+// Linked into programs run as at a console (Settings::console). Standard output is unbuffered, as on a console
+// of Turbo C: what a program printed stays visible when it then crashes or is cut off at the time limit (a pipe
+// would otherwise hold it in the program's buffer and lose it). Standard input is read through a stream of its
+// own that leaves the file .input-ended in the program's folder at the first read that meets the end of input,
+// so that the result can say that the program wanted more input than it was given. The C library cannot reopen
+// such a stream: the guard's freopen() opens the file anew and makes it standard input.
+const QByteArray consoleSource = QByteArrayLiteral(
+    "#define _GNU_SOURCE\n#include <errno.h>\n#include <fcntl.h>\n#include <stdio.h>\n#include <string.h>\n"
+    "#include <sys/types.h>\n#include <unistd.h>\n"
+    "FILE *zelt_console_input;\n"
+    "static char zelt_input_note[4200];\n"
+    "static int zelt_input_noted;\n"
+    "static ssize_t zelt_read_input(void *cookie, char *buffer, size_t size)\n"
+    "{\n"
+    "    ssize_t n;\n"
+    "    (void)cookie;\n"
+    "    do {\n"
+    "        n = read(0, buffer, size);\n"
+    "    } while (n < 0 && errno == EINTR);\n"
+    "    if (n == 0 && !zelt_input_noted && zelt_input_note[0] != 0) {\n"
+    "        int fd = open(zelt_input_note, O_WRONLY | O_CREAT | O_TRUNC, 0600);\n"
+    "        zelt_input_noted = 1;\n"
+    "        if (fd >= 0) close(fd);\n"
+    "    }\n"
+    "    return n;\n"
+    "}\n"
+    "static void zelt_console(void) __attribute__((constructor));\n"
+    "static void zelt_console(void)\n"
+    "{\n"
+    "    cookie_io_functions_t io;\n"
+    "    FILE *input;\n"
+    "    memset(&io, 0, sizeof io);\n"
+    "    io.read = zelt_read_input;\n"
+    "    if (getcwd(zelt_input_note, sizeof zelt_input_note - 16) == NULL) zelt_input_note[0] = 0;\n"
+    "    else strcat(zelt_input_note, \"/.input-ended\");\n"
+    "    setvbuf(stdout, NULL, _IONBF, 0);\n"
+    "    input = fopencookie(NULL, \"r\", io);\n"
+    "    if (input != NULL) stdin = zelt_console_input = input;\n"
+    "}\n");
+const QString consoleName = QStringLiteral(".console.c");
+const QString consoleObjectName = QStringLiteral(".console.o");
+const QString inputEndedNote = QStringLiteral(".input-ended");
 
 // The name a path ends with; bank paths may separate with "\".
 QString baseName(const QString &path)
@@ -184,38 +232,51 @@ std::shared_ptr<QTemporaryDir> newRunFolder()
     });
 }
 
-// The guard compiled once per process, so that each program costs one compilation; empty when that did not work
-// (each program then compiles the guard's source along).
-QByteArray guardObject(const Settings &limits)
+// An object compiled once per process from one of the sources above, so that each program costs one
+// compilation; empty when that did not work (each program then compiles the source along).
+struct Precompiled {
+    const QByteArray &source;
+    const QString &sourceName;
+    const QString &objectName;
+    std::once_flag once;
+    QByteArray object;
+};
+
+QByteArray compiledOnce(Precompiled &p, const Settings &limits)
 {
-    static std::once_flag once;
-    static QByteArray object;
-    std::call_once(once, [&limits] {
+    std::call_once(p.once, [&p, &limits] {
         const std::shared_ptr<QTemporaryDir> folder = newRunFolder();
         const QTemporaryDir &dir = *folder;
-        if (!dir.isValid() || !writeFile(dir.filePath(guardName), guardSource)) {
+        if (!dir.isValid() || !writeFile(dir.filePath(p.sourceName), p.source)) {
             return;
         }
         sandbox::Request r;
         r.program = compilerProgram();
-        r.arguments = {QStringLiteral("-x"),
-                       QStringLiteral("c"),
-                       QStringLiteral("-std=gnu89"),
-                       QStringLiteral("-O0"),
-                       QStringLiteral("-c"),
-                       QStringLiteral("-o"),
-                       guardObjectName,
-                       guardName};
+        r.arguments = {QStringLiteral("-x"),  QStringLiteral("c"),  QStringLiteral("-std=gnu89"),
+                       QStringLiteral("-O0"), QStringLiteral("-c"), QStringLiteral("-o"),
+                       p.objectName,          p.sourceName};
         r.folder = dir.path();
         r.environment = {QStringLiteral("LC_ALL=C"), QStringLiteral("TMPDIR=") + dir.path()};
         r.limits = limits.compile;
         r.unisolatedAllowed = limits.unisolatedAllowed;
         const sandbox::Result result = sandbox::run(r);
         if (result.exited() && result.exitCode == 0) {
-            object = readFile(dir.filePath(guardObjectName), dir.path());
+            p.object = readFile(dir.filePath(p.objectName), dir.path());
         }
     });
-    return object;
+    return p.object;
+}
+
+QByteArray guardObject(const Settings &limits)
+{
+    static Precompiled guard{guardSource, guardName, guardObjectName, {}, {}};
+    return compiledOnce(guard, limits);
+}
+
+QByteArray consoleObject(const Settings &limits)
+{
+    static Precompiled console{consoleSource, consoleName, consoleObjectName, {}, {}};
+    return compiledOnce(console, limits);
 }
 
 // Every file below folder by relative name, with its bytes.
@@ -352,10 +413,14 @@ ProgramRun compileAndRun(const QString &sourceFile, const QStringList &inputFile
         QFile::copy(input, folder + QLatin1Char('/') + baseName(input));
     }
     const QByteArray guard = guardObject(settings);
+    const QByteArray console = settings.console ? consoleObject(settings) : QByteArray();
     QDir().mkpath(folder + QLatin1Char('/') + includeFolder);
     if (!writeFile(folder + QLatin1Char('/') + r.sourceName, *source) ||
         !writeFile(folder + QLatin1Char('/') + (guard.isEmpty() ? guardName : guardObjectName),
                    guard.isEmpty() ? guardSource : guard) ||
+        (settings.console &&
+         !writeFile(folder + QLatin1Char('/') + (console.isEmpty() ? consoleName : consoleObjectName),
+                    console.isEmpty() ? consoleSource : console)) ||
         !writeFile(folder + QLatin1Char('/') + includeFolder + QStringLiteral("/conio.h"), conioHeader)) {
         r.compiled.process.failure = QStringLiteral("无法写入临时文件夹");
         return r;
@@ -376,10 +441,18 @@ ProgramRun compileAndRun(const QString &sourceFile, const QStringList &inputFile
                          QStringLiteral("-idirafter"),
                          includeFolder};
     compile.arguments << settings.compileOptions << QStringLiteral("-o") << programName << r.sourceName;
+    if (settings.console && console.isEmpty()) {
+        compile.arguments << consoleName;
+    }
     if (guard.isEmpty()) {
         compile.arguments << guardName;
-    } else {
-        compile.arguments << QStringLiteral("-x") << QStringLiteral("none") << guardObjectName;
+    }
+    compile.arguments << QStringLiteral("-x") << QStringLiteral("none");
+    if (!guard.isEmpty()) {
+        compile.arguments << guardObjectName;
+    }
+    if (settings.console && !console.isEmpty()) {
+        compile.arguments << consoleObjectName;
     }
     compile.arguments << wrapped << QStringLiteral("-lm");
     compile.folder = folder;
@@ -414,6 +487,10 @@ ProgramRun compileAndRun(const QString &sourceFile, const QStringList &inputFile
     QMap<QString, QByteArray> after = contents(folder);
     const QByteArray refused = after.take(refusedNotes);
     QFile::remove(folder + QLatin1Char('/') + refusedNotes);
+    if (settings.console) {
+        r.inputEnded = after.remove(inputEndedNote) > 0;
+        QFile::remove(folder + QLatin1Char('/') + inputEndedNote);
+    }
     for (const QByteArray &path : refused.split('\n')) {
         if (!path.isEmpty()) {
             r.refusedWrites.append(QString::fromLocal8Bit(path));

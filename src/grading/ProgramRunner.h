@@ -42,6 +42,9 @@ struct Settings {
     QByteArray standardInput;       ///< given to the program on standard input, then end of file
     QStringList compileOptions;     ///< further options for the compiler (more warnings), before the file names
     bool compileOnly = false;       ///< compile, but do not run the program
+    /// Run as at a console: standard output unbuffered (what was printed before a crash or the time limit is
+    /// kept), and a read of standard input that meets its end noted (ProgramRun::inputEnded).
+    bool console = false;
     /// When set and it becomes true (from any thread), the compiler or the program is ended.
     std::shared_ptr<const std::atomic<bool>> stop;
 
@@ -66,6 +69,7 @@ struct ProgramRun {
     std::optional<sandbox::Result> run; ///< set when it compiled
     QMap<QString, QByteArray> written;  ///< files the run created or changed in its folder, by relative name
     QStringList refusedWrites;          ///< paths outside its folder the program tried to change (refused)
+    bool inputEnded = false;            ///< Settings::console: a read of standard input met its end
     /// The run's folder with everything in it; removed with the last copy, at any depth (a warning names what
     /// could not be removed).
     std::shared_ptr<QTemporaryDir> folder;

@@ -306,7 +306,7 @@ class EditorTest : public QObject
         QCOMPARE(TestEnv::readFile(path(QStringLiteral("PROG1.C"))), gbk::encode(e->text()));
         QVERIFY(window->lstMessages->topLevelItemCount() > 0);
         QTreeWidgetItem *first = window->lstMessages->topLevelItem(0);
-        QCOMPARE(first->text(0), QStringLiteral("第7行"));
+        QCOMPARE(first->text(0), QStringLiteral("PROG1.C 第7行"));
         QCOMPARE(first->text(1), QStringLiteral("错误"));
         QCOMPARE(first->text(3), QStringLiteral("printf(\"%d\\n\", a * b)"));
         QVERIFY(window->labStatus->text().startsWith(QStringLiteral("编译失败")));
@@ -323,6 +323,65 @@ class EditorTest : public QObject
         QVERIFY2(window->txtOutput->toPlainText().startsWith(QStringLiteral("42\n")),
                  qPrintable(window->txtOutput->toPlainText()));
         QVERIFY(window->labStatus->text().contains(QStringLiteral("返回值 0")));
+    }
+
+    // A compile error names its file and has its Chinese explanation right below, where a click jumps to the line
+    // too; the input box says what it is for, and a program that read it empty is told so.
+    void compileErrorExplainedAndEmptyInputNoted()
+    {
+        SKIP_UNLESS_PROGRAMS_RUN();
+        open();
+        window->showFile(QStringLiteral("PROG1.C"));
+        QsciScintilla *e = edit(QStringLiteral("PROG1.C"));
+        e->setText(QStringLiteral("#include <stdio.h>\nint main(void)\n{\n    int a = 0；\n    scanf(\"%d\", &a);\n"
+                                  "    printf(\"a=%d\\n\", a);\n    return 0;\n}\n"));
+        QSignalSpy ran(window.data(), &FrmEditor::ran);
+        QTest::mouseClick(window->cmdRun, Qt::LeftButton);
+        QVERIFY(ran.wait(60000));
+        QVERIFY(window->lstMessages->topLevelItemCount() > 0);
+        QTreeWidgetItem *first = window->lstMessages->topLevelItem(0);
+        QCOMPARE(first->text(0), QStringLiteral("PROG1.C 第4行"));
+        QVERIFY2(first->text(2).startsWith(QLatin1String("stray")), qPrintable(first->text(2)));
+        QCOMPARE(first->childCount(), 1);
+        QTreeWidgetItem *explanation = first->child(0);
+        QVERIFY2(explanation->text(0).startsWith(QStringLiteral("提示：第14列的“；”是中文（全角）符号")),
+                 qPrintable(explanation->text(0)));
+        QVERIFY(explanation->isFirstColumnSpanned());
+        const QRect shown = window->lstMessages->visualItemRect(explanation);
+        QVERIFY(shown.isValid());
+        e->setCursorPosition(0, 0);
+        QTest::mouseClick(window->lstMessages->viewport(), Qt::LeftButton, {}, shown.center());
+        QCOMPARE(cursorLine(e), 4);
+
+        QCOMPARE(window->txtInput->placeholderText(), QStringLiteral("程序运行时从这里读取输入（scanf）…"));
+        e->setText(e->text().replace(QStringLiteral("0；"), QStringLiteral("0;")));
+        window->txtInput->clear();
+        window->mnuRun->trigger();
+        QVERIFY(ran.wait(60000));
+        QCOMPARE(window->lstMessages->topLevelItemCount(), 0);
+        QVERIFY2(window->labStatus->text().contains(QStringLiteral("程序在等待输入")),
+                 qPrintable(window->labStatus->text()));
+        QVERIFY2(window->txtOutput->toPlainText().endsWith(QStringLiteral(
+                     "程序在等待输入，但输入框是空的\n提示：scanf、getchar 等读到的是输入结束，变量没有得到输入的"
+                     "值，运行结果不可信：请先在输入框中填好程序要读的数据，再编译运行")),
+                 qPrintable(window->txtOutput->toPlainText()));
+    }
+
+    // A program that crashes shows what it printed before, and why it probably crashed.
+    void crashKeepsOutputAndExplains()
+    {
+        SKIP_UNLESS_PROGRAMS_RUN();
+        open();
+        window->showFile(QStringLiteral("PROG1.C"));
+        edit(QStringLiteral("PROG1.C"))
+            ->setText(QStringLiteral("#include <stdio.h>\nint main(void)\n{\n    int *p = NULL;\n"
+                                     "    printf(\"开始\");\n    *p = 1;\n    return 0;\n}\n"));
+        QSignalSpy ran(window.data(), &FrmEditor::ran);
+        window->compileAndRun();
+        QVERIFY(ran.wait(60000));
+        const QString output = window->txtOutput->toPlainText();
+        QVERIFY2(output.startsWith(QStringLiteral("开始\n—— 程序异常终止")), qPrintable(output));
+        QVERIFY2(output.contains(QStringLiteral("\n提示：段错误")), qPrintable(output));
     }
 
     // A program that never ends: the stop button ends it; left alone it ends at the time limit with "运行超时".

@@ -14,6 +14,9 @@
 #include <QStandardPaths>
 #include <QtTest>
 
+#include <algorithm>
+#include <iterator>
+
 using namespace zelt;
 using editor::Diagnostic;
 using editor::RunOutcome;
@@ -129,6 +132,209 @@ class TestEditorRun : public QObject
         QVERIFY2(hit != o.diagnostics.end(), qPrintable(o.compilerOutput));
         QCOMPARE(hit->kind, Diagnostic::Kind::Error);
         QCOMPARE(hit->line, 4);
+    }
+
+    // The frequent compiler messages come with a Chinese explanation of what is wrong and what to do.
+    void compilerMessagesExplained_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("hint");
+        QTest::newRow("undeclared name") << "    int x = 1;\n    y = x;"
+                                         << "'y' undeclared"
+                                         << "“y”没有定义";
+        QTest::newRow("missing semicolon") << "    int x = 1\n    x++;"
+                                           << "expected"
+                                           << "缺少分号";
+        QTest::newRow("implicit declaration") << "    int n = fun(2);\n    n++;"
+                                              << "implicit declaration of function 'fun'"
+                                              << "“fun”在调用之前没有声明";
+        QTest::newRow("library function without its header") << "    int n = (int)strlen(\"ab\");\n    n++;"
+                                                             << "implicit declaration of function 'strlen'"
+                                                             << "#include <string.h>";
+        QTest::newRow("pointer from integer") << "    int a = 3;\n    int *p;\n    p = a;\n    *p = 0;"
+                                              << "makes pointer from integer"
+                                              << "把整数当作指针";
+        QTest::newRow("incompatible types") << "    double d;\n    char s[4];\n    d = s;"
+                                            << "incompatible types"
+                                            << "类型不匹配";
+        QTest::newRow("too few arguments") << "    int n = add(1);\n    n++;"
+                                           << "too few arguments"
+                                           << "实参太少";
+        QTest::newRow("misspelt function") << "    prinft(\"a\");"
+                                           << "undefined reference to"
+                                           << "“prinft”";
+        QTest::newRow("redefinition") << "    int x;\n    int x;"
+                                      << "redeclaration of 'x'"
+                                      << "重复声明";
+        QTest::newRow("unterminated comment") << "    int x = 0; /* 注释"
+                                              << "unterminated comment"
+                                              << "“*/”";
+        QTest::newRow("unterminated string") << "    char *s = \"abc;\n    s++;"
+                                             << "missing terminating"
+                                             << "双引号";
+        QTest::newRow("missing brace") << "    if (1) {\n        return 0;"
+                                       << "end of input"
+                                       << "缺少右花括号“}”";
+        QTest::newRow("= for ==") << "    int a = 1;\n    if (a + 1 = 2) a = 0;"
+                                  << "lvalue required"
+                                  << "“==”";
+    }
+    void compilerMessagesExplained()
+    {
+        QFETCH(QString, body);
+        QFETCH(QString, message);
+        QFETCH(QString, hint);
+        write(QStringLiteral("PROG1.C"),
+              QStringLiteral("int add(int a, int b) { return a + b; }\nint main(void)\n{\n") + body +
+                  QStringLiteral("\n    return 0;\n}\n"));
+        const RunOutcome o = run(QStringLiteral("PROG1.C"));
+        const auto hit = std::find_if(o.diagnostics.begin(), o.diagnostics.end(),
+                                      [&](const Diagnostic &d) { return d.text.contains(message); });
+        QVERIFY2(hit != o.diagnostics.end(), qPrintable(o.compilerOutput));
+        QVERIFY2(hit->hint.contains(hint), qPrintable(hit->text + QStringLiteral(" -> ") + hit->hint));
+    }
+
+    // A full-width character outside comments and strings is listed once, at its character column, and named
+    // with the half-width character it should be.
+    void fullWidthPunctuationNamed_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("wrong");
+        QTest::addColumn<QString>("right");
+        QTest::newRow("semicolon") << "    char *s = \"中文\"; int x = 1；"
+                                   << "；"
+                                   << ";";
+        QTest::newRow("parenthesis") << "    int x = （1 + 2);"
+                                     << "（"
+                                     << "(";
+        QTest::newRow("comma") << "    int x = 1，y = 2;"
+                               << "，"
+                               << ",";
+    }
+    void fullWidthPunctuationNamed()
+    {
+        QFETCH(QString, line);
+        QFETCH(QString, wrong);
+        QFETCH(QString, right);
+        write(QStringLiteral("MODI1.C"),
+              QStringLiteral("/* 全角符号 */\nint main(void)\n{\n") + line + QStringLiteral("\n    return 0;\n}\n"));
+        const RunOutcome o = run(QStringLiteral("MODI1.C"));
+        QCOMPARE(o.stage, RunOutcome::Stage::Failed);
+        QList<Diagnostic> stray;
+        std::copy_if(o.diagnostics.begin(), o.diagnostics.end(), std::back_inserter(stray),
+                     [](const Diagnostic &d) { return d.text.startsWith(QLatin1String("stray")); });
+        QCOMPARE(stray.size(), 1);
+        QCOMPARE(stray.first().line, 4);
+        QCOMPARE(stray.first().column, line.indexOf(wrong) + 1);
+        QVERIFY2(stray.first().hint.contains(QStringLiteral("“") + wrong + QStringLiteral("”是中文（全角）符号")),
+                 qPrintable(stray.first().hint));
+        QVERIFY2(stray.first().hint.contains(QStringLiteral("应改为英文的“") + right + QStringLiteral("”")),
+                 qPrintable(stray.first().hint));
+    }
+
+    // A program without main() (misspelt) is reported by the linker without a line, and explained.
+    void missingMainExplained()
+    {
+        write(QStringLiteral("PROG1.C"), QStringLiteral("int mian(void)\n{\n    return 0;\n}\n"));
+        const RunOutcome o = run(QStringLiteral("PROG1.C"));
+        QCOMPARE(o.stage, RunOutcome::Stage::Failed);
+        QCOMPARE(o.diagnostics.size(), 1);
+        QCOMPARE(o.diagnostics.first().line, 0);
+        QVERIFY2(o.diagnostics.first().hint.contains(QStringLiteral("没有 main 函数")), qPrintable(o.compilerOutput));
+    }
+
+    // A run that crashes or never ends keeps what it printed up to then, also without a line end, and says in
+    // Chinese what probably went wrong.
+    void badRunKeepsOutputAndExplains_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<int>("stage");
+        QTest::addColumn<QString>("hint");
+        QTest::newRow("endless loop") << "    for (;;) { n++; }" << int(RunOutcome::Stage::TimedOut) << "死循环";
+        QTest::newRow("null pointer") << "    *p = n;" << int(RunOutcome::Stage::Crashed) << "段错误";
+        QTest::newRow("division by zero") << "    n = 10 / n;" << int(RunOutcome::Stage::Crashed) << "除以 0";
+    }
+    void badRunKeepsOutputAndExplains()
+    {
+        QFETCH(QString, fault);
+        QFETCH(int, stage);
+        QFETCH(QString, hint);
+        write(QStringLiteral("PROG1.C"),
+              QStringLiteral("#include <stdio.h>\nint main(void)\n{\n    volatile int n = 0;\n"
+                             "    int *volatile p = NULL;\n    printf(\"第一行\\n\");\n    printf(\"半行\");\n") +
+                  fault + QStringLiteral("\n    printf(\"%d\", *p);\n    return 0;\n}\n"));
+        runner::Settings s = editor::editorSettings();
+        s.run.wallMs = 1500;
+        s.run.cpuSeconds = 1;
+        const RunOutcome o = run(QStringLiteral("PROG1.C"), QString(), s);
+        QCOMPARE(int(o.stage), stage);
+        QCOMPARE(o.standardOutput, QStringLiteral("第一行\n半行"));
+        QVERIFY2(o.hint.contains(hint), qPrintable(o.summary + QStringLiteral(" / ") + o.hint));
+    }
+
+    // Output written in small pieces (unbuffered, as at a console) up to near the output limit still runs to its
+    // end within the time limits.
+    void muchOutputRunsToItsEnd()
+    {
+        write(QStringLiteral("PROG1.C"),
+              QStringLiteral("#include <stdio.h>\nint main(void)\n{\n    int i;\n"
+                             "    for (i = 0; i < 120000; i++) printf(\"%d \", i % 10);\n    return 0;\n}\n"));
+        const RunOutcome o = run(QStringLiteral("PROG1.C"));
+        QCOMPARE(o.stage, RunOutcome::Stage::Ran);
+        QCOMPARE(o.standardOutput.size(), 240000);
+    }
+
+    // A program that reads standard input while the input box is empty is told so; one given its input, or one
+    // that reads nothing, is not.
+    void readingEmptyInputNoted_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<bool>("noted");
+        const QString reads = QStringLiteral("#include <stdio.h>\nint main(void)\n{\n    int a = 0, b = 0;\n"
+                                             "    printf(\"请输入两个整数：\");\n    scanf(\"%d%d\", &a, &b);\n"
+                                             "    printf(\"%d\\n\", a + b);\n    return 0;\n}\n");
+        const QString readsChar = QStringLiteral("#include <stdio.h>\nint main(void)\n{\n    int c = getchar();\n"
+                                                 "    return c == EOF ? 1 : 0;\n}\n");
+        const QString readsNothing =
+            QStringLiteral("#include <stdio.h>\nint main(void)\n{\n    printf(\"hello\\n\");\n    return 0;\n}\n");
+        QTest::newRow("scanf, empty box") << reads << QString() << true;
+        QTest::newRow("scanf, blank box") << reads << QStringLiteral("  \n") << true;
+        QTest::newRow("getchar, empty box") << readsChar << QString() << true;
+        QTest::newRow("scanf, input given") << reads << QStringLiteral("3 4\n") << false;
+        QTest::newRow("no reading") << readsNothing << QString() << false;
+    }
+    void readingEmptyInputNoted()
+    {
+        QFETCH(QString, program);
+        QFETCH(QString, input);
+        QFETCH(bool, noted);
+        write(QStringLiteral("BLANK1.C"), program);
+        const RunOutcome o = run(QStringLiteral("BLANK1.C"), input);
+        QCOMPARE(o.stage, RunOutcome::Stage::Ran);
+        QCOMPARE(o.readPastInput, noted);
+        QCOMPARE(o.notes.contains(QStringLiteral("程序在等待输入，但输入框是空的")), noted);
+        QCOMPARE(o.hint.contains(QStringLiteral("读到的是输入结束")), noted);
+        QVERIFY(o.writtenFiles.isEmpty());
+        if (input.startsWith(QLatin1Char('3'))) {
+            QCOMPARE(o.standardOutput, QStringLiteral("请输入两个整数：7\n"));
+        }
+    }
+
+    // Standard input reopened from a file (freopen) still reads that file.
+    void reopenedStandardInput()
+    {
+        write(QStringLiteral("IN.DAT"), QStringLiteral("21\n"));
+        write(QStringLiteral("PROG1.C"),
+              QStringLiteral("#include <stdio.h>\nint main(void)\n{\n    int n = 0;\n"
+                             "    if (freopen(\"IN.DAT\", \"r\", stdin) == NULL) return 1;\n"
+                             "    scanf(\"%d\", &n);\n    printf(\"%d\\n\", n * 2);\n    return 0;\n}\n"));
+        const RunOutcome o = run(QStringLiteral("PROG1.C"));
+        QCOMPARE(o.stage, RunOutcome::Stage::Ran);
+        QCOMPARE(o.exitCode, 0);
+        QCOMPARE(o.standardOutput, QStringLiteral("42\n"));
+        QVERIFY(!o.readPastInput);
     }
 
     // Typed input reaches the program, its output comes back decoded as GBK, and its exit status is reported.

@@ -203,9 +203,10 @@ FrmEditor::FrmEditor(const QString &folder, const QStringList &fileNames, editor
     auto *ioBox = new QWidget(panes);
     auto *ioColumn = new QVBoxLayout(ioBox);
     ioColumn->setContentsMargins(0, 0, 0, 0);
-    ioColumn->addWidget(new QLabel(QStringLiteral("标准输入（运行时交给程序）："), ioBox));
+    ioColumn->addWidget(new QLabel(QStringLiteral("程序的输入（scanf、getchar 读取的数据，运行前填好）："), ioBox));
     txtInput = new QPlainTextEdit(ioBox);
     txtInput->setObjectName(QStringLiteral("txtInput"));
+    txtInput->setPlaceholderText(QStringLiteral("程序运行时从这里读取输入（scanf）…"));
     txtInput->setFont(codeFont());
     txtInput->setMaximumHeight(QFontMetrics(codeFont()).lineSpacing() * 4 + 12);
     ioColumn->addWidget(txtInput);
@@ -765,8 +766,9 @@ void FrmEditor::showOutcome(const editor::RunOutcome &outcome)
     lstMessages->clear();
     for (const editor::Diagnostic &m : outcome.diagnostics) {
         const QString source = (d && m.line > 0) ? lineText(d->edit, m.line - 1).trimmed() : QString();
-        auto *item = new QTreeWidgetItem(lstMessages, {m.line > 0 ? QStringLiteral("第%1行").arg(m.line) : QString(),
-                                                       kindText(m.kind), m.text + concernText(m.concern), source});
+        const QString place = m.line > 0 ? outcome.fileName + QStringLiteral(" 第%1行").arg(m.line) : outcome.fileName;
+        auto *item =
+            new QTreeWidgetItem(lstMessages, {place, kindText(m.kind), m.text + concernText(m.concern), source});
         item->setData(0, Qt::UserRole, m.line);
         item->setData(0, Qt::UserRole + 1, m.column);
         if (m.kind == editor::Diagnostic::Kind::Error) {
@@ -774,6 +776,18 @@ void FrmEditor::showOutcome(const editor::RunOutcome &outcome)
             if (d && m.line > 0) {
                 d->edit->markerAdd(m.line - 1, errorMarker);
             }
+        }
+        // The explanation in Chinese right below the compiler's words, across the whole row.
+        if (!m.hint.isEmpty()) {
+            const QString hint = QStringLiteral("提示：") + m.hint;
+            auto *explanation = new QTreeWidgetItem(item, {hint});
+            explanation->setData(0, Qt::UserRole, m.line);
+            explanation->setData(0, Qt::UserRole + 1, m.column);
+            explanation->setForeground(0, accentColor());
+            explanation->setToolTip(0, hint);
+            explanation->setFirstColumnSpanned(true);
+            item->setToolTip(2, m.text + QLatin1Char('\n') + hint);
+            item->setExpanded(true);
         }
     }
     QString output = outcome.standardOutput;
@@ -786,6 +800,9 @@ void FrmEditor::showOutcome(const editor::RunOutcome &outcome)
     output += QStringLiteral("—— ") + outcome.summary + QStringLiteral(" ——");
     for (const QString &note : outcome.notes) {
         output += QLatin1Char('\n') + note;
+    }
+    if (!outcome.hint.isEmpty()) {
+        output += QStringLiteral("\n提示：") + outcome.hint;
     }
     txtOutput->setPlainText(output);
     labStatus->setText(outcome.notes.isEmpty()
