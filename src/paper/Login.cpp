@@ -1,11 +1,13 @@
 #include "paper/Login.h"
 
+#include "paper/BankSettings.h"
 #include "paper/UnpackFolder.h"
 #include "paper/WindowMessages.h"
 #include "platform/AppLayout.h"
 #include "platform/Dialogs.h"
 #include "platform/Failure.h"
 #include "platform/Paths.h"
+#include "startup/ExamClock.h"
 #include "startup/ExamState.h"
 #include "startup/FileServices.h"
 #include "startup/Public.h"
@@ -116,12 +118,28 @@ QString resumedFromFolderText()
     return QStringLiteral("考生文件夹中有上次考试未保存的文件，将按考生文件夹中现有的文件继续考试。");
 }
 
+NoticeTime noticeTime(qint32 seconds)
+{
+    return {QString::number(seconds / 60), QString::number(seconds % 60)};
+}
+
+NoticeTime startingTime(const ExamState &state)
+{
+    const bool resumed =
+        state.LoginKey == resumeKeyword() && state.PaperNO >= 1 && state.PaperNO <= bank::setCount && state.ClockReader;
+    if (resumed && state.ClockReader->TimeLong() > 0) {
+        return noticeTime(state.ClockReader->TimeLong());
+    }
+    return noticeTime(SetTime().TimeLong());
+}
+
 NoticeView noticeView(const ExamState &state)
 {
     NoticeView v;
     v.ticketNumber = state.TestNumber;
     v.name = state.TestName;
     v.showDrawChoice = state.LoginKey != resumeKeyword();
+    v.time = startingTime(state);
     return v;
 }
 

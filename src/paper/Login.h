@@ -70,11 +70,23 @@ LoginCancelOutcome loginCancel(ExamState &state);
 QString noSavedExamText();
 QString resumedFromFolderText();
 
+/// The remaining time as the notice window shows it: whole minutes and seconds, without leading zeros ("60", "0").
+struct NoticeTime {
+    QString minutes; ///< for LabTimeMM
+    QString seconds; ///< for LabTimeSS
+};
+/// The notice's fields of a time of the given seconds.
+NoticeTime noticeTime(qint32 seconds);
+/// The time the paper starts with: the restored clock's when the earlier paper is resumed ("qoj") and time is left
+/// on it, else a fresh clock's full hour (a new paper, or a resumed one whose time ran out).
+NoticeTime startingTime(const ExamState &state);
+
 /// What the notice window shows when it opens.
 struct NoticeView {
     QString ticketNumber;       ///< for LabNum
     QString name;               ///< for LabName
     bool showDrawChoice = true; ///< both options (random, fixed); hidden when the earlier paper is resumed
+    NoticeTime time;            ///< startingTime(): the time the desk will start counting from
 };
 NoticeView noticeView(const ExamState &state);
 

@@ -359,21 +359,36 @@ class LoginFlowTest : public QObject
     void noticeView_data()
     {
         QTest::addColumn<QString>("keyword");
+        QTest::addColumn<QString>("clock");
+        QTest::addColumn<int>("paper");
         QTest::addColumn<bool>("choice");
-        QTest::newRow("no keyword") << QString() << true;
-        QTest::newRow("new draw") << QStringLiteral("yuf") << true;
-        QTest::newRow("resume") << QStringLiteral("qoj") << false;
+        QTest::addColumn<QString>("time");
+        QTest::newRow("no keyword") << QString() << "00:45:10" << 5 << true << "60:0";
+        QTest::newRow("new draw") << QStringLiteral("yuf") << "00:45:10" << 5 << true << "60:0";
+        QTest::newRow("resume") << QStringLiteral("qoj") << "00:45:10" << 5 << false << "45:10";
+        QTest::newRow("resume, seconds only") << QStringLiteral("qoj") << "00:00:09" << 5 << false << "0:9";
+        QTest::newRow("resume, time ran out") << QStringLiteral("qoj") << "00:00:00" << 5 << false << "60:0";
+        QTest::newRow("resume, nothing saved") << QStringLiteral("qoj") << "00:45:10" << 0 << false << "60:0";
+        QTest::newRow("resume, no clock") << QStringLiteral("qoj") << QString() << 5 << false << "60:0";
     }
     void noticeView()
     {
         QFETCH(QString, keyword);
+        QFETCH(QString, clock);
+        QFETCH(int, paper);
         QFETCH(bool, choice);
+        QFETCH(QString, time);
         TestEnv env;
         ExamState state;
         state.LoginKey = keyword;
         state.TestName = QStringLiteral("王五");
         state.TestNumber = QStringLiteral("240199990001");
+        state.PaperNO = static_cast<qint16>(paper);
+        if (!clock.isNull()) {
+            testsupport::setClock(state, clock);
+        }
         const NoticeView v = zelt::noticeView(state);
+        QCOMPARE(v.time.minutes + QLatin1Char(':') + v.time.seconds, time);
         QCOMPARE(v.showDrawChoice, choice);
         QCOMPARE(v.name, QStringLiteral("王五"));
         QCOMPARE(v.ticketNumber, QStringLiteral("240199990001"));
