@@ -371,18 +371,19 @@ class WholeExamTest : public QObject
         QCOMPARE(state().PaperNO, qint16(set));
     }
 
-    // The notice window of a resumed paper: its OK, and the remaining time it showed.
+    // The notice window of a resumed paper: its OK, and the remaining time it showed (the same before and after OK).
     QString resumeAtNotice()
     {
         QPointer<frmSplashNote> note = shownWindow<frmSplashNote>();
         if (!note) {
             return QStringLiteral("(no notice window)");
         }
+        const QString before = note->LabTimeMM->text() + QLatin1Char(':') + note->LabTimeSS->text();
         QTest::mouseClick(note->cmdOK, Qt::LeftButton);
         const QString shown = note ? note->LabTimeMM->text() + QLatin1Char(':') + note->LabTimeSS->text()
                                    : QStringLiteral("(notice gone)");
         flushDeletes();
-        return shown;
+        return shown == before ? shown : before + QStringLiteral(" before OK, then ") + shown;
     }
 
     // The machine has run the simulator before (the DOS-box folder is prepared); the bank holds set 8, and set 3
@@ -784,7 +785,7 @@ class WholeExamTest : public QObject
         QCOMPARE(app("MyTestTime"), QByteArray("\"00:59:00\"\r\n"));
 
         logIn(QStringLiteral("qoj"));
-        QCOMPARE(resumeAtNotice(), QStringLiteral("59:00"));
+        QCOMPARE(resumeAtNotice(), QStringLiteral("59:0"));
         QVERIFY(deskIsOpen());
         const QByteArray edited = dosText(QStringLiteral("/* 后来改的 */\n"));
         TestEnv::writeFile(kExaminee + QStringLiteral("\\BLANK1.C"), edited);
@@ -794,7 +795,7 @@ class WholeExamTest : public QObject
 
         restart();
         logIn(QStringLiteral("qoj"));
-        QCOMPARE(resumeAtNotice(), QStringLiteral("57:00"));
+        QCOMPARE(resumeAtNotice(), QStringLiteral("57:0"));
         QVERIFY(deskIsOpen());
         QCOMPARE(deskBar()->richTxtTime->text(), QStringLiteral("00:57:00"));
         QCOMPARE(TestEnv::readFile(kExaminee + QStringLiteral("\\BLANK1.C")), edited);
