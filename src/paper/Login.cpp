@@ -12,6 +12,10 @@
 #include "startup/FileServices.h"
 #include "startup/Public.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+
 namespace zelt
 {
 
@@ -35,9 +39,47 @@ void useTestEdition(ExamState &state)
     setResourcePaths(state);
 }
 
+namespace
+{
+
+const QString kTicketKey = QStringLiteral("login/ticketNumber");
+const QString kNameKey = QStringLiteral("login/name");
+
+} // namespace
+
+QString rememberedLoginPath()
+{
+    return QDir::cleanPath(paths::userDataHome() + QStringLiteral("/zelt/login.ini"));
+}
+
+std::optional<RememberedLogin> rememberedLogin()
+{
+    if (!QFileInfo(rememberedLoginPath()).isFile()) {
+        return std::nullopt;
+    }
+    const QSettings file(rememberedLoginPath(), QSettings::IniFormat);
+    if (file.status() != QSettings::NoError || !file.contains(kTicketKey) || !file.contains(kNameKey)) {
+        return std::nullopt;
+    }
+    return RememberedLogin{file.value(kTicketKey).toString(), file.value(kNameKey).toString()};
+}
+
+bool rememberLogin(const RememberedLogin &login)
+{
+    if (!QDir().mkpath(QFileInfo(rememberedLoginPath()).path())) {
+        return false;
+    }
+    QSettings file(rememberedLoginPath(), QSettings::IniFormat);
+    file.setValue(kTicketKey, login.ticketNumber);
+    file.setValue(kNameKey, login.name);
+    file.sync();
+    return file.status() == QSettings::NoError;
+}
+
 LoginView loginView(const ExamState &state)
 {
     LoginView v;
+    v.remembered = rememberedLogin();
     v.showVersion = state.Edition == fixed::testEdition();
     v.versionText = v.showVersion ? fixed::testEdition() : QString();
     // A saved exam can always be resumed, whichever paper this run drew.
@@ -79,6 +121,9 @@ LoginOutcome loginOK(ExamState &state, const QString &ticketNumber, const QStrin
         }
         state.LoginKey = keyword;
         outcome.kind = LoginOutcome::Opened;
+        if (!rememberLogin({ticketNumber, name})) {
+            qWarning("the ticket number and name could not be kept in %s", qPrintable(rememberedLoginPath()));
+        }
     } catch (const Failure &f) {
         outcome.kind = LoginOutcome::Failed;
         outcome.description = f.description();

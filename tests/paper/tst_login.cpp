@@ -109,6 +109,21 @@ class LoginFlowTest : public QObject
         QCOMPARE(v.showKeyword, oldPaper);
     }
 
+    void rememberedLoginKeepsTheLatest()
+    {
+        TestEnv env;
+        QVERIFY(!rememberedLogin());
+        QVERIFY(rememberLogin({QStringLiteral("240100000001"), QStringLiteral("王五")}));
+        QVERIFY(rememberLogin({QStringLiteral("240100000002"), QStringLiteral("赵 六=;#")}));
+        const std::optional<RememberedLogin> kept = rememberedLogin();
+        QVERIFY(kept);
+        QCOMPARE(kept->ticketNumber, QStringLiteral("240100000002"));
+        QCOMPARE(kept->name, QStringLiteral("赵 六=;#"));
+        // A file without both entries remembers nothing.
+        TestEnv::writeFile(rememberedLoginPath(), "[login]\nname=x\n");
+        QVERIFY(!rememberedLogin());
+    }
+
     void keyword_data()
     {
         QTest::addColumn<QString>("keyword");
@@ -140,7 +155,14 @@ class LoginFlowTest : public QObject
         // Name and number are stored in every case, also before a wrong keyword is refused.
         QCOMPARE(state.TestNumber, QStringLiteral("2401"));
         QCOMPARE(state.TestName, QStringLiteral("张三"));
+        // Only an accepted login is remembered for the next one.
+        const std::optional<RememberedLogin> kept = rememberedLogin();
+        QCOMPARE(kept.has_value(), accepted);
+        QCOMPARE(zelt::loginView(state).remembered.has_value(), accepted);
         if (accepted) {
+            QCOMPARE(kept->ticketNumber, QStringLiteral("2401"));
+            QCOMPARE(kept->name, QStringLiteral("张三"));
+            QVERIFY(rememberedLoginPath().startsWith(env.dataDir()));
             QCOMPARE(out.kind, LoginOutcome::Opened);
             QCOMPARE(state.LoginKey, keyword);
             QCOMPARE(out.restored, keyword == QStringLiteral("qoj"));

@@ -471,6 +471,45 @@ class PaperWindowsTest : public QObject
         }
     }
 
+    void loginRemembersTicketAndName()
+    {
+        start();
+        QVERIFY(open(Screen::Login));
+        frmLogin *first = shownWindow<frmLogin>();
+        QVERIFY(first);
+        QCOMPARE(first->txtTestNumber->text(), QStringLiteral("240199990001")); // nothing kept yet
+        first->txtTestNumber->clear();
+        QTest::keyClicks(first->txtTestNumber, QStringLiteral("240100005678"));
+        first->txtTestName->setText(QStringLiteral("李四"));
+        QTest::mouseClick(first->cmdOK, Qt::LeftButton);
+        frmSplashNote *note = shownWindow<frmSplashNote>();
+        QVERIFY(note);
+        // Kept in the user's data folder, nothing in the examinee folder.
+        QVERIFY(QFileInfo(m_env->dataDir() + QStringLiteral("/zelt/login.ini")).isFile());
+        QVERIFY(!QDir(TestEnv::host(QStringLiteral("C:\\WEXAM"))).entryList(QDir::Files).contains("login.ini"));
+
+        // Back from the notice, the login shows them again.
+        QTest::keyClick(note, Qt::Key_Escape);
+        frmLogin *second = shownWindow<frmLogin>();
+        QVERIFY(second);
+        QVERIFY(second != first);
+        QCOMPARE(second->txtTestNumber->text(), QStringLiteral("240100005678"));
+        QCOMPARE(second->txtTestName->text(), QStringLiteral("李四"));
+        QCOMPARE(second->txtIDNumber->text(), QStringLiteral("000000000000000001"));
+        QTest::mouseClick(second->cmdCancel, Qt::LeftButton);
+        QCOMPARE(m_ended, 1);
+
+        // The next start of the program, too.
+        testsupport::deleteWindows();
+        m_session = std::make_unique<PaperSession>();
+        start();
+        QVERIFY(open(Screen::Login));
+        frmLogin *third = shownWindow<frmLogin>();
+        QVERIFY(third);
+        QCOMPARE(third->txtTestNumber->text(), QStringLiteral("240100005678"));
+        QCOMPARE(third->txtTestName->text(), QStringLiteral("李四"));
+    }
+
     void keywordThroughTheWindow_data()
     {
         QTest::addColumn<QString>("keyword");
