@@ -1,14 +1,20 @@
 #include "paper/Login.h"
 
+#include "paper/BankSettings.h"
 #include "paper/UnpackFolder.h"
 #include "paper/WindowMessages.h"
 #include "platform/AppLayout.h"
 #include "platform/Dialogs.h"
 #include "platform/Failure.h"
 #include "platform/Paths.h"
+#include "startup/ExamClock.h"
 #include "startup/ExamState.h"
 #include "startup/FileServices.h"
 #include "startup/Public.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
 
 namespace zelt
 {
@@ -33,9 +39,47 @@ void useTestEdition(ExamState &state)
     setResourcePaths(state);
 }
 
+namespace
+{
+
+const QString kTicketKey = QStringLiteral("login/ticketNumber");
+const QString kNameKey = QStringLiteral("login/name");
+
+} // namespace
+
+QString rememberedLoginPath()
+{
+    return QDir::cleanPath(paths::userDataHome() + QStringLiteral("/zelt/login.ini"));
+}
+
+std::optional<RememberedLogin> rememberedLogin()
+{
+    if (!QFileInfo(rememberedLoginPath()).isFile()) {
+        return std::nullopt;
+    }
+    const QSettings file(rememberedLoginPath(), QSettings::IniFormat);
+    if (file.status() != QSettings::NoError || !file.contains(kTicketKey) || !file.contains(kNameKey)) {
+        return std::nullopt;
+    }
+    return RememberedLogin{file.value(kTicketKey).toString(), file.value(kNameKey).toString()};
+}
+
+bool rememberLogin(const RememberedLogin &login)
+{
+    if (!QDir().mkpath(QFileInfo(rememberedLoginPath()).path())) {
+        return false;
+    }
+    QSettings file(rememberedLoginPath(), QSettings::IniFormat);
+    file.setValue(kTicketKey, login.ticketNumber);
+    file.setValue(kNameKey, login.name);
+    file.sync();
+    return file.status() == QSettings::NoError;
+}
+
 LoginView loginView(const ExamState &state)
 {
     LoginView v;
+    v.remembered = rememberedLogin();
     v.showVersion = state.Edition == fixed::testEdition();
     v.versionText = v.showVersion ? fixed::testEdition() : QString();
     // A saved exam can always be resumed, whichever paper this run drew.
@@ -77,6 +121,9 @@ LoginOutcome loginOK(ExamState &state, const QString &ticketNumber, const QStrin
         }
         state.LoginKey = keyword;
         outcome.kind = LoginOutcome::Opened;
+        if (!rememberLogin({ticketNumber, name})) {
+            qWarning("the ticket number and name could not be kept in %s", qPrintable(rememberedLoginPath()));
+        }
     } catch (const Failure &f) {
         outcome.kind = LoginOutcome::Failed;
         outcome.description = f.description();
@@ -116,12 +163,28 @@ QString resumedFromFolderText()
     return QStringLiteral("考生文件夹中有上次考试未保存的文件，将按考生文件夹中现有的文件继续考试。");
 }
 
+NoticeTime noticeTime(qint32 seconds)
+{
+    return {QString::number(seconds / 60), QString::number(seconds % 60)};
+}
+
+NoticeTime startingTime(const ExamState &state)
+{
+    const bool resumed =
+        state.LoginKey == resumeKeyword() && state.PaperNO >= 1 && state.PaperNO <= bank::setCount && state.ClockReader;
+    if (resumed && state.ClockReader->TimeLong() > 0) {
+        return noticeTime(state.ClockReader->TimeLong());
+    }
+    return noticeTime(SetTime().TimeLong());
+}
+
 NoticeView noticeView(const ExamState &state)
 {
     NoticeView v;
     v.ticketNumber = state.TestNumber;
     v.name = state.TestName;
     v.showDrawChoice = state.LoginKey != resumeKeyword();
+    v.time = startingTime(state);
     return v;
 }
 

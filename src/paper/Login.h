@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
 
 // The decisions of the splash, login and notice windows. A window reads its controls, calls one of these and
 // shows what it returns.
@@ -24,12 +25,25 @@ void splashLogin(ExamState &state, const std::function<void()> &prepareDosFolder
 /// The DOS-box folder is not prepared.
 void useTestEdition(ExamState &state);
 
+/// The ticket number and name of this user's last accepted login.
+struct RememberedLogin {
+    QString ticketNumber;
+    QString name;
+};
+/// The file that keeps them: userDataHome()/zelt/login.ini (the user's own data, never the examinee folder).
+QString rememberedLoginPath();
+/// The last accepted login of this user; nothing when none was kept or the file cannot be read.
+std::optional<RememberedLogin> rememberedLogin();
+/// Keeps login for the next start; false when it could not be written (the login goes on all the same).
+bool rememberLogin(const RememberedLogin &login);
+
 /// What the login window shows when it opens.
 struct LoginView {
     bool showVersion = false; ///< LabVersion is shown (test edition)
     QString versionText;      ///< its text: "测试版" in the test edition
     bool showKeyword = false; ///< the keyword box with its caption and both hints (an earlier paper exists)
     QString unsavedNote;      ///< what "qoj" and a new draw do with unsaved work on disk ("" when there is none)
+    std::optional<RememberedLogin> remembered; ///< ticket number and name of the last login, in place of the defaults
 };
 LoginView loginView(const ExamState &state);
 
@@ -49,7 +63,7 @@ struct LoginOutcome {
 /// Login OK: stores the name and ticket number (neither is checked), then accepts the keyword only when it is
 /// exactly empty, "yuf" or "qoj" (case sensitive, no trimming). "qoj" restores the saved exam (or the exam a
 /// crash ended, from the examinee folder as it is, and says so); with nothing to resume it says so and the window
-/// stays. On success LoginKey becomes the keyword.
+/// stays. On success LoginKey becomes the keyword and the ticket number and name are remembered for the next login.
 LoginOutcome loginOK(ExamState &state, const QString &ticketNumber, const QString &name, const QString &keyword);
 
 /// What the login window's Cancel did before the program ends.
@@ -70,11 +84,23 @@ LoginCancelOutcome loginCancel(ExamState &state);
 QString noSavedExamText();
 QString resumedFromFolderText();
 
+/// The remaining time as the notice window shows it: whole minutes and seconds, without leading zeros ("60", "0").
+struct NoticeTime {
+    QString minutes; ///< for LabTimeMM
+    QString seconds; ///< for LabTimeSS
+};
+/// The notice's fields of a time of the given seconds.
+NoticeTime noticeTime(qint32 seconds);
+/// The time the paper starts with: the restored clock's when the earlier paper is resumed ("qoj") and time is left
+/// on it, else a fresh clock's full hour (a new paper, or a resumed one whose time ran out).
+NoticeTime startingTime(const ExamState &state);
+
 /// What the notice window shows when it opens.
 struct NoticeView {
     QString ticketNumber;       ///< for LabNum
     QString name;               ///< for LabName
     bool showDrawChoice = true; ///< both options (random, fixed); hidden when the earlier paper is resumed
+    NoticeTime time;            ///< startingTime(): the time the desk will start counting from
 };
 NoticeView noticeView(const ExamState &state);
 

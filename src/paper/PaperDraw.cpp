@@ -1,6 +1,7 @@
 #include "paper/PaperDraw.h"
 
 #include "paper/BankSettings.h"
+#include "paper/Login.h"
 #include "paper/Paper.h"
 #include "paper/QuestionSet.h"
 #include "paper/RandomSet.h"
@@ -108,12 +109,9 @@ DrawOutcome drawPaper(ExamState &state, DrawMode mode,
             if (state.ClockReader->TimeLong() <= 0) {
                 startFreshClock(state);
             }
-            const QStringList fields = state.ExamClock->TimeStr().split(QLatin1Char(':'));
-            if (fields.size() < 3) {
-                throw Failure(errors::subscriptOutOfRange());
-            }
             if (showTime) {
-                showTime(fields.at(1), fields.at(2));
+                const NoticeTime time = noticeTime(state.ClockReader->TimeLong());
+                showTime(time.minutes, time.seconds);
             }
             drawNO = state.PaperNO;
             newPaper = false;

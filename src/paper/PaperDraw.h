@@ -29,7 +29,8 @@ struct DrawOutcome {
 /// Chooses the set (fixed, random or the resumed one), prepares the unpack and examinee folders, unpacks the
 /// archive, tests its marker log, builds BlankSet/ModiSet/ProgSet and hands the question files out into the
 /// examinee folder (for a resumed paper only those the candidate no longer has there). Messages of the flow go through
-/// dialogs(). showTime receives the minutes and seconds fields of a resumed clock for the window's labels.
+/// dialogs(). showTime receives the minutes and seconds a resumed paper goes on with (noticeTime()), for the
+/// window's labels.
 DrawOutcome drawPaper(ExamState &state, DrawMode mode,
                       const std::function<void(const QString &mm, const QString &ss)> &showTime = {});
 

@@ -371,18 +371,19 @@ class WholeExamTest : public QObject
         QCOMPARE(state().PaperNO, qint16(set));
     }
 
-    // The notice window of a resumed paper: its OK, and the remaining time it showed.
+    // The notice window of a resumed paper: its OK, and the remaining time it showed (the same before and after OK).
     QString resumeAtNotice()
     {
         QPointer<frmSplashNote> note = shownWindow<frmSplashNote>();
         if (!note) {
             return QStringLiteral("(no notice window)");
         }
+        const QString before = note->LabTimeMM->text() + QLatin1Char(':') + note->LabTimeSS->text();
         QTest::mouseClick(note->cmdOK, Qt::LeftButton);
         const QString shown = note ? note->LabTimeMM->text() + QLatin1Char(':') + note->LabTimeSS->text()
                                    : QStringLiteral("(notice gone)");
         flushDeletes();
-        return shown;
+        return shown == before ? shown : before + QStringLiteral(" before OK, then ") + shown;
     }
 
     // The machine has run the simulator before (the DOS-box folder is prepared); the bank holds set 8, and set 3
@@ -525,13 +526,15 @@ class WholeExamTest : public QObject
         QCOMPARE(TestEnv::readFile(m_env->appDir() + QStringLiteral("/Resource/ZELT_2TC.ini")),
                  QByteArray("[status]\r\ntime=00:47:55/\r\nTestNO=8/\r\n"));
 
-        // The results as the candidate reads them: the web pane first, then the question pages.
+        // The results as the candidate reads them: the first page with errors, the web pane one click away.
         QCOMPARE(results->windowTitle(), QStringLiteral("考试成绩(www.zelt.example) - 套题编号：8"));
         QCOMPARE(gridRows(results), (QStringList{"|题号|本题分值|考生得分", "程序填空的分|1|30|10",
                                                  "程序修改的分|2|30|15", "程序设计的分|3|40|10"}));
         QCOMPARE(textOf(results, "Label7"), QStringLiteral("35"));
         auto *web = results->findChild<WebPane *>(QStringLiteral("WebBrowser1"));
-        QVERIFY(web && web->isVisible());
+        QVERIFY(web && !web->isVisible());
+        QTest::mouseClick(buttonOf(results, "CmdNews"), Qt::LeftButton);
+        QVERIFY(web->isVisible());
         QVERIFY(web->toPlainText().contains(QStringLiteral("欢迎使用模拟考试系统。")));
         QTest::mouseClick(buttonOf(results, "CmdKsErr"), Qt::LeftButton);
         QVERIFY(!web->isVisible());
@@ -637,7 +640,7 @@ class WholeExamTest : public QObject
             }
             QCOMPARE(totals, (QStringList{"8:35", "8:60"}));
         }
-        QVERIFY(results->findChild<WebPane *>(QStringLiteral("WebBrowser1"))->isVisible());
+        QVERIFY(!results->findChild<WebPane *>(QStringLiteral("WebBrowser1"))->isVisible());
         QCOMPARE(textOf(results, "Label3"), QStringLiteral("1/3"));
         QTest::mouseClick(buttonOf(results, "cmdNext"), Qt::LeftButton);
         QCOMPARE(textOf(results, "RTxtBox2"), QString());
@@ -782,7 +785,7 @@ class WholeExamTest : public QObject
         QCOMPARE(app("MyTestTime"), QByteArray("\"00:59:00\"\r\n"));
 
         logIn(QStringLiteral("qoj"));
-        QCOMPARE(resumeAtNotice(), QStringLiteral("59:00"));
+        QCOMPARE(resumeAtNotice(), QStringLiteral("59:0"));
         QVERIFY(deskIsOpen());
         const QByteArray edited = dosText(QStringLiteral("/* 后来改的 */\n"));
         TestEnv::writeFile(kExaminee + QStringLiteral("\\BLANK1.C"), edited);
@@ -792,7 +795,7 @@ class WholeExamTest : public QObject
 
         restart();
         logIn(QStringLiteral("qoj"));
-        QCOMPARE(resumeAtNotice(), QStringLiteral("57:00"));
+        QCOMPARE(resumeAtNotice(), QStringLiteral("57:0"));
         QVERIFY(deskIsOpen());
         QCOMPARE(deskBar()->richTxtTime->text(), QStringLiteral("00:57:00"));
         QCOMPARE(TestEnv::readFile(kExaminee + QStringLiteral("\\BLANK1.C")), edited);

@@ -166,7 +166,7 @@ class DeskTest : public QObject
     {
         open();
         frmMain *m = deskMain();
-        QCOMPARE(m->windowTitle(), QStringLiteral("ZELT全真模拟软件（二级C）（ZELT考试网）"));
+        QCOMPARE(m->windowTitle(), QStringLiteral("ZELT全真模拟软件（二级C）（ZELT考试网） - 第3套"));
         QCOMPARE(m->minimumSize(), m->maximumSize());
         QCOMPARE(m->centralWidget()->size(), QSize(697, 466));
         QVERIFY(!(m->windowFlags() & Qt::WindowMinimizeButtonHint));
@@ -834,6 +834,75 @@ class DeskTest : public QObject
         QCOMPARE(dlg().shown[0].caption, QStringLiteral("Path设置"));
         QVERIFY(!NameExists(QStringLiteral("C:\\vomp\\old.txt")));
         QVERIFY(TestEnv::readFile(QStringLiteral("C:\\vomp\\pdos.bat")).contains("PATH %PATH%;C:\\TC\r\n"));
+    }
+
+    void captionNamesTheSet_data()
+    {
+        QTest::addColumn<int>("set");
+        QTest::addColumn<QString>("caption");
+        const QString design = QStringLiteral("ZELT全真模拟软件（二级C）（ZELT考试网）");
+        QTest::newRow("set 1") << 1 << design + QStringLiteral(" - 第1套");
+        QTest::newRow("set 10") << 10 << design + QStringLiteral(" - 第10套");
+        QTest::newRow("no set") << 0 << design;
+    }
+    void captionNamesTheSet()
+    {
+        QFETCH(int, set);
+        QFETCH(QString, caption);
+        deskfixture::writePaper(state(), env->root() + QStringLiteral("/set"));
+        state().PaperNO = static_cast<qint16>(set);
+        openDesk();
+        QCOMPARE(deskMain()->windowTitle(), caption);
+    }
+
+    void openFolder_data()
+    {
+        QTest::addColumn<bool>("tools");            // the desktop's tools (xdg-open, xdg-mime) are there
+        QTest::addColumn<QString>("folderProgram"); // what xdg-mime names for folders
+        QTest::addColumn<bool>("opened");
+        QTest::newRow("a file manager") << true << QStringLiteral("pcmanfm.desktop") << true;
+        QTest::newRow("no program for folders") << true << QString() << false;
+        QTest::newRow("no desktop tools") << false << QString() << false;
+    }
+    void openFolder()
+    {
+        QFETCH(bool, tools);
+        QFETCH(QString, folderProgram);
+        QFETCH(bool, opened);
+        open();
+        const QString bin = env->root() + QStringLiteral("/bin");
+        QVERIFY(QDir().mkpath(bin));
+        LinkCatcher catcher;
+        if (tools) {
+            // The desktop's answer to "which program opens folders", and the opening caught where it would start it.
+            const QList<std::pair<QString, QByteArray>> scripts{
+                {QStringLiteral("xdg-mime"), "#!/bin/sh\necho '" + folderProgram.toUtf8() + "'\n"},
+                {QStringLiteral("xdg-open"), "#!/bin/sh\nexit 3\n"}};
+            for (const auto &[name, text] : scripts) {
+                const QString script = bin + QLatin1Char('/') + name;
+                TestEnv::writeFile(script, text);
+                QVERIFY(QFile::setPermissions(script, QFile::permissions(script) | QFileDevice::ExeOwner));
+            }
+            QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
+        }
+        const auto unset = qScopeGuard([] { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); });
+        const QByteArray oldPath = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(bin));
+        const auto restore = qScopeGuard([&oldPath] { qputenv("PATH", oldPath); });
+        if (!opened) {
+            dlg().queueAnswer(Dialogs::Answer::Ok);
+        }
+        deskMain()->mnuOpenFolder->trigger();
+        const QString folder = TestEnv::host(QStringLiteral("C:\\WEXAM\\24010001"));
+        if (opened) {
+            QCOMPARE(catcher.urls, QList<QUrl>{QUrl::fromLocalFile(folder)});
+            QCOMPARE(shownTexts(dlg()), QStringList());
+        } else {
+            QCOMPARE(catcher.urls, QList<QUrl>());
+            QCOMPARE(shownTexts(dlg()), QStringList{QStringLiteral("无法打开文件管理器。考生文件夹在：\n") +
+                                                    QDir::toNativeSeparators(folder)});
+            QCOMPARE(dlg().shown.at(0).caption, QStringLiteral("信息提示"));
+        }
     }
 
     void dosBoxWithoutAnyProgramSaysSo()

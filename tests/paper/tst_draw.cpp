@@ -256,8 +256,9 @@ class DrawTest : public QObject
         });
         QCOMPARE(out.kind, DrawOutcome::Opened);
         QCOMPARE(state.ClockReader->TimeLong(), 3600);
-        QCOMPARE(mm, QStringLiteral("00"));
-        QCOMPARE(ss, QStringLiteral("00"));
+        // The notice shows the fresh hour the paper goes on with.
+        QCOMPARE(mm, QStringLiteral("60"));
+        QCOMPARE(ss, QStringLiteral("0"));
     }
 
     void faultySets()

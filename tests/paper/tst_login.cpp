@@ -109,6 +109,21 @@ class LoginFlowTest : public QObject
         QCOMPARE(v.showKeyword, oldPaper);
     }
 
+    void rememberedLoginKeepsTheLatest()
+    {
+        TestEnv env;
+        QVERIFY(!rememberedLogin());
+        QVERIFY(rememberLogin({QStringLiteral("240100000001"), QStringLiteral("王五")}));
+        QVERIFY(rememberLogin({QStringLiteral("240100000002"), QStringLiteral("赵 六=;#")}));
+        const std::optional<RememberedLogin> kept = rememberedLogin();
+        QVERIFY(kept);
+        QCOMPARE(kept->ticketNumber, QStringLiteral("240100000002"));
+        QCOMPARE(kept->name, QStringLiteral("赵 六=;#"));
+        // A file without both entries remembers nothing.
+        TestEnv::writeFile(rememberedLoginPath(), "[login]\nname=x\n");
+        QVERIFY(!rememberedLogin());
+    }
+
     void keyword_data()
     {
         QTest::addColumn<QString>("keyword");
@@ -140,7 +155,14 @@ class LoginFlowTest : public QObject
         // Name and number are stored in every case, also before a wrong keyword is refused.
         QCOMPARE(state.TestNumber, QStringLiteral("2401"));
         QCOMPARE(state.TestName, QStringLiteral("张三"));
+        // Only an accepted login is remembered for the next one.
+        const std::optional<RememberedLogin> kept = rememberedLogin();
+        QCOMPARE(kept.has_value(), accepted);
+        QCOMPARE(zelt::loginView(state).remembered.has_value(), accepted);
         if (accepted) {
+            QCOMPARE(kept->ticketNumber, QStringLiteral("2401"));
+            QCOMPARE(kept->name, QStringLiteral("张三"));
+            QVERIFY(rememberedLoginPath().startsWith(env.dataDir()));
             QCOMPARE(out.kind, LoginOutcome::Opened);
             QCOMPARE(state.LoginKey, keyword);
             QCOMPARE(out.restored, keyword == QStringLiteral("qoj"));
@@ -359,21 +381,36 @@ class LoginFlowTest : public QObject
     void noticeView_data()
     {
         QTest::addColumn<QString>("keyword");
+        QTest::addColumn<QString>("clock");
+        QTest::addColumn<int>("paper");
         QTest::addColumn<bool>("choice");
-        QTest::newRow("no keyword") << QString() << true;
-        QTest::newRow("new draw") << QStringLiteral("yuf") << true;
-        QTest::newRow("resume") << QStringLiteral("qoj") << false;
+        QTest::addColumn<QString>("time");
+        QTest::newRow("no keyword") << QString() << "00:45:10" << 5 << true << "60:0";
+        QTest::newRow("new draw") << QStringLiteral("yuf") << "00:45:10" << 5 << true << "60:0";
+        QTest::newRow("resume") << QStringLiteral("qoj") << "00:45:10" << 5 << false << "45:10";
+        QTest::newRow("resume, seconds only") << QStringLiteral("qoj") << "00:00:09" << 5 << false << "0:9";
+        QTest::newRow("resume, time ran out") << QStringLiteral("qoj") << "00:00:00" << 5 << false << "60:0";
+        QTest::newRow("resume, nothing saved") << QStringLiteral("qoj") << "00:45:10" << 0 << false << "60:0";
+        QTest::newRow("resume, no clock") << QStringLiteral("qoj") << QString() << 5 << false << "60:0";
     }
     void noticeView()
     {
         QFETCH(QString, keyword);
+        QFETCH(QString, clock);
+        QFETCH(int, paper);
         QFETCH(bool, choice);
+        QFETCH(QString, time);
         TestEnv env;
         ExamState state;
         state.LoginKey = keyword;
         state.TestName = QStringLiteral("王五");
         state.TestNumber = QStringLiteral("240199990001");
+        state.PaperNO = static_cast<qint16>(paper);
+        if (!clock.isNull()) {
+            testsupport::setClock(state, clock);
+        }
         const NoticeView v = zelt::noticeView(state);
+        QCOMPARE(v.time.minutes + QLatin1Char(':') + v.time.seconds, time);
         QCOMPARE(v.showDrawChoice, choice);
         QCOMPARE(v.name, QStringLiteral("王五"));
         QCOMPARE(v.ticketNumber, QStringLiteral("240199990001"));

@@ -471,6 +471,45 @@ class PaperWindowsTest : public QObject
         }
     }
 
+    void loginRemembersTicketAndName()
+    {
+        start();
+        QVERIFY(open(Screen::Login));
+        frmLogin *first = shownWindow<frmLogin>();
+        QVERIFY(first);
+        QCOMPARE(first->txtTestNumber->text(), QStringLiteral("240199990001")); // nothing kept yet
+        first->txtTestNumber->clear();
+        QTest::keyClicks(first->txtTestNumber, QStringLiteral("240100005678"));
+        first->txtTestName->setText(QStringLiteral("李四"));
+        QTest::mouseClick(first->cmdOK, Qt::LeftButton);
+        frmSplashNote *note = shownWindow<frmSplashNote>();
+        QVERIFY(note);
+        // Kept in the user's data folder, nothing in the examinee folder.
+        QVERIFY(QFileInfo(m_env->dataDir() + QStringLiteral("/zelt/login.ini")).isFile());
+        QVERIFY(!QDir(TestEnv::host(QStringLiteral("C:\\WEXAM"))).entryList(QDir::Files).contains("login.ini"));
+
+        // Back from the notice, the login shows them again.
+        QTest::keyClick(note, Qt::Key_Escape);
+        frmLogin *second = shownWindow<frmLogin>();
+        QVERIFY(second);
+        QVERIFY(second != first);
+        QCOMPARE(second->txtTestNumber->text(), QStringLiteral("240100005678"));
+        QCOMPARE(second->txtTestName->text(), QStringLiteral("李四"));
+        QCOMPARE(second->txtIDNumber->text(), QStringLiteral("000000000000000001"));
+        QTest::mouseClick(second->cmdCancel, Qt::LeftButton);
+        QCOMPARE(m_ended, 1);
+
+        // The next start of the program, too.
+        testsupport::deleteWindows();
+        m_session = std::make_unique<PaperSession>();
+        start();
+        QVERIFY(open(Screen::Login));
+        frmLogin *third = shownWindow<frmLogin>();
+        QVERIFY(third);
+        QCOMPARE(third->txtTestNumber->text(), QStringLiteral("240100005678"));
+        QCOMPARE(third->txtTestName->text(), QStringLiteral("李四"));
+    }
+
     void keywordThroughTheWindow_data()
     {
         QTest::addColumn<QString>("keyword");
@@ -652,12 +691,31 @@ class PaperWindowsTest : public QObject
                  gbk::encode(QStringLiteral("/* 填空 7 */\r\n")));
     }
 
+    void resumeShowsTheRemainingTime_data()
+    {
+        QTest::addColumn<QString>("saved");
+        QTest::addColumn<QString>("minutes");
+        QTest::addColumn<QString>("seconds");
+        QTest::addColumn<int>("clock");
+        QTest::newRow("45:10 left") << QStringLiteral("00:45:10") << QStringLiteral("45") << QStringLiteral("10")
+                                    << 45 * 60 + 10;
+        QTest::newRow("5:03 left") << QStringLiteral("00:05:03") << QStringLiteral("5") << QStringLiteral("3")
+                                   << 5 * 60 + 3;
+        QTest::newRow("the whole hour") << QStringLiteral("01:00:00") << QStringLiteral("60") << QStringLiteral("0")
+                                        << 3600;
+        QTest::newRow("time ran out: a fresh hour")
+            << QStringLiteral("00:00:00") << QStringLiteral("60") << QStringLiteral("0") << 3600;
+    }
     void resumeShowsTheRemainingTime()
     {
-        // An earlier run left the exam with 45:10 to go on set 5, and the candidate's own file.
+        QFETCH(QString, saved);
+        QFETCH(QString, minutes);
+        QFETCH(QString, seconds);
+        QFETCH(int, clock);
+        // An earlier run left the exam on set 5 with some time to go, and the candidate's own file.
         TestEnv::writeFile(kExaminee + QStringLiteral("\\BLANK1.C"), "candidate's lines");
         TestEnv::writeFile(kExaminee + QStringLiteral("\\notes.txt"), "own file");
-        setClock(state(), QStringLiteral("00:45:10"));
+        setClock(state(), saved);
         state().PaperNO = 5;
         SaveExamState(state());
         m_session = std::make_unique<PaperSession>(); // a new run of the program
@@ -674,7 +732,9 @@ class PaperWindowsTest : public QObject
         QVERIFY(w);
         QVERIFY(!w->Opt[0]->isVisible());
         QVERIFY(!w->Opt[1]->isVisible());
-        QCOMPARE(w->LabTimeMM->text(), QStringLiteral("60"));
+        // The notice shows the time the paper goes on with, before and after the draw.
+        QCOMPARE(w->LabTimeMM->text(), minutes);
+        QCOMPARE(w->LabTimeSS->text(), seconds);
         QString mmAtDesk, ssAtDesk;
         m_session->onDesk = [&] {
             mmAtDesk = w->LabTimeMM->text();
@@ -682,9 +742,9 @@ class PaperWindowsTest : public QObject
         };
         QTest::mouseClick(w->cmdOK, Qt::LeftButton);
         QCOMPARE(m_session->desks, 1);
-        QCOMPARE(mmAtDesk, QStringLiteral("45"));
-        QCOMPARE(ssAtDesk, QStringLiteral("10"));
-        QCOMPARE(state().ClockReader->TimeLong(), 45 * 60 + 10);
+        QCOMPARE(mmAtDesk, minutes);
+        QCOMPARE(ssAtDesk, seconds);
+        QCOMPARE(state().ClockReader->TimeLong(), clock);
         QCOMPARE(state().PaperNO, qint16(5));
         // The candidate's files stay, their copy of a hand-out file too; the hand-out files they did not have
         // come from the archive.

@@ -14,6 +14,7 @@
 #include "review/widgets/frmGrade.h"
 #include "startup/ExamClock.h"
 #include "startup/ExamState.h"
+#include "startup/Questions.h"
 
 #include <QApplication>
 #include <QDir>
@@ -204,12 +205,76 @@ class FrmGradeTest : public QObject
         QCOMPARE(testsupport::child<QWidget>(w, "Picture2")->geometry(), QRect(252, 436, 369, 41));
         QCOMPARE(testsupport::child<QWidget>(w, "cmdPre")->geometry(), QRect(20, 72, 65, 25));
 
-        // The web pane covers the question page, showing the local page (offline).
+        // Points were missed on page 1: the page with its errors shows, the web pane (the local page, offline) is one
+        // click away and covers the question page then.
         auto *web = testsupport::child<ui::WebPane>(w, "WebBrowser1");
+        QVERIFY(!web->isVisible());
+        QVERIFY(testsupport::child<QTextEdit>(w, "RTxtBox2")->isVisible());
+        QTest::mouseClick(testsupport::child<QPushButton>(w, "CmdNews"), Qt::LeftButton);
         QVERIFY(web->isVisible());
         QCOMPARE(web->geometry(), QRect(0, 0, 609, 321));
         QVERIFY(web->toPlainText().contains(QStringLiteral("模拟软件使用说明")));
         QCOMPARE(state().gScoreView, state().gScoreBlank);
+    }
+
+    void opensOnTheFirstMistakes_data()
+    {
+        QTest::addColumn<QList<bool>>("missed");
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<bool>("webShown");
+        QTest::newRow("missed on every page") << QList<bool>{true, true, true} << "1/3" << false;
+        QTest::newRow("missed on page 2") << QList<bool>{false, true, false} << "2/3" << false;
+        QTest::newRow("missed on page 3 only") << QList<bool>{false, false, true} << "3/3" << false;
+        QTest::newRow("nothing missed") << QList<bool>{false, false, false} << "1/3" << true;
+    }
+    void opensOnTheFirstMistakes()
+    {
+        QFETCH(QList<bool>, missed);
+        QFETCH(QString, page);
+        QFETCH(bool, webShown);
+        const auto error = [&missed](int i, const QString &text) { return missed[i] ? text : QString(); };
+        state().gScoreBlank = scoreRecord("1", 30, missed[0] ? 15 : 30, {error(0, QStringLiteral("第1处填空错误")), ""},
+                                          {"a", "b"}, {"a", "b"}, state().BlankSet);
+        state().gScoreModi = scoreRecord("2", 30, missed[1] ? 15 : 30, {"", error(1, QStringLiteral("第2处修改错误"))},
+                                         {"a", "x"}, {"a", "b"}, state().ModiSet);
+        state().gScoreProg = scoreRecord("3", 40, missed[2] ? 0 : 40, {error(2, QStringLiteral("结果不正确"))}, {"a"},
+                                         {"a"}, state().ProgSet);
+        session->showResults();
+        ui::frmGrade *w = testsupport::shownWindows<ui::frmGrade>().value(0);
+        QVERIFY(w);
+        auto *web = testsupport::child<ui::WebPane>(w, "WebBrowser1");
+        QCOMPARE(testsupport::controlText(w, "Label3"), page);
+        QCOMPARE(web->isVisible(), webShown);
+        QCOMPARE(testsupport::controlText(w, "RTxtBox2").isEmpty(), webShown);
+        const int index = page.left(1).toInt() - 1;
+        QCOMPARE(state().gScoreView, state().*(questions()[std::size_t(index)].score));
+        QCOMPARE(testsupport::child<QPushButton>(w, "cmdPre")->isEnabled(), index > 0);
+        QCOMPARE(testsupport::child<QPushButton>(w, "cmdNext")->isEnabled(), index < 2);
+        // The web pane and the page stay one click apart either way.
+        QTest::mouseClick(testsupport::child<QPushButton>(w, "CmdNews"), Qt::LeftButton);
+        QVERIFY(web->isVisible());
+        QTest::mouseClick(testsupport::child<QPushButton>(w, "CmdKsErr"), Qt::LeftButton);
+        QVERIFY(!web->isVisible());
+    }
+
+    void localPageNamesTheBuiltInEditor()
+    {
+        // The program's own local page (the build writes it in GBK), shown where the paper has no errors.
+        const QByteArray source = TestEnv::readFile(QStringLiteral(ZELT_SOURCE_DIR "/resources/page/zelt.htm"));
+        QVERIFY(!source.isEmpty());
+        TestEnv::writeGbk(state().ResFolder + QStringLiteral("\\page\\zelt.htm"), QString::fromUtf8(source));
+        state().gScoreBlank = scoreRecord("1", 30, 30, {"", ""}, {"a", "b"}, {"a", "b"}, state().BlankSet);
+        state().gScoreModi = scoreRecord("2", 30, 30, {"", ""}, {"a", "b"}, {"a", "b"}, state().ModiSet);
+        state().gScoreProg = scoreRecord("3", 40, 40, {""}, {"a"}, {"a"}, state().ProgSet);
+        session->showResults();
+        ui::frmGrade *w = testsupport::shownWindows<ui::frmGrade>().value(0);
+        auto *web = testsupport::child<ui::WebPane>(w, "WebBrowser1");
+        QVERIFY(web->isVisible());
+        const QString text = web->toPlainText();
+        QVERIFY2(text.contains(QStringLiteral("使用说明")), qPrintable(text.left(200)));
+        QVERIFY(text.contains(QStringLiteral("Turbo C")));
+        QVERIFY(text.contains(QStringLiteral("内置编辑器")));
+        QVERIFY(text.contains(QStringLiteral("F2")));
     }
 
     void paging()
@@ -307,7 +372,7 @@ class FrmGradeTest : public QObject
         QTest::mouseClick(testsupport::child<QPushButton>(w, "cmdConstrue"), Qt::LeftButton);
         QCOMPARE(seen, (QStringList{"试题评析(www.zelt.example) - 套题编号：7", "考试内容:  程序设计",
                                     "第3题题面\n请阅读程序。", "第3题评析", "考题", "题面内容", "试题评析", "返  回",
-                                    "636x471", "disabled", "disabled", "selected"}));
+                                    "636x471", "enabled", "disabled", "selected"}));
         QVERIFY(!QApplication::activeModalWidget());
 
         // Opened again from page 1, a fresh window explains question 1.
@@ -323,6 +388,57 @@ class FrmGradeTest : public QObject
         QTest::mouseClick(testsupport::child<QPushButton>(w, "cmdConstrue"), Qt::LeftButton);
         QCOMPARE(line, QStringLiteral("考试内容:  程序填空|第1题评析"));
         QVERIFY(w->isVisible());
+    }
+
+    void explanationMovesBetweenQuestions()
+    {
+        session->showResults();
+        ui::frmGrade *w = testsupport::shownWindows<ui::frmGrade>().value(0);
+        QTest::mouseClick(testsupport::child<QPushButton>(w, "cmdNext"), Qt::LeftButton); // page 2
+        QStringList seen;
+        QTimer::singleShot(0, this, [&seen] {
+            auto *d = qobject_cast<ui::frmConstrue *>(QApplication::activeModalWidget());
+            if (!d) {
+                seen << "no modal explanation window";
+                return;
+            }
+            auto *previous = testsupport::child<QPushButton>(d, "cmdPrevious");
+            auto *next = testsupport::child<QPushButton>(d, "cmdNext");
+            const auto look = [&] {
+                seen << testsupport::controlText(d, "Label1") + "|" + testsupport::controlText(d, "RichTM").left(3) +
+                            "|" + testsupport::controlText(d, "RichPX") + "|" + (previous->isEnabled() ? "<" : "-") +
+                            (next->isEnabled() ? ">" : "-") + "|" + d->windowTitle().section(QStringLiteral(" - "), 1) +
+                            (wholeTextSelected(testsupport::child<QTextEdit>(d, "RichPX")) ? "" : "|not selected");
+            };
+            look();
+            QTest::mouseClick(next, Qt::LeftButton);
+            look();
+            QTest::mouseClick(next, Qt::LeftButton); // greyed out on the last question: nothing changes
+            look();
+            QTest::mouseClick(previous, Qt::LeftButton);
+            QTest::mouseClick(previous, Qt::LeftButton);
+            look();
+            QTest::mouseClick(testsupport::child<QPushButton>(d, "cmdCancel"), Qt::LeftButton);
+        });
+        QTest::mouseClick(testsupport::child<QPushButton>(w, "cmdConstrue"), Qt::LeftButton);
+        QCOMPARE(seen, (QStringList{"考试内容:  程序修改|第2题|第2题评析|<>|套题编号：7",
+                                    "考试内容:  程序设计|第3题|第3题评析|<-|套题编号：7",
+                                    "考试内容:  程序设计|第3题|第3题评析|<-|套题编号：7",
+                                    "考试内容:  程序填空|第1题|第1题评析|->|套题编号：7"}));
+        // The results window stays on its page.
+        QCOMPARE(testsupport::controlText(w, "Label3"), QStringLiteral("2/3"));
+        QCOMPARE(state().gScoreView, state().gScoreModi);
+    }
+
+    void explanationOfOneQuestion()
+    {
+        // Practice and the notebook explain one question: nothing to move to.
+        ui::frmConstrue d(review::ConstrueView{4, QStringLiteral("3"), QStringLiteral("题面"), QStringLiteral("评析")});
+        QCOMPARE(d.windowTitle(), ui::frmConstrue::designCaption() + QStringLiteral(" - 套题编号：4"));
+        QCOMPARE(testsupport::controlText(&d, "Label1"), QStringLiteral("考试内容:  程序设计"));
+        QCOMPARE(testsupport::controlText(&d, "RichPX"), QStringLiteral("评析"));
+        QVERIFY(!testsupport::child<QPushButton>(&d, "cmdPrevious")->isEnabled());
+        QVERIFY(!testsupport::child<QPushButton>(&d, "cmdNext")->isEnabled());
     }
 
     void buildAnswers()

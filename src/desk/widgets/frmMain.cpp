@@ -7,6 +7,7 @@
 #include "desk/PdosFolder.h"
 #include "desk/Site.h"
 #include "desk/widgets/DeskLook.h"
+#include "paper/BankSettings.h"
 #include "paper/QuestionSet.h"
 #include "platform/Dialogs.h"
 #include "platform/Failure.h"
@@ -24,9 +25,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
+#include <QStandardPaths>
 #include <QTextEdit>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -84,6 +87,33 @@ QSize dosBoxWindow(const QScreen *screen)
     return logical.isEmpty() ? QSize() : logical * screen->devicePixelRatio();
 }
 
+// False when the desktop is known to have no program for folders: without xdg-open nothing opens one, and under a
+// bare window manager xdg-open still starts (so opening the folder seems to succeed) but finds nothing to open a
+// folder with, which xdg-mime tells beforehand. Where xdg-mime is missing or does not answer, opening is left to try.
+bool folderOpenerKnown()
+{
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    if (QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty()) {
+        return false;
+    }
+    const QString xdgMime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+    if (xdgMime.isEmpty()) {
+        return true;
+    }
+    QProcess query;
+    query.start(xdgMime, {QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("inode/directory")});
+    if (!query.waitForFinished(3000)) {
+        query.kill();
+        query.waitForFinished();
+        return true;
+    }
+    return query.exitStatus() != QProcess::NormalExit || query.exitCode() != 0 ||
+           !query.readAllStandardOutput().trimmed().isEmpty();
+#else
+    return true;
+#endif
+}
+
 // The text of a question's text file as plain text; empty when there is no set or the file cannot be read.
 QString questionText(const std::shared_ptr<ClsSet> &set)
 {
@@ -102,8 +132,6 @@ QString questionText(const std::shared_ptr<ClsSet> &set)
 frmMain::frmMain(const ExamState &state, QWidget *parent) : QMainWindow(parent), m_state(state)
 {
     setObjectName(QStringLiteral("frmMain"));
-    setWindowTitle(QStringLiteral("ZELT全真模拟软件（二级C）") + QStringLiteral("（") + site::name() +
-                   QStringLiteral("）"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
     setFont(deskFont(9, true));
@@ -231,6 +259,13 @@ frmMain::frmMain(const ExamState &state, QWidget *parent) : QMainWindow(parent),
 
 void frmMain::Form_Load()
 {
+    // The set drawn stands in the caption, so a candidate who drew at random knows which set this is.
+    QString caption =
+        QStringLiteral("ZELT全真模拟软件（二级C）") + QStringLiteral("（") + site::name() + QStringLiteral("）");
+    if (m_state.PaperNO >= 1 && m_state.PaperNO <= bank::setCount) {
+        caption += QStringLiteral(" - 第%1套").arg(m_state.PaperNO);
+    }
+    setWindowTitle(caption);
     Label2->setText(fixed::examineeFolder());
     // The folder behind the Windows path, where a Linux user finds the files.
     LabHostFolder->setText(QDir::toNativeSeparators(paths::hostPath(fixed::examineeFolder())));
@@ -279,7 +314,7 @@ void frmMain::mnuStartKsFolder_Click()
 void frmMain::mnuOpenFolder_Click()
 {
     const QString folder = paths::hostPath(fixed::examineeFolder());
-    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(folder))) {
+    if (!folderOpenerKnown() || !QDesktopServices::openUrl(QUrl::fromLocalFile(folder))) {
         dialogs().message(QStringLiteral("无法打开文件管理器。考生文件夹在：\n") + QDir::toNativeSeparators(folder),
                           QStringLiteral("信息提示"), Dialogs::Buttons::Ok, Dialogs::Icon::Information);
     }

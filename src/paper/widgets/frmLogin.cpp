@@ -125,6 +125,10 @@ frmLogin::frmLogin(ExamState &state, QWidget *parent)
 void frmLogin::Form_Load()
 {
     const LoginView view = loginView(m_state);
+    if (view.remembered) {
+        txtTestNumber->setText(view.remembered->ticketNumber);
+        txtTestName->setText(view.remembered->name);
+    }
     LabVersion->setText(view.versionText);
     LabVersion->setVisible(view.showVersion);
     for (QWidget *w : std::initializer_list<QWidget *>{Label1, txtPassword, Label2, Label3}) {

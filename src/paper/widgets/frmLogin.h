@@ -17,7 +17,8 @@ namespace zelt::ui
 class PictureButton;
 
 /// The login window: ticket number, name, identity card number and, while an earlier paper exists, the keyword
-/// that resumes it or draws a new one. Every opening starts from the designer contents.
+/// that resumes it or draws a new one. Every opening starts from the designer contents, with the ticket number and
+/// name of this user's last login in place of the designer's.
 class frmLogin : public PictureForm
 {
     Q_OBJECT

@@ -84,6 +84,13 @@ void frmSplashNote::Form_Load()
     LabNum->setText(view.ticketNumber);
     LabName->setToolTip(view.name);
     LabNum->setToolTip(view.ticketNumber);
+    showTime(view.time);
+}
+
+void frmSplashNote::showTime(const NoticeTime &time)
+{
+    LabTimeMM->setText(time.minutes);
+    LabTimeSS->setText(time.seconds);
 }
 
 void frmSplashNote::cmdOK_Click()
@@ -104,7 +111,8 @@ void frmSplashNote::cmdOK_Click()
         close();
         break;
     case DrawOutcome::NothingToResume:
-        // Nothing to resume: the candidate chooses a new draw here.
+        // Nothing to resume: the candidate chooses a new draw here, with a full clock.
+        showTime(noticeView(m_state).time);
         for (QRadioButton *o : Opt) {
             o->show();
         }

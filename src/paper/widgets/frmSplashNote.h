@@ -10,7 +10,8 @@ class QRadioButton;
 namespace zelt
 {
 struct ExamState;
-}
+struct NoticeTime;
+} // namespace zelt
 
 namespace zelt::ui
 {
@@ -52,6 +53,7 @@ class frmSplashNote : public PictureForm
 
   private:
     void Form_Load();
+    void showTime(const NoticeTime &time);
     ExamState &m_state;
     bool m_opened = false; ///< the desk opened: closing is the hand-over, not a way back to the login
 };

@@ -5,11 +5,13 @@
 #include "platform/widgets/Twips.h"
 #include "review/Results.h"
 #include "review/widgets/ReadingPane.h"
+#include "startup/Questions.h"
 
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QTextEdit>
+#include <utility>
 
 namespace zelt::ui
 {
@@ -19,9 +21,47 @@ QString frmConstrue::designCaption()
     return QStringLiteral("试题评析(") + site::host() + QLatin1Char(')');
 }
 
-frmConstrue::frmConstrue(ExamState &state, QWidget *parent) : frmConstrue(review::ViewedConstrue(state), parent) {}
+namespace
+{
 
-frmConstrue::frmConstrue(const review::ConstrueView &view, QWidget *parent) : QDialog(parent)
+// The explanations of the graded questions of state in paper order, and the place of the one on display. When the
+// record on display is none of them, only its own explanation.
+std::pair<QList<review::ConstrueView>, qsizetype> gradedQuestions(ExamState &state)
+{
+    const std::shared_ptr<TcScoreClss> shown = state.gScoreView;
+    QList<review::ConstrueView> views;
+    qsizetype current = -1;
+    for (const QuestionInfo &q : questions()) {
+        const std::shared_ptr<TcScoreClss> record = state.*q.score;
+        if (!record) {
+            continue;
+        }
+        if (record == shown) {
+            current = views.size();
+        }
+        state.gScoreView = record;
+        views << review::ViewedConstrue(state);
+    }
+    state.gScoreView = shown;
+    if (current < 0) {
+        return {{review::ViewedConstrue(state)}, 0};
+    }
+    return {views, current};
+}
+
+} // namespace
+
+frmConstrue::frmConstrue(ExamState &state, QWidget *parent) : frmConstrue(gradedQuestions(state), parent) {}
+
+frmConstrue::frmConstrue(const review::ConstrueView &view, QWidget *parent) : frmConstrue({view}, 0, parent) {}
+
+frmConstrue::frmConstrue(std::pair<QList<review::ConstrueView>, qsizetype> views, QWidget *parent)
+    : frmConstrue(std::move(views.first), views.second, parent)
+{
+}
+
+frmConstrue::frmConstrue(QList<review::ConstrueView> views, qsizetype current, QWidget *parent)
+    : QDialog(parent), m_views(std::move(views)), m_current(current)
 {
     setObjectName(QStringLiteral("frmConstrue"));
     setModal(true);
@@ -43,11 +83,13 @@ frmConstrue::frmConstrue(const review::ConstrueView &view, QWidget *parent) : QD
     cmdNext = new QPushButton(QStringLiteral("下一题"), fraSubjectNo);
     cmdNext->setObjectName(QStringLiteral("cmdNext"));
     place(cmdNext, 7800, 180, 1335, 375);
-    // The question is changed in the results window; these two stay greyed out. Both lie wholly inside the frame.
+    // Both lie wholly inside the frame; they are enabled where there is a question to move to.
     for (QPushButton *b : {cmdPrevious, cmdNext}) {
         b->setEnabled(false);
         b->setAutoDefault(false);
     }
+    connect(cmdPrevious, &QPushButton::clicked, this, [this] { showQuestion(m_current - 1); });
+    connect(cmdNext, &QPushButton::clicked, this, [this] { showQuestion(m_current + 1); });
 
     fraTitle = new QGroupBox(QStringLiteral("题面内容"), this);
     fraTitle->setObjectName(QStringLiteral("fraTitle"));
@@ -68,15 +110,27 @@ frmConstrue::frmConstrue(const review::ConstrueView &view, QWidget *parent) : QD
     cmdCancel->setDefault(true);
     cmdCancel->setFocus();
 
-    Form_Load(view);
+    if (m_views.isEmpty()) {
+        m_views << review::ConstrueView{};
+    }
+    showQuestion(qBound<qsizetype>(0, m_current, m_views.size() - 1));
+}
+
+void frmConstrue::showQuestion(qsizetype index)
+{
+    if (index < 0 || index >= m_views.size()) {
+        return;
+    }
+    m_current = index;
+    cmdPrevious->setEnabled(index > 0);
+    cmdNext->setEnabled(index + 1 < m_views.size());
+    Form_Load(m_views.at(index));
 }
 
 void frmConstrue::Form_Load(const review::ConstrueView &view)
 {
-    setWindowTitle(review::CaptionWithSet(windowTitle(), view.set));
-    if (const std::optional<QString> line = review::ConstrueTypeLine(view.prgNumber)) {
-        Label1->setText(*line);
-    }
+    setWindowTitle(review::CaptionWithSet(designCaption(), view.set));
+    Label1->setText(review::ConstrueTypeLine(view.prgNumber).value_or(QString()));
     showForReading(RichTM, view.questionText);
     showForReading(RichPX, view.explanation);
 }

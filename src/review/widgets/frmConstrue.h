@@ -3,6 +3,8 @@
 #include "review/Results.h"
 
 #include <QDialog>
+#include <QList>
+#include <utility>
 
 class QGroupBox;
 class QLabel;
@@ -18,22 +20,31 @@ namespace zelt::ui
 {
 
 /// The explanation window: the question text and the explanation of a question, with a line naming the question
-/// type and the set number in the caption. Opened modal; "返  回" closes it.
+/// type and the set number in the caption. Opened modal; "返  回" closes it. Given several questions, "上一题" and
+/// "下一题" move between them; with one they stay greyed out.
 class frmConstrue : public QDialog
 {
     Q_OBJECT
 
   public:
-    /// The question on the results window's page (the record in the state's gScoreView).
+    /// The graded questions of the exam in state, starting on the one on the results window's page (the record in
+    /// the state's gScoreView). The state's gScoreView is left as it was.
     explicit frmConstrue(ExamState &state, QWidget *parent = nullptr);
-    /// The question of view (practice, the notebook).
+    /// The question of view alone (practice, the notebook).
     explicit frmConstrue(const review::ConstrueView &view, QWidget *parent = nullptr);
+    /// The questions of views, starting on views[current].
+    frmConstrue(QList<review::ConstrueView> views, qsizetype current, QWidget *parent = nullptr);
 
     /// The window's caption as designed, before the set number is added.
     static QString designCaption();
 
   private:
+    frmConstrue(std::pair<QList<review::ConstrueView>, qsizetype> views, QWidget *parent);
     void Form_Load(const review::ConstrueView &view);
+    void showQuestion(qsizetype index);
+
+    QList<review::ConstrueView> m_views;
+    qsizetype m_current = 0;
 
     QGroupBox *fraSubjectNo;
     QLabel *Label1;

@@ -305,7 +305,23 @@ void frmGrade::Form_Load()
             Label7->setText(QString::number(*total));
         }
     });
-    continueOnError([this] { fillPage(m_pages.Open()); });
+    continueOnError([this] { openOnMistakes(); });
+}
+
+// A paper with missed points opens on the first page that shows errors, the web pane put aside ("网站消息" brings it
+// back); a paper without errors opens on page 1 under the web pane.
+void frmGrade::openOnMistakes()
+{
+    review::QuestionPage page = m_pages.Open();
+    while (page.errorText.isEmpty() && page.nextEnabled) {
+        page = m_pages.Next();
+    }
+    if (page.errorText.isEmpty()) {
+        page = m_pages.Open();
+    } else {
+        WebBrowser1->hide();
+    }
+    fillPage(page);
 }
 
 void frmGrade::fillGrid()

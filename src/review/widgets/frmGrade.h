@@ -22,7 +22,8 @@ namespace zelt::ui
 
 /// The results window: the score grid, the exam total, one question page at a time with the question text and
 /// the error information, the web pane over the page, and the ways on: explanation, reference answers, back to
-/// the exam, out to the login. Where the candidate goes next is reported, not opened here.
+/// the exam, out to the login. Where the candidate goes next is reported, not opened here. A paper with missed
+/// points opens on its first page with errors and the web pane hidden; a paper without errors under the web pane.
 ///
 /// Given an opinion, the page of a fill-in or correction question with missed points also shows, below the error
 /// information, what running the programs says about each missed point (TxtOpinion). The runs go on in the
@@ -59,6 +60,7 @@ class frmGrade : public QWidget
     void Form_Load();
     void fillGrid();
     void fillPage(const review::QuestionPage &page);
+    void openOnMistakes();
     void cmdPre_Click();
     void cmdNext_Click();
     void cmdBuildResult_Click();
