@@ -149,39 +149,56 @@ class ExamHistoryTest : public QObject
         QCOMPARE(notebook, (QStringList{"3.1.1 第2处填空错误 已掌握", "3.1.2 第3处填空错误 已掌握"}));
     }
 
-    // The same paper handed in again, after 返回 on the results window or after resuming it with "qoj" in the next
-    // run, is still one exam of the history.
+    // The same paper handed in again, after 返回 on the results window, after resuming it with "qoj" in the next
+    // run or after a crash, is still one exam of the history. A save from before the paper's draw time was kept
+    // still resumes; its paper is an exam of its own from then on.
     void aPaperHandedInAgainIsOneExam_data()
     {
-        QTest::addColumn<bool>("resumed");
-        QTest::newRow("返回") << false;
-        QTest::newRow("qoj") << true;
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("exams");
+        QTest::addColumn<int>("lastHandIns"); // of the newest exam
+        QTest::newRow("返回") << QStringLiteral("back") << 1 << 3;
+        QTest::newRow("qoj") << QStringLiteral("resume") << 1 << 3;
+        QTest::newRow("crash") << QStringLiteral("crash") << 1 << 3;
+        QTest::newRow("old save") << QStringLiteral("old save") << 2 << 2;
     }
 
     void aPaperHandedInAgainIsOneExam()
     {
-        QFETCH(bool, resumed);
+        QFETCH(QString, how);
+        QFETCH(int, exams);
+        QFETCH(int, lastHandIns);
         handIn(QStringLiteral("00:45:00"));
-        if (resumed) {
-            // The results window's exit saves the exam; the next run resumes the saved paper.
-            QVERIFY(SaveExamState(state()));
+        if (how != QLatin1String("back")) {
+            if (how == QLatin1String("crash")) {
+                NoteExamInProgress(state()); // what the desk writes every 15 s; no save follows
+            } else {
+                QVERIFY(SaveExamState(state())); // the results window's exit
+                if (how == QLatin1String("old save")) {
+                    QVERIFY(QFile::remove(env->appDir() + QStringLiteral("/PaperDrawn")));
+                }
+            }
+            // The next run resumes the paper.
             session.reset();
             session = std::make_unique<CountingSession>();
             session->desk().setEditorSupport({});
             deskfixture::writePaper(state(), env->root() + QStringLiteral("/set"));
-            QVERIFY(QDir(paths::hostPath(fixed::examineeFolder())).removeRecursively());
+            if (how != QLatin1String("crash")) {
+                QVERIFY(QDir(paths::hostPath(fixed::examineeFolder())).removeRecursively());
+            }
             RestoreExamState(state());
+            QCOMPARE(state().PaperDrawn.isValid(), how != QLatin1String("old save"));
         }
         handIn(QStringLiteral("00:30:05"));
         handIn(QStringLiteral("00:20:00"));
 
         HistoryStore store;
         QVERIFY2(store.open(), qPrintable(store.error()));
-        const QList<ExamRecord> exams = store.exams();
-        QCOMPARE(exams.size(), 1);
-        QCOMPARE(exams[0].handIns, 3);
-        QCOMPARE(exams[0].total, std::optional<qint16>(80));
-        QCOMPARE(exams[0].secondsUsed, 15 * 60);
+        const QList<ExamRecord> recorded = store.exams();
+        QCOMPARE(recorded.size(), exams);
+        QCOMPARE(recorded.first().total, std::optional<qint16>(80));
+        QCOMPARE(recorded.first().secondsUsed, 15 * 60);
+        QCOMPARE(recorded.last().handIns, lastHandIns);
     }
 
     // A paper drawn anew is another exam, even of the same set.

@@ -143,7 +143,7 @@ class HistoryChartsTest : public QObject
     {
         QFETCH(QList<QRectF>, boxes);
         QFETCH(QList<qsizetype>, kept);
-        QCOMPARE(labelsThatFit(boxes, 3), kept);
+        QCOMPARE(zelt::history::labelsThatFit(boxes, 3), kept);
     }
 };
 

@@ -354,7 +354,7 @@ class HistoryWindowsTest : public QObject
         // The export writes the rows shown.
         QList<ExamRecord> shown;
         for (const ExamRecord &e : exams) {
-            if (choice == QLatin1String("全部") || (e.mode == Mode::Exam) == (choice == QLatin1String("考试"))) {
+            if (choice == QStringLiteral("全部") || (e.mode == Mode::Exam) == (choice == QStringLiteral("考试"))) {
                 shown << e;
             }
         }
@@ -437,7 +437,9 @@ class HistoryWindowsTest : public QObject
         env->dialogs().queueAnswer(Dialogs::Answer::Ok);
         expectedBoxes = 1;
         const QRect cell = w.tblExams->visualRect(w.tblExams->model()->index(0, 1));
+        QTest::mouseClick(w.tblExams->viewport(), Qt::LeftButton, {}, cell.center());
         QTest::mouseDClick(w.tblExams->viewport(), Qt::LeftButton, {}, cell.center());
+        QCOMPARE(env->dialogs().shown.size(), 1);
         QCOMPARE(env->dialogs().shown.first().text, QStringLiteral("得分详情无法读取：数据库无法打开"));
         QVERIFY(testsupport::shownWindows<ui::FrmAttempt>().isEmpty());
     }
