@@ -108,10 +108,14 @@ ui::PracticeSupport practiceSupport(const ExamState &state)
     return s;
 }
 
-// Records the graded hand-in that the score records of state hold in the user's history. False with the reason when
-// the history could not be opened or written.
-bool recordGradedHandIn(const ExamState &state, QString &reason)
+// Records the graded hand-in that the score records of state hold in the user's history, as a hand-in of the paper
+// of state: further hand-ins of one paper are one exam there. False with the reason when the history could not be
+// opened or written.
+bool recordGradedHandIn(ExamState &state, QString &reason)
 {
+    if (!state.PaperDrawn.isValid()) {
+        state.PaperDrawn = QDateTime::currentDateTimeUtc(); // a paper resumed from a save that did not know it
+    }
     history::Attempt attempt;
     attempt.ticket = state.TestNumber;
     attempt.name = state.TestName;
@@ -120,6 +124,7 @@ bool recordGradedHandIn(const ExamState &state, QString &reason)
     attempt.secondsUsed = state.ClockReader ? SetTime().TimeLong() - state.ClockReader->TimeLong() : 0;
     attempt.mode = history::Mode::Exam;
     attempt.handedIn = QDateTime::currentDateTime();
+    attempt.paperDrawn = state.PaperDrawn;
     history::HistoryStore store;
     if (store.open() &&
         store.record(history::examRecord(attempt, {state.gScoreBlank, state.gScoreModi, state.gScoreProg})) > 0) {

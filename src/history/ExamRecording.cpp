@@ -42,6 +42,7 @@ ExamRecord started(const Attempt &attempt)
     r.set = attempt.set;
     r.secondsUsed = std::max(attempt.secondsUsed, 0);
     r.mode = attempt.mode;
+    r.paperDrawn = attempt.paperDrawn;
     return r;
 }
 

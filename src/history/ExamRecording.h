@@ -29,6 +29,8 @@ struct Attempt {
     int secondsUsed = 0; ///< time used; negative values count as 0
     Mode mode = Mode::Exam;
     QDateTime handedIn; ///< when it was graded
+    /// When the paper was drawn (an exam): hand-ins of one paper are one exam of the history; see ExamRecord.
+    QDateTime paperDrawn;
 };
 
 /// The scoring points of question (1..3) from what grading returned: one per entry of gPointErrors, earned when its

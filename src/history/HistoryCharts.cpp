@@ -61,4 +61,33 @@ QList<SetBest> bestPerSet(const QList<ExamRecord> &exams, int setCount)
     return best;
 }
 
+QList<ExamRecord> shownAttempts(const QList<ExamRecord> &records, ShownAttempts which)
+{
+    if (which == ShownAttempts::All) {
+        return records;
+    }
+    const Mode wanted = which == ShownAttempts::Exams ? Mode::Exam : Mode::Practice;
+    QList<ExamRecord> shown;
+    for (const ExamRecord &e : records) {
+        if (e.mode == wanted) {
+            shown.append(e);
+        }
+    }
+    return shown;
+}
+
+QList<qsizetype> labelsThatFit(const QList<QRectF> &boxes, qreal gap)
+{
+    QList<qsizetype> kept;
+    QList<QRectF> drawn;
+    for (qsizetype i = boxes.size() - 1; i >= 0; --i) {
+        const QRectF grown = boxes[i].adjusted(-gap, -gap, gap, gap);
+        if (std::none_of(drawn.begin(), drawn.end(), [&](const QRectF &d) { return d.intersects(grown); })) {
+            drawn.append(boxes[i]);
+            kept.prepend(i);
+        }
+    }
+    return kept;
+}
+
 } // namespace zelt::history

@@ -24,10 +24,15 @@ struct PointRecord {
     QString key;         ///< the correct line (fill-in and correction questions; else empty)
 };
 
-/// One graded hand-in (exam) or one graded practice attempt.
+/// One exam (a paper with every graded hand-in of it) or one graded practice attempt.
+///
+/// A paper handed in more than once (after 返回 on the results window, or resumed with the keyword and handed in
+/// again) is one exam: the time, marks, total and time used are those of its first graded hand-in, the total the
+/// charts show; handIns counts its graded hand-ins and the latest* fields and the points are those of the latest.
+/// A record given to HistoryStore::record() is one hand-in: its marks are that hand-in's.
 struct ExamRecord {
     qint64 id = 0;               ///< the store's number; 0 until stored
-    QDateTime handedIn;          ///< when it was graded (local time)
+    QDateTime handedIn;          ///< when it was graded (local time); an exam: its first graded hand-in
     QString ticket;              ///< 准考证号
     QString name;                ///< the candidate's name
     int set = 0;                 ///< set number 1..10
@@ -37,7 +42,17 @@ struct ExamRecord {
     std::optional<qint16> total; ///< exam total; none when it does not fit 16 bits or for a practice attempt
     int secondsUsed = 0;         ///< time used, in seconds
     Mode mode = Mode::Exam;
-    QList<PointRecord> points; ///< every scoring point graded in this attempt
+    /// Which paper an exam was: with the ticket and the set, the time the paper was drawn (see
+    /// ExamState::PaperDrawn). Hand-ins of one paper are one exam; invalid for practice and for exams recorded
+    /// before papers were told apart (each hand-in of those is an exam of its own).
+    QDateTime paperDrawn;
+    int handIns = 1;                   ///< graded hand-ins of this paper (a practice attempt: 1)
+    QDateTime latestHandedIn;          ///< the latest of them (read from the store; handedIn when there was one)
+    std::optional<qint16> latestBlank; ///< the marks of the latest hand-in (read from the store)
+    std::optional<qint16> latestModi;
+    std::optional<qint16> latestProg;
+    std::optional<qint16> latestTotal;
+    QList<PointRecord> points; ///< every scoring point graded in this attempt (an exam: in its latest hand-in)
 };
 
 /// A scoring point the candidate missed, as the notebook lists it: the latest miss of that point of that set.

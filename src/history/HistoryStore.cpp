@@ -101,6 +101,22 @@ const QList<QStringList> &schemaSteps()
                            "FROM points p JOIN exams e ON e.id = p.exam_id WHERE p.earned = 1") +
                 earnedUpsert(),
         },
+        // Version 3: the paper an exam was, so that every graded hand-in of one paper is one exam: its first
+        // hand-in's marks stay where they were, the latest hand-in's marks beside them, and the number of hand-ins.
+        // An attempt already there is an exam of one hand-in, its own latest; its paper is not known.
+        {
+            QStringLiteral("ALTER TABLE exams ADD COLUMN paper_drawn INTEGER"), // milliseconds since 1970 UTC
+            QStringLiteral("ALTER TABLE exams ADD COLUMN hand_ins INTEGER NOT NULL DEFAULT 1"),
+            QStringLiteral("ALTER TABLE exams ADD COLUMN latest_at INTEGER"),
+            QStringLiteral("ALTER TABLE exams ADD COLUMN latest_blank INTEGER"),
+            QStringLiteral("ALTER TABLE exams ADD COLUMN latest_modi INTEGER"),
+            QStringLiteral("ALTER TABLE exams ADD COLUMN latest_prog INTEGER"),
+            QStringLiteral("ALTER TABLE exams ADD COLUMN latest_total INTEGER"),
+            QStringLiteral("UPDATE exams SET latest_at = handed_in, latest_blank = blank, latest_modi = modi, "
+                           "latest_prog = prog, latest_total = total"),
+            QStringLiteral("CREATE UNIQUE INDEX exams_by_paper ON exams(ticket, paper_set, paper_drawn) "
+                           "WHERE paper_drawn IS NOT NULL"),
+        },
     };
     return steps;
 }
@@ -326,23 +342,55 @@ qint64 HistoryStore::record(const ExamRecord &exam)
     };
     const auto text = [](const QString &s) { return s.isNull() ? QString(QLatin1String("")) : s; };
     const qint64 at = timeValue(exam.handedIn);
-    QSqlQuery q(d->db);
-    q.prepare(QStringLiteral("INSERT INTO exams (handed_in, ticket, name, paper_set, blank, modi, prog, total, mode, "
-                             "seconds_used) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-    q.addBindValue(at);
-    q.addBindValue(text(exam.ticket));
-    q.addBindValue(text(exam.name));
-    q.addBindValue(exam.set);
-    q.addBindValue(optionalMarks(exam.blank));
-    q.addBindValue(optionalMarks(exam.modi));
-    q.addBindValue(optionalMarks(exam.prog));
-    q.addBindValue(optionalMarks(exam.total));
-    q.addBindValue(modeText(exam.mode));
-    q.addBindValue(exam.secondsUsed);
-    if (!q.exec()) {
-        return rollBack(q.lastError());
+    // A paper is known by its ticket, set and the time it was drawn; practice has no paper.
+    const QVariant paper =
+        exam.mode == Mode::Exam && exam.paperDrawn.isValid() ? QVariant(timeValue(exam.paperDrawn)) : QVariant();
+    qint64 id = 0;
+    if (!paper.isNull()) {
+        QSqlQuery find(d->db);
+        find.prepare(QStringLiteral("SELECT id FROM exams WHERE ticket = ? AND paper_set = ? AND paper_drawn = ?"));
+        find.addBindValue(text(exam.ticket));
+        find.addBindValue(exam.set);
+        find.addBindValue(paper);
+        if (!find.exec()) {
+            return rollBack(find.lastError());
+        }
+        id = find.next() ? find.value(0).toLongLong() : 0;
     }
-    const qint64 id = q.lastInsertId().toLongLong();
+    QSqlQuery q(d->db);
+    if (id != 0) {
+        // A further hand-in of a recorded paper: its first hand-in stays, the latest is this one, with its points.
+        q.prepare(QStringLiteral("UPDATE exams SET hand_ins = hand_ins + 1, latest_at = ?, latest_blank = ?, "
+                                 "latest_modi = ?, latest_prog = ?, latest_total = ? WHERE id = ?"));
+        for (const QVariant &v : {QVariant(at), optionalMarks(exam.blank), optionalMarks(exam.modi),
+                                  optionalMarks(exam.prog), optionalMarks(exam.total), QVariant(id)}) {
+            q.addBindValue(v);
+        }
+        if (!q.exec()) {
+            return rollBack(q.lastError());
+        }
+        QSqlQuery drop(d->db);
+        drop.prepare(QStringLiteral("DELETE FROM points WHERE exam_id = ?"));
+        drop.addBindValue(id);
+        if (!drop.exec()) {
+            return rollBack(drop.lastError());
+        }
+    } else {
+        q.prepare(QStringLiteral("INSERT INTO exams (handed_in, ticket, name, paper_set, blank, modi, prog, total, "
+                                 "mode, seconds_used, paper_drawn, latest_at, latest_blank, latest_modi, latest_prog, "
+                                 "latest_total) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        for (const QVariant &v :
+             {QVariant(at), QVariant(text(exam.ticket)), QVariant(text(exam.name)), QVariant(exam.set),
+              optionalMarks(exam.blank), optionalMarks(exam.modi), optionalMarks(exam.prog), optionalMarks(exam.total),
+              QVariant(modeText(exam.mode)), QVariant(exam.secondsUsed), paper, QVariant(at), optionalMarks(exam.blank),
+              optionalMarks(exam.modi), optionalMarks(exam.prog), optionalMarks(exam.total)}) {
+            q.addBindValue(v);
+        }
+        if (!q.exec()) {
+            return rollBack(q.lastError());
+        }
+        id = q.lastInsertId().toLongLong();
+    }
     QSqlQuery point(d->db);
     point.prepare(QStringLiteral("INSERT INTO points (exam_id, question, point, marks, earned, error, answer, key) "
                                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
@@ -394,7 +442,8 @@ QList<ExamRecord> HistoryStore::exams() const
     QSqlQuery q(d->db);
     q.setForwardOnly(true);
     if (!q.exec(QStringLiteral("SELECT id, handed_in, ticket, name, paper_set, blank, modi, prog, total, "
-                               "seconds_used, mode = 'practice' FROM exams ORDER BY handed_in, id"))) {
+                               "seconds_used, mode = 'practice', paper_drawn, hand_ins, latest_at, latest_blank, "
+                               "latest_modi, latest_prog, latest_total FROM exams ORDER BY handed_in, id"))) {
         d->fail(QStringLiteral("成绩记录无法读取"), q.lastError());
         return list;
     }
@@ -412,6 +461,15 @@ QList<ExamRecord> HistoryStore::exams() const
         e.total = marksAt(q, 8);
         e.secondsUsed = q.value(9).toInt(); // 0 when not known
         e.mode = q.value(10).toInt() != 0 ? Mode::Practice : Mode::Exam;
+        if (!q.isNull(11)) {
+            e.paperDrawn = timeOf(q.value(11), zone);
+        }
+        e.handIns = q.value(12).toInt();
+        e.latestHandedIn = timeOf(q.value(13), zone);
+        e.latestBlank = marksAt(q, 14);
+        e.latestModi = marksAt(q, 15);
+        e.latestProg = marksAt(q, 16);
+        e.latestTotal = marksAt(q, 17);
         list.append(std::move(e));
     }
     return list;

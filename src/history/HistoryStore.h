@@ -30,9 +30,11 @@ class HistoryStore
     /// The schema version this program writes; open() brings every older database up to it.
     static int currentSchemaVersion();
 
-    /// Stores one attempt with its points as one transaction. Its id, or 0 with error() on failure.
+    /// Stores one graded hand-in or practice attempt with its points as one transaction. A further hand-in of a
+    /// paper already recorded (same ticket, set and paperDrawn; exams only) updates that exam: one more hand-in,
+    /// its marks and points as the latest, its first hand-in kept. The exam's id, or 0 with error() on failure.
     qint64 record(const ExamRecord &exam);
-    /// Every stored attempt, oldest first, without their points.
+    /// Every stored exam and practice attempt, oldest (first hand-in) first, without their points.
     QList<ExamRecord> exams() const;
     /// The points of one attempt.
     QList<PointRecord> points(qint64 examId) const;

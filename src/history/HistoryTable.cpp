@@ -19,6 +19,8 @@ std::optional<qint16> marksOf(const ExamRecord &exam, HistoryColumn column)
         return exam.prog;
     case HistoryColumn::Total:
         return exam.total;
+    case HistoryColumn::LatestTotal:
+        return exam.latestTotal;
     default:
         return std::nullopt;
     }
@@ -35,7 +37,7 @@ QStringList historyColumnTitles()
 {
     return {QStringLiteral("日期时间"), QStringLiteral("准考证号"), QStringLiteral("姓名"),     QStringLiteral("套题"),
             QStringLiteral("程序填空"), QStringLiteral("程序修改"), QStringLiteral("程序设计"), QStringLiteral("总分"),
-            QStringLiteral("用时"),     QStringLiteral("方式")};
+            QStringLiteral("最新总分"), QStringLiteral("交卷次数"), QStringLiteral("用时"),     QStringLiteral("方式")};
 }
 
 QString timeUsedText(int seconds)
@@ -58,10 +60,13 @@ QString historyCellText(const ExamRecord &exam, HistoryColumn column)
     case HistoryColumn::Blank:
     case HistoryColumn::Modi:
     case HistoryColumn::Prog:
-    case HistoryColumn::Total: {
+    case HistoryColumn::Total:
+    case HistoryColumn::LatestTotal: {
         const std::optional<qint16> marks = marksOf(exam, column);
         return marks ? QString::number(*marks) : QString();
     }
+    case HistoryColumn::HandIns:
+        return QString::number(exam.handIns);
     case HistoryColumn::TimeUsed:
         return timeUsedText(exam.secondsUsed);
     case HistoryColumn::Mode:
@@ -80,10 +85,13 @@ QVariant historySortKey(const ExamRecord &exam, HistoryColumn column)
     case HistoryColumn::Blank:
     case HistoryColumn::Modi:
     case HistoryColumn::Prog:
-    case HistoryColumn::Total: {
+    case HistoryColumn::Total:
+    case HistoryColumn::LatestTotal: {
         const std::optional<qint16> marks = marksOf(exam, column);
         return marks ? static_cast<int>(*marks) : -1;
     }
+    case HistoryColumn::HandIns:
+        return exam.handIns;
     case HistoryColumn::TimeUsed:
         return exam.secondsUsed;
     case HistoryColumn::Ticket:

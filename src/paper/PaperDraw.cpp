@@ -137,6 +137,7 @@ DrawOutcome drawPaper(ExamState &state, DrawMode mode,
             CreateFolder(fixed::wexam());
         }
         if (newPaper) {
+            state.PaperDrawn = QDateTime::currentDateTimeUtc(); // a new paper: what the history knows it by
             // Work that no save holds (an exam ended by a crash) is put aside before the new paper replaces it.
             if (const std::optional<QString> kept = BackUpUnsavedExamineeFolder()) {
                 dialogs().message(backedUpText(*kept), kCaption, Dialogs::Buttons::Ok, Dialogs::Icon::Information);

@@ -2,6 +2,7 @@
 
 #include "startup/FixedPaths.h"
 
+#include <QDateTime>
 #include <QString>
 #include <memory>
 
@@ -29,6 +30,11 @@ struct ExamState {
     /// The set number of the paper, 1 to 10 (0: none): the set the last draw chose and the set of the paper in the
     /// examinee folder, one value since a draw opens the paper it chose; saved and resumed.
     qint16 PaperNO = 0;
+    /// When the paper in the examinee folder was drawn (UTC). With the ticket and the set it tells this paper from
+    /// every other one, so that the history counts each graded hand-in of it (after 返回 on the results window, or
+    /// resumed with the keyword) as one exam. Set at a new draw; saved and resumed with the exam. Invalid for a
+    /// paper saved before it was kept: its first graded hand-in then gives it one.
+    QDateTime PaperDrawn;
     std::shared_ptr<SetTime> ExamClock;
     std::shared_ptr<GetTime> ClockReader;
     std::shared_ptr<ClsSet> BlankSet;

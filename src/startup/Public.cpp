@@ -28,12 +28,15 @@ QString appPath(const QString &name)
     return paths::join(paths::appDir(), name);
 }
 
-// The saved state is three items; a save builds "<item>.new" for each, then the "Reload.ready" mark, then
+// The saved state is four items; a save builds "<item>.new" for each, then the "Reload.ready" mark, then
 // swaps. A save interrupted before the mark left incomplete parts: they are dropped. One interrupted after the
 // mark is finished by rolling forward.
 const QString kReload = layout::savedFolderName();
 const QString kTime = layout::savedTimeName();
 const QString kNumber = layout::savedNumberName();
+// Our own item beside the classic three: when the saved paper was drawn (ExamState::PaperDrawn), one quoted text
+// (ISO 8601, UTC, milliseconds), empty when not known. A saved state without it resumes as one that does not know.
+const QString kDrawn = QStringLiteral("PaperDrawn");
 const QString kNew = QStringLiteral(".new");
 const QString kOld = QStringLiteral(".old");
 const QString kReady = QStringLiteral("Reload.ready");
@@ -59,6 +62,7 @@ void dropIncompleteSave()
     removeQuietly(appPath(kReload + kNew));
     removeQuietly(appPath(kTime + kNew));
     removeQuietly(appPath(kNumber + kNew));
+    removeQuietly(appPath(kDrawn + kNew));
 }
 
 // Swaps the new items in; false (with problem) when an item could not take its place.
@@ -80,7 +84,7 @@ bool commitSave(QString *problem = nullptr)
             failed(kReload);
         }
     }
-    for (const QString &file : {kTime, kNumber}) {
+    for (const QString &file : {kTime, kNumber, kDrawn}) {
         if (FileExists(appPath(file + kNew))) {
             const QString target = paths::hostPath(appPath(file));
             if (QFileInfo(target).isDir()) {
@@ -145,6 +149,29 @@ std::optional<qint16> savedNumber()
     return number;
 }
 
+// The draw time as the saved state and the record of the exam in progress hold it, and back.
+QString drawnText(const QDateTime &drawn)
+{
+    return drawn.isValid() ? drawn.toUTC().toString(Qt::ISODateWithMs) : QString();
+}
+
+QDateTime drawnFrom(const QString &text)
+{
+    const QDateTime drawn = QDateTime::fromString(text.trimmed(), Qt::ISODateWithMs);
+    return drawn.isValid() ? drawn.toUTC() : QDateTime();
+}
+
+QDateTime savedDrawn()
+{
+    QDateTime drawn;
+    continueOnError([&] {
+        if (FileExists(appPath(kDrawn))) {
+            drawn = drawnFrom(ReadFirstField(appPath(kDrawn)));
+        }
+    });
+    return drawn;
+}
+
 QString savedTime()
 {
     QString time;
@@ -154,21 +181,28 @@ QString savedTime()
     return time;
 }
 
-// The time and number a save writes: the paper of this run, else the exam in progress or the saved exam.
-std::pair<QString, qint16> stateToSave(const ExamState &state)
+// What a save writes beside the examinee folder.
+struct SavedPaper {
+    QString time;
+    qint16 number = 0;
+    QDateTime drawn;
+};
+
+// The time, number and draw time a save writes: the paper of this run, else the exam in progress or the saved exam.
+SavedPaper stateToSave(const ExamState &state)
 {
     if (state.ClockReader) {
         QString time;
         continueOnError([&] { time = state.ClockReader->TimeStr(); });
-        return {time, state.PaperNO};
+        return {time, state.PaperNO, state.PaperDrawn};
     }
     if (const std::optional<ExamInProgress> live = ReadExamInProgress()) {
-        return {live->time, live->number};
+        return {live->time, live->number, live->drawn};
     }
     if (SavedExamExists()) {
-        return {savedTime(), savedNumber().value_or(state.PaperNO)};
+        return {savedTime(), savedNumber().value_or(state.PaperNO), savedDrawn()};
     }
-    return {QString(), state.PaperNO};
+    return {QString(), state.PaperNO, state.PaperDrawn};
 }
 
 bool folderIsEmpty(const QString &windowsFolder)
@@ -183,8 +217,8 @@ bool savedStateIsCurrent(const ExamState &state)
     if (!SavedCopyHoldsExamineeFolder()) {
         return false;
     }
-    const auto [time, number] = stateToSave(state);
-    return savedTime() == time && savedNumber() == number;
+    const SavedPaper paper = stateToSave(state);
+    return savedTime() == paper.time && savedNumber() == paper.number && savedDrawn() == paper.drawn;
 }
 
 void copyMissingFromSave()
@@ -229,9 +263,10 @@ bool SaveExamState(ExamState &state, QString *problem)
         return true;
     }
     // (Plain variables: structured bindings cannot be captured by the lambdas below with every compiler we use.)
-    const std::pair<QString, qint16> toSave = stateToSave(state);
-    const QString time = toSave.first;
-    const qint16 number = toSave.second;
+    const SavedPaper toSave = stateToSave(state);
+    const QString time = toSave.time;
+    const qint16 number = toSave.number;
+    const QString drawn = drawnText(toSave.drawn);
     // Each step skips its own failure; what could be built is committed. Only when the completion mark cannot be
     // written is nothing committed, since the swap would then not survive a crash.
     bool complete = continueOnError([] { CreateFolder(appPath(kReload + kNew)); });
@@ -268,6 +303,17 @@ bool SaveExamState(ExamState &state, QString *problem)
         complete = false;
         note(QStringLiteral("无法写入试卷套号"));
         removeQuietly(appPath(kNumber + kNew));
+    }
+    if (!continueOnError([&] {
+            if (!drawn.isEmpty()) {
+                WriteFields(appPath(kDrawn + kNew), {QVariant(drawn)});
+            } else {
+                WriteLines(appPath(kDrawn + kNew), {}); // not known: an empty file replaces an older paper's
+            }
+        })) {
+        complete = false;
+        note(QStringLiteral("无法写入抽题时间"));
+        removeQuietly(appPath(kDrawn + kNew));
     }
     if (continueOnError([] { WriteLines(appPath(kReady), {}); })) {
         if (!commitSave(&missing)) {
@@ -322,6 +368,7 @@ RestoreResult RestoreExamState(ExamState &state)
     } else if (const std::optional<qint16> number = savedNumber()) {
         state.PaperNO = *number;
     }
+    state.PaperDrawn = live ? live->drawn : savedDrawn();
     return result;
 }
 
@@ -348,7 +395,11 @@ void NoteExamInProgress(const ExamState &state, const QString &timeText)
         return;
     }
     continueOnError([&] {
-        WriteFields(appPath(kLive + kNew), {QVariant(static_cast<int>(state.PaperNO)), QVariant(time)});
+        QVariantList fields{QVariant(static_cast<int>(state.PaperNO)), QVariant(time)};
+        if (state.PaperDrawn.isValid()) {
+            fields << QVariant(drawnText(state.PaperDrawn));
+        }
+        WriteFields(appPath(kLive + kNew), fields);
         if (!renameHost(appPath(kLive + kNew), appPath(kLive))) {
             QFile::remove(paths::hostPath(appPath(kLive)));
             renameHost(appPath(kLive + kNew), appPath(kLive));
@@ -368,12 +419,16 @@ std::optional<ExamInProgress> ReadExamInProgress()
             return;
         }
         const std::optional<qint16> number = numberField(lines.at(0));
-        QString time = lines.at(1).trimmed();
-        if (time.startsWith(QLatin1Char('"')) && time.endsWith(QLatin1Char('"')) && time.size() >= 2) {
-            time = time.mid(1, time.size() - 2);
-        }
+        const auto unquoted = [](QString field) {
+            field = field.trimmed();
+            if (field.startsWith(QLatin1Char('"')) && field.endsWith(QLatin1Char('"')) && field.size() >= 2) {
+                field = field.mid(1, field.size() - 2);
+            }
+            return field;
+        };
+        const QString time = unquoted(lines.at(1));
         if (number && *number >= 1 && !time.isEmpty()) {
-            live = ExamInProgress{*number, time};
+            live = ExamInProgress{*number, time, drawnFrom(unquoted(lines.value(2)))};
         }
     });
     return live;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 #include <optional>
 
@@ -8,14 +9,14 @@ namespace zelt
 
 struct ExamState;
 
-/// Saves the exam: a copy of the examinee folder into app folder\Reload, the clock text into MyTestTime and
-/// PaperNO into MyNumberT, then StateSaved = true. Each step skips its own failure (a file that cannot be copied
-/// is left out, the others are saved). The new items are built beside the old ones and swapped in together, so a
-/// save cut short (a crash) never loses the previous state. Returns true when the saved state is complete: every
-/// file of the examinee folder and both files written; otherwise problem (when given) says what is missing.
-/// A saved exam is never replaced by an emptier one: without an examinee folder the saved exam stays as it is,
-/// and without a paper of this run (no clock) the time and number of the exam in progress or of the saved exam
-/// are kept. A complete save ends the record of the exam in progress.
+/// Saves the exam: a copy of the examinee folder into app folder\Reload, the clock text into MyTestTime,
+/// PaperNO into MyNumberT and PaperDrawn into PaperDrawn, then StateSaved = true. Each step skips its own failure (a
+/// file that cannot be copied is left out, the others are saved). The new items are built beside the old ones and
+/// swapped in together, so a save cut short (a crash) never loses the previous state. Returns true when the saved state
+/// is complete: every file of the examinee folder and the three files written; otherwise problem (when given) says what
+/// is missing. A saved exam is never replaced by an emptier one: without an examinee folder the saved exam stays as it
+/// is, and without a paper of this run (no clock) the time and number of the exam in progress or of the saved exam are
+/// kept. A complete save ends the record of the exam in progress.
 bool SaveExamState(ExamState &state, QString *problem = nullptr);
 
 /// What a resume found.
@@ -25,7 +26,8 @@ struct RestoreResult {
 };
 
 /// Resumes the exam: copies the saved folder back into the examinee folder (keeping files found only there),
-/// rebuilds the clock pair from the saved text and takes PaperNO from the saved number when it is readable.
+/// rebuilds the clock pair from the saved text and takes PaperNO from the saved number when it is readable, and
+/// PaperDrawn from the saved draw time (invalid when the save does not hold one).
 /// An examinee folder with work the saved copy does not hold is newer than the saved exam: it is resumed as it is,
 /// and when the record of the exam in progress exists its time and number are taken (the exam a crash ended).
 RestoreResult RestoreExamState(ExamState &state);
@@ -41,9 +43,10 @@ bool ExamineeFolderUnsaved();
 /// an exam ended by a crash can be resumed with the time it had. Our own file; a complete save removes it.
 struct ExamInProgress {
     qint16 number = 0;
-    QString time; ///< clock text HH:MM:SS
+    QString time;    ///< clock text HH:MM:SS
+    QDateTime drawn; ///< when the paper was drawn (PaperDrawn); invalid when the record does not say
 };
-/// Writes the record from PaperNO and the clock (timeText when given, else ClockReader). Never fails.
+/// Writes the record from PaperNO, the clock (timeText when given, else ClockReader) and PaperDrawn. Never fails.
 void NoteExamInProgress(const ExamState &state, const QString &timeText = QString());
 std::optional<ExamInProgress> ReadExamInProgress();
 

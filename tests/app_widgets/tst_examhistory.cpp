@@ -8,6 +8,7 @@
 #include "platform/Dialogs.h"
 #include "startup/ExamState.h"
 #include "startup/FileServices.h"
+#include "startup/Public.h"
 
 #include <QApplication>
 #include <QDir>
@@ -86,7 +87,8 @@ class ExamHistoryTest : public QObject
         env.reset();
     }
 
-    void twoGradedHandInsAddTwoRecords()
+    // Handed in, corrected after 返回 and handed in again: one exam with its first total and its latest hand-in.
+    void aPaperHandedInTwiceIsOneExam()
     {
         const QDateTime before = QDateTime::currentDateTime().addMSecs(-1);
         handIn(QStringLiteral("00:45:00"));
@@ -101,7 +103,7 @@ class ExamHistoryTest : public QObject
         QVERIFY2(store.open(), qPrintable(store.error()));
         QCOMPARE(store.defaultPath(), env->dataDir() + QStringLiteral("/zelt/history.sqlite"));
         const QList<ExamRecord> exams = store.exams();
-        QCOMPARE(exams.size(), 2);
+        QCOMPARE(exams.size(), 1);
         for (const ExamRecord &e : exams) {
             QCOMPARE(e.ticket, QStringLiteral("2401000123"));
             QCOMPARE(e.name, QStringLiteral("张三"));
@@ -109,27 +111,31 @@ class ExamHistoryTest : public QObject
             QCOMPARE(e.mode, Mode::Exam);
             QVERIFY(e.handedIn > before && e.handedIn <= QDateTime::currentDateTime());
         }
-        QCOMPARE(exams[0].blank, std::optional<qint16>(10));
-        QCOMPARE(exams[0].modi, std::optional<qint16>(30));
-        QCOMPARE(exams[0].prog, std::optional<qint16>(40));
-        QCOMPARE(exams[0].total, std::optional<qint16>(80));
-        QCOMPARE(exams[0].secondsUsed, 15 * 60);
-        QCOMPARE(exams[1].blank, std::optional<qint16>(30));
-        QCOMPARE(exams[1].total, std::optional<qint16>(100));
-        QCOMPARE(exams[1].secondsUsed, 29 * 60 + 55);
+        // The first graded hand-in is the exam's result (what the charts show) ...
+        const ExamRecord &e = exams[0];
+        QVERIFY(e.paperDrawn.isValid());
+        QCOMPARE(e.blank, std::optional<qint16>(10));
+        QCOMPARE(e.modi, std::optional<qint16>(30));
+        QCOMPARE(e.prog, std::optional<qint16>(40));
+        QCOMPARE(e.total, std::optional<qint16>(80));
+        QCOMPARE(e.secondsUsed, 15 * 60);
+        // ... the second is counted and is the latest, with its points.
+        QCOMPARE(e.handIns, 2);
+        QCOMPARE(e.latestBlank, std::optional<qint16>(30));
+        QCOMPARE(e.latestTotal, std::optional<qint16>(100));
+        QVERIFY(e.latestHandedIn >= e.handedIn);
 
-        QStringList first;
-        for (const PointRecord &p : store.points(exams[0].id)) {
-            first << describe(p);
+        QStringList latest;
+        for (const PointRecord &p : store.points(e.id)) {
+            latest << describe(p);
         }
-        QCOMPARE(first, (QStringList{
-                            "1.0 10 earned [] [a=1;] [a=1;]",
-                            "1.1 0 missed [第2处填空错误] [b=0;] [b=2;]",
-                            "1.2 0 missed [第3处填空错误] [c=0;] [c=3;]",
-                            "2.0 30 earned [] [x=0;] [x=0;]",
-                            "3.0 40 earned [] [] []",
-                        }));
-        QCOMPARE(store.points(exams[1].id).value(1).earned, true);
+        QCOMPARE(latest, (QStringList{
+                             "1.0 10 earned [] [a=1;] [a=1;]",
+                             "1.1 10 earned [] [b=2;] [b=2;]",
+                             "1.2 10 earned [] [c=3;] [c=3;]",
+                             "2.0 30 earned [] [x=0;] [x=0;]",
+                             "3.0 40 earned [] [] []",
+                         }));
 
         // The two missed blanks are in the notebook, mastered by the second hand-in.
         QStringList notebook;
@@ -141,6 +147,73 @@ class ExamHistoryTest : public QObject
                             .arg(n.error, n.mastered ? QStringLiteral("已掌握") : QStringLiteral("未掌握"));
         }
         QCOMPARE(notebook, (QStringList{"3.1.1 第2处填空错误 已掌握", "3.1.2 第3处填空错误 已掌握"}));
+    }
+
+    // The same paper handed in again, after 返回 on the results window, after resuming it with "qoj" in the next
+    // run or after a crash, is still one exam of the history. A save from before the paper's draw time was kept
+    // still resumes; its paper is an exam of its own from then on.
+    void aPaperHandedInAgainIsOneExam_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("exams");
+        QTest::addColumn<int>("lastHandIns"); // of the newest exam
+        QTest::newRow("返回") << QStringLiteral("back") << 1 << 3;
+        QTest::newRow("qoj") << QStringLiteral("resume") << 1 << 3;
+        QTest::newRow("crash") << QStringLiteral("crash") << 1 << 3;
+        QTest::newRow("old save") << QStringLiteral("old save") << 2 << 2;
+    }
+
+    void aPaperHandedInAgainIsOneExam()
+    {
+        QFETCH(QString, how);
+        QFETCH(int, exams);
+        QFETCH(int, lastHandIns);
+        handIn(QStringLiteral("00:45:00"));
+        if (how != QLatin1String("back")) {
+            if (how == QLatin1String("crash")) {
+                NoteExamInProgress(state()); // what the desk writes every 15 s; no save follows
+            } else {
+                QVERIFY(SaveExamState(state())); // the results window's exit
+                if (how == QLatin1String("old save")) {
+                    QVERIFY(QFile::remove(env->appDir() + QStringLiteral("/PaperDrawn")));
+                }
+            }
+            // The next run resumes the paper.
+            session.reset();
+            session = std::make_unique<CountingSession>();
+            session->desk().setEditorSupport({});
+            deskfixture::writePaper(state(), env->root() + QStringLiteral("/set"));
+            if (how != QLatin1String("crash")) {
+                QVERIFY(QDir(paths::hostPath(fixed::examineeFolder())).removeRecursively());
+            }
+            RestoreExamState(state());
+            QCOMPARE(state().PaperDrawn.isValid(), how != QLatin1String("old save"));
+        }
+        handIn(QStringLiteral("00:30:05"));
+        handIn(QStringLiteral("00:20:00"));
+
+        HistoryStore store;
+        QVERIFY2(store.open(), qPrintable(store.error()));
+        const QList<ExamRecord> recorded = store.exams();
+        QCOMPARE(recorded.size(), exams);
+        QCOMPARE(recorded.first().total, std::optional<qint16>(80));
+        QCOMPARE(recorded.first().secondsUsed, 15 * 60);
+        QCOMPARE(recorded.last().handIns, lastHandIns);
+    }
+
+    // A paper drawn anew is another exam, even of the same set.
+    void aNewDrawIsAnotherExam()
+    {
+        state().PaperDrawn = QDateTime(QDate(2026, 5, 4), QTime(9, 0), Qt::UTC);
+        handIn(QStringLiteral("00:45:00"));
+        state().PaperDrawn = state().PaperDrawn.addSecs(3600);
+        handIn(QStringLiteral("00:30:00"));
+        HistoryStore store;
+        QVERIFY2(store.open(), qPrintable(store.error()));
+        const QList<ExamRecord> exams = store.exams();
+        QCOMPARE(exams.size(), 2);
+        QCOMPARE(exams[0].paperDrawn, QDateTime(QDate(2026, 5, 4), QTime(9, 0), Qt::UTC));
+        QCOMPARE(exams[1].paperDrawn, QDateTime(QDate(2026, 5, 4), QTime(10, 0), Qt::UTC));
     }
 
     void aHandInWithoutScoreIsNotRecorded()

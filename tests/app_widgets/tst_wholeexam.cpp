@@ -630,15 +630,20 @@ class WholeExamTest : public QObject
                                                  "程序修改的分|2|30|30", "程序设计的分|3|40|20"}));
         QCOMPARE(textOf(results, "Label7"), QStringLiteral("60"));
         {
-            // Both graded hand-ins are in the candidate's history, in the test's own data folder.
+            // Both graded hand-ins are in the candidate's history, in the test's own data folder: one paper, one
+            // exam with its first total, handed in twice, the latest with 60.
             history::HistoryStore store;
             QVERIFY(store.defaultPath().startsWith(m_env->dataDir()));
             QVERIFY2(store.open(), qPrintable(store.error()));
             QStringList totals;
             for (const history::ExamRecord &e : store.exams()) {
-                totals << QStringLiteral("%1:%2").arg(e.set).arg(e.total.value_or(-1));
+                totals << QStringLiteral("%1:%2 x%3 latest %4")
+                              .arg(e.set)
+                              .arg(e.total.value_or(-1))
+                              .arg(e.handIns)
+                              .arg(e.latestTotal.value_or(-1));
             }
-            QCOMPARE(totals, (QStringList{"8:35", "8:60"}));
+            QCOMPARE(totals, (QStringList{"8:35 x2 latest 60"}));
         }
         QVERIFY(!results->findChild<WebPane *>(QStringLiteral("WebBrowser1"))->isVisible());
         QCOMPARE(textOf(results, "Label3"), QStringLiteral("1/3"));

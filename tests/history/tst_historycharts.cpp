@@ -107,6 +107,44 @@ class HistoryChartsTest : public QObject
             QVERIFY2(!best[untried - 1].best, qPrintable(QString::number(untried)));
         }
     }
+
+    void shownAttemptsByMode()
+    {
+        const QList<ExamRecord> records{exam(0, 1, 10, 10, 10, 30), exam(1, 2, 30, {}, {}, {}, Mode::Practice),
+                                        exam(2, 3, 10, 10, 10, 30)};
+        const auto sets = [](const QList<ExamRecord> &list) {
+            QList<int> s;
+            for (const ExamRecord &e : list) {
+                s << e.set;
+            }
+            return s;
+        };
+        QCOMPARE(sets(shownAttempts(records, ShownAttempts::All)), (QList<int>{1, 2, 3}));
+        QCOMPARE(sets(shownAttempts(records, ShownAttempts::Exams)), (QList<int>{1, 3}));
+        QCOMPARE(sets(shownAttempts(records, ShownAttempts::Practice)), (QList<int>{2}));
+    }
+
+    void labelsThatFit_data()
+    {
+        QTest::addColumn<QList<QRectF>>("boxes"); // in the order of the points
+        QTest::addColumn<QList<qsizetype>>("kept");
+        const auto box = [](qreal x, qreal y) { return QRectF(x, y, 20, 10); };
+        QTest::newRow("none") << QList<QRectF>{} << QList<qsizetype>{};
+        QTest::newRow("apart") << QList<QRectF>{box(0, 0), box(30, 0), box(60, 0)} << QList<qsizetype>{0, 1, 2};
+        // Within the gap of 3: too close.
+        QTest::newRow("side by side, close") << QList<QRectF>{box(0, 0), box(22, 0)} << QList<qsizetype>{1};
+        QTest::newRow("one above the other")
+            << QList<QRectF>{box(0, 0), box(0, 12), box(0, 30)} << QList<qsizetype>{1, 2};
+        // Many on one spot: the newest stays, and from there back every one that fits.
+        QTest::newRow("a crowd") << QList<QRectF>{box(0, 0), box(2, 1), box(4, 0), box(50, 0), box(51, 2)}
+                                 << QList<qsizetype>{2, 4};
+    }
+    void labelsThatFit()
+    {
+        QFETCH(QList<QRectF>, boxes);
+        QFETCH(QList<qsizetype>, kept);
+        QCOMPARE(zelt::history::labelsThatFit(boxes, 3), kept);
+    }
 };
 
 QTEST_GUILESS_MAIN(HistoryChartsTest)

@@ -22,6 +22,9 @@ ExamRecord sample()
     e.prog = 10;
     e.total = 60;
     e.secondsUsed = 3599;
+    // Handed in three times, the last time with 85.
+    e.handIns = 3;
+    e.latestTotal = 85;
     return e;
 }
 
@@ -82,6 +85,10 @@ class HistoryCsvTest : public QObject
                               << "10";
         QTest::newRow("total") << int(HistoryColumn::Total) << "总分"
                                << "60";
+        QTest::newRow("latest total") << int(HistoryColumn::LatestTotal) << "最新总分"
+                                      << "85";
+        QTest::newRow("hand-ins") << int(HistoryColumn::HandIns) << "交卷次数"
+                                  << "3";
         QTest::newRow("time used") << int(HistoryColumn::TimeUsed) << "用时"
                                    << "00:59:59";
         QTest::newRow("mode") << int(HistoryColumn::Mode) << "方式"
@@ -123,6 +130,9 @@ class HistoryCsvTest : public QObject
         b.total = 10;
         // As text "9" > "10"; as numbers it is the other way round.
         QVERIFY(historySortKey(a, HistoryColumn::Total).toInt() < historySortKey(b, HistoryColumn::Total).toInt());
+        a.handIns = 9;
+        b.handIns = 10;
+        QVERIFY(historySortKey(a, HistoryColumn::HandIns).toInt() < historySortKey(b, HistoryColumn::HandIns).toInt());
         b.handedIn = a.handedIn.addSecs(1);
         QVERIFY(historySortKey(a, HistoryColumn::HandedIn).toLongLong() <
                 historySortKey(b, HistoryColumn::HandedIn).toLongLong());
@@ -135,21 +145,25 @@ class HistoryCsvTest : public QObject
         odd.mode = Mode::Practice;
         odd.blank.reset();
         odd.total.reset();
+        odd.latestTotal.reset();
+        odd.handIns = 1;
         const QByteArray csv = historyCsv({sample(), odd});
         QVERIFY(csv.startsWith("\xEF\xBB\xBF"));
         const QStringList lines = QString::fromUtf8(csv.mid(3)).split(QStringLiteral("\r\n"));
         QCOMPARE(lines,
                  (QStringList{
-                     QStringLiteral("日期时间,准考证号,姓名,套题,程序填空,程序修改,程序设计,总分,用时,方式"),
-                     QStringLiteral("2026-03-01 09:05,240199990001,ZELT学员,7,20,30,10,60,00:59:59,考试"),
-                     QStringLiteral("2026-03-01 09:05,240199990001,\"'=cmd|' /C calc'!A0\",7,,30,10,,00:59:59,练习"),
+                     QStringLiteral(
+                         "日期时间,准考证号,姓名,套题,程序填空,程序修改,程序设计,总分,最新总分,交卷次数,用时,方式"),
+                     QStringLiteral("2026-03-01 09:05,240199990001,ZELT学员,7,20,30,10,60,85,3,00:59:59,考试"),
+                     QStringLiteral("2026-03-01 09:05,240199990001,\"'=cmd|' /C calc'!A0\",7,,30,10,,,1,00:59:59,练习"),
                      QString(),
                  }));
         // An empty history is the header alone.
-        QCOMPARE(
-            historyCsv({}),
-            QByteArray("\xEF\xBB\xBF") +
-                QStringLiteral("日期时间,准考证号,姓名,套题,程序填空,程序修改,程序设计,总分,用时,方式\r\n").toUtf8());
+        QCOMPARE(historyCsv({}),
+                 QByteArray("\xEF\xBB\xBF") +
+                     QStringLiteral(
+                         "日期时间,准考证号,姓名,套题,程序填空,程序修改,程序设计,总分,最新总分,交卷次数,用时,方式\r\n")
+                         .toUtf8());
     }
 
     void saveWritesTheFileOrSaysWhy()

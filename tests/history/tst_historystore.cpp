@@ -130,6 +130,41 @@ QString describe(const NotebookEntry &n)
              consistent ? QString() : QStringLiteral(" (answer or key of another attempt)"));
 }
 
+// Builds the database at path from an SQL fixture of tests/data (statements end with a semicolon at a line end).
+void loadSql(const QString &fixture, const QString &path)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile sql(QStringLiteral(ZELT_TEST_DATA "/") + fixture);
+    if (!sql.open(QIODevice::ReadOnly)) {
+        qFatal("cannot read %s", qPrintable(fixture));
+    }
+    RawDb raw(path);
+    QString statement;
+    for (const QString &line : QString::fromUtf8(sql.readAll()).split(QLatin1Char('\n'))) {
+        if (line.startsWith(QLatin1String("--"))) {
+            continue;
+        }
+        statement += line + QLatin1Char('\n');
+        if (line.trimmed().endsWith(QLatin1Char(';'))) {
+            raw.exec(statement);
+            statement.clear();
+        }
+    }
+}
+
+// One graded hand-in of the paper of set 5 drawn at kStart, by the candidate of exam(), at minute.
+ExamRecord handIn(int minute, qint16 blank, const QList<PointRecord> &points = {})
+{
+    ExamRecord e = exam(5, kStart.addSecs(60 * minute), points);
+    e.paperDrawn = kStart;
+    e.blank = blank;
+    e.modi = 30;
+    e.prog = 40;
+    e.total = static_cast<qint16>(blank + 70);
+    e.secondsUsed = 60 * minute;
+    return e;
+}
+
 QByteArray readAll(const QString &path)
 {
     QFile f(path);
@@ -334,28 +369,12 @@ class HistoryStoreTest : public QObject
 
     void migratesTheFirstSchema()
     {
-        QDir().mkpath(QFileInfo(dbPath()).path());
-        {
-            QFile sql(QStringLiteral(ZELT_TEST_DATA "/history-v1.sql"));
-            QVERIFY(sql.open(QIODevice::ReadOnly));
-            RawDb raw(dbPath());
-            QString statement;
-            for (const QString &line : QString::fromUtf8(sql.readAll()).split(QLatin1Char('\n'))) {
-                if (line.startsWith(QLatin1String("--"))) {
-                    continue;
-                }
-                statement += line + QLatin1Char('\n');
-                if (line.trimmed().endsWith(QLatin1Char(';'))) {
-                    raw.exec(statement);
-                    statement.clear();
-                }
-            }
-            QCOMPARE(raw.scalar(QStringLiteral("PRAGMA user_version")).toInt(), 1);
-        }
+        loadSql(QStringLiteral("history-v1.sql"), dbPath());
+        QCOMPARE(RawDb(dbPath()).scalar(QStringLiteral("PRAGMA user_version")).toInt(), 1);
         HistoryStore store(dbPath());
         QVERIFY2(store.open(), qPrintable(store.error()));
-        QCOMPARE(store.schemaVersion(), 2);
-        QCOMPARE(HistoryStore::currentSchemaVersion(), 2);
+        QCOMPARE(store.schemaVersion(), 3);
+        QCOMPARE(HistoryStore::currentSchemaVersion(), 3);
 
         const QList<ExamRecord> exams = store.exams();
         QCOMPARE(exams.size(), 2);
@@ -388,11 +407,142 @@ class HistoryStoreTest : public QObject
         QVERIFY2(id > 0, qPrintable(store.error()));
         HistoryStore again(dbPath());
         QVERIFY2(again.open(), qPrintable(again.error()));
-        QCOMPARE(again.schemaVersion(), 2);
+        QCOMPARE(again.schemaVersion(), 3);
         QCOMPARE(again.exams().size(), 3);
         QCOMPARE(again.exams().last().secondsUsed, 600);
         QCOMPARE(again.exams().last().mode, Mode::Practice);
         QCOMPARE(again.points(id).value(0).key, QStringLiteral("x=0;"));
+    }
+
+    // A database of the version before papers were known keeps every row as an exam of one hand-in, and takes
+    // further hand-ins of a paper as one exam.
+    void migratesTheSecondSchema()
+    {
+        loadSql(QStringLiteral("history-v2.sql"), dbPath());
+        {
+            HistoryStore store(dbPath());
+            QVERIFY2(store.open(), qPrintable(store.error()));
+            QCOMPARE(store.schemaVersion(), 3);
+        }
+        HistoryStore store(dbPath());
+        QVERIFY2(store.open(), qPrintable(store.error()));
+        const QList<ExamRecord> exams = store.exams();
+        QCOMPARE(exams.size(), 3);
+        QStringList rows;
+        for (const ExamRecord &e : exams) {
+            QVERIFY(!e.paperDrawn.isValid());
+            QCOMPARE(e.latestHandedIn, e.handedIn);
+            QCOMPARE(e.latestBlank, e.blank);
+            QCOMPARE(e.latestModi, e.modi);
+            QCOMPARE(e.latestProg, e.prog);
+            rows << QStringLiteral("%1 %2 x%3 latest %4")
+                        .arg(e.set)
+                        .arg(e.total ? QString::number(*e.total) : QStringLiteral("-"))
+                        .arg(e.handIns)
+                        .arg(e.latestTotal ? QString::number(*e.latestTotal) : QStringLiteral("-"));
+        }
+        QCOMPARE(rows, (QStringList{"4 80 x1 latest 80", "4 100 x1 latest 100", "6 - x1 latest -"}));
+        QCOMPARE(exams[1].secondsUsed, 2100);
+        QCOMPARE(store.points(exams[0].id).value(1).key, QStringLiteral("b=2;"));
+        QStringList notebook;
+        for (const NotebookEntry &n : store.notebook()) {
+            notebook << QStringLiteral("%1.%2.%3 %4").arg(n.set).arg(n.question).arg(n.point).arg(n.mastered);
+        }
+        QCOMPARE(notebook, (QStringList{"4.1.1 1"}));
+
+        QVERIFY(store.record(handIn(1, 10)) > 0);
+        QVERIFY(store.record(handIn(9, 30)) > 0);
+        QCOMPARE(store.exams().size(), 4);
+        QCOMPARE(store.exams().last().handIns, 2);
+    }
+
+    // Which hand-ins are one exam: an exam of the same ticket, set and paper; never practice, never a paper whose
+    // draw is not known.
+    void handInsOfOnePaperAreOneExam_data()
+    {
+        QTest::addColumn<QString>("change"); // what the second hand-in has otherwise
+        QTest::addColumn<int>("exams");
+        QTest::newRow("same paper") << QString() << 1;
+        QTest::newRow("another draw") << QStringLiteral("drawn") << 2;
+        QTest::newRow("another ticket") << QStringLiteral("ticket") << 2;
+        QTest::newRow("another set") << QStringLiteral("set") << 2;
+        QTest::newRow("draw not known") << QStringLiteral("unknown") << 2;
+        QTest::newRow("practice") << QStringLiteral("practice") << 2;
+    }
+
+    void handInsOfOnePaperAreOneExam()
+    {
+        QFETCH(QString, change);
+        QFETCH(int, exams);
+        HistoryStore store(dbPath());
+        QVERIFY2(store.open(), qPrintable(store.error()));
+        ExamRecord first = handIn(20, 10);
+        ExamRecord second = handIn(35, 30);
+        if (change == QLatin1String("drawn")) {
+            second.paperDrawn = kStart.addSecs(1);
+        } else if (change == QLatin1String("ticket")) {
+            second.ticket = QStringLiteral("2401000124");
+        } else if (change == QLatin1String("set")) {
+            second.set = 6;
+        } else if (change == QLatin1String("unknown")) {
+            first.paperDrawn = second.paperDrawn = QDateTime();
+        } else if (change == QLatin1String("practice")) {
+            first.mode = second.mode = Mode::Practice;
+        }
+        const qint64 a = store.record(first);
+        const qint64 b = store.record(second);
+        QVERIFY2(a > 0 && b > 0, qPrintable(store.error()));
+        QCOMPARE(a == b, exams == 1);
+        QCOMPARE(store.exams().size(), exams);
+        for (const ExamRecord &e : store.exams()) {
+            QCOMPARE(e.handIns, 3 - exams);
+        }
+    }
+
+    // The exam of a paper keeps its first graded hand-in (time, marks, total, time used: what the charts show),
+    // counts every hand-in and holds the latest one's marks and points.
+    void aPaperKeepsItsFirstTotalAndItsLatestHandIn()
+    {
+        HistoryStore store(dbPath());
+        QVERIFY2(store.open(), qPrintable(store.error()));
+        const qint64 id = store.record(
+            handIn(20, 10,
+                   {point(1, 0, false, QStringLiteral("第1处填空错误"), QStringLiteral("b=0;"), QStringLiteral("b=2;")),
+                    point(2, 0, true, {}, QStringLiteral("x=0;"), QStringLiteral("x=0;"))}));
+        QVERIFY2(id > 0, qPrintable(store.error()));
+        ExamRecord second = handIn(35, 20);
+        second.name = QStringLiteral("另一个名字"); // the first hand-in's name stays
+        QCOMPARE(store.record(second), id);
+        const ExamRecord third =
+            handIn(50, 30, {point(1, 0, true, {}, QStringLiteral("b=2;"), QStringLiteral("b=2;"))});
+        QCOMPARE(store.record(third), id);
+
+        HistoryStore reader(dbPath());
+        QVERIFY2(reader.open(), qPrintable(reader.error()));
+        const QList<ExamRecord> exams = reader.exams();
+        QCOMPARE(exams.size(), 1);
+        const ExamRecord &e = exams.first();
+        QCOMPARE(e.id, id);
+        QCOMPARE(e.paperDrawn, kStart);
+        QCOMPARE(e.handIns, 3);
+        QCOMPARE(e.handedIn, kStart.addSecs(60 * 20));
+        QCOMPARE(e.name, QStringLiteral("张三"));
+        QCOMPARE(e.blank, std::optional<qint16>(10));
+        QCOMPARE(e.total, std::optional<qint16>(80));
+        QCOMPARE(e.secondsUsed, 20 * 60);
+        QCOMPARE(e.latestHandedIn, third.handedIn);
+        QCOMPARE(e.latestBlank, std::optional<qint16>(30));
+        QCOMPARE(e.latestModi, std::optional<qint16>(30));
+        QCOMPARE(e.latestProg, std::optional<qint16>(40));
+        QCOMPARE(e.latestTotal, std::optional<qint16>(100));
+        const QList<PointRecord> points = reader.points(id);
+        QCOMPARE(points.size(), 1);
+        QCOMPARE(points[0].earned, true);
+        QCOMPARE(points[0].answer, QStringLiteral("b=2;"));
+        // The notebook learnt from every hand-in: the blank missed at first is mastered.
+        const QList<NotebookEntry> notebook = reader.notebook();
+        QCOMPARE(notebook.size(), 1);
+        QCOMPARE(notebook[0].mastered, true);
     }
 
     void notebook_data()

@@ -1,6 +1,10 @@
 #include "TestEnv.h"
 
+#include "Windows.h"
+
 #include "history/HistoryCsv.h"
+#include "history/HistoryStore.h"
+#include "history/widgets/FrmAttempt.h"
 #include "history/widgets/FrmHistory.h"
 #include "history/widgets/FrmNotebook.h"
 #include "platform/Dialogs.h"
@@ -13,13 +17,17 @@
 #include <QChart>
 #include <QChartView>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineSeries>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScatterSeries>
 #include <QStackedBarSeries>
 #include <QStackedWidget>
+#include <QStandardPaths>
 #include <QTableView>
 #include <QTreeWidget>
 #include <QtTest>
@@ -156,11 +164,11 @@ class HistoryWindowsTest : public QObject
             titles << table->model()->headerData(c, Qt::Horizontal).toString();
         }
         QCOMPARE(titles, (QStringList{"日期时间", "准考证号", "姓名", "套题", "程序填空", "程序修改", "程序设计",
-                                      "总分", "用时", "方式"}));
+                                      "总分", "最新总分", "交卷次数", "用时", "方式"}));
         // The newest first.
         QCOMPARE(columnTexts(table, 0),
                  (QStringList{"2026-03-01 12:00", "2026-03-01 11:00", "2026-03-01 10:00", "2026-03-01 09:00"}));
-        QCOMPARE(columnTexts(table, 9), (QStringList{"练习", "考试", "考试", "考试"}));
+        QCOMPARE(columnTexts(table, 11), (QStringList{"练习", "考试", "考试", "考试"}));
         QCOMPARE(columnTexts(table, 2), QStringList(4, QStringLiteral("ZELT学员")));
 
         clickHeader(table, 7);
@@ -274,7 +282,7 @@ class HistoryWindowsTest : public QObject
             suggested = name;
             return path;
         });
-        if (failureBox) {
+        if (failureBox || written) {
             env->dialogs().queueAnswer(Dialogs::Answer::Ok);
             expectedBoxes = 1;
         }
@@ -283,10 +291,196 @@ class HistoryWindowsTest : public QObject
         QCOMPARE(QFile::exists(path), written);
         if (written) {
             QCOMPARE(TestEnv::readFile(path), history::historyCsv(exams));
+            // The export says where the file went.
+            QCOMPARE(env->dialogs().shown.first().text, QStringLiteral("已导出到 ") + QDir::toNativeSeparators(path));
+            QCOMPARE(env->dialogs().shown.first().caption, QStringLiteral("导出CSV"));
         }
         if (failureBox) {
             QVERIFY(env->dialogs().shown.first().text.startsWith(QStringLiteral("成绩记录未能导出：")));
         }
+    }
+
+    // The file dialog of the export speaks Chinese and starts in the documents folder with the suggested name.
+    void exportDialogIsChineseAndStartsInDocuments()
+    {
+        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        QVERIFY(QDir().mkpath(documents));
+        QWidget parent;
+        std::unique_ptr<QFileDialog> dialog(ui::csvSaveDialog(&parent, QStringLiteral("成绩记录-20260301.csv")));
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("导出CSV"));
+        QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
+        QCOMPARE(dialog->nameFilters(), QStringList{QStringLiteral("CSV 文件 (*.csv)")});
+        QCOMPARE(QFileInfo(dialog->directory().absolutePath()).canonicalFilePath(),
+                 QFileInfo(documents).canonicalFilePath());
+        QCOMPARE(dialog->defaultSuffix(), QStringLiteral("csv"));
+        // The tests run in the C locale: the desktop's dialog would not be Chinese, so Qt's own stands in.
+        QCOMPARE(QLocale::system().language() == QLocale::Chinese,
+                 !dialog->testOption(QFileDialog::DontUseNativeDialog));
+        QCOMPARE(dialog->labelText(QFileDialog::FileName), QStringLiteral("文件名："));
+        QCOMPARE(dialog->labelText(QFileDialog::Accept), QStringLiteral("保存"));
+        QCOMPARE(dialog->labelText(QFileDialog::Reject), QStringLiteral("取消"));
+        dialog->show();
+        QCOMPARE(dialog->selectedFiles().value(0), QDir(documents).filePath(QStringLiteral("成绩记录-20260301.csv")));
+    }
+
+    // The choice above the table shows all, the exams or the practice attempts; the charts and the export follow.
+    void choiceShowsExamsOrPractice_data()
+    {
+        QTest::addColumn<QString>("choice");
+        QTest::addColumn<QStringList>("modes"); // the mode column, newest first
+        QTest::addColumn<int>("totals");        // points of the totals chart
+        QTest::addColumn<double>("blankAverage");
+        QTest::newRow("全部") << QStringLiteral("全部") << QStringList{"练习", "考试", "考试"} << 2 << 50.0;
+        QTest::newRow("考试") << QStringLiteral("考试") << QStringList{"考试", "考试"} << 2 << 25.0;
+        QTest::newRow("练习") << QStringLiteral("练习") << QStringList{"练习"} << 0 << 100.0;
+    }
+    void choiceShowsExamsOrPractice()
+    {
+        QFETCH(QString, choice);
+        QFETCH(QStringList, modes);
+        QFETCH(int, totals);
+        QFETCH(double, blankAverage);
+        ExamRecord practice = exam(2, 3, 30, 0, 0, Mode::Practice);
+        practice.total.reset();
+        const QList<ExamRecord> exams{exam(0, 1, 0, 30, 40), exam(1, 2, 15, 30, 40), practice};
+        ui::FrmHistory w(exams);
+        w.show();
+        QCOMPARE(w.cboShown->currentText(), QStringLiteral("全部"));
+        QCOMPARE(w.cboShown->count(), 3);
+        w.cboShown->setCurrentIndex(w.cboShown->findText(choice));
+        QCOMPARE(columnTexts(w.tblExams, 11), modes);
+        QCOMPARE(seriesNamed<QLineSeries>(w.chartTotals, "totals")->points().size(), totals);
+        QCOMPARE(seriesNamed<QBarSeries>(w.chartAverages, "averageBars")->barSets().first()->at(0), blankAverage);
+        // The export writes the rows shown.
+        QList<ExamRecord> shown;
+        for (const ExamRecord &e : exams) {
+            if (choice == QStringLiteral("全部") || (e.mode == Mode::Exam) == (choice == QStringLiteral("考试"))) {
+                shown << e;
+            }
+        }
+        const QString path = env->root() + QStringLiteral("/shown.csv");
+        w.setSavePathChooser([&](QWidget *, const QString &) { return path; });
+        env->dialogs().queueAnswer(Dialogs::Answer::Ok);
+        expectedBoxes = 1;
+        QTest::mouseClick(w.cmdExport, Qt::LeftButton);
+        QCOMPARE(TestEnv::readFile(path), history::historyCsv(shown));
+    }
+
+    // A double-click on a row opens that attempt's pages: its marks and every scoring point with the candidate's
+    // line and the correct line, from the user's history.
+    void doubleClickOpensTheAttemptsPages()
+    {
+        history::HistoryStore store;
+        QVERIFY2(store.open(), qPrintable(store.error()));
+        ExamRecord first = exam(0, 2, 10, 30, 40);
+        first.paperDrawn = t0.addSecs(-3600);
+        history::PointRecord missed{
+            1, 0, 0, false, QStringLiteral("第1处填空错误"), QStringLiteral("s = s + i；"), QStringLiteral("s=s+i;")};
+        history::PointRecord earned{
+            1, 1, 10, true, QString(), QStringLiteral("return s;"), QStringLiteral("return s;")};
+        first.points = {missed, earned};
+        QVERIFY(store.record(first) > 0);
+        ExamRecord again = exam(1, 2, 20, 30, 40); // handed in again after 返回: one exam, its latest points
+        again.paperDrawn = first.paperDrawn;
+        again.points = {missed, earned, {2, 0, 30, true, QString(), QStringLiteral("x=0;"), QStringLiteral("x=0;")}};
+        QVERIFY(store.record(again) > 0);
+        QVERIFY(store.record(exam(3, 4, 30, 30, 40)) > 0);
+
+        ui::FrmHistory w(store.exams());
+        w.show();
+        QCOMPARE(w.tblExams->model()->rowCount(), 2);
+        const int row = static_cast<int>(columnTexts(w.tblExams, 3).indexOf(QStringLiteral("2")));
+        QCOMPARE(w.tblExams->model()->index(row, 9).data().toString(), QStringLiteral("2"));  // 交卷次数
+        QCOMPARE(w.tblExams->model()->index(row, 8).data().toString(), QStringLiteral("90")); // 最新总分
+        QCOMPARE(w.tblExams->model()->index(row, 7).data().toString(), QStringLiteral("80")); // 总分: the first
+        const QRect cell = w.tblExams->visualRect(w.tblExams->model()->index(row, 1));
+        QTest::mouseClick(w.tblExams->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(w.tblExams->viewport(), Qt::LeftButton, {}, cell.center());
+        auto *pages = testsupport::shownWindow<ui::FrmAttempt>();
+        QVERIFY(pages);
+        QVERIFY(pages->windowTitle().contains(QStringLiteral("第2套")));
+        QVERIFY2(pages->labSummary->text().contains(QStringLiteral("共交卷2次")),
+                 qPrintable(pages->labSummary->text()));
+        QStringList rows;
+        for (int q = 0; q < pages->trePoints->topLevelItemCount(); ++q) {
+            QTreeWidgetItem *question = pages->trePoints->topLevelItem(q);
+            rows << question->text(0) + QLatin1Char(' ') + question->text(1);
+            for (int i = 0; i < question->childCount(); ++i) {
+                const QTreeWidgetItem *p = question->child(i);
+                rows << QStringLiteral("  %1 %2 %3 [%4] [%5] [%6]")
+                            .arg(p->text(0), p->text(1), p->text(2), p->text(3), p->text(4), p->text(5));
+            }
+        }
+        QCOMPARE(rows, (QStringList{
+                           "第1题 程序填空 20 分",
+                           "  得分点 1 0 失分 [第1处填空错误] [s = s + i；] [s=s+i;]",
+                           "  得分点 2 10 得分 [] [return s;] [return s;]",
+                           "第2题 程序修改 30 分",
+                           "  得分点 1 30 得分 [] [x=0;] [x=0;]",
+                           "第3题 程序设计 40 分",
+                       }));
+        // Read-only; the first missed point is selected with its lines below.
+        QVERIFY(pages->txtAnswer->isReadOnly() && pages->txtKey->isReadOnly());
+        QCOMPARE(pages->txtAnswer->toPlainText(), QStringLiteral("s = s + i；"));
+        QCOMPARE(pages->txtKey->toPlainText(), QStringLiteral("s=s+i;"));
+        pages->close();
+    }
+
+    void pagesThatCannotBeReadSaySo()
+    {
+        ui::FrmHistory w({exam(0, 2, 10, 30, 40)});
+        w.setPointsReader([](qint64, QString &error) {
+            error = QStringLiteral("数据库无法打开");
+            return QList<history::PointRecord>();
+        });
+        w.show();
+        env->dialogs().queueAnswer(Dialogs::Answer::Ok);
+        expectedBoxes = 1;
+        const QRect cell = w.tblExams->visualRect(w.tblExams->model()->index(0, 1));
+        QTest::mouseClick(w.tblExams->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(w.tblExams->viewport(), Qt::LeftButton, {}, cell.center());
+        QCOMPARE(env->dialogs().shown.size(), 1);
+        QCOMPARE(env->dialogs().shown.first().text, QStringLiteral("得分详情无法读取：数据库无法打开"));
+        QVERIFY(testsupport::shownWindows<ui::FrmAttempt>().isEmpty());
+    }
+
+    // The totals chart writes the totals whose labels fit: close exams do not cover each other's numbers, the
+    // newest is always written, and a taller chart writes more.
+    void totalLabelsNeverOverlap()
+    {
+        QList<ExamRecord> exams;
+        for (int i = 0; i < 12; ++i) {
+            ExamRecord e = exam(0, 1, 10, 20, static_cast<qint16>(i * 5));
+            e.handedIn = t0.addSecs(60 * i); // a minute apart
+            exams << e;
+        }
+        exams << exam(48, 2, 30, 30, 40); // two days later
+        ui::FrmHistory w(exams);
+        w.resize(700, 500);
+        w.show();
+        w.tabViews->setCurrentIndex(1);
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        auto *labels = seriesNamed<QScatterSeries>(w.chartTotals, "totalLabels");
+        QVERIFY(labels);
+        QTRY_VERIFY(!labels->points().isEmpty());
+        const QList<QPointF> shown = labels->points();
+        QVERIFY2(shown.size() < exams.size(), qPrintable(QString::number(shown.size())));
+        QCOMPARE(shown.last().y(), 100.0);
+        const QFontMetricsF metrics(labels->pointLabelsFont());
+        for (qsizetype i = 0; i < shown.size(); ++i) {
+            for (qsizetype j = i + 1; j < shown.size(); ++j) {
+                const QPointF a = w.chartTotals->chart()->mapToPosition(shown[i], labels);
+                const QPointF b = w.chartTotals->chart()->mapToPosition(shown[j], labels);
+                const qreal width = (metrics.horizontalAdvance(QString::number(shown[i].y())) +
+                                     metrics.horizontalAdvance(QString::number(shown[j].y()))) /
+                                    2;
+                QVERIFY2(qAbs(a.x() - b.x()) > width || qAbs(a.y() - b.y()) > metrics.height(),
+                         qPrintable(QStringLiteral("%1 and %2 overlap").arg(shown[i].y()).arg(shown[j].y())));
+            }
+        }
+        const qsizetype narrow = shown.size();
+        w.resize(700, 1600);
+        QTRY_VERIFY(labels->points().size() > narrow);
     }
 
     // ---- 错题本
@@ -306,8 +500,8 @@ class HistoryWindowsTest : public QObject
                                                 "  第1题 程序填空",
                                                 "    得分点 3",
                                                 "  第2题 程序修改",
-                                                "    得分点 1 已掌握",
                                                 "    得分点 2",
+                                                "    得分点 1 已掌握",
                                             }));
         // The first point still to learn is selected from the start.
         QCOMPARE(w.selectedQuestion(), (std::optional<std::pair<int, int>>({1, 1})));
@@ -326,6 +520,34 @@ class HistoryWindowsTest : public QObject
         QCOMPARE(w.txtKey->toPlainText(), QStringLiteral("while (n > 0)"));
         QCOMPARE(w.txtError->toPlainText(), QStringLiteral("第3处错误"));
         QCOMPARE(w.labSummary->text(), QStringLiteral("未掌握的得分点：3　已掌握：2"));
+    }
+
+    // Points still to learn come first: in a question before its mastered points, a question or set with one
+    // before those whose points are all mastered; each group in number order.
+    void notebookListsPointsToLearnFirst()
+    {
+        ui::FrmNotebook w({entry(1, 1, 0, true), entry(1, 2, 0, true), entry(2, 3, 1, true), entry(2, 1, 0, true),
+                           entry(2, 3, 0, false), entry(4, 2, 2, false), entry(4, 2, 0, true), entry(4, 2, 1, false)});
+        w.show();
+        QCOMPARE(visibleRows(w.treEntries), (QStringList{
+                                                "第2套",
+                                                "  第3题 程序设计",
+                                                "    得分点 1",
+                                                "    得分点 2 已掌握",
+                                                "  第1题 程序填空",
+                                                "    得分点 1 已掌握",
+                                                "第4套",
+                                                "  第2题 程序修改",
+                                                "    得分点 2",
+                                                "    得分点 3",
+                                                "    得分点 1 已掌握",
+                                                "第1套",
+                                                "  第1题 程序填空",
+                                                "    得分点 1 已掌握",
+                                                "  第2题 程序修改",
+                                                "    得分点 1 已掌握",
+                                            }));
+        QCOMPARE(w.selectedQuestion(), (std::optional<std::pair<int, int>>({2, 3})));
     }
 
     void notebookHidesMastered()

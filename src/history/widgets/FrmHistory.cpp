@@ -2,7 +2,10 @@
 
 #include "history/HistoryCharts.h"
 #include "history/HistoryCsv.h"
+#include "history/HistoryStore.h"
+#include "history/HistoryTable.h"
 #include "history/widgets/EmptyNote.h"
+#include "history/widgets/FrmAttempt.h"
 #include "history/widgets/HistoryTableModel.h"
 #include "paper/BankSettings.h"
 #include "platform/Dialogs.h"
@@ -15,17 +18,22 @@
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
+#include <QComboBox>
 #include <QDateTimeAxis>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QFontMetricsF>
 #include <QGraphicsLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLegend>
+#include <QLegendMarker>
 #include <QLineSeries>
 #include <QPushButton>
+#include <QScatterSeries>
 #include <QSortFilterProxyModel>
 #include <QStackedBarSeries>
 #include <QStackedWidget>
@@ -41,9 +49,10 @@ namespace zelt::ui
 namespace
 {
 
-// The most exams the totals chart marks with a dot, and labels with their total.
+// The most exams the totals chart marks with a dot.
 constexpr qsizetype maxMarkedPoints = 120;
-constexpr qsizetype maxLabelledPoints = 40;
+// The least room between two labels of the totals chart, in pixels.
+constexpr qreal labelGap = 3;
 
 const QColor failColor(0xb3, 0x26, 0x1e);
 const QColor untriedColor(0xb0, 0xb8, 0xc0);
@@ -82,15 +91,63 @@ QValueAxis *marksAxis(const QString &title, int top, int ticks = 6)
 
 QString defaultSavePath(QWidget *parent, const QString &suggestedName)
 {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return QFileDialog::getSaveFileName(parent, QStringLiteral("导出CSV"), QDir(folder).filePath(suggestedName),
-                                        QStringLiteral("CSV 文件 (*.csv)"));
+    std::unique_ptr<QFileDialog> dialog(csvSaveDialog(parent, suggestedName));
+    return dialog->exec() == QDialog::Accepted ? dialog->selectedFiles().value(0) : QString();
+}
+
+QList<history::PointRecord> pointsFromTheUserHistory(qint64 examId, QString &error)
+{
+    history::HistoryStore store;
+    if (!store.open()) {
+        error = store.error();
+        return {};
+    }
+    QList<history::PointRecord> points = store.points(examId);
+    if (points.isEmpty() && !store.error().isEmpty()) {
+        error = store.error();
+    }
+    return points;
+}
+
+// Takes every series and axis off a chart, so that it can be filled again.
+void clearChart(QChart *chart)
+{
+    chart->removeAllSeries();
+    for (QAbstractAxis *axis : chart->axes()) {
+        chart->removeAxis(axis);
+        delete axis;
+    }
 }
 
 } // namespace
 
+QFileDialog *csvSaveDialog(QWidget *parent, const QString &suggestedName)
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
+        folder = QDir::homePath();
+    }
+    auto *dialog = new QFileDialog(parent, QStringLiteral("导出CSV"), QDir(folder).filePath(suggestedName),
+                                   QStringLiteral("CSV 文件 (*.csv)"));
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setDefaultSuffix(QStringLiteral("csv"));
+    // The desktop's dialog speaks the desktop's language; Qt's own has the texts below and Qt's Chinese ones.
+    if (QLocale::system().language() != QLocale::Chinese) {
+        dialog->setOption(QFileDialog::DontUseNativeDialog);
+    }
+    dialog->setLabelText(QFileDialog::LookIn, QStringLiteral("保存位置："));
+    dialog->setLabelText(QFileDialog::FileName, QStringLiteral("文件名："));
+    dialog->setLabelText(QFileDialog::FileType, QStringLiteral("保存类型："));
+    dialog->setLabelText(QFileDialog::Accept, QStringLiteral("保存"));
+    dialog->setLabelText(QFileDialog::Reject, QStringLiteral("取消"));
+    dialog->selectFile(QDir(folder).filePath(suggestedName));
+    return dialog;
+}
+
 FrmHistory::FrmHistory(QList<history::ExamRecord> exams, QWidget *parent)
-    : QWidget(parent, Qt::Window), m_exams(std::move(exams)), m_choosePath(defaultSavePath)
+    : QWidget(parent, Qt::Window), m_exams(std::move(exams)), m_shown(m_exams), m_choosePath(defaultSavePath),
+      m_readPoints(pointsFromTheUserHistory)
 {
     setObjectName(QStringLiteral("FrmHistory"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -107,10 +164,11 @@ FrmHistory::FrmHistory(QList<history::ExamRecord> exams, QWidget *parent)
     tblExams = new QTableView(tabViews);
     tblExams->setObjectName(QStringLiteral("tblExams"));
     auto *model = new HistoryTableModel(m_exams, tblExams);
-    auto *sorted = new QSortFilterProxyModel(tblExams);
-    sorted->setSourceModel(model);
-    sorted->setSortRole(HistoryTableModel::sortRole);
-    tblExams->setModel(sorted);
+    m_sorted = new QSortFilterProxyModel(tblExams);
+    m_sorted->setSourceModel(model);
+    m_sorted->setSortRole(HistoryTableModel::sortRole);
+    m_sorted->setFilterKeyColumn(static_cast<int>(history::HistoryColumn::Mode));
+    tblExams->setModel(m_sorted);
     tblExams->setSortingEnabled(true);
     tblExams->sortByColumn(0, Qt::DescendingOrder); // the newest first
     tblExams->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -125,6 +183,9 @@ FrmHistory::FrmHistory(QList<history::ExamRecord> exams, QWidget *parent)
     // Widths from the rows on screen and a few more: measuring every row of a long history takes long and gives
     // the same widths (times and tickets have one width, names differ little).
     tblExams->horizontalHeader()->setResizeContentsPrecision(40);
+    tblExams->setToolTip(QStringLiteral("双击一行，查看那一次的各题得分和每个得分点"));
+    connect(tblExams, &QTableView::activated, this,
+            [this](const QModelIndex &index) { openAttempt(m_sorted->mapToSource(index).row()); });
     tabViews->addTab(tblExams, QStringLiteral("成绩列表"));
 
     auto *charts = new QWidget(tabViews);
@@ -145,9 +206,21 @@ FrmHistory::FrmHistory(QList<history::ExamRecord> exams, QWidget *parent)
     stkContent->addWidget(labEmpty);
     stkContent->setCurrentWidget(m_exams.isEmpty() ? static_cast<QWidget *>(labEmpty) : tabViews);
 
-    fillTotals();
-    fillAverages();
-    fillBest();
+    cboShown = new QComboBox(this);
+    cboShown->setObjectName(QStringLiteral("cboShown"));
+    cboShown->addItem(QStringLiteral("全部"), QVariant::fromValue(static_cast<int>(history::ShownAttempts::All)));
+    cboShown->addItem(QStringLiteral("考试"), QVariant::fromValue(static_cast<int>(history::ShownAttempts::Exams)));
+    cboShown->addItem(QStringLiteral("练习"), QVariant::fromValue(static_cast<int>(history::ShownAttempts::Practice)));
+    cboShown->setEnabled(!m_exams.isEmpty());
+    auto *labShown = new QLabel(QStringLiteral("显示："), this);
+    labShown->setBuddy(cboShown);
+    auto *labHint = new QLabel(QStringLiteral("双击一行查看该次的得分详情"), this);
+    labHint->setObjectName(QStringLiteral("labHint"));
+    labHint->setEnabled(false); // a quiet hint
+    connect(cboShown, &QComboBox::currentIndexChanged, this, &FrmHistory::showChosen);
+    connect(chartTotals->chart(), &QChart::plotAreaChanged, this, &FrmHistory::placeTotalLabels);
+
+    fillCharts();
 
     cmdExport = new QPushButton(QStringLiteral("导出CSV"), this);
     cmdExport->setObjectName(QStringLiteral("cmdExport"));
@@ -161,7 +234,14 @@ FrmHistory::FrmHistory(QList<history::ExamRecord> exams, QWidget *parent)
     buttons->addStretch();
     buttons->addWidget(cmdExport);
     buttons->addWidget(cmdClose);
+    auto *choice = new QHBoxLayout;
+    choice->addWidget(labShown);
+    choice->addWidget(cboShown);
+    choice->addSpacing(16);
+    choice->addWidget(labHint);
+    choice->addStretch();
     auto *layout = new QVBoxLayout(this);
+    layout->addLayout(choice);
     layout->addWidget(stkContent, 1);
     layout->addLayout(buttons);
 
@@ -169,21 +249,48 @@ FrmHistory::FrmHistory(QList<history::ExamRecord> exams, QWidget *parent)
     placeWindow(this);
 }
 
+void FrmHistory::showChosen()
+{
+    const auto which = static_cast<history::ShownAttempts>(cboShown->currentData().toInt());
+    m_shown = history::shownAttempts(m_exams, which);
+    // The mode column holds "考试" or "练习"; nothing to match shows every row.
+    m_sorted->setFilterFixedString(which == history::ShownAttempts::All ? QString() : cboShown->currentText());
+    fillCharts();
+    cmdExport->setEnabled(!m_shown.isEmpty());
+}
+
+void FrmHistory::fillCharts()
+{
+    for (QChartView *view : {chartTotals, chartAverages, chartBest}) {
+        clearChart(view->chart());
+    }
+    m_totalLabels = nullptr;
+    fillTotals();
+    fillAverages();
+    fillBest();
+}
+
 void FrmHistory::fillTotals()
 {
     QChart *chart = chartTotals->chart();
-    const QList<history::TotalAt> totals = history::totalsOverTime(m_exams);
+    const QList<history::TotalAt> totals = history::totalsOverTime(m_shown);
 
     auto *line = new QLineSeries;
     line->setObjectName(QStringLiteral("totals"));
     line->setName(QStringLiteral("总分"));
-    // Each exam's mark and total are readable while there are few; a long history shows its line only, as
-    // hundreds of labels would cover each other (and take long to draw).
+    // Each exam's mark is readable while there are few; a long history shows its line only.
     line->setPointsVisible(totals.size() <= maxMarkedPoints);
-    line->setPointLabelsVisible(totals.size() <= maxLabelledPoints);
-    line->setPointLabelsFormat(QStringLiteral("@yPoint"));
-    line->setPointLabelsClipping(false); // full marks sit on the plot's top edge; their label stands above it
     line->setColor(accentColor());
+    // The totals are written by a series of their own that draws labels only: those that fit beside each other,
+    // chosen again whenever the plot changes size (placeTotalLabels).
+    m_totalLabels = new QScatterSeries;
+    m_totalLabels->setObjectName(QStringLiteral("totalLabels"));
+    m_totalLabels->setMarkerSize(1);
+    m_totalLabels->setColor(Qt::transparent);
+    m_totalLabels->setBorderColor(Qt::transparent);
+    m_totalLabels->setPointLabelsVisible(true);
+    m_totalLabels->setPointLabelsFormat(QStringLiteral("@yPoint"));
+    m_totalLabels->setPointLabelsClipping(false); // full marks sit on the plot's top edge; their label stands above
     for (const history::TotalAt &t : totals) {
         line->append(static_cast<qreal>(t.handedIn.toMSecsSinceEpoch()), t.total);
     }
@@ -212,6 +319,7 @@ void FrmHistory::fillTotals()
 
     chart->addSeries(pass);
     chart->addSeries(line);
+    chart->addSeries(m_totalLabels);
     auto *time = new QDateTimeAxis;
     time->setFormat(QStringLiteral("MM-dd HH:mm"));
     time->setRange(first, last);
@@ -219,16 +327,51 @@ void FrmHistory::fillTotals()
     chart->addAxis(time, Qt::AlignBottom);
     QValueAxis *marks = marksAxis(QStringLiteral("分"), paperFullMarks, 5);
     chart->addAxis(marks, Qt::AlignLeft);
-    for (QLineSeries *s : {pass, line}) {
+    for (QXYSeries *s : std::initializer_list<QXYSeries *>{pass, line, m_totalLabels}) {
         s->attachAxis(time);
         s->attachAxis(marks);
     }
+    for (QLegendMarker *marker : chart->legend()->markers(m_totalLabels)) {
+        marker->setVisible(false);
+    }
+    placeTotalLabels();
+}
+
+void FrmHistory::placeTotalLabels()
+{
+    if (!m_totalLabels) {
+        return;
+    }
+    QChart *chart = chartTotals->chart();
+    QLineSeries *line = nullptr;
+    for (QAbstractSeries *series : chart->series()) {
+        if (series->objectName() == QLatin1String("totals")) {
+            line = qobject_cast<QLineSeries *>(series);
+        }
+    }
+    const QList<QPointF> points = line ? line->points() : QList<QPointF>();
+    // Each label's box as the chart draws it: its text centred above the point.
+    const QFontMetricsF metrics(m_totalLabels->pointLabelsFont());
+    QList<QRectF> boxes;
+    for (const QPointF &p : points) {
+        const QPointF at = chart->mapToPosition(p, line);
+        const qreal width = metrics.horizontalAdvance(QString::number(p.y()));
+        boxes.append(QRectF(at.x() - width / 2, at.y() - metrics.height() - 2, width, metrics.height()));
+    }
+    QList<QPointF> labelled;
+    // Before the chart has its size every point maps to one place; the labels wait for it.
+    if (!chart->plotArea().isEmpty()) {
+        for (const qsizetype i : history::labelsThatFit(boxes, labelGap)) {
+            labelled.append(points[i]);
+        }
+    }
+    m_totalLabels->replace(labelled);
 }
 
 void FrmHistory::fillAverages()
 {
     QChart *chart = chartAverages->chart();
-    const std::array<std::optional<double>, 3> averages = history::averagePercentByQuestion(m_exams);
+    const std::array<std::optional<double>, 3> averages = history::averagePercentByQuestion(m_shown);
     auto *set = new QBarSet(QStringLiteral("平均得分率（%）"));
     set->setObjectName(QStringLiteral("averages"));
     set->setColor(accentColor());
@@ -259,7 +402,7 @@ void FrmHistory::fillAverages()
 void FrmHistory::fillBest()
 {
     QChart *chart = chartBest->chart();
-    const QList<history::SetBest> best = history::bestPerSet(m_exams, bank::setCount);
+    const QList<history::SetBest> best = history::bestPerSet(m_shown, bank::setCount);
     // One bar set per kind, each set of the bank in exactly one: a passing best, a failing best, never tried.
     auto *passed = new QBarSet(QStringLiteral("及格"));
     passed->setObjectName(QStringLiteral("passed"));
@@ -301,10 +444,31 @@ void FrmHistory::cmdExport_Click()
     if (path.isEmpty()) {
         return;
     }
-    if (const std::optional<QString> failure = history::saveHistoryCsv(path, m_exams)) {
+    if (const std::optional<QString> failure = history::saveHistoryCsv(path, m_shown)) {
         dialogs().message(QStringLiteral("成绩记录未能导出：") + *failure, QStringLiteral("导出CSV"),
                           Dialogs::Buttons::Ok, Dialogs::Icon::Exclamation);
+        return;
     }
+    dialogs().message(QStringLiteral("已导出到 ") + QDir::toNativeSeparators(path), QStringLiteral("导出CSV"),
+                      Dialogs::Buttons::Ok, Dialogs::Icon::Information);
+}
+
+void FrmHistory::openAttempt(int sourceRow)
+{
+    if (sourceRow < 0 || sourceRow >= m_exams.size()) {
+        return;
+    }
+    const history::ExamRecord &exam = m_exams[sourceRow];
+    QString error;
+    QList<history::PointRecord> points = m_readPoints ? m_readPoints(exam.id, error) : QList<history::PointRecord>();
+    if (!error.isEmpty()) {
+        dialogs().message(QStringLiteral("得分详情无法读取：") + error, QStringLiteral("成绩记录"),
+                          Dialogs::Buttons::Ok, Dialogs::Icon::Exclamation);
+        return;
+    }
+    auto *pages = new FrmAttempt(exam, std::move(points), this); // a window of its own, closed with the history
+    pages->show();
+    pages->activateWindow();
 }
 
 } // namespace zelt::ui

@@ -1,9 +1,8 @@
 #include "history/widgets/FrmNotebook.h"
 
 #include "history/widgets/EmptyNote.h"
-#include "platform/widgets/Look.h"
+#include "history/widgets/PointDetails.h"
 #include "platform/widgets/Placement.h"
-#include "startup/Questions.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -12,11 +11,13 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QStackedWidget>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <tuple>
 
 namespace zelt::ui
 {
@@ -31,34 +32,6 @@ enum Column { ColWhat, ColError, ColAnswer, ColKey, ColTimes, ColState, ColumnCo
 constexpr int setRole = Qt::UserRole;
 constexpr int questionRole = Qt::UserRole + 1;
 constexpr int masteredRole = Qt::UserRole + 2;
-
-QFont codeFont()
-{
-    QFont f(monospaceFontFamily());
-    f.setStyleHint(QFont::Monospace);
-    return f;
-}
-
-QString questionTitle(int question)
-{
-    if (question >= 1 && question <= static_cast<int>(questions().size())) {
-        return QStringLiteral("第%1题 %2").arg(question).arg(questions()[question - 1].TypeName());
-    }
-    return QStringLiteral("第%1题").arg(question);
-}
-
-QPlainTextEdit *detailBox(QWidget *parent, const char *name, bool code)
-{
-    auto *box = new QPlainTextEdit(parent);
-    box->setObjectName(QLatin1String(name));
-    box->setReadOnly(true);
-    box->setLineWrapMode(code ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
-    if (code) {
-        box->setFont(codeFont());
-    }
-    box->setFixedHeight(box->fontMetrics().lineSpacing() * 4 + 12);
-    return box;
-}
 
 } // namespace
 
@@ -177,11 +150,24 @@ FrmNotebook::FrmNotebook(QList<history::NotebookEntry> entries, QuestionAction e
 
 void FrmNotebook::fillTree()
 {
+    // Points still to learn first: at each level (set, question, point) the ones with a point not yet mastered
+    // come before those whose points are all mastered, each group in number order.
+    QSet<int> openSets;
+    QSet<std::pair<int, int>> openQuestions;
+    for (const history::NotebookEntry &e : m_entries) {
+        if (!e.mastered) {
+            openSets.insert(e.set);
+            openQuestions.insert({e.set, e.question});
+        }
+    }
+    const auto order = [&](const history::NotebookEntry &e) {
+        return std::tuple(!openSets.contains(e.set), e.set, !openQuestions.contains({e.set, e.question}), e.question,
+                          e.mastered, e.point);
+    };
     QList<history::NotebookEntry> sorted = m_entries;
-    std::stable_sort(sorted.begin(), sorted.end(),
-                     [](const history::NotebookEntry &a, const history::NotebookEntry &b) {
-                         return std::tie(a.set, a.question, a.point) < std::tie(b.set, b.question, b.point);
-                     });
+    std::stable_sort(
+        sorted.begin(), sorted.end(),
+        [&](const history::NotebookEntry &a, const history::NotebookEntry &b) { return order(a) < order(b); });
     const QFont code = codeFont();
     const QColor masteredColor(0x2e, 0x7d, 0x32);
     QTreeWidgetItem *setItem = nullptr;

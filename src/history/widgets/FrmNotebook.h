@@ -16,9 +16,10 @@ class QTreeWidgetItem;
 namespace zelt::ui
 {
 
-/// The notebook of missed points (错题本): every missed scoring point grouped by set and question, with the error
-/// text, the candidate's line and the correct line side by side; points earned since are marked "已掌握" and can be
-/// hidden. For the selected question it offers its explanation ("查看评析") and practice ("再练此题").
+/// The notebook of missed points (错题本): every missed scoring point grouped by set and question, the points still
+/// to learn first (at each level before those all mastered), with the error text, the candidate's line and the
+/// correct line side by side; points earned since are marked "已掌握" and can be hidden. For the selected question it
+/// offers its explanation ("查看评析") and practice ("再练此题").
 class FrmNotebook : public QWidget
 {
     Q_OBJECT
