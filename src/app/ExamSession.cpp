@@ -14,10 +14,12 @@
 #include "history/widgets/FrmPractice.h"
 #include "online/widgets/WebPane.h"
 #include "paper/PaperDraw.h"
+#include "paper/QuestionSet.h"
 #include "paper/widgets/frmLogin.h"
 #include "paper/widgets/frmSplash.h"
 #include "paper/widgets/frmSplashNote.h"
 #include "platform/Dialogs.h"
+#include "platform/Failure.h"
 #include "platform/Paths.h"
 #include "platform/widgets/Placement.h"
 #include "platform/widgets/Program.h"
@@ -25,6 +27,7 @@
 #include "review/widgets/frmGrade.h"
 #include "startup/ExamClock.h"
 #include "startup/ExamState.h"
+#include "startup/FileServices.h"
 #include "startup/Main.h"
 #include "startup/Public.h"
 #include "startup/Questions.h"
@@ -84,7 +87,18 @@ ui::EditorSupport editorSupport(const ExamState &state)
     };
     s.handInWarnings = [&state](const QStringList &unsaved) {
         const auto sets = paperSets(state);
-        return editor::handInWarnings(editor::handInFiles(sets[0], sets[1], sets[2], examineeHostFolder()), unsaved);
+        return editor::handInProblems(editor::handInFiles(sets[0], sets[1], sets[2], examineeHostFolder()), unsaved);
+    };
+    s.questionTexts = [&state] {
+        QStringList texts;
+        for (const ClsSet *set : paperSets(state)) {
+            QString text;
+            if (set) {
+                continueOnError([&] { text = ReadWholeFile(set->TestTM()); });
+            }
+            texts << text;
+        }
+        return texts;
     };
     return s;
 }

@@ -21,7 +21,7 @@ bool hasDriveLetter(const QString &p)
 
 } // namespace
 
-QString ClsPdos::askFolder()
+std::optional<QString> ClsPdos::askFolder()
 {
     QString prompt = QStringLiteral("请输入Tc完整路径!") + QLatin1Char('\n') + QStringLiteral("如C:\\TC");
     // Where drive C lies on this machine, so the Turbo C folder can be found or copied there.
@@ -29,7 +29,8 @@ QString ClsPdos::askFolder()
     if (!host.isEmpty()) {
         prompt += QStringLiteral("\n（C: ") + host + QStringLiteral("）");
     }
-    return dialogs().input(prompt, kCaption, QStringLiteral("C:\\TC")).value_or(QString());
+    prompt += QLatin1Char('\n') + withoutTurboCText();
+    return dialogs().input(prompt, kCaption, QStringLiteral("C:\\TC"));
 }
 
 // The folder is a path as the DOS box sees it, so it is looked up on the mapped drives; a folder without a drive
@@ -50,22 +51,26 @@ void ClsPdos::SetPath()
 {
     m_ksFilePath = fixed::examineeFolder();
 
-    m_tcFolder = askFolder();
+    const std::optional<QString> answer = askFolder();
     if (dialogs().interrupted()) {
         return; // the exam ended while the box was open: the setting stays as it was
     }
+    // Cancelled (or nothing typed): the candidate works without Turbo C, in the built-in editor; nothing to warn
+    // about.
+    const bool withoutTurboC = !answer || answer->trimmed().isEmpty();
+    m_tcFolder = answer.value_or(QString());
     if (m_tcFolder.contains(QStringLiteral("tc.exe"), Qt::CaseInsensitive)) {
         m_tcFolder.remove(QStringLiteral("tc.exe"), Qt::CaseInsensitive);
         if (m_tcFolder.endsWith(QLatin1Char('\\'))) {
             m_tcFolder.chop(1);
         }
     }
-    if (!holdsTurboC(m_tcFolder)) {
+    if (!withoutTurboC && !holdsTurboC(m_tcFolder)) {
         const Dialogs::Answer a =
             dialogs().message(QStringLiteral("在该文件夹下未找到Tc.exe,请重新输入Tc所在路径"), QStringLiteral("提示"),
                               Dialogs::Buttons::RetryCancel, Dialogs::Icon::Information);
         if (a == Dialogs::Answer::Retry) {
-            m_tcFolder = askFolder();
+            m_tcFolder = askFolder().value_or(QString());
         }
         if (dialogs().interrupted()) {
             return;
@@ -92,6 +97,11 @@ void ClsPdos::SetPath()
         QStringLiteral("echo on"),
     };
     continueOnError([this] { WriteLines(batchPath(), m_batchLines); });
+}
+
+QString ClsPdos::withoutTurboCText()
+{
+    return QStringLiteral("没有 Turbo C 也可以考试：按“取消”，用内置的代码编辑器（F2）编辑、编译和运行程序。");
 }
 
 QString ClsPdos::batchText() const

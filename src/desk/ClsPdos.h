@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace zelt
 {
@@ -14,9 +15,13 @@ class ClsPdos
     /// The examinee folder the batch file changes into (SetPath sets it to "C:\WEXAM\24010001").
     void setKSFilePath(const QString &path) { m_ksFilePath = path; }
 
-    /// Asks for the Turbo C folder (input box, one warning with one retry when "tc.exe" is not in it) and writes
-    /// the batch file. The file is written whatever the answer; a failed write is skipped silently.
+    /// Asks for the Turbo C folder (input box, one warning with one retry when "tc.exe" is not in the folder typed;
+    /// none when the box is cancelled or left empty: the built-in editor works without Turbo C) and writes the batch
+    /// file. The file is written whatever the answer; a failed write is skipped silently.
     void SetPath();
+
+    /// The line of the prompt that says the exam can be taken without Turbo C.
+    static QString withoutTurboCText();
 
     /// The content of the batch file as last built (empty before SetPath), one text per line.
     QStringList batchLines() const { return m_batchLines; }
@@ -27,7 +32,7 @@ class ClsPdos
     static QString batchPath() { return QStringLiteral("C:\\vomp\\pdos.bat"); }
 
   private:
-    static QString askFolder();
+    static std::optional<QString> askFolder();
     static bool holdsTurboC(const QString &folder);
 
     QString m_ksFilePath;

@@ -47,8 +47,9 @@ std::optional<QString> textOf(const QString &hostPath)
     }
 }
 
-// The compiler's first error about the program, or nothing when it compiles (or the compiler could not be run).
-std::optional<QString> compileError(const QString &source, const runner::Settings &settings)
+// The compiler's first error about the program (its text, with the line where known), or nothing when it compiles
+// (or the compiler could not be run).
+std::optional<Diagnostic> compileError(const QString &source, const runner::Settings &settings)
 {
     runner::Settings s = settings;
     s.compileOnly = true;
@@ -60,17 +61,22 @@ std::optional<QString> compileError(const QString &source, const runner::Setting
         parseCompilerMessages(gbk::decode(r.compiled.process.standardError), r.sourceName);
     for (const Diagnostic &d : diagnostics) {
         if (d.kind == Diagnostic::Kind::Error) {
-            return d.line > 0 ? QStringLiteral("第%1行 %2").arg(d.line).arg(d.text) : d.text;
+            return d;
         }
     }
-    return QString();
+    return Diagnostic();
 }
 
-void checkCompiles(const QString &source, const QString &name, const runner::Settings &settings, QStringList &warnings)
+void checkCompiles(const QString &source, const QString &name, const runner::Settings &settings,
+                   QList<HandInWarning> &warnings)
 {
-    if (const std::optional<QString> error = compileError(source, settings)) {
-        warnings.append(error->isEmpty() ? name + QStringLiteral(" 无法编译")
-                                         : name + QStringLiteral(" 无法编译：") + *error);
+    if (const std::optional<Diagnostic> error = compileError(source, settings)) {
+        if (error->text.isEmpty()) {
+            warnings.append({name + QStringLiteral(" 无法编译"), name, 0});
+        } else {
+            const QString place = error->line > 0 ? QStringLiteral("第%1行 ").arg(error->line) : QString();
+            warnings.append({name + QStringLiteral(" 无法编译：") + place + error->text, name, error->line});
+        }
     }
 }
 
@@ -100,30 +106,34 @@ HandInFiles handInFiles(const ClsSet *blank, const ClsSet *modi, const ClsSet *p
     return files;
 }
 
-QStringList handInWarnings(const HandInFiles &files, const QStringList &unsavedFiles, const runner::Settings &settings)
+QList<HandInWarning> handInProblems(const HandInFiles &files, const QStringList &unsavedFiles,
+                                    const runner::Settings &settings)
 {
-    QStringList warnings;
+    QList<HandInWarning> warnings;
     for (const QString &name : unsavedFiles) {
-        warnings.append(name + QStringLiteral(" 有未保存的修改"));
+        warnings.append({name + QStringLiteral(" 有未保存的修改"), name, 0});
     }
     for (const HandInFiles::LineQuestion &q : files.lineQuestions) {
         const QString path = runner::fileIn(files.examineeFolder, q.fileName);
         const std::optional<QString> text = path.isEmpty() ? std::nullopt : textOf(path);
         if (!text) {
-            warnings.append(QStringLiteral("考生文件夹中没有 ") + q.fileName);
+            warnings.append({QStringLiteral("考生文件夹中没有 ") + q.fileName, q.fileName, 0});
             continue;
         }
         const QList<Mark> marks = questionMarks(*text, q.marker);
         if (q.fillIn) {
             QStringList left;
+            int firstLine = 0;
             for (const Mark &m : marks) {
                 if (m.kind == Mark::Kind::Placeholder) {
+                    firstLine = firstLine > 0 ? firstLine : m.line;
                     left.append(QStringLiteral("第%1行 ").arg(m.line) +
                                 text->section(QLatin1Char('\n'), m.line - 1, m.line - 1).mid(m.column - 1, m.length));
                 }
             }
             if (!left.isEmpty()) {
-                warnings.append(q.fileName + QStringLiteral(" 中还有未填的空：") + left.join(QStringLiteral("、")));
+                warnings.append({q.fileName + QStringLiteral(" 中还有未填的空：") + left.join(QStringLiteral("、")),
+                                 q.fileName, firstLine});
             }
         }
         if (!q.handOut.isEmpty()) {
@@ -131,11 +141,12 @@ QStringList handInWarnings(const HandInFiles &files, const QStringList &unsavedF
                 const int before = answerPlaces(*handedOut, q.marker);
                 const int now = answerPlaces(*text, q.marker);
                 if (before != now) {
-                    warnings.append(q.fileName +
-                                    QStringLiteral(" 的标记行与发下的文件不同（发下时%1处答案，现在%2处）：答案会对应到"
-                                                   "错误的得分点，请恢复标记行")
-                                        .arg(before)
-                                        .arg(now));
+                    warnings.append(
+                        {q.fileName + QStringLiteral(" 的标记行与发下的文件不同（发下时%1处答案，现在%2处）：答案会"
+                                                     "对应到错误的得分点，请恢复标记行")
+                                          .arg(before)
+                                          .arg(now),
+                         q.fileName, 0});
                 }
             }
         }
@@ -144,22 +155,29 @@ QStringList handInWarnings(const HandInFiles &files, const QStringList &unsavedF
     if (!files.designFile.isEmpty()) {
         const QString program = runner::fileIn(files.examineeFolder, files.designFile);
         if (program.isEmpty()) {
-            warnings.append(QStringLiteral("考生文件夹中没有 ") + files.designFile);
+            warnings.append({QStringLiteral("考生文件夹中没有 ") + files.designFile, files.designFile, 0});
         } else {
             checkCompiles(program, files.designFile, settings, warnings);
         }
         if (!files.resultFile.isEmpty()) {
             const QString result = runner::fileIn(files.examineeFolder, files.resultFile);
             if (result.isEmpty()) {
-                warnings.append(QStringLiteral("考生文件夹中没有 %1：请编译运行 %2，由程序写出 %1")
-                                    .arg(files.resultFile, files.designFile));
+                warnings.append({QStringLiteral("考生文件夹中没有 %1：请编译运行 %2，由程序写出 %1")
+                                     .arg(files.resultFile, files.designFile),
+                                 files.designFile, 0});
             } else if (!program.isEmpty() && QFileInfo(result).lastModified() < QFileInfo(program).lastModified()) {
                 warnings.append(
-                    QStringLiteral("%1 比 %2 旧：修改程序后没有重新运行").arg(files.resultFile, files.designFile));
+                    {QStringLiteral("%1 比 %2 旧：修改程序后没有重新运行").arg(files.resultFile, files.designFile),
+                     files.designFile, 0});
             }
         }
     }
     return warnings;
+}
+
+QStringList handInWarnings(const HandInFiles &files, const QStringList &unsavedFiles, const runner::Settings &settings)
+{
+    return warningTexts(handInProblems(files, unsavedFiles, settings));
 }
 
 } // namespace zelt::editor

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "desk/HandInWarning.h"
 #include "grading/ProgramRunner.h"
 
 #include <QList>
@@ -35,8 +36,13 @@ struct HandInFiles {
 /// their hand-out copies in the unpack folder. A set that cannot be read is left out.
 HandInFiles handInFiles(const ClsSet *blank, const ClsSet *modi, const ClsSet *prog, const QString &examineeFolder);
 
-/// The warnings, one text each, in the order of the questions; empty when there is nothing to warn about.
-/// unsavedFiles: files with changes the editor has not saved. Compiles each program (not run) with settings.
+/// The warnings in the order of the questions, each with the file and line it is about where known; empty when
+/// there is nothing to warn about. unsavedFiles: files with changes the editor has not saved. Compiles each program
+/// (not run) with settings.
+QList<HandInWarning> handInProblems(const HandInFiles &files, const QStringList &unsavedFiles,
+                                    const runner::Settings &settings = runner::Settings());
+
+/// The texts of handInProblems().
 QStringList handInWarnings(const HandInFiles &files, const QStringList &unsavedFiles,
                            const runner::Settings &settings = runner::Settings());
 

@@ -24,6 +24,8 @@ const QString kCancel = QStringLiteral("<cancel>");
 
 const QString kPrompt = QStringLiteral("请输入Tc完整路径!\n如C:\\TC");
 const QString kWarning = QStringLiteral("在该文件夹下未找到Tc.exe,请重新输入Tc所在路径");
+const QString kWithoutTurboC =
+    QStringLiteral("没有 Turbo C 也可以考试：按“取消”，用内置的代码编辑器（F2）编辑、编译和运行程序。");
 
 QByteArray batchBytes(const QByteArray &folder)
 {
@@ -62,7 +64,7 @@ void verifyShownTexts(const zelt::ScriptedDialogs &d)
     for (const auto &s : d.shown) {
         if (s.kind == QLatin1String("input")) {
             QCOMPARE(s.text, kPrompt + QStringLiteral("\n（C: 本机文件夹：") + TestEnv::host(QStringLiteral("C:\\")) +
-                                 QStringLiteral("）"));
+                                 QStringLiteral("）\n") + kWithoutTurboC);
             QCOMPARE(s.caption, QStringLiteral("Path设置"));
             QCOMPARE(s.defaultText, QStringLiteral("C:\\TC"));
         } else {
@@ -184,9 +186,11 @@ void TestPdos::setPath_data()
     QTest::newRow("retry cancelled") << QStringList{"C:\\NOPE", kCancel} << "" << retry << "" << 1;
     QTest::newRow("warning cancelled") << QStringList{"C:\\NOPE\\tc.exe", "C:\\UNUSED"} << "" << cancel << "C:\\NOPE"
                                        << 1;
-    QTest::newRow("input cancelled") << QStringList{kCancel} << "" << cancel << "" << 1;
+    // Without Turbo C: cancelled or left empty, no warning.
+    QTest::newRow("input cancelled") << QStringList{kCancel} << "" << cancel << "" << 0;
     QTest::newRow("input cancelled, tc.exe at the drive root")
-        << QStringList{kCancel} << "C:\\tc.exe" << cancel << "" << 1;
+        << QStringList{kCancel} << "C:\\tc.exe" << cancel << "" << 0;
+    QTest::newRow("input left empty") << QStringList{""} << "" << cancel << "" << 0;
 }
 
 void TestPdos::setPath()

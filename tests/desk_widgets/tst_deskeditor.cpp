@@ -1,5 +1,7 @@
-// The code editor as the exam desk offers it: opened on the question's program from the main window, the check
-// before the hand-in with its two answers, time up during the check, and time up with changes not yet saved.
+// The code editor as the exam desk offers it: opened on the question's program from the main window with the
+// question beside the code, the check before the hand-in with its two answers and the way back to a problem, the
+// editor's changes saved by every hand-in (or the hand-in waiting for a file that cannot be saved), time up during
+// the check, and time up with changes not yet saved.
 
 #include "Programs.h"
 #include "TestEnv.h"
@@ -18,10 +20,13 @@
 #include "platform/Sandbox.h"
 #include "platform/widgets/Look.h"
 #include "startup/ExamState.h"
+#include "startup/FileServices.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTimer>
@@ -35,6 +40,11 @@ namespace
 {
 
 const QString kFound = QStringLiteral("/**********found**********/\r\n");
+const QString kConfirm1 = QStringLiteral("交卷前请保存相关文件，否则没有成绩！");
+const QString kConfirm2 = QStringLiteral("确认要交卷吗？若要交卷，则考生不能再次进入！");
+const QString kScoreQuestion = QStringLiteral("您是否想知道考试成绩？(真实考试过程中没有此选项)");
+// A character that GBK has no form for: a file holding it cannot be saved.
+const QString kNoGbk = QString::fromUtf8("\xF0\x9F\x98\x80");
 
 // A session whose graded hand-in shows no results window.
 class EditorSession : public ExamSession
@@ -51,6 +61,15 @@ QStringList shownTexts(const ScriptedDialogs &d)
         texts << s.text;
     }
     return texts;
+}
+
+// The cursor's line (from 1).
+int cursorLine(QsciScintilla *edit)
+{
+    int line = 0;
+    int index = 0;
+    edit->getCursorPosition(&line, &index);
+    return line + 1;
 }
 
 // Runs f on the check window once it is shown, from the event loop the window waits in.
@@ -140,6 +159,222 @@ class DeskEditorTest : public QObject
         QTest::mouseClick(m->CmdEditBlank, Qt::LeftButton);
         QCOMPARE(session->desk().editor(), editor.data());
         QCOMPARE(editor->currentFile(), QStringLiteral("BLANK1.C"));
+    }
+
+    // The editor opens with the keyboard focus in the code, from the question's button and from F2.
+    void editorTakesTheFocus_data()
+    {
+        QTest::addColumn<bool>("byKey");
+        QTest::newRow("编辑") << false;
+        QTest::newRow("F2") << true;
+    }
+    void editorTakesTheFocus()
+    {
+        QFETCH(bool, byKey);
+        open();
+        frmMain *m = session->desk().main();
+        if (byKey) {
+            QTRY_VERIFY(m->isActiveWindow());
+            QTest::keyClick(m, Qt::Key_F2);
+        } else {
+            QTest::mouseClick(m->CmdEditBlank, Qt::LeftButton);
+        }
+        FrmEditor *editor = session->desk().editor();
+        QVERIFY(editor);
+        QCOMPARE(editor->currentFile(), QStringLiteral("BLANK1.C"));
+        QsciScintilla *edit = editor->editorOf(QStringLiteral("BLANK1.C"));
+        QTRY_VERIFY(editor->isActiveWindow());
+        QTRY_VERIFY(edit->hasFocus());
+        // F3 goes to the blank and selects it; typing fills it.
+        QTest::keyClick(edit, Qt::Key_F3);
+        QCOMPARE(edit->selectedText(), QStringLiteral("___1___"));
+        QTest::keyClicks(edit, QStringLiteral("1"));
+        QVERIFY(edit->text().contains(QStringLiteral("a=1;")));
+    }
+
+    // The question of the file shown stands beside the code, and can be hidden.
+    void questionBesideTheCode()
+    {
+        open();
+        QTest::mouseClick(session->desk().main()->CmdEditModi, Qt::LeftButton);
+        FrmEditor *editor = session->desk().editor();
+        QVERIFY(editor);
+        QVERIFY(editor->questionPane->isVisible());
+        QCOMPARE(editor->txtQuestion->toPlainText(), deskfixture::questionText(QStringLiteral("modi")));
+        editor->showFile(QStringLiteral("BLANK1.C"));
+        QCOMPARE(editor->txtQuestion->toPlainText(), deskfixture::questionText(QStringLiteral("blank")));
+        // Beside, not over: the pane and the code share the window's width.
+        const QRect pane(editor->questionPane->mapTo(editor, QPoint()), editor->questionPane->size());
+        const QRect code(editor->tabFiles->mapTo(editor, QPoint()), editor->tabFiles->size());
+        QVERIFY(!pane.intersects(code));
+        QVERIFY(code.width() > pane.width());
+        editor->mnuQuestion->trigger();
+        QVERIFY(!editor->questionPane->isVisible());
+    }
+
+    // A hand-in the candidate starts saves what the editor has not saved, whether the score is shown or the
+    // candidate leaves; the work is there when the paper is opened again.
+    void handInSavesTheEditorsChanges_data()
+    {
+        QTest::addColumn<bool>("score");
+        QTest::newRow("score") << true;
+        QTest::newRow("no score") << false;
+    }
+    void handInSavesTheEditorsChanges()
+    {
+        SKIP_UNLESS_PROGRAMS_RUN();
+        QFETCH(bool, score);
+        open();
+        QTest::mouseClick(session->desk().main()->CmdEditBlank, Qt::LeftButton);
+        QPointer<FrmEditor> editor = session->desk().editor();
+        QVERIFY(editor);
+        QsciScintilla *edit = editor->editorOf(QStringLiteral("BLANK1.C"));
+        edit->setText(edit->text().replace(QStringLiteral("___1___"), QStringLiteral("1")));
+        dlg().strict = true;
+        QStringList warnings;
+        onCheckWindow([&](FrmHandInCheck *check) {
+            for (int i = 0; i < check->lstWarnings->count(); ++i) {
+                warnings << check->lstWarnings->item(i)->text();
+            }
+            QTest::mouseClick(check->cmdGoOn, Qt::LeftButton);
+        });
+        dlg().queueAnswer(Dialogs::Answer::Ok);
+        dlg().queueAnswer(Dialogs::Answer::Ok);
+        dlg().queueAnswer(score ? Dialogs::Answer::Yes : Dialogs::Answer::No);
+        bar()->StatusBar_PanelClick(ExamBar::HandInPanel);
+        QVERIFY(warnings.contains(QStringLiteral("BLANK1.C 有未保存的修改")));
+        QCOMPARE(shownTexts(dlg()), (QStringList{kConfirm1, kConfirm2, kScoreQuestion}));
+        const QByteArray saved =
+            kFound.toLatin1() + "a=1;\r\n" + kFound.toLatin1() + "b=2;\r\n" + kFound.toLatin1() + "c=3;\r\n";
+        if (score) {
+            QCOMPARE(session->resultsOpened, 1);
+            QCOMPARE(TestEnv::readFile(fixed::examineeFolder() + QStringLiteral("\\BLANK1.C")), saved);
+        } else {
+            // The examinee folder is kept in the saved copy the paper is opened from again.
+            QVERIFY(state().StateSaved);
+            QCOMPARE(TestEnv::readFile(env->appDir() + QStringLiteral("/Reload/BLANK1.C")), saved);
+        }
+        QTRY_VERIFY(!editor);
+    }
+
+    // A file the editor cannot save stops the candidate's hand-in: it is named, the exam goes on, the editor keeps
+    // the text.
+    void handInWaitsForAFileThatCannotBeSaved()
+    {
+        open();
+        QTest::mouseClick(session->desk().main()->CmdEditBlank, Qt::LeftButton);
+        QPointer<FrmEditor> editor = session->desk().editor();
+        QsciScintilla *edit = editor->editorOf(QStringLiteral("BLANK1.C"));
+        edit->setText(edit->text().replace(QStringLiteral("___1___"), kNoGbk));
+        const QByteArray before = TestEnv::readFile(fixed::examineeFolder() + QStringLiteral("\\BLANK1.C"));
+        dlg().strict = true;
+        dlg().queueAnswer(Dialogs::Answer::Ok); // not saved
+        bar()->HandIn();
+        const QStringList texts = shownTexts(dlg());
+        QCOMPARE(texts.size(), 1);
+        QVERIFY2(texts[0].startsWith(QStringLiteral("以下文件未能保存，暂不交卷：\nBLANK1.C：第2行")),
+                 qPrintable(texts[0]));
+        QVERIFY(!bar()->handingIn());
+        QVERIFY(session->desk().main()->isVisible());
+        QVERIFY(editor && editor->isVisible());
+        QCOMPARE(editor->unsavedFiles(), QStringList{QStringLiteral("BLANK1.C")});
+        QVERIFY(edit->text().contains(kNoGbk));
+        QCOMPARE(TestEnv::readFile(fixed::examineeFolder() + QStringLiteral("\\BLANK1.C")), before);
+        // The clock goes on; the candidate can hand in once the file is mended.
+        edit->setText(edit->text().replace(kNoGbk, QStringLiteral("1")));
+        dlg().queueAnswer(Dialogs::Answer::Yes); // the score
+        bar()->HandIn();
+        QCOMPARE(session->resultsOpened, 1);
+        QVERIFY(TestEnv::readFile(fixed::examineeFolder() + QStringLiteral("\\BLANK1.C")).contains("a=1;"));
+    }
+
+    // At time up the hand-in cannot wait: a file that cannot be saved is named, and its text is kept aside.
+    void timeUpKeepsWhatCannotBeSaved()
+    {
+        open(QStringLiteral("00:00:01"));
+        QTest::mouseClick(session->desk().main()->CmdEditBlank, Qt::LeftButton);
+        QPointer<FrmEditor> editor = session->desk().editor();
+        QsciScintilla *edit = editor->editorOf(QStringLiteral("BLANK1.C"));
+        edit->setText(edit->text().replace(QStringLiteral("___1___"), kNoGbk));
+        const QString text = edit->text();
+        dlg().strict = true;
+        dlg().queueAnswer(Dialogs::Answer::Ok);  // 考试时间已到!
+        dlg().queueAnswer(Dialogs::Answer::Ok);  // not saved
+        dlg().queueAnswer(Dialogs::Answer::Yes); // the score
+        bar()->tmrTest_Timer();
+        QCOMPARE(session->resultsOpened, 1);
+        const QStringList texts = shownTexts(dlg());
+        QCOMPARE(texts.size(), 3);
+        QVERIFY2(texts[1].startsWith(QStringLiteral("以下文件未能保存：\nBLANK1.C：")), qPrintable(texts[1]));
+        const QStringList kept = QDir(FrmEditor::keptFolder()).entryList(QDir::Files);
+        QCOMPARE(kept.size(), 1);
+        QVERIFY(kept[0].endsWith(QStringLiteral("BLANK1.C.txt")));
+        QVERIFY(texts[1].contains(QDir::toNativeSeparators(FrmEditor::keptFolder() + QLatin1Char('/') + kept[0])));
+        QCOMPARE(QString::fromUtf8(TestEnv::readFile(FrmEditor::keptFolder() + QLatin1Char('/') + kept[0])), text);
+        QTRY_VERIFY(!editor);
+    }
+
+    // The check opens over the editor, not the main window; going back shows the editor at the first problem, or
+    // at the problem double-clicked.
+    void backToTheEditorAtAProblem_data()
+    {
+        QTest::addColumn<bool>("doubleClick");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("line");
+        QTest::newRow("返回修改") << false << QStringLiteral("BLANK1.C") << 2;
+        QTest::newRow("double-click") << true << QStringLiteral("MODI1.C") << 3;
+    }
+    void backToTheEditorAtAProblem()
+    {
+        SKIP_UNLESS_PROGRAMS_RUN();
+        QFETCH(bool, doubleClick);
+        QFETCH(QString, file);
+        QFETCH(int, line);
+        open();
+        deskfixture::writeGbk(fixed::examineeFolder() + QStringLiteral("\\MODI1.C"),
+                              QStringLiteral("int main(void)\r\n{\r\n    return 0\r\n}\r\n"));
+        QTest::mouseClick(session->desk().main()->CmdEditModi, Qt::LeftButton);
+        QPointer<FrmEditor> editor = session->desk().editor();
+        QVERIFY(editor);
+        QCOMPARE(editor->currentFile(), QStringLiteral("MODI1.C"));
+        dlg().strict = true;
+        QWidget *over = nullptr;
+        bool moved = false;
+        QStringList warnings;
+        onCheckWindow([&](FrmHandInCheck *check) {
+            over = check->parentWidget();
+            for (int i = 0; i < check->lstWarnings->count(); ++i) {
+                warnings << check->lstWarnings->item(i)->text();
+            }
+            if (doubleClick) {
+                const QList<QListWidgetItem *> items =
+                    check->lstWarnings->findItems(QStringLiteral("MODI1.C 无法编译"), Qt::MatchStartsWith);
+                if (items.size() != 1) {
+                    check->reject(); // not the warnings expected: the test fails below
+                    return;
+                }
+                check->lstWarnings->scrollToItem(items[0]);
+                const QRect r = check->lstWarnings->visualItemRect(items[0]);
+                // A double-click as the window system delivers it: a click, then the second press.
+                QTest::mouseClick(check->lstWarnings->viewport(), Qt::LeftButton, {}, r.center());
+                QTest::mouseDClick(check->lstWarnings->viewport(), Qt::LeftButton, {}, r.center());
+                moved = !check->isVisible();
+                if (!moved) {
+                    check->reject();
+                }
+            } else {
+                QTest::mouseClick(check->cmdBack, Qt::LeftButton);
+            }
+        });
+        bar()->StatusBar_PanelClick(ExamBar::HandInPanel);
+        QCOMPARE(over, editor.data());
+        QVERIFY2(!doubleClick || moved, qPrintable(warnings.join(QLatin1Char('\n'))));
+        QVERIFY(dlg().shown.empty());
+        QVERIFY(!bar()->handingIn());
+        QVERIFY(editor && editor->isVisible());
+        QCOMPARE(editor->currentFile(), file);
+        QCOMPARE(cursorLine(editor->editorOf(file)), line);
+        QTRY_VERIFY(editor->isActiveWindow());
     }
 
     // Warnings before the hand-in: "返回修改" goes back to the exam without a question; "继续交卷" goes on to the

@@ -15,12 +15,14 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTabWidget>
@@ -55,6 +57,51 @@ const QString blankText = QStringLiteral("#include <stdio.h>\n/* 求长整数n�
                                          "    {\n/**********found**********/\n        s = s + ___2___;\n"
                                          "        n = n / 10;\n    }\n    return s;\n}\n");
 
+// A compile-and-run service that ends each run when the test says so, with the outcome the test gives.
+class HeldRun : public editor::CodeService
+{
+  public:
+    QStringList started;
+    QList<editor::Mark> marks(const QString &, const QString &) const override { return {}; }
+    bool start(const editor::RunRequest &request) override
+    {
+        if (m_busy) {
+            return false;
+        }
+        started << request.fileName;
+        m_busy = true;
+        return true;
+    }
+    void stop() override {}
+    bool busy() const override { return m_busy; }
+    void finish(const editor::RunOutcome &outcome)
+    {
+        m_busy = false;
+        Q_EMIT finished(outcome);
+    }
+
+  private:
+    bool m_busy = false;
+};
+
+// What a failed compile of fileName came to: one error on line with a long message, and a long output.
+editor::RunOutcome failedRun(const QString &fileName, int line, const QString &message)
+{
+    editor::RunOutcome o;
+    o.stage = editor::RunOutcome::Stage::Failed;
+    o.fileName = fileName;
+    editor::Diagnostic d;
+    d.line = line;
+    d.column = 5;
+    d.text = message;
+    o.diagnostics << d;
+    for (int i = 1; i <= 200; ++i) {
+        o.standardOutput += QStringLiteral("第%1行输出\n").arg(i);
+    }
+    o.summary = QStringLiteral("编译失败：") + fileName;
+    return o;
+}
+
 } // namespace
 
 class EditorTest : public QObject
@@ -65,6 +112,7 @@ class EditorTest : public QObject
     std::unique_ptr<TestEnv> env;
     QString folder;
     std::unique_ptr<editor::EditorRun> service;
+    std::unique_ptr<HeldRun> held;
     QPointer<FrmEditor> window;
 
     ScriptedDialogs &dlg() { return env->dialogs(); }
@@ -84,6 +132,17 @@ class EditorTest : public QObject
         return window;
     }
     QsciScintilla *edit(const QString &name) const { return window->editorOf(name); }
+
+    // The window on a service whose runs the test ends.
+    HeldRun &openHeld()
+    {
+        held = std::make_unique<HeldRun>();
+        window = new FrmEditor(
+            folder, {QStringLiteral("BLANK1.C"), QStringLiteral("MODI1.C"), QStringLiteral("PROG1.C")}, *held);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->show();
+        return *held;
+    }
 
   private Q_SLOTS:
     void initTestCase() { applyLook(*qApp); }
@@ -113,6 +172,7 @@ class EditorTest : public QObject
         delete window;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         service.reset();
+        held.reset();
         env.reset();
     }
 
@@ -237,8 +297,8 @@ class EditorTest : public QObject
                  answer == int(Dialogs::Answer::Yes) ? QByteArray("int x;\n") : before);
     }
 
-    // The answer lines and blanks are marked and listed; F3 goes from one to the next, selecting a blank so that
-    // typing fills it; a filled blank leaves the list.
+    // The answer lines and blanks are marked and listed; F3 goes from one to the next, stopping once at an answer
+    // line with a blank and selecting the blank so that typing fills it; a filled blank leaves the list.
     void marksAndNextMark()
     {
         open();
@@ -249,18 +309,16 @@ class EditorTest : public QObject
         QCOMPARE(window->mnuNextMark->shortcut(), QKeySequence(Qt::Key_F3));
         window->mnuNextMark->trigger();
         QCOMPARE(cursorLine(e), 7);
-        QVERIFY(!e->hasSelectedText());
-        window->mnuNextMark->trigger();
         QCOMPARE(e->selectedText(), QStringLiteral("___1___"));
         QTest::keyClicks(e, QStringLiteral("n > 0"));
         QVERIFY(e->text().contains(QStringLiteral("    while (n > 0)\n")));
         QCOMPARE(window->lstMarks->count(), 3);
         window->mnuNextMark->trigger();
         QCOMPARE(cursorLine(e), 10);
-        window->mnuNextMark->trigger();
         QCOMPARE(e->selectedText(), QStringLiteral("___2___"));
-        window->mnuNextMark->trigger(); // after the last one: the first again
+        window->mnuNextMark->trigger(); // after the last one: the first again, an answer line without a blank now
         QCOMPARE(cursorLine(e), 7);
+        QVERIFY(!e->hasSelectedText());
         // A click in the list jumps there too.
         QTest::mouseClick(window->lstMarks->viewport(), Qt::LeftButton, {},
                           window->lstMarks->visualItemRect(window->lstMarks->item(2)).center());
@@ -284,6 +342,104 @@ class EditorTest : public QObject
         window->txtFind->setText(QStringLiteral("nowhere"));
         QVERIFY(!window->findNext());
         QVERIFY(window->labStatus->text().contains(QStringLiteral("找不到")));
+    }
+
+    // Esc in the find bar closes it and the code has the focus again.
+    void escapeClosesTheFindBar()
+    {
+        open();
+        QApplication::setActiveWindow(window);
+        QTRY_VERIFY(window->isActiveWindow());
+        window->mnuFind->trigger();
+        QVERIFY(window->findBar->isVisible());
+        QTRY_VERIFY(window->txtFind->hasFocus());
+        QTest::keyClick(window->txtFind, Qt::Key_Escape);
+        QVERIFY(!window->findBar->isVisible());
+        QTRY_VERIFY(edit(QStringLiteral("BLANK1.C"))->hasFocus());
+    }
+
+    // Undo and redo by their keys in the code: Ctrl+Z, then Ctrl+Y or Ctrl+Shift+Z.
+    void redoKeys_data()
+    {
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("Ctrl+Y") << int(Qt::ControlModifier);
+        QTest::newRow("Ctrl+Shift+Z") << int(Qt::ControlModifier | Qt::ShiftModifier);
+    }
+    void redoKeys()
+    {
+        QFETCH(int, modifiers);
+        open();
+        QApplication::setActiveWindow(window);
+        QTRY_VERIFY(window->isActiveWindow());
+        QsciScintilla *e = edit(QStringLiteral("PROG1.C"));
+        window->showFile(QStringLiteral("PROG1.C"));
+        e->setFocus();
+        QTRY_VERIFY(e->hasFocus());
+        e->setCursorPosition(0, 0);
+        QTest::keyClicks(e, QStringLiteral("x"));
+        const QString typed = e->text();
+        QVERIFY(typed.startsWith(QLatin1Char('x')));
+        QTest::keyClick(e, Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(!e->text().startsWith(QLatin1Char('x')));
+        QTest::keyClick(e, modifiers & Qt::ShiftModifier ? Qt::Key_Z : Qt::Key_Y, Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(e->text(), typed);
+    }
+
+    // The message list, the output and the status line belong to the file shown: a run's outcome goes to its
+    // file even when another one is shown meanwhile; the output shows its end; the source line stays in view
+    // beside a long message.
+    void panesBelongToTheFileShown()
+    {
+        HeldRun &run = openHeld();
+        window->resize(1000, 720);
+        window->showFile(QStringLiteral("BLANK1.C"));
+        window->compileAndRun();
+        QCOMPARE(run.started, QStringList{QStringLiteral("BLANK1.C")});
+        const QString longMessage = QStringLiteral("implicit declaration of function 'prinft'; did you mean "
+                                                   "'printf'? ") +
+                                    QString(QStringLiteral("very long message ")).repeated(10);
+        run.finish(failedRun(QStringLiteral("BLANK1.C"), 7, longMessage));
+        QCOMPARE(window->lstMessages->topLevelItemCount(), 1);
+        QCOMPARE(window->lstMessages->topLevelItem(0)->text(3), QStringLiteral("while (___1___)"));
+        QCOMPARE(window->labStatus->text(), QStringLiteral("编译失败：BLANK1.C"));
+        // The source line is in view, the message takes what is left.
+        QHeaderView *header = window->lstMessages->header();
+        const int sourceLeft = header->sectionViewportPosition(3);
+        QVERIFY2(sourceLeft >= 0 && sourceLeft + header->sectionSize(3) <= window->lstMessages->viewport()->width(),
+                 qPrintable(QStringLiteral("%1 + %2 > %3")
+                                .arg(sourceLeft)
+                                .arg(header->sectionSize(3))
+                                .arg(window->lstMessages->viewport()->width())));
+        // The output pane follows the end of the output.
+        QScrollBar *scroll = window->txtOutput->verticalScrollBar();
+        QVERIFY(scroll->maximum() > 0);
+        QTRY_COMPARE(scroll->value(), scroll->maximum());
+        const QString blankOutput = window->txtOutput->toPlainText();
+        QVERIFY(blankOutput.contains(QStringLiteral("第200行输出")));
+
+        // Another file: its own (empty) panes.
+        window->showFile(QStringLiteral("MODI1.C"));
+        QCOMPARE(window->lstMessages->topLevelItemCount(), 0);
+        QVERIFY(window->txtOutput->toPlainText().isEmpty());
+        QVERIFY(window->labStatus->text().isEmpty());
+        // A run of MODI1.C ends while BLANK1.C is shown: it stays out of BLANK1.C's panes.
+        window->compileAndRun();
+        window->showFile(QStringLiteral("BLANK1.C"));
+        run.finish(failedRun(QStringLiteral("MODI1.C"), 3, QStringLiteral("expected ';'")));
+        QCOMPARE(window->lstMessages->topLevelItemCount(), 1);
+        QCOMPARE(window->lstMessages->topLevelItem(0)->text(0), QStringLiteral("第7行"));
+        QCOMPARE(window->txtOutput->toPlainText(), blankOutput);
+        QCOMPARE(window->labStatus->text(), QStringLiteral("编译失败：BLANK1.C"));
+        window->showFile(QStringLiteral("MODI1.C"));
+        QCOMPARE(window->lstMessages->topLevelItemCount(), 1);
+        QCOMPARE(window->lstMessages->topLevelItem(0)->text(0), QStringLiteral("第3行"));
+        QCOMPARE(window->labStatus->text(), QStringLiteral("编译失败：MODI1.C"));
+        // A click on a message jumps in the file shown.
+        edit(QStringLiteral("MODI1.C"))->setCursorPosition(0, 0);
+        QTest::mouseClick(window->lstMessages->viewport(), Qt::LeftButton, {},
+                          window->lstMessages->visualItemRect(window->lstMessages->topLevelItem(0)).center());
+        QCOMPARE(window->currentFile(), QStringLiteral("MODI1.C"));
+        QCOMPARE(cursorLine(edit(QStringLiteral("MODI1.C"))), 3);
     }
 
     // F9 saves, compiles and runs aside; an error is listed with its source line, a click jumps to it; the fixed

@@ -369,7 +369,9 @@ class PaperWindowsTest : public QObject
         QCOMPARE(dlg().shown.size(), 1);
         QCOMPARE(dlg().shown[0].kind, QStringLiteral("input"));
         QCOMPARE(dlg().shown[0].text, QStringLiteral("请输入Tc完整路径!\n如C:\\TC\n（C: 本机文件夹：") +
-                                          TestEnv::host(QStringLiteral("C:\\")) + QStringLiteral("）"));
+                                          TestEnv::host(QStringLiteral("C:\\")) +
+                                          QStringLiteral("）\n没有 Turbo C 也可以考试：按“取消”，用内置的代码编辑器"
+                                                         "（F2）编辑、编译和运行程序。"));
         QCOMPARE(dlg().shown[0].caption, QStringLiteral("Path设置"));
         QCOMPARE(dlg().shown[0].defaultText, QStringLiteral("C:\\TC"));
         QCOMPARE(TestEnv::readFile(QStringLiteral("C:\\vomp\\CONSX.EXE")), QByteArray("consx"));

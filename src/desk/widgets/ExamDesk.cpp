@@ -43,7 +43,7 @@ void ExamDesk::open()
         if (isSignalConnected(QMetaMethod::fromSignal(&ExamDesk::graded))) {
             connect(m_bar, &frmSuspend::graded, this, &ExamDesk::graded);
         }
-        m_bar->setBeforeHandIn([this](bool timeUp) { closeEditorForHandIn(timeUp); });
+        m_bar->setBeforeHandIn([this](bool timeUp) { return closeEditorForHandIn(timeUp); });
         if (m_editorSupport.handInWarnings) {
             m_bar->setHandInCheck([this] { return checkBeforeHandIn(); },
                                   [this] {
@@ -108,16 +108,28 @@ void ExamDesk::setEditorSupport(EditorSupport support)
 
 void ExamDesk::openEditor(int question)
 {
+    if (!m_editorSupport.fileNames) {
+        return;
+    }
+    const QStringList files = m_editorSupport.fileNames();
+    if (question < 0 || question >= files.size() || files.at(question).isEmpty()) {
+        return; // a question without a program file
+    }
+    openEditorAt(files.at(question), 0);
+}
+
+void ExamDesk::openEditorAt(const QString &fileName, int line)
+{
     if (!m_editorSupport.makeService || !m_editorSupport.fileNames || !m_editorSupport.examineeFolder) {
         return;
     }
     const QString folder = m_editorSupport.examineeFolder();
-    QStringList files = m_editorSupport.fileNames();
-    if (question < 0 || question >= files.size() || files.at(question).isEmpty()) {
-        return; // a question without a program file
-    }
-    const QString file = files.at(question);
+    const QStringList all = m_editorSupport.fileNames();
+    QStringList files = all;
     files.removeAll(QString());
+    if (!files.contains(fileName, Qt::CaseInsensitive)) {
+        return;
+    }
     // A new paper (another draw, another folder) gets a new editor; the old one asks about unsaved changes.
     if (m_editor && (folder != m_editorFolder || files != m_editorFiles)) {
         if (!m_editor->close()) {
@@ -136,9 +148,23 @@ void ExamDesk::openEditor(int question)
         m_editor = new FrmEditor(folder, files, *service);
         m_editor->setAttribute(Qt::WA_DeleteOnClose);
         service.release()->setParent(m_editor); // lives as long as the window that uses it
+        if (m_editorSupport.questionTexts) {
+            const QStringList texts = m_editorSupport.questionTexts();
+            for (qsizetype i = 0; i < all.size() && i < texts.size(); ++i) {
+                if (!all.at(i).isEmpty()) {
+                    m_editor->setQuestionText(all.at(i), texts.at(i));
+                }
+            }
+        }
     }
-    m_editor->showFile(file);
+    if (!m_editor->showFile(fileName)) {
+        return;
+    }
     bringForward(m_editor);
+    if (line > 0) {
+        m_editor->jumpTo(fileName, line, 1);
+    }
+    m_editor->focusCode();
 }
 
 FrmEditor *ExamDesk::editor() const
@@ -154,7 +180,7 @@ QStringList ExamDesk::saveEditorWork()
 bool ExamDesk::checkBeforeHandIn()
 {
     const QStringList unsaved = m_editor ? m_editor->unsavedFiles() : QStringList();
-    QStringList warnings;
+    QList<editor::HandInWarning> warnings;
     {
         // Compiling the three programs takes a moment.
         QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -164,26 +190,51 @@ bool ExamDesk::checkBeforeHandIn()
     if (warnings.isEmpty()) {
         return true;
     }
-    FrmHandInCheck check(warnings, m_main && m_main->isVisible() ? m_main.data() : nullptr);
+    // Over the window the candidate works in: the editor when it is open, so that the main window is not pulled
+    // over it.
+    const bool editing = m_editor && m_editor->isVisible();
+    QWidget *over =
+        editing ? static_cast<QWidget *>(m_editor.data()) : (m_main && m_main->isVisible() ? m_main.data() : nullptr);
+    FrmHandInCheck check(warnings, over);
     m_check = &check;
     const bool goOn = check.exec() == QDialog::Accepted;
     m_check = nullptr;
-    return goOn;
+    if (goOn || m_bar.isNull() || m_bar->handingIn()) {
+        return goOn;
+    }
+    // Back to the files: the editor at the warning chosen (or the first one with a place), when it is open or
+    // the candidate asked for that warning.
+    if (const std::optional<editor::HandInWarning> at = check.goBackTo(); at && (editing || check.warningChosen())) {
+        openEditorAt(at->fileName, at->line);
+    } else if (editing) {
+        bringForward(m_editor);
+        m_editor->focusCode();
+    }
+    return false;
 }
 
-void ExamDesk::closeEditorForHandIn(bool timeUp)
+bool ExamDesk::closeEditorForHandIn(bool timeUp)
 {
     if (!m_editor) {
-        return;
+        return true;
     }
-    if (timeUp) {
-        const QStringList failed = m_editor->saveAllQuietly();
+    if (!timeUp) {
+        // The candidate's own hand-in waits for every change to be on disk.
+        const QStringList failed = m_editor->saveAll();
         if (!failed.isEmpty()) {
-            dialogs().message(QStringLiteral("以下文件未能保存：\n") + failed.join(QLatin1Char('\n')),
+            dialogs().message(QStringLiteral("以下文件未能保存，暂不交卷：\n") + failed.join(QLatin1Char('\n')) +
+                                  QStringLiteral("\n请在代码编辑窗口中处理后再交卷。"),
                               QStringLiteral("信息提示"), Dialogs::Buttons::Ok, Dialogs::Icon::Exclamation);
+            bringForward(m_editor);
+            m_editor->focusCode();
+            return false;
         }
+    } else if (const QStringList failed = m_editor->saveAllQuietly(); !failed.isEmpty()) {
+        dialogs().message(QStringLiteral("以下文件未能保存：\n") + failed.join(QLatin1Char('\n')),
+                          QStringLiteral("信息提示"), Dialogs::Buttons::Ok, Dialogs::Icon::Exclamation);
     }
     m_editor->closeQuietly();
+    return true;
 }
 
 } // namespace zelt::ui

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "desk/CodeService.h"
+#include "desk/HandInWarning.h"
 #include "desk/widgets/frmMain.h"
 #include "desk/widgets/frmSuspend.h"
 
@@ -28,9 +29,11 @@ struct EditorSupport {
     std::function<QStringList()> fileNames;
     /// A fresh compile-and-run service for the files of fileNames() in examineeFolder().
     std::function<std::unique_ptr<editor::CodeService>()> makeService;
-    /// The warnings before a hand-in (blanks left, marker lines changed, a stale result file ...); unsaved: the
-    /// editor's files with changes not saved.
-    std::function<QStringList(const QStringList &unsaved)> handInWarnings;
+    /// The warnings before a hand-in (blanks left, marker lines changed, a stale result file ...), each with its
+    /// file and line where known; unsaved: the editor's files with changes not saved.
+    std::function<QList<editor::HandInWarning>(const QStringList &unsaved)> handInWarnings;
+    /// The question texts, parallel to fileNames(), shown beside the code; empty texts or none: no question pane.
+    std::function<QStringList()> questionTexts;
 };
 
 /// The exam desk: the main window and the floating exam bar, opened together and kept while the exam goes on.
@@ -56,12 +59,15 @@ class ExamDesk : public QObject
 
     /// The editor's services; set before open().
     void setEditorSupport(EditorSupport support);
-    /// Opens the code editor on the program of question (0 blank, 1 modi, 2 prog), or brings it forward there.
+    /// Opens the code editor on the program of question (0 blank, 1 modi, 2 prog), or brings it forward there,
+    /// with the keyboard focus in the code.
     void openEditor(int question);
+    /// Opens the code editor on fileName (a program of the paper) at line (from 1; 0: where the cursor was).
+    void openEditorAt(const QString &fileName, int line);
     /// The code editor while it is open.
     FrmEditor *editor() const;
     /// Saves what the editor has not saved, without a question (the program ends); the files that could not be
-    /// saved, with the reason.
+    /// saved, with the reason and where their text was kept instead.
     QStringList saveEditorWork();
 
     /// The main window and the exam bar while they exist.
@@ -76,8 +82,10 @@ class ExamDesk : public QObject
     void bringForward(QWidget *w);
     /// The check before the hand-in's confirmations: true to go on.
     bool checkBeforeHandIn();
-    /// The hand-in has begun: the editor saves (time up) or drops its changes, and closes.
-    void closeEditorForHandIn(bool timeUp);
+    /// The hand-in is beginning: the editor saves its changes and closes. False (the hand-in waits, the editor
+    /// shows the file) when a file the candidate handed in could not be saved; at time up what cannot be saved is
+    /// named and kept aside, and the hand-in goes on.
+    bool closeEditorForHandIn(bool timeUp);
 
     ExamState &m_state;
     frmSuspend::HandInService m_handIn;

@@ -3,6 +3,7 @@
 #include "desk/Site.h"
 #include "desk/widgets/DeskLook.h"
 #include "platform/Dialogs.h"
+#include "platform/Paths.h"
 #include "platform/RegularFile.h"
 #include "platform/widgets/Look.h"
 #include "platform/widgets/Placement.h"
@@ -12,20 +13,29 @@
 #include <Qsci/qscilexercpp.h>
 #include <Qsci/qsciscintilla.h>
 
+#include <algorithm>
+
 #include <QAction>
 #include <QCloseEvent>
+#include <QDateTime>
 #include <QDir>
 #include <QEvent>
+#include <QFile>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QShortcut>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QTextDocument>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -165,6 +175,19 @@ FrmEditor::FrmEditor(const QString &folder, const QStringList &fileNames, editor
     auto *split = new QSplitter(Qt::Vertical, client);
     split->setObjectName(QStringLiteral("split"));
     auto *top = new QSplitter(Qt::Horizontal, split);
+    top->setObjectName(QStringLiteral("top"));
+    // The question beside the code, for the windows that do not show it themselves; hidden until it is given.
+    questionPane = new QWidget(top);
+    questionPane->setObjectName(QStringLiteral("questionPane"));
+    auto *questionColumn = new QVBoxLayout(questionPane);
+    questionColumn->setContentsMargins(0, 0, 0, 0);
+    questionColumn->addWidget(new QLabel(QStringLiteral("题目"), questionPane));
+    txtQuestion = new QPlainTextEdit(questionPane);
+    txtQuestion->setObjectName(QStringLiteral("txtQuestion"));
+    txtQuestion->setReadOnly(true);
+    txtQuestion->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    questionColumn->addWidget(txtQuestion, 1);
+    questionPane->hide();
     tabFiles = new QTabWidget(top);
     tabFiles->setObjectName(QStringLiteral("tabFiles"));
     tabFiles->setDocumentMode(true);
@@ -175,10 +198,12 @@ FrmEditor::FrmEditor(const QString &folder, const QStringList &fileNames, editor
     lstMarks = new QListWidget(marksBox);
     lstMarks->setObjectName(QStringLiteral("lstMarks"));
     marksColumn->addWidget(lstMarks);
+    top->addWidget(questionPane);
     top->addWidget(tabFiles);
     top->addWidget(marksBox);
-    top->setStretchFactor(0, 4);
-    top->setStretchFactor(1, 1);
+    top->setStretchFactor(0, 2);
+    top->setStretchFactor(1, 4);
+    top->setStretchFactor(2, 1);
 
     auto *bottom = new QWidget(split);
     auto *bottomColumn = new QVBoxLayout(bottom);
@@ -199,7 +224,12 @@ FrmEditor::FrmEditor(const QString &folder, const QStringList &fileNames, editor
     lstMessages->setRootIsDecorated(false);
     lstMessages->setHeaderLabels(
         {QStringLiteral("位置"), QStringLiteral("类型"), QStringLiteral("信息"), QStringLiteral("源代码")});
+    // The source line stays in view: it stands before the message, which takes the width that is left (elided
+    // when longer; the whole text is in the output pane).
     lstMessages->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    lstMessages->header()->setStretchLastSection(true);
+    lstMessages->header()->moveSection(3, 2);
+    lstMessages->header()->setSectionResizeMode(2, QHeaderView::Interactive);
     auto *ioBox = new QWidget(panes);
     auto *ioColumn = new QVBoxLayout(ioBox);
     ioColumn->setContentsMargins(0, 0, 0, 0);
@@ -225,6 +255,8 @@ FrmEditor::FrmEditor(const QString &folder, const QStringList &fileNames, editor
     split->addWidget(bottom);
     split->setStretchFactor(0, 3);
     split->setStretchFactor(1, 1);
+    split->setChildrenCollapsible(false);
+    split->setHandleWidth(qMax(split->handleWidth(), 6));
     column->addWidget(split, 1);
 
     QMenu *fileMenu = menuBar()->addMenu(QStringLiteral("文件(&F)"));
@@ -234,9 +266,23 @@ FrmEditor::FrmEditor(const QString &folder, const QStringList &fileNames, editor
     QMenu *editMenu = menuBar()->addMenu(QStringLiteral("编辑(&E)"));
     mnuUndo = action(editMenu, "mnuUndo", QStringLiteral("撤销"), QKeySequence::Undo);
     mnuRedo = action(editMenu, "mnuRedo", QStringLiteral("重做"), QKeySequence::Redo);
+    {
+        QList<QKeySequence> keys = QKeySequence::keyBindings(QKeySequence::Redo);
+        for (const QKeySequence &key :
+             {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)}) {
+            if (!keys.contains(key)) {
+                keys.append(key);
+            }
+        }
+        mnuRedo->setShortcuts(keys);
+    }
     editMenu->addSeparator();
     mnuFind = action(editMenu, "mnuFind", QStringLiteral("查找/替换"), QKeySequence::Find);
     mnuNextMark = action(editMenu, "mnuNextMark", QStringLiteral("下一处答案行或待填空"), QKeySequence(Qt::Key_F3));
+    QMenu *viewMenu = menuBar()->addMenu(QStringLiteral("查看(&V)"));
+    mnuQuestion = action(viewMenu, "mnuQuestion", QStringLiteral("显示题目"), QKeySequence());
+    mnuQuestion->setCheckable(true);
+    mnuQuestion->setEnabled(false);
     QMenu *runMenu = menuBar()->addMenu(QStringLiteral("运行(&R)"));
     mnuRun = action(runMenu, "mnuRun", QStringLiteral("编译运行"), QKeySequence(Qt::Key_F9));
     mnuStop = action(runMenu, "mnuStop", QStringLiteral("停止"), QKeySequence());
@@ -264,13 +310,17 @@ FrmEditor::FrmEditor(const QString &folder, const QStringList &fileNames, editor
     connect(txtFind, &QLineEdit::returnPressed, this, &FrmEditor::findNext);
     connect(cmdReplace, &QPushButton::clicked, this, &FrmEditor::replaceOne);
     connect(cmdReplaceAll, &QPushButton::clicked, this, &FrmEditor::replaceAll);
-    connect(cmdFindClose, &QPushButton::clicked, findBar, &QWidget::hide);
+    connect(cmdFindClose, &QPushButton::clicked, this, &FrmEditor::closeFind);
+    m_closeFind = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    m_closeFind->setEnabled(false); // only while the find bar is shown
+    connect(m_closeFind, &QShortcut::activated, this, &FrmEditor::closeFind);
+    connect(mnuQuestion, &QAction::toggled, questionPane, &QWidget::setVisible);
     connect(lstMessages, &QTreeWidget::itemClicked, this, &FrmEditor::messageClicked);
     connect(lstMessages, &QTreeWidget::itemActivated, this, &FrmEditor::messageClicked);
     connect(lstMarks, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
         jumpTo(currentFile(), item->data(Qt::UserRole).toInt(), item->data(Qt::UserRole + 1).toInt());
     });
-    connect(&m_service, &editor::CodeService::finished, this, &FrmEditor::showOutcome);
+    connect(&m_service, &editor::CodeService::finished, this, &FrmEditor::outcomeArrived);
 
     m_docs.reserve(static_cast<std::size_t>(fileNames.size()));
     for (const QString &name : fileNames) {
@@ -279,6 +329,9 @@ FrmEditor::FrmEditor(const QString &folder, const QStringList &fileNames, editor
         doc.path = QDir(folder).filePath(name);
         doc.edit = newEditor();
         doc.edit->setObjectName(QStringLiteral("edit_") + name);
+        doc.output = new QTextDocument(this);
+        doc.output->setDocumentLayout(new QPlainTextDocumentLayout(doc.output));
+        doc.output->setDefaultFont(codeFont());
         m_docs.push_back(doc);
         load(m_docs.back());
         tabFiles->addTab(doc.edit, name);
@@ -297,9 +350,11 @@ FrmEditor::FrmEditor(const QString &folder, const QStringList &fileNames, editor
         });
     }
     connect(tabFiles, &QTabWidget::currentChanged, this, [this] {
+        showPanesOf(currentFile());
         showMarkList();
         updateTitles();
     });
+    showPanesOf(currentFile());
     showMarkList();
     updateTitles();
 
@@ -307,7 +362,12 @@ FrmEditor::FrmEditor(const QString &folder, const QStringList &fileNames, editor
     placeWindow(this, parent);
 }
 
-FrmEditor::~FrmEditor() = default;
+FrmEditor::~FrmEditor()
+{
+    for (Document &d : m_docs) {
+        qDeleteAll(d.messages);
+    }
+}
 
 QsciScintilla *FrmEditor::newEditor()
 {
@@ -326,6 +386,9 @@ QsciScintilla *FrmEditor::newEditor()
     edit->setMarginWidth(1, QFontMetrics(font).height());
     edit->setCaretLineVisible(true);
     edit->setCaretLineBackgroundColor(QColor(0xee, 0xf3, 0xfb));
+    // A selected blank stands out from the marked blanks around it.
+    edit->setSelectionBackgroundColor(accentColor());
+    edit->setSelectionForegroundColor(Qt::white);
     edit->setBraceMatching(QsciScintilla::SloppyBraceMatch);
     edit->setAutoIndent(true);
     edit->setIndentationsUseTabs(false);
@@ -363,7 +426,10 @@ void FrmEditor::load(Document &doc)
         doc.crlf = true;
         doc.readable = f.problem() == platform::ReadProblem::Missing;
         if (!doc.readable) {
-            labStatus->setText(QStringLiteral("无法读取 ") + doc.name + QStringLiteral("：") + f.description());
+            doc.status = QStringLiteral("无法读取 ") + doc.name + QStringLiteral("：") + f.description();
+            if (doc.name == m_shownFile) {
+                labStatus->setText(doc.status);
+            }
         }
     }
     doc.edit->setReadOnly(false);
@@ -502,36 +568,92 @@ bool FrmEditor::saveCurrent()
     return saveFile(currentFile());
 }
 
+bool FrmEditor::mayOverwrite(const Document &doc)
+{
+    if (!platform::changedOnDisk(doc.path, doc.stamp)) {
+        return true;
+    }
+    return dialogs().message(doc.name + QStringLiteral(" 已被其他程序修改。仍要保存（覆盖磁盘上的文件）吗？"), caption,
+                             Dialogs::Buttons::YesNo, Dialogs::Icon::Question) == Dialogs::Answer::Yes;
+}
+
+std::optional<QString> FrmEditor::write(Document &doc)
+{
+    const platform::SaveResult result = platform::writeCodeFile(doc.path, doc.edit->text(), doc.crlf);
+    if (!result.saved()) {
+        if (result.outcome == platform::SaveResult::Outcome::NotEncodable) {
+            showFile(doc.name);
+            selectRange(doc.edit, result.line, result.column, static_cast<int>(result.character.size()));
+        }
+        return result.message();
+    }
+    doc.stamp = result.stamp;
+    doc.edit->setModified(false);
+    Q_EMIT saved(doc.name);
+    return std::nullopt;
+}
+
 bool FrmEditor::saveFile(const QString &fileName)
 {
     Document *d = document(fileName);
-    if (!d || !d->readable) {
+    if (!d || !d->readable || !mayOverwrite(*d)) {
         return false;
     }
-    if (platform::changedOnDisk(d->path, d->stamp)) {
-        const auto answer =
-            dialogs().message(d->name + QStringLiteral(" 已被其他程序修改。仍要保存（覆盖磁盘上的文件）吗？"), caption,
-                              Dialogs::Buttons::YesNo, Dialogs::Icon::Question);
-        if (answer != Dialogs::Answer::Yes) {
-            return false;
-        }
-    }
-    const platform::SaveResult result = platform::writeCodeFile(d->path, d->edit->text(), d->crlf);
-    if (!result.saved()) {
-        if (result.outcome == platform::SaveResult::Outcome::NotEncodable) {
-            showFile(d->name);
-            selectRange(d->edit, result.line, result.column, static_cast<int>(result.character.size()));
-        }
-        dialogs().message(d->name + QStringLiteral("：") + result.message(), caption, Dialogs::Buttons::Ok,
+    if (const std::optional<QString> failure = write(*d)) {
+        dialogs().message(d->name + QStringLiteral("：") + *failure, caption, Dialogs::Buttons::Ok,
                           Dialogs::Icon::Exclamation);
         return false;
     }
-    d->stamp = result.stamp;
-    d->edit->setModified(false);
     labStatus->setText(QStringLiteral("已保存 ") + d->name);
     updateTitles();
-    Q_EMIT saved(d->name);
     return true;
+}
+
+QStringList FrmEditor::saveAll()
+{
+    QStringList failed;
+    QString first;
+    for (Document &d : m_docs) {
+        if (!d.readable || !d.edit->isModified()) {
+            continue;
+        }
+        std::optional<QString> failure;
+        if (!mayOverwrite(d)) {
+            failure = QStringLiteral("磁盘上的文件已被其他程序修改，未覆盖");
+        } else {
+            failure = write(d);
+        }
+        if (failure) {
+            failed << d.name + QStringLiteral("：") + *failure;
+            first = first.isEmpty() ? d.name : first;
+        }
+    }
+    updateTitles();
+    if (!first.isEmpty()) {
+        showFile(first);
+    }
+    return failed;
+}
+
+QString FrmEditor::keptFolder()
+{
+    return paths::drivesRoot() + QStringLiteral("/unsaved");
+}
+
+std::optional<QString> FrmEditor::keepAside(Document &doc)
+{
+    const QString text = doc.edit->text();
+    const QString path = keptFolder() + QLatin1Char('/') +
+                         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz-")) + doc.name +
+                         QStringLiteral(".txt");
+    QFile file(path);
+    // UTF-8: the text may hold characters that GBK has no form for.
+    if (!QDir().mkpath(keptFolder()) || !file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 ||
+        !file.flush()) {
+        return std::nullopt;
+    }
+    doc.keptText = text;
+    return path;
 }
 
 QStringList FrmEditor::saveAllQuietly()
@@ -541,23 +663,56 @@ QStringList FrmEditor::saveAllQuietly()
         if (!d.readable || !d.edit->isModified()) {
             continue;
         }
-        const platform::SaveResult result = platform::writeCodeFile(d.path, d.edit->text(), d.crlf);
-        if (!result.saved()) {
-            failed << d.name + QStringLiteral("：") + result.message();
-            continue;
+        if (const std::optional<QString> failure = write(d)) {
+            const std::optional<QString> kept =
+                d.keptText == d.edit->text() ? std::optional<QString>(QString()) : keepAside(d);
+            QString line = d.name + QStringLiteral("：") + *failure;
+            if (kept && !kept->isEmpty()) {
+                line += QStringLiteral("（编辑器中的内容已另存为 ") + QDir::toNativeSeparators(*kept) +
+                        QStringLiteral("）");
+            } else if (!kept) {
+                line += QStringLiteral("（另存也未成功，内容仍在代码编辑窗口中）");
+            }
+            failed << line;
         }
-        d.stamp = result.stamp;
-        d.edit->setModified(false);
-        Q_EMIT saved(d.name);
     }
     updateTitles();
     return failed;
 }
 
-void FrmEditor::closeQuietly()
+bool FrmEditor::closeQuietly()
 {
+    for (Document &d : m_docs) {
+        if (d.readable && d.edit->isModified() && d.keptText != d.edit->text() && !keepAside(d)) {
+            return false; // the window is the only place the text is in
+        }
+    }
     m_quietClose = true;
     close();
+    return true;
+}
+
+void FrmEditor::setQuestionText(const QString &fileName, const QString &text)
+{
+    Document *d = document(fileName);
+    if (!d) {
+        return;
+    }
+    d->question = text;
+    if (!text.trimmed().isEmpty() && !mnuQuestion->isEnabled()) {
+        mnuQuestion->setEnabled(true);
+        mnuQuestion->setChecked(true);
+    }
+    if (d->name == currentFile()) {
+        txtQuestion->setPlainText(text);
+    }
+}
+
+void FrmEditor::focusCode()
+{
+    if (Document *d = currentDocument()) {
+        d->edit->setFocus();
+    }
 }
 
 void FrmEditor::checkDiskChanges()
@@ -637,8 +792,19 @@ void FrmEditor::nextMark()
     cursorAt(d->edit, line, column);
     // The first mark after the cursor: a blank at or after it on its line, or any mark on a later line (a blank
     // just selected lies before the cursor and counts as passed); after the last one the first again.
+    // An answer line holding a blank is reached through its blank: one stop, the blank selected.
+    const auto holdsBlank = [d](int markLine) {
+        return std::any_of(d->marks.cbegin(), d->marks.cend(), [markLine](const editor::Mark &m) {
+            return m.kind == editor::Mark::Kind::Placeholder && m.line == markLine;
+        });
+    };
     const editor::Mark *next = nullptr;
+    const editor::Mark *first = nullptr;
     for (const editor::Mark &m : d->marks) {
+        if (m.kind == editor::Mark::Kind::AnswerLine && holdsBlank(m.line)) {
+            continue;
+        }
+        first = first ? first : &m;
         if (m.line - 1 > line ||
             (m.line - 1 == line && m.kind == editor::Mark::Kind::Placeholder && m.column - 1 >= column)) {
             next = &m;
@@ -646,7 +812,10 @@ void FrmEditor::nextMark()
         }
     }
     if (!next) {
-        next = &d->marks.first();
+        next = first;
+    }
+    if (!next) {
+        return;
     }
     if (next->kind == editor::Mark::Kind::Placeholder) {
         selectRange(d->edit, next->line, next->column, next->length);
@@ -665,12 +834,20 @@ void FrmEditor::nextMark()
 void FrmEditor::showFind()
 {
     findBar->show();
+    m_closeFind->setEnabled(true);
     if (Document *d = currentDocument();
         d && d->edit->hasSelectedText() && !d->edit->selectedText().contains(QLatin1Char('\n'))) {
         txtFind->setText(d->edit->selectedText());
     }
     txtFind->setFocus();
     txtFind->selectAll();
+}
+
+void FrmEditor::closeFind()
+{
+    findBar->hide();
+    m_closeFind->setEnabled(false);
+    focusCode();
 }
 
 bool FrmEditor::findNext()
@@ -811,11 +988,52 @@ void FrmEditor::showOutcome(const editor::RunOutcome &outcome)
     Q_EMIT ran(outcome);
 }
 
+void FrmEditor::showPanesOf(const QString &fileName)
+{
+    if (fileName == m_shownFile) {
+        return;
+    }
+    if (Document *shown = document(m_shownFile)) {
+        shown->messages.clear();
+        while (lstMessages->topLevelItemCount() > 0) {
+            shown->messages.append(lstMessages->takeTopLevelItem(0));
+        }
+        shown->status = labStatus->text();
+    }
+    m_shownFile = fileName;
+    Document *d = document(fileName);
+    if (!d) {
+        return;
+    }
+    lstMessages->addTopLevelItems(d->messages);
+    d->messages.clear();
+    labStatus->setText(d->status);
+    txtOutput->setDocument(d->output);
+    txtOutput->verticalScrollBar()->setValue(txtOutput->verticalScrollBar()->maximum());
+    txtQuestion->setPlainText(d->question);
+}
+
+void FrmEditor::outcomeArrived(const editor::RunOutcome &outcome)
+{
+    const QString shown = m_shownFile;
+    showPanesOf(document(outcome.fileName) ? document(outcome.fileName)->name : shown);
+    showOutcome(outcome);
+    // The end of the output is what the run came to; the pane is laid out again before it can scroll there.
+    txtOutput->moveCursor(QTextCursor::End);
+    txtOutput->ensureCursorVisible();
+    if (m_shownFile == shown) {
+        QTimer::singleShot(0, txtOutput, [this] {
+            txtOutput->verticalScrollBar()->setValue(txtOutput->verticalScrollBar()->maximum());
+        });
+    }
+    showPanesOf(shown);
+}
+
 void FrmEditor::messageClicked(QTreeWidgetItem *item)
 {
     const int line = item->data(0, Qt::UserRole).toInt();
     if (line > 0) {
-        jumpTo(m_runFile, line, item->data(0, Qt::UserRole + 1).toInt());
+        jumpTo(m_shownFile, line, item->data(0, Qt::UserRole + 1).toInt());
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <QMainWindow>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 class QAction;
@@ -13,7 +14,9 @@ class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
+class QShortcut;
 class QTabWidget;
+class QTextDocument;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QWidget;
@@ -48,11 +51,24 @@ class FrmEditor : public QMainWindow
     /// The marks of fileName as shown now.
     QList<editor::Mark> marksOf(const QString &fileName) const;
 
-    /// Saves every file with changes without a question (the time is up, the program ends); returns the files
-    /// that could not be saved, each with the reason.
+    /// Saves every file with changes (the hand-in), asking before writing over a file that another program
+    /// changed; returns the files not saved, each with the reason, and shows the first of them.
+    QStringList saveAll();
+    /// Saves every file with changes without a question (the time is up, the program ends); the text of a file
+    /// that cannot be saved is kept aside in a file of its own. Returns the files that could not be saved, each
+    /// with the reason and where their text was kept.
     QStringList saveAllQuietly();
-    /// Closes the window without a question: unsaved changes are dropped (the hand-in has begun).
-    void closeQuietly();
+    /// Closes the window without a question, once the files have been saved (saveAll, saveAllQuietly): text still
+    /// not on disk is kept aside first; when that fails too, the window stays open and false is returned.
+    bool closeQuietly();
+
+    /// The question of fileName, shown beside the code while that file is shown (the pane appears with the first
+    /// text given).
+    void setQuestionText(const QString &fileName, const QString &text);
+    /// Gives the keyboard focus to the code of the current file.
+    void focusCode();
+    /// Host folder where text that could not be saved is kept.
+    static QString keptFolder();
 
     QTabWidget *tabFiles = nullptr;
     QListWidget *lstMarks = nullptr;
@@ -68,6 +84,8 @@ class FrmEditor : public QMainWindow
     QPushButton *cmdFindNext = nullptr;
     QPushButton *cmdReplace = nullptr;
     QPushButton *cmdReplaceAll = nullptr;
+    QWidget *questionPane = nullptr;
+    QPlainTextEdit *txtQuestion = nullptr;
 
     QAction *mnuSave = nullptr;
     QAction *mnuUndo = nullptr;
@@ -77,6 +95,7 @@ class FrmEditor : public QMainWindow
     QAction *mnuRun = nullptr;
     QAction *mnuStop = nullptr;
     QAction *mnuClose = nullptr;
+    QAction *mnuQuestion = nullptr;
 
   Q_SIGNALS:
     /// fileName was written to disk.
@@ -111,6 +130,8 @@ class FrmEditor : public QMainWindow
     void replaceOne();
     /// Replaces every place in the current file; returns how many.
     int replaceAll();
+    /// Hides the find bar (Esc) and gives the focus back to the code.
+    void closeFind();
 
   protected:
     void closeEvent(QCloseEvent *event) override;
@@ -125,6 +146,11 @@ class FrmEditor : public QMainWindow
         bool readable = true;
         platform::DiskStamp stamp;
         QList<editor::Mark> marks;
+        QString question;
+        QString keptText;                  ///< the text last kept aside (it could not be saved)
+        QTextDocument *output = nullptr;   ///< the output pane of this file
+        QList<QTreeWidgetItem *> messages; ///< the message list of this file while another file is shown
+        QString status;                    ///< the status line of this file while another file is shown
     };
 
     Document *document(const QString &fileName);
@@ -139,6 +165,16 @@ class FrmEditor : public QMainWindow
     void setRunning(bool running);
     void selectRange(QsciScintilla *edit, int line, int column, int length);
     void messageClicked(QTreeWidgetItem *item);
+    /// Writes doc to its file; the reason when it could not be written.
+    std::optional<QString> write(Document &doc);
+    /// Asks before writing over a file that another program changed; false when the candidate declines.
+    bool mayOverwrite(const Document &doc);
+    /// Writes the text of doc to a file of its own in keptFolder(); the path written, or nothing.
+    std::optional<QString> keepAside(Document &doc);
+    /// Puts the message list, output and status line of fileName in the panes, keeping those shown until now.
+    void showPanesOf(const QString &fileName);
+    /// A compile-and-run ended: its outcome goes to the panes of its file, whichever file is shown.
+    void outcomeArrived(const editor::RunOutcome &outcome);
 
     QString m_folder;
     editor::CodeService &m_service;
@@ -147,6 +183,8 @@ class FrmEditor : public QMainWindow
     bool m_askingDisk = false;
     bool m_quietClose = false;
     QStringList m_lastUnsaved;
+    QString m_shownFile; ///< the file whose messages, output and status the panes hold
+    QShortcut *m_closeFind = nullptr;
 };
 
 } // namespace zelt::ui

@@ -14,7 +14,8 @@
 namespace zelt::ui
 {
 
-FrmHandInCheck::FrmHandInCheck(const QStringList &warnings, QWidget *parent) : QDialog(parent)
+FrmHandInCheck::FrmHandInCheck(const QList<editor::HandInWarning> &warnings, QWidget *parent)
+    : QDialog(parent), m_warnings(warnings)
 {
     setObjectName(QStringLiteral("FrmHandInCheck"));
     setWindowTitle(site::caption(QStringLiteral("交卷前检查")));
@@ -30,7 +31,16 @@ FrmHandInCheck::FrmHandInCheck(const QStringList &warnings, QWidget *parent) : Q
     lstWarnings = new QListWidget(this);
     lstWarnings->setObjectName(QStringLiteral("lstWarnings"));
     lstWarnings->setWordWrap(true);
-    lstWarnings->addItems(warnings);
+    lstWarnings->addItems(editor::warningTexts(warnings));
+    for (int i = 0; i < lstWarnings->count(); ++i) {
+        if (!warnings.at(i).fileName.isEmpty()) {
+            lstWarnings->item(i)->setToolTip(QStringLiteral("双击返回修改此处"));
+        }
+    }
+    connect(lstWarnings, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem *item) {
+        m_chosen = lstWarnings->row(item);
+        reject();
+    });
     lstWarnings->setMinimumSize(twips(7200), twips(2400));
     column->addWidget(lstWarnings, 1);
 
@@ -49,12 +59,29 @@ FrmHandInCheck::FrmHandInCheck(const QStringList &warnings, QWidget *parent) : Q
     placeWindow(this, parent);
 }
 
+std::optional<editor::HandInWarning> FrmHandInCheck::goBackTo() const
+{
+    if (m_chosen >= 0 && m_chosen < m_warnings.size()) {
+        return m_warnings.at(m_chosen);
+    }
+    for (const editor::HandInWarning &w : m_warnings) {
+        if (!w.fileName.isEmpty()) {
+            return w;
+        }
+    }
+    return std::nullopt;
+}
+
 bool confirmHandIn(const QStringList &warnings, QWidget *parent)
 {
     if (warnings.isEmpty()) {
         return true;
     }
-    FrmHandInCheck check(warnings, parent);
+    QList<editor::HandInWarning> found;
+    for (const QString &text : warnings) {
+        found.append({text, QString(), 0});
+    }
+    FrmHandInCheck check(found, parent);
     return check.exec() == QDialog::Accepted;
 }
 

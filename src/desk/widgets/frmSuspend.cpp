@@ -290,7 +290,7 @@ void frmSuspend::setHandInCheck(HandInCheck check, std::function<void()> interru
     m_interruptCheck = std::move(interrupt);
 }
 
-void frmSuspend::setBeforeHandIn(std::function<void(bool timeUp)> before)
+void frmSuspend::setBeforeHandIn(std::function<bool(bool timeUp)> before)
 {
     m_beforeHandIn = std::move(before);
 }
@@ -362,8 +362,9 @@ void frmSuspend::HandIn()
         return; // one hand-in at a time
     }
     m_handInRunning = true;
-    if (m_beforeHandIn) {
-        m_beforeHandIn(m_timeUpHandIn);
+    if (m_beforeHandIn && !m_beforeHandIn(m_timeUpHandIn) && !m_timeUpHandIn) {
+        m_handInRunning = false; // not ready: back to the exam, the clock still running
+        return;
     }
     m_bar.beginHandIn();
     tmrTest->stop();

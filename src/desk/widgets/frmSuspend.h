@@ -81,8 +81,10 @@ class frmSuspend : public QWidget
     /// to the exam. interrupt ends a check that is waiting for the candidate (the time is up meanwhile).
     using HandInCheck = std::function<bool()>;
     void setHandInCheck(HandInCheck check, std::function<void()> interrupt);
-    /// Runs first in every hand-in, before the desk closes: timeUp says whether the time ran out.
-    void setBeforeHandIn(std::function<void(bool timeUp)> before);
+    /// Runs first in every hand-in, before the clock stops and the desk closes: timeUp says whether the time ran
+    /// out. It returns false to stop a hand-in the candidate started (the exam goes on); a hand-in at time up goes
+    /// on whatever it returns.
+    void setBeforeHandIn(std::function<bool(bool timeUp)> before);
 
     /// Text shown when the results cannot be shown because no results window is part of this program.
     static QString resultsUnavailableText();
@@ -120,7 +122,7 @@ class frmSuspend : public QWidget
     HandInService m_handIn;
     HandInCheck m_handInCheck;
     std::function<void()> m_interruptCheck;
-    std::function<void(bool)> m_beforeHandIn;
+    std::function<bool(bool)> m_beforeHandIn;
     ExamBar m_bar;
     QPointer<frmMain> m_main;
     QPointer<FrmAlert> m_alert;
