@@ -107,8 +107,8 @@ class FrmGradeTest : public QObject
                                           {"  while (n > 0)", "x"}, state().BlankSet);
         state().gScoreModi = scoreRecord("2", 30, 30, {"", ""}, {"a", "b"}, {"a", "b"}, state().ModiSet);
         state().gScoreProg =
-            scoreRecord("3", 40, 10, {"", QStringLiteral("平均值不正确"), QStringLiteral("最大值不正确")}, {"a", "b"},
-                        {"a", "b"}, state().ProgSet);
+            scoreRecord("3", 40, 10, {"", QStringLiteral("平均值不正确"), QStringLiteral("最大值不正确")},
+                        {"", "avg=2", ""}, {"sum=15", "avg=3", "max=5"}, state().ProgSet);
         QDir().mkpath(TestEnv::host(QStringLiteral("C:\\WEXAM\\24010001")));
 
         deskOpened = loginOpened = 0;
@@ -295,8 +295,11 @@ class FrmGradeTest : public QObject
         QCOMPARE(testsupport::controlText(w, "Label8"), QStringLiteral("40"));
         QCOMPARE(testsupport::controlText(w, "Label9"), QStringLiteral("10"));
         QCOMPARE(testsupport::controlText(w, "RTxtBox1"), QStringLiteral("第3题题面\n请阅读程序。"));
-        // The design question: only its first error text, no answer lines.
-        QCOMPARE(testsupport::controlText(w, "RTxtBox2"), QStringLiteral("平均值不正确\n"));
+        // The design question: each missed group with the expected text beside the line the program wrote.
+        QCOMPARE(
+            testsupport::controlText(w, "RTxtBox2"),
+            QStringLiteral("平均值不正确\n应写出的结果：  avg=「3」\n程序写出的是：  avg=「2」\n（第5个字符起不同）\n"
+                           "最大值不正确\n应写出的结果：  max=5\n程序写出的是：  （结果文件中没有这一组）\n"));
         QVERIFY(wholeTextSelected(testsupport::child<QTextEdit>(w, "RTxtBox2")));
         QVERIFY(!testsupport::child<QPushButton>(w, "cmdNext")->isEnabled());
         QVERIFY(testsupport::child<QPushButton>(w, "cmdPre")->isEnabled());

@@ -255,6 +255,9 @@ void FrmPractice::begin(bool askForWork)
         QString error;
         if (answer == Dialogs::Answer::No && !round->restart(&error)) {
             tell(QStringLiteral("无法重新准备题目文件：") + error, Dialogs::Icon::Critical);
+            if (m_round) {
+                cmdEdit_Click();
+            }
             return;
         }
     }
