@@ -120,35 +120,44 @@ class TestHandInCheck : public QObject
     {
         QTest::addColumn<QString>("change");
         QTest::addColumn<QStringList>("expected"); // a text ending in "…" stands for a text that starts so
+        QTest::addColumn<QStringList>("places");   // file:line of each warning, 0 for no line
         QTest::newRow("blank left") << "blank"
                                     << QStringList{QStringLiteral("BLANK1.C 中还有未填的空：第10行 ___1___"),
-                                                   QStringLiteral("BLANK1.C 无法编译：第10行 …")};
+                                                   QStringLiteral("BLANK1.C 无法编译：第10行 …")}
+                                    << QStringList{"BLANK1.C:10", "BLANK1.C:10"};
         QTest::newRow("marker line removed")
             << "marker-removed"
-            << QStringList{
-                   QStringLiteral("MODI1.C 的标记行与发下的文件不同（发下时3处答案，现在2处）：答案会对应到错误的"
-                                  "得分点，请恢复标记行")};
+            << QStringList{QStringLiteral(
+                   "MODI1.C 的标记行与发下的文件不同（发下时3处答案，现在2处）：答案会对应到错误的"
+                   "得分点，请恢复标记行")}
+            << QStringList{"MODI1.C:0"};
         QTest::newRow("marker line added")
             << "marker-added"
-            << QStringList{
-                   QStringLiteral("MODI1.C 的标记行与发下的文件不同（发下时3处答案，现在4处）：答案会对应到错误的"
-                                  "得分点，请恢复标记行")};
+            << QStringList{QStringLiteral(
+                   "MODI1.C 的标记行与发下的文件不同（发下时3处答案，现在4处）：答案会对应到错误的"
+                   "得分点，请恢复标记行")}
+            << QStringList{"MODI1.C:0"};
         QTest::newRow("unsaved changes") << "unsaved"
                                          << QStringList{QStringLiteral("PROG1.C 有未保存的修改"),
-                                                        QStringLiteral("MODI1.C 有未保存的修改")};
+                                                        QStringLiteral("MODI1.C 有未保存的修改")}
+                                         << QStringList{"PROG1.C:0", "MODI1.C:0"};
         QTest::newRow("OUT.DAT missing") << "no-result"
                                          << QStringList{QStringLiteral(
-                                                "考生文件夹中没有 OUT.DAT：请编译运行 PROG1.C，由程序写出 OUT.DAT")};
+                                                "考生文件夹中没有 OUT.DAT：请编译运行 PROG1.C，由程序写出 OUT.DAT")}
+                                         << QStringList{"PROG1.C:0"};
         QTest::newRow("OUT.DAT older than PROG1.C")
-            << "old-result" << QStringList{QStringLiteral("OUT.DAT 比 PROG1.C 旧：修改程序后没有重新运行")};
+            << "old-result" << QStringList{QStringLiteral("OUT.DAT 比 PROG1.C 旧：修改程序后没有重新运行")}
+            << QStringList{"PROG1.C:0"};
         QTest::newRow("program does not compile")
-            << "no-compile" << QStringList{QStringLiteral("PROG1.C 无法编译：第8行 …")};
-        QTest::newRow("question file gone") << "gone" << QStringList{QStringLiteral("考生文件夹中没有 MODI1.C")};
+            << "no-compile" << QStringList{QStringLiteral("PROG1.C 无法编译：第8行 …")} << QStringList{"PROG1.C:8"};
+        QTest::newRow("question file gone")
+            << "gone" << QStringList{QStringLiteral("考生文件夹中没有 MODI1.C")} << QStringList{"MODI1.C:0"};
     }
     void warnings()
     {
         QFETCH(QString, change);
         QFETCH(QStringList, expected);
+        QFETCH(QStringList, places);
         QStringList unsaved;
         const auto edit = [this](const QString &name, const QString &from, const QString &to) {
             QString text = gbk::decode(TestEnv::readFile(exam(name)));
@@ -184,6 +193,14 @@ class TestHandInCheck : public QObject
                 QCOMPARE(got[i], expected[i]);
             }
         }
+        // Each warning names the file to open and, where known, the line.
+        const QList<editor::HandInWarning> problems = editor::handInProblems(files, unsaved);
+        QCOMPARE(editor::warningTexts(problems), got);
+        QStringList gotPlaces;
+        for (const editor::HandInWarning &w : problems) {
+            gotPlaces << w.fileName + QLatin1Char(':') + QString::number(w.line);
+        }
+        QCOMPARE(gotPlaces, places);
     }
 };
 
