@@ -453,8 +453,8 @@ class PracticeRoundTest : public QObject
         run.summary = summary;
         if (stage == editor::RunOutcome::Stage::Failed) {
             run.diagnostics = {
-                {12, 5, editor::Diagnostic::Kind::Error, {}, QStringLiteral("expected ';' before '}' token")},
-                {3, 1, editor::Diagnostic::Kind::Warning, {}, QStringLiteral("unused variable 'k'")}};
+                {12, 5, editor::Diagnostic::Kind::Error, {}, QStringLiteral("expected ';' before '}' token"), {}},
+                {3, 1, editor::Diagnostic::Kind::Warning, {}, QStringLiteral("unused variable 'k'"), {}}};
         }
         const GradeAttempt a = round.gradeAfterRun({QStringLiteral("240100010001"), QStringLiteral("张三")}, run);
         QCOMPARE(a.outcome, graded ? GradeAttempt::Outcome::Graded : GradeAttempt::Outcome::Refused);
