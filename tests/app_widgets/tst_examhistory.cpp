@@ -134,7 +134,7 @@ class ExamHistoryTest : public QObject
                              "1.1 10 earned [] [b=2;] [b=2;]",
                              "1.2 10 earned [] [c=3;] [c=3;]",
                              "2.0 30 earned [] [x=0;] [x=0;]",
-                             "3.0 40 earned [] [] []",
+                             "3.0 40 earned [] [] [sum=15]",
                          }));
 
         // The two missed blanks are in the notebook, mastered by the second hand-in.

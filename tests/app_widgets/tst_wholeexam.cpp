@@ -554,11 +554,18 @@ class WholeExamTest : public QObject
                                              "您做的答案是：          f = f * i\n"
                                              "正确的答案是：          f = f * i;\n"}));
         QTest::mouseClick(buttonOf(results, "cmdNext"), Qt::LeftButton);
-        // The design page: only the first missed point's error text, no answer lines.
+        // The design page: each missed group with the expected text beside what the program wrote.
         QCOMPARE(page(results),
                  (QStringList{"3/3", "40", "10",
                               "程序设计：读入IN.DAT中的5个整数，把和、最大值、平均值与最小值写入OUT.DAT。",
-                              "最大值不正确\n"}));
+                              "最大值不正确\n"
+                              "应写出的结果：  max=「5」\n"
+                              "程序写出的是：  max=「4」\n"
+                              "（第5个字符起不同）\n"
+                              "平均值或最小值不正确\n"
+                              "应写出的结果：  avg=「3」.00\n"
+                              "程序写出的是：  avg=「2」.50 min=1\n"
+                              "（第5个字符起不同）\n"}));
         QVERIFY(!buttonOf(results, "cmdNext")->isEnabled());
         QVERIFY(buttonOf(results, "cmdPre")->isEnabled());
         // Paging changes neither the grid nor the total.
@@ -650,7 +657,10 @@ class WholeExamTest : public QObject
         QTest::mouseClick(buttonOf(results, "cmdNext"), Qt::LeftButton);
         QCOMPARE(textOf(results, "RTxtBox2"), QString());
         QTest::mouseClick(buttonOf(results, "cmdNext"), Qt::LeftButton);
-        QCOMPARE(textOf(results, "RTxtBox2"), QStringLiteral("平均值或最小值不正确\n"));
+        QCOMPARE(textOf(results, "RTxtBox2"), QStringLiteral("平均值或最小值不正确\n"
+                                                             "应写出的结果：  avg=「3」.00\n"
+                                                             "程序写出的是：  avg=「2」.50 min=1\n"
+                                                             "（第5个字符起不同）\n"));
 
         // Out to the login: the score records are released and the exam is saved.
         QTest::mouseClick(buttonOf(results, "cmdExit"), Qt::LeftButton);

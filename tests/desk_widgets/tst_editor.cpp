@@ -427,12 +427,12 @@ class EditorTest : public QObject
         window->showFile(QStringLiteral("BLANK1.C"));
         run.finish(failedRun(QStringLiteral("MODI1.C"), 3, QStringLiteral("expected ';'")));
         QCOMPARE(window->lstMessages->topLevelItemCount(), 1);
-        QCOMPARE(window->lstMessages->topLevelItem(0)->text(0), QStringLiteral("第7行"));
+        QCOMPARE(window->lstMessages->topLevelItem(0)->text(0), QStringLiteral("BLANK1.C 第7行"));
         QCOMPARE(window->txtOutput->toPlainText(), blankOutput);
         QCOMPARE(window->labStatus->text(), QStringLiteral("编译失败：BLANK1.C"));
         window->showFile(QStringLiteral("MODI1.C"));
         QCOMPARE(window->lstMessages->topLevelItemCount(), 1);
-        QCOMPARE(window->lstMessages->topLevelItem(0)->text(0), QStringLiteral("第3行"));
+        QCOMPARE(window->lstMessages->topLevelItem(0)->text(0), QStringLiteral("MODI1.C 第3行"));
         QCOMPARE(window->labStatus->text(), QStringLiteral("编译失败：MODI1.C"));
         // A click on a message jumps in the file shown.
         edit(QStringLiteral("MODI1.C"))->setCursorPosition(0, 0);
