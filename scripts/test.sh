@@ -8,7 +8,8 @@ args=(-DZELT_WERROR=ON)
 build=${BUILD_DIR:-$here/build}
 if [[ "${1:-}" == "--sanitize" ]]; then
   build=${BUILD_DIR:-$here/build-asan}
-  args+=(-DZELT_SANITIZE=ON)
+  # Line tables are all a sanitizer's report needs; full debugging information only makes this build slower.
+  args+=(-DZELT_SANITIZE=ON "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG")
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 fi
 BUILD_DIR=$build "$here/scripts/build.sh" "${args[@]}"
