@@ -322,11 +322,13 @@ struct HandOutFile {
 
 /// What a question's empty answers may come from.
 struct QuestionHandOut {
-    QString program;      ///< the candidate's program file of the question ("BLANK1.C")
-    QString marker;       ///< fill-in and correction: the marker text; empty for the design question
-    int markedPoints = 0; ///< fill-in and correction: the points answered in the program file
-    int points = 0;       ///< scoring points of the question
-    QString resultFile;   ///< design question: the result file its program writes
+    QString program;         ///< the candidate's program file of the question ("BLANK1.C")
+    QString marker;          ///< fill-in and correction: the marker text; empty for the design question
+    int markedPoints = 0;    ///< fill-in and correction: the points answered in the program file
+    int points = 0;          ///< scoring points of the question
+    QString resultFile;      ///< design question: the result file its program writes
+    QList<int> pointMarks;   ///< per scoring point: its marks
+    QStringList pointErrors; ///< per scoring point: its error text
 };
 
 /// The hand-outs of one set.
@@ -355,6 +357,10 @@ HandOut handOutOf(const std::array<std::shared_ptr<ClsSet>, 3> &sets)
             const scoring::ScoringFile sf =
                 scoring::ScoringFile::parse(platform::readCodeFile(paths::hostPath(sets[k]->TestDFD())).text);
             q.points = static_cast<int>(sf.size());
+            for (qsizetype i = 0; i < sf.size(); ++i) {
+                q.pointMarks.append((design ? sf.progMarksOf(i) : sf.lineMarksOf(i)).value_or(0));
+                q.pointErrors.append(design ? sf.field(i, scoring::progError) : sf.field(i, scoring::lineError));
+            }
             if (design) {
                 q.resultFile = sf.resultFile();
             } else {
@@ -897,9 +903,14 @@ QString asCsvRow(const Graded &g, int set, const CsvLayout &l, const rerun::Extr
 }
 
 // A candidate as the class report shows it.
-report::Candidate reportEntry(const Graded &g, const rerun::Extra &extra)
+report::Candidate reportEntry(const Graded &g, const rerun::Extra &extra, const HandOut &h, int set)
 {
     report::Candidate c;
+    c.name = g.name;
+    c.absent = g.state == FolderState::Missing;
+    if (!g.foreignFiles.isEmpty()) {
+        c.wrongSet = wrongSetText(g, set);
+    }
     c.folder = g.folder;
     if (g.total) {
         c.total = *g.total;
@@ -907,10 +918,24 @@ report::Candidate reportEntry(const Graded &g, const rerun::Extra &extra)
     c.problems = problemLines(g);
     for (qsizetype i = 0; i < g.questions.size(); ++i) {
         const Question &q = g.questions[i];
-        report::Question r{q.number, q.name, q.full, std::nullopt, {}, {}};
+        report::Question r{q.number, q.name, q.full, std::nullopt, {}, {}, {}, {}, true};
+        const std::size_t k = static_cast<std::size_t>(i);
         if (q.record) {
             r.score = q.record->PrsScore();
             r.errors = q.record->ErrorStr();
+            const QList<qint16> earned = q.record->PointScores();
+            const QStringList written = q.record->OriError();
+            const QStringList correct = q.record->PrgDa();
+            const QuestionHandOut &about = h.questions[std::min(k, h.questions.size() - 1)];
+            r.linesShown =
+                std::any_of(correct.begin(), correct.end(), [](const QString &line) { return !line.isEmpty(); });
+            for (qsizetype p = 0; p < earned.size(); ++p) {
+                r.points.append({earned[p], about.pointMarks.value(p, earned[p]), about.pointErrors.value(p),
+                                 written.value(p).trimmed(), correct.value(p).trimmed()});
+            }
+        }
+        if (k < g.empty.size() && g.empty[k]) {
+            r.emptyReason = g.empty[k]->second;
         }
         if (i < 2 && extra.behaviour[static_cast<std::size_t>(i)]) {
             r.behaviour = extra.behaviour[static_cast<std::size_t>(i)]->text();
@@ -1081,7 +1106,7 @@ int run(const QStringList &args)
             sink(asCsvRow(g, o.set, csv, &extra));
             break;
         case Format::Html:
-            reported.append(reportEntry(g, extra));
+            reported.append(reportEntry(g, extra, set.handOut, o.set));
             break;
         }
     };
