@@ -217,6 +217,20 @@ QString codeLine(const QString &line, const QString &kind)
     return QStringLiteral("<code class=\"%1\">").arg(kind) + line.toHtmlEscaped() + QStringLiteral("</code>");
 }
 
+// Marks an entry of the lines written that is a note (why there is no line), not a line.
+const QChar noteMark = QChar(1);
+
+// The first error text of a question: for the design question whose result file was not read, why.
+QString firstError(const Question &q)
+{
+    for (const QString &e : q.errors) {
+        if (!e.isEmpty()) {
+            return e;
+        }
+    }
+    return q.points.isEmpty() ? QString() : q.points.first().error;
+}
+
 // A scoring point of the class: who missed it and what they wrote.
 struct PointOfClass {
     QString number;      ///< the question's
@@ -327,7 +341,7 @@ QString studentSection(const Candidate &c, int set, bool rerun)
                 correct = codeLine(pt.correct, QStringLiteral("right"));
             } else {
                 // The design question whose result file could not be read: its error text says why.
-                written = missed ? esc(pt.error) : QString();
+                written = missed ? esc(firstError(q)) : QString();
                 correct = QStringLiteral("<span class=\"note\">（见结果文件）</span>");
             }
             h += QStringLiteral("<tr class=\"point%1\"><td>第").arg(missed ? QStringLiteral(" missed") : QString()) +
@@ -419,7 +433,7 @@ QString html(const QList<Candidate> &all, int set, bool rerun, bool unisolated)
                     ++k.correct[pt.correct];
                     ++k.written[pt.written.trimmed()];
                 } else {
-                    ++k.written[QString()];
+                    ++k.written[noteMark + firstError(q)];
                 }
             }
         }
@@ -499,7 +513,9 @@ QString html(const QList<Candidate> &all, int set, bool rerun, bool unisolated)
         for (const auto &[line, count] : mostFrequent(p.written, 3)) {
             wrong += QStringLiteral("<li>") +
                      (line.isEmpty() ? QStringLiteral("<span class=\"note\">（没有这一行）</span>")
-                                     : codeLine(line, QStringLiteral("wrong"))) +
+                      : line.startsWith(noteMark)
+                          ? QStringLiteral("<span class=\"note\">（") + esc(line.mid(1)) + QStringLiteral("）</span>")
+                          : codeLine(line, QStringLiteral("wrong"))) +
                      QStringLiteral(" <span class=\"count\">× %1</span></li>").arg(count);
         }
         wrong += QStringLiteral("</ul>");
