@@ -161,6 +161,9 @@ tr.problem td { background: #fef2f2; }
 .problem { color: #b91c1c; font-weight: 600; }
 .student { border: 1px solid var(--line); border-radius: 8px; padding: 16px 20px; margin: 0 0 16px; }
 .student .sub { margin-bottom: 8px; }
+.student table.scores { max-width: 720px; }
+th.n { text-align: right; }
+#candidates td:first-child, #absent td { white-space: nowrap; }
 .student table.points td:nth-child(3) { white-space: nowrap; }
 .student tr.missed td { background: #fff7ed; }
 details > summary { cursor: pointer; color: var(--accent); margin: 8px 0; }
@@ -305,9 +308,9 @@ QString studentSection(const Candidate &c, int set, bool rerun)
     if (!notes.isEmpty()) {
         h += QStringLiteral("<p>") + notes.join(QStringLiteral("<br>")) + QStringLiteral("</p>\n");
     }
-    h +=
-        QStringLiteral("<table class=\"scores\"><thead><tr><th>题目</th><th>得分</th><th>满分</th><th>失分的评分点</th>"
-                       "</tr></thead><tbody>\n");
+    h += QStringLiteral("<table class=\"scores\"><thead><tr><th>题目</th><th class=\"n\">得分</th><th "
+                        "class=\"n\">满分</th><th>失分的评分点</th>"
+                        "</tr></thead><tbody>\n");
     int missedPoints = 0;
     for (const Question &q : c.questions) {
         QStringList missed;
@@ -321,13 +324,15 @@ QString studentSection(const Candidate &c, int set, bool rerun)
              QStringLiteral("</td><td class=\"n\">") + (q.score ? QString::number(*q.score) : QStringLiteral("–")) +
              QStringLiteral("</td><td class=\"n\">%1</td><td>").arg(q.full) +
              (missed.isEmpty() ? QStringLiteral("—")
-                               : QStringLiteral("第") + missed.join(QStringLiteral("、")) + QStringLiteral("处")) +
+                               : QStringLiteral("第") + missed.join(QStringLiteral("、")) +
+                                     (&q == &c.questions.last() ? QStringLiteral("组") : QStringLiteral("处"))) +
              QStringLiteral("</td></tr>\n");
     }
     h += QStringLiteral("</tbody></table>\n");
-    h += QStringLiteral("<details class=\"lines\"><summary>各评分点的答案（%1处失分）</summary>\n"
-                        "<table class=\"points\"><thead><tr><th>题目</th><th>评分点</th><th>得分</th>"
-                        "<th>考生写的</th><th>正确的</th></tr></thead><tbody>\n")
+    h += QStringLiteral(
+             "<details class=\"lines\"><summary>各评分点的答案（%1处失分）</summary>\n"
+             "<table class=\"points\"><thead><tr><th>题目</th><th class=\"n\">评分点</th><th class=\"n\">得分</th>"
+             "<th>考生写的</th><th>正确的</th></tr></thead><tbody>\n")
              .arg(missedPoints);
     for (const Question &q : c.questions) {
         for (qsizetype p = 0; p < q.points.size(); ++p) {
@@ -341,8 +346,8 @@ QString studentSection(const Candidate &c, int set, bool rerun)
                 correct = codeLine(pt.correct, QStringLiteral("right"));
             } else {
                 // The design question whose result file could not be read: its error text says why.
-                written = missed ? esc(firstError(q)) : QString();
-                correct = QStringLiteral("<span class=\"note\">（见结果文件）</span>");
+                written = missed ? esc(q.errors.value(p).isEmpty() ? firstError(q) : q.errors[p]) : QString();
+                correct = codeLine(pt.correct, QStringLiteral("right"));
             }
             h += QStringLiteral("<tr class=\"point%1\"><td>第").arg(missed ? QStringLiteral(" missed") : QString()) +
                  esc(q.number) +
@@ -433,7 +438,8 @@ QString html(const QList<Candidate> &all, int set, bool rerun, bool unisolated)
                     ++k.correct[pt.correct];
                     ++k.written[pt.written.trimmed()];
                 } else {
-                    ++k.written[noteMark + firstError(q)];
+                    ++k.correct[pt.correct];
+                    ++k.written[noteMark + (q.errors.value(p).isEmpty() ? firstError(q) : q.errors[p])];
                 }
             }
         }

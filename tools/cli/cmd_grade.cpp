@@ -322,13 +322,14 @@ struct HandOutFile {
 
 /// What a question's empty answers may come from.
 struct QuestionHandOut {
-    QString program;         ///< the candidate's program file of the question ("BLANK1.C")
-    QString marker;          ///< fill-in and correction: the marker text; empty for the design question
-    int markedPoints = 0;    ///< fill-in and correction: the points answered in the program file
-    int points = 0;          ///< scoring points of the question
-    QString resultFile;      ///< design question: the result file its program writes
-    QList<int> pointMarks;   ///< per scoring point: its marks
-    QStringList pointErrors; ///< per scoring point: its error text
+    QString program;           ///< the candidate's program file of the question ("BLANK1.C")
+    QString marker;            ///< fill-in and correction: the marker text; empty for the design question
+    int markedPoints = 0;      ///< fill-in and correction: the points answered in the program file
+    int points = 0;            ///< scoring points of the question
+    QString resultFile;        ///< design question: the result file its program writes
+    QList<int> pointMarks;     ///< per scoring point: its marks
+    QStringList pointErrors;   ///< per scoring point: its error text
+    QStringList pointExpected; ///< design question, per scoring point: the text its group must show
 };
 
 /// The hand-outs of one set.
@@ -360,6 +361,7 @@ HandOut handOutOf(const std::array<std::shared_ptr<ClsSet>, 3> &sets)
             for (qsizetype i = 0; i < sf.size(); ++i) {
                 q.pointMarks.append((design ? sf.progMarksOf(i) : sf.lineMarksOf(i)).value_or(0));
                 q.pointErrors.append(design ? sf.field(i, scoring::progError) : sf.field(i, scoring::lineError));
+                q.pointExpected.append(design ? sf.field(i, scoring::progExpected) : QString());
             }
             if (design) {
                 q.resultFile = sf.resultFile();
@@ -930,8 +932,10 @@ report::Candidate reportEntry(const Graded &g, const rerun::Extra &extra, const 
             r.linesShown =
                 std::any_of(correct.begin(), correct.end(), [](const QString &line) { return !line.isEmpty(); });
             for (qsizetype p = 0; p < earned.size(); ++p) {
-                r.points.append({earned[p], about.pointMarks.value(p, earned[p]), about.pointErrors.value(p),
-                                 written.value(p).trimmed(), correct.value(p).trimmed()});
+                r.points.append(
+                    {earned[p], about.pointMarks.value(p, earned[p]), about.pointErrors.value(p),
+                     written.value(p).trimmed(),
+                     correct.value(p).isEmpty() ? about.pointExpected.value(p) : correct.value(p).trimmed()});
             }
         }
         if (k < g.empty.size() && g.empty[k]) {
