@@ -164,12 +164,14 @@ tr.problem td { background: #fef2f2; }
 .student table.scores { max-width: 720px; }
 th.n { text-align: right; }
 #candidates td:first-child, #absent td { white-space: nowrap; }
+.charts svg { max-width: 100%; height: auto; }
+.wide { overflow-x: auto; }
+@media (max-width: 700px) { body { padding: 16px; } }
 .student table.points td:nth-child(3) { white-space: nowrap; }
 .student tr.missed td { background: #fff7ed; }
 details > summary { cursor: pointer; color: var(--accent); margin: 8px 0; }
 @media print {
   body { padding: 0; font-size: 11pt; }
-  .charts svg { max-width: 100%; height: auto; }
   table.sortable th::after { content: none; }
   details > summary { display: none; }
   .student { border: none; padding: 0; margin: 0; break-before: page; }
@@ -329,10 +331,10 @@ QString studentSection(const Candidate &c, int set, bool rerun)
              QStringLiteral("</td></tr>\n");
     }
     h += QStringLiteral("</tbody></table>\n");
-    h += QStringLiteral(
-             "<details class=\"lines\"><summary>各评分点的答案（%1处失分）</summary>\n"
-             "<table class=\"points\"><thead><tr><th>题目</th><th class=\"n\">评分点</th><th class=\"n\">得分</th>"
-             "<th>考生写的</th><th>正确的</th></tr></thead><tbody>\n")
+    h += QStringLiteral("<details class=\"lines\"><summary>各评分点的答案（%1处失分）</summary>\n"
+                        "<div class=\"wide\"><table class=\"points\"><thead><tr><th>题目</th><th "
+                        "class=\"n\">评分点</th><th class=\"n\">得分</th>"
+                        "<th>考生写的</th><th>正确的</th></tr></thead><tbody>\n")
              .arg(missedPoints);
     for (const Question &q : c.questions) {
         for (qsizetype p = 0; p < q.points.size(); ++p) {
@@ -358,7 +360,7 @@ QString studentSection(const Candidate &c, int set, bool rerun)
                  written + QStringLiteral("</td><td>") + correct + QStringLiteral("</td></tr>\n");
         }
     }
-    h += QStringLiteral("</tbody></table>\n</details>\n");
+    h += QStringLiteral("</tbody></table></div>\n</details>\n");
     if (rerun) {
         const QStringList notesOfRerun = rerunNotes(c);
         h += QStringLiteral("<p class=\"note\">第3题重新运行：") +
@@ -507,9 +509,10 @@ QString html(const QList<Candidate> &all, int set, bool rerun, bool unisolated)
     h += QStringLiteral("<div class=\"charts\"><div><h2>总分分布</h2>") + distributionSvg(candidates) +
          QStringLiteral("</div><div><h2>每题平均分</h2>") + meansSvg(means) + QStringLiteral("</div></div>\n");
 
-    h += QStringLiteral("<h2>失分最多的评分点</h2>\n<table class=\"sortable\" id=\"missed\"><thead><tr>"
-                        "<th>题目</th><th>评分点</th><th>错误信息</th><th>失分人数</th><th>占比</th>"
-                        "<th>正确的答案</th><th>最常见的错误写法（人数）</th></tr></thead><tbody>\n");
+    h += QStringLiteral(
+        "<h2>失分最多的评分点</h2>\n<div class=\"wide\"><table class=\"sortable\" id=\"missed\"><thead><tr>"
+        "<th>题目</th><th>评分点</th><th>错误信息</th><th>失分人数</th><th>占比</th>"
+        "<th>正确的答案</th><th>最常见的错误写法（人数）</th></tr></thead><tbody>\n");
     for (const PointOfClass &p : ranked) {
         QString correct;
         for (const auto &[line, count] : mostFrequent(p.correct, 1)) {
@@ -540,7 +543,8 @@ QString html(const QList<Candidate> &all, int set, bool rerun, bool unisolated)
     }
     h += QStringLiteral("</tbody></table>\n");
 
-    h += QStringLiteral("<h2>考生成绩（点击表头排序）</h2>\n<table class=\"sortable\" id=\"candidates\"><thead><tr>"
+    h += QStringLiteral("</div>\n<h2>考生成绩（点击表头排序）</h2>\n<div class=\"wide\"><table class=\"sortable\" "
+                        "id=\"candidates\"><thead><tr>"
                         "<th>考生</th>");
     for (const Question &q : shape) {
         h += QStringLiteral("<th>第%1题</th>").arg(q.number.toHtmlEscaped());
@@ -572,7 +576,7 @@ QString html(const QList<Candidate> &all, int set, bool rerun, bool unisolated)
         }
         h += QStringLiteral("<td>") + notesOf(c).join(QStringLiteral("<br>")) + QStringLiteral("</td></tr>\n");
     }
-    h += QStringLiteral("</tbody></table>\n");
+    h += QStringLiteral("</tbody></table></div>\n");
     if (!absent.isEmpty()) {
         h += QStringLiteral("<h2>缺考（%1 名，不计入统计）</h2>\n<table id=\"absent\"><tbody>\n").arg(absent.size());
         for (const Candidate &c : absent) {
