@@ -475,7 +475,8 @@ class CliGradeTest : public QObject
              {QStringLiteral("  0  every FOLDER was graded\n"), QStringLiteral("  2  wrong arguments\n"),
               QStringLiteral("  3  the set could not be opened"),
               QStringLiteral("  4  a FOLDER is missing, is not a folder, or holds a file that "
-                             "could not be read")}) {
+                             "could not be read"),
+              QStringLiteral("  5  a FOLDER holds hand-out files of another set")}) {
             QVERIFY2(r.out.contains(line), qPrintable(r.out));
         }
         QVERIFY(r.out.contains(QStringLiteral("leading zeros")));
