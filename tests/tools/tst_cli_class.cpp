@@ -188,6 +188,13 @@ class CliClassTest : public QObject
     QStringList set4; ///< the folders of the set-4 class, in order, with a file among them
     QStringList set7;
     QString fileAmong;
+    QMap<QString, CliRun> runs; ///< the set-4 class graded in each format, its output read from the --out file
+
+    // The marks as checked by hand, point by point.
+    const QMap<QString, int> totals{{"01李明", 100}, {"02王芳", 80}, {"03张伟", 70}, {"04刘洋", 80}, {"05陈静", 70},
+                                    {"06杨磊", 70},  {"07赵丽", 60}, {"08黄强", 0},  {"09周敏", 0},  {"10吴刚", 100},
+                                    {"11徐婷", 90},  {"12孙悦", 0},  {"13马超", 0},  {"14朱琳", 60}, {"15胡军", 100},
+                                    {"16郭婧", 80},  {"17何平", 80}, {"18林峰", 60}};
 
     QString folder(const QString &name) const { return classRoot + QStringLiteral("/4/") + name; }
 
@@ -250,45 +257,45 @@ class CliClassTest : public QObject
             {.blank = {{3, "            p[k] = p[i];"}}, .groups = {{1, "[RoomisOnFloor]"}, {3, "[12345abcde]"}}});
         writeCandidate(root7 + "t4", 7, {.modiFile = false});
         set7 = QStringList{root7 + "t1", root7 + "t2", root7 + "t3", root7 + "t4"};
+
+        const QString out = env->root() + QStringLiteral("/out4");
+        QVERIFY(QDir().mkpath(out));
+        const QByteArray keep = qgetenv("ZELT_CLASS_REPORT_DIR");
+        for (const QString format : {"text", "json", "csv", "html"}) {
+            const QString file = out + QStringLiteral("/class.") + format;
+            runs[format] = runCli(
+                QStringList{"grade", "--set", "4", "--bank", builtBank, "--format", format, "--out", file} + set4);
+            runs[format].out = QString::fromUtf8(TestEnv::readFile(file));
+            if (!keep.isEmpty()) {
+                QFile::remove(QString::fromLocal8Bit(keep) + QStringLiteral("/class4.") + format);
+                QFile::copy(file, QString::fromLocal8Bit(keep) + QStringLiteral("/class4.") + format);
+            }
+        }
     }
 
     void cleanupTestCase() { env.reset(); }
 
-    // Every format agrees with a hand check of the class: the marks, the folder marked as another set's (exit
-    // status 5), the absent one apart, the file among the folders skipped, every empty answer with its reason.
-    void setFourInEveryFormat()
+    // Every format ends with exit status 5 for the folder of another set, and names on standard error the file
+    // skipped among the folders, the folder of another set with the set it seems to be, and the absent one.
+    void setFourStatus()
     {
-        const QString out = env->root() + QStringLiteral("/out4");
-        QVERIFY(QDir().mkpath(out));
-        const QStringList base = QStringList{"grade", "--set", "4", "--bank", builtBank};
-        QMap<QString, CliRun> runs;
         for (const QString format : {"text", "json", "csv", "html"}) {
-            const QString file = out + QStringLiteral("/class.") + format;
-            runs[format] = runCli(base + QStringList{"--format", format, "--out", file} + set4);
-            runs[format].out = QString::fromUtf8(TestEnv::readFile(file));
-            QCOMPARE(runs[format].exitCode, 5);
-            QVERIFY2(runs[format].err.contains(fileAmong + QStringLiteral(": not a folder, skipped\n")),
-                     qPrintable(runs[format].err));
-            QVERIFY2(runs[format].err.contains(folder("08黄强") + QStringLiteral(": files that are not those of set 4: "
-                                                                                 "BLANK1.C, MODI1.C, PROG1.C, IN.DAT "
-                                                                                 "(they seem to be set 7's)\n")),
-                     qPrintable(runs[format].err));
-            QVERIFY(runs[format].err.contains(folder("09周敏") + QStringLiteral(": no such folder")));
-            QVERIFY(!runs[format].out.contains(QStringLiteral("名单")));
+            const CliRun &r = runs[format];
+            QCOMPARE(r.exitCode, 5);
+            QVERIFY2(r.err.contains(fileAmong + QStringLiteral(": not a folder, skipped\n")), qPrintable(r.err));
+            QVERIFY2(r.err.contains(folder("08黄强") + QStringLiteral(": files that are not those of set 4: "
+                                                                      "BLANK1.C, MODI1.C, PROG1.C, IN.DAT "
+                                                                      "(they seem to be set 7's)\n")),
+                     qPrintable(r.err));
+            QVERIFY(r.err.contains(folder("09周敏") + QStringLiteral(": no such folder")));
+            QVERIFY(!r.out.contains(QStringLiteral("名单")));
         }
-        if (const QByteArray keep = qgetenv("ZELT_CLASS_REPORT_DIR"); !keep.isEmpty()) {
-            for (const QString format : {"text", "json", "csv", "html"}) {
-                QFile::remove(QString::fromLocal8Bit(keep) + QStringLiteral("/class4.") + format);
-                QFile::copy(out + QStringLiteral("/class.") + format,
-                            QString::fromLocal8Bit(keep) + QStringLiteral("/class4.") + format);
-            }
-        }
+    }
 
-        // The marks as checked by hand, point by point.
-        const QMap<QString, int> totals{
-            {"01李明", 100}, {"02王芳", 80}, {"03张伟", 70},  {"04刘洋", 80},  {"05陈静", 70}, {"06杨磊", 70},
-            {"07赵丽", 60},  {"08黄强", 0},  {"09周敏", 0},   {"10吴刚", 100}, {"11徐婷", 90}, {"12孙悦", 0},
-            {"13马超", 0},   {"14朱琳", 60}, {"15胡军", 100}, {"16郭婧", 80},  {"17何平", 80}, {"18林峰", 60}};
+    // JSON agrees with the hand check: the marks, the statuses, the set the foreign files seem to be, and why
+    // each empty answer is empty.
+    void setFourJson()
+    {
         // Why answers are empty: (folder, question) -> reason.
         const QMap<std::pair<QString, int>, QString> empty{{{"05陈静", 1}, "file missing"},
                                                            {{"06杨磊", 2}, "marker lines removed"},
@@ -301,7 +308,6 @@ class CliClassTest : public QObject
                                                            {{"12孙悦", 3}, "file missing"},
                                                            {{"13马超", 3}, "result file not written"},
                                                            {{"18林峰", 3}, "result file not written"}};
-
         const QJsonArray json = QJsonDocument::fromJson(runs["json"].out.toUtf8()).array();
         QCOMPARE(json.size(), 18);
         QMap<QString, int> jsonTotals;
@@ -327,9 +333,11 @@ class CliClassTest : public QObject
         const QJsonObject wrong = json[7].toObject();
         QCOMPARE(wrong["wrongSet"].toObject()["likelySet"].toInt(), 7);
         QVERIFY(!json[0].toObject().contains("wrongSet"));
+    }
 
-        // Text: the reasons under their questions, the other set's files, every missed group of a result file
-        // that could not be read.
+    // Text: the reasons under their questions, the other set's files, the absent folder.
+    void setFourText()
+    {
         const QString text = runs["text"].out;
         QVERIFY2(textBlock(text, folder("07赵丽"))
                      .contains(QStringLiteral("第3题 程序设计 得分 0/40\n"
@@ -342,13 +350,23 @@ class CliClassTest : public QObject
                     .contains(
                         QStringLiteral("！这些文件不是第4套的：BLANK1.C、MODI1.C、PROG1.C、IN.DAT（看来是第7套的）")));
         QVERIFY(textBlock(text, folder("09周敏")).contains(QStringLiteral("！考生文件夹不存在")));
+    }
+
+    // Text: every missed group of a result file that could not be read, as JSON has them.
+    void setFourTextListsEveryGroup()
+    {
+        const QString text = runs["text"].out;
         const QString unread = textBlock(text, folder("14朱琳"));
         for (int group = 1; group <= 4; ++group) {
             QVERIFY2(unread.contains(QStringLiteral("第%1组数据结果错误\n").arg(group)), qPrintable(unread));
         }
+    }
 
-        // CSV: a byte-order mark, Chinese headers, one column per scoring point, every row as wide as the head.
-        const QByteArray csvBytes = TestEnv::readFile(out + QStringLiteral("/class.csv"));
+    // CSV read back: a byte-order mark, Chinese headers, one column per scoring point adding up to the total, every
+    // row as wide as the head; English headers on request.
+    void setFourCsv()
+    {
+        const QByteArray csvBytes = TestEnv::readFile(env->root() + QStringLiteral("/out4/class.csv"));
         QVERIFY(csvBytes.startsWith("\xEF\xBB\xBF"));
         QStringList rows = QString::fromUtf8(csvBytes.mid(3)).split(QLatin1Char('\n'));
         QCOMPARE(rows.takeLast(), QString());
@@ -373,13 +391,17 @@ class CliClassTest : public QObject
         QCOMPARE(fang[17], QStringLiteral("正常"));
         QVERIFY(csvCells(rows[7])[17].contains(QStringLiteral("看来是第7套的")));
         QCOMPARE(csvCells(rows[4])[18], QStringLiteral("第1题：考生文件夹中没有BLANK1.C"));
-        const CliRun english = runCli(base + QStringList{"--format", "csv", "--csv-headers", "en", folder("01李明")});
+        const CliRun english = runCli(QStringList{"grade", "--set", "4", "--bank", builtBank, "--format", "csv",
+                                                  "--csv-headers", "en", folder("01李明")});
         QCOMPARE(english.out.section('\n', 0, 0),
                  QStringLiteral("candidate,folder,set,q1,q2,q3,total,q1_p1,q1_p2,q1_p3,q2_p1,q2_p2,q2_p3,q3_p1,q3_p2,"
                                 "q3_p3,q3_p4,status,notes"));
+    }
 
-        // HTML: self-contained and escaped; the folders by name; the absent one apart and outside the figures;
-        // the most missed point with its most common wrong line; one row per scoring point; a page per candidate.
+    // HTML: self-contained and escaped; the folders by name; the absent one apart and outside the figures; the most
+    // missed point with its most common wrong line; one row per scoring point; a page per candidate.
+    void setFourHtml()
+    {
         const QString html = runs["html"].out;
         QVERIFY(!html.contains(QRegularExpression(QStringLiteral("(src|href)="))));
         QVERIFY(!html.contains(QStringLiteral("<script>alert")));
@@ -419,11 +441,11 @@ class CliClassTest : public QObject
         QCOMPARE(r.exitCode, 5);
         const QJsonArray json = QJsonDocument::fromJson(r.out.toUtf8()).array();
         QCOMPARE(json.size(), 4);
-        QList<int> totals;
+        QList<int> marks;
         for (const QJsonValue &v : json) {
-            totals.append(v.toObject()["total"].toInt(-1));
+            marks.append(v.toObject()["total"].toInt(-1));
         }
-        QCOMPARE(totals, (QList<int>{100, 0, 74, 70}));
+        QCOMPARE(marks, (QList<int>{100, 0, 74, 70}));
         QCOMPARE(json[1].toObject()["wrongSet"].toObject()["likelySet"].toInt(), 4);
         QCOMPARE(json[1].toObject()["wrongSet"].toObject()["files"].toArray().size(), 4);
         for (const int i : {0, 2, 3}) {
