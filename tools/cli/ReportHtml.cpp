@@ -174,6 +174,7 @@ details > summary { cursor: pointer; color: var(--accent); margin: 8px 0; }
   body { padding: 0; font-size: 11pt; }
   table.sortable th::after { content: none; }
   details > summary { display: none; }
+  details::details-content { content-visibility: visible; }
   .student { border: none; padding: 0; margin: 0; break-before: page; }
   tr, .card { break-inside: avoid; }
   .noprint { display: none; }
