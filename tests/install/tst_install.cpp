@@ -234,13 +234,16 @@ class InstallTest : public QObject
                 }
             }
         }
-        const CliRun r = run(bin(QStringLiteral("zelt-cli")),
-                             {QStringLiteral("grade"), QStringLiteral("--set"), QStringLiteral("3"),
-                              QStringLiteral("--format"), QStringLiteral("csv"), candidate},
-                             userEnv());
+        const CliRun r =
+            run(bin(QStringLiteral("zelt-cli")),
+                {QStringLiteral("grade"), QStringLiteral("--set"), QStringLiteral("3"), QStringLiteral("--format"),
+                 QStringLiteral("csv"), QStringLiteral("--csv-headers"), QStringLiteral("en"), candidate},
+                userEnv());
         QVERIFY2(r.exitCode == 0, qPrintable(r.out + r.err));
-        QCOMPARE(r.out, QStringLiteral("folder,set,q1,q2,q3,total,status\n") + candidate +
-                            QStringLiteral(",3,30,30,0,60,ok\n"));
+        QCOMPARE(r.out, QStringLiteral("candidate,folder,set,q1,q2,q3,total,q1_p1,q1_p2,q1_p3,q2_p1,q2_p2,q2_p3,q3_p1,"
+                                       "q3_p2,q3_p3,q3_p4,status,notes\ncandidate,") +
+                            candidate +
+                            QStringLiteral(",3,30,30,0,60,10,10,10,10,10,10,0,0,0,0,ok,q3: file missing\n"));
         QVERIFY(QFileInfo::exists(perUser() + QStringLiteral("/Resource/TC003.zip")));
     }
 

@@ -15,7 +15,8 @@ class CliArgsTest : public QObject
         QTest::addColumn<QString>("usage");
         QTest::addColumn<QStringList>("mentions");
         const QString grade = QStringLiteral("usage: zelt-cli grade --set N [--bank DIR] [--format text|json|csv|html] "
-                                             "[--out FILE] [--rerun [--unsafe-run-unisolated]] [--jobs N] FOLDER...\n");
+                                             "[--csv-headers zh|en] [--out FILE] [--rerun [--unsafe-run-unisolated]] "
+                                             "[--jobs N] FOLDER...\n");
         const QString verify = QStringLiteral("usage: zelt-cli bank verify [--bank DIR] [--set N]\n");
         const QString pack = QStringLiteral("usage: zelt-cli bank pack SOURCE_DIR OUT.zip\n");
         QTest::newRow("grade --help") << QStringList{"grade", "--help"} << grade

@@ -61,6 +61,11 @@ QList<std::pair<QString, QString>> setSources()
     };
 }
 
+// The head of the CSV output with English headers for the small set: two fill-in points, one correction point, two
+// design groups (after the byte-order mark, which reading standard output as UTF-8 takes away).
+const QString csvHead =
+    QStringLiteral("candidate,folder,set,q1,q2,q3,total,q1_p1,q1_p2,q2_p1,q3_p1,q3_p2,status,notes\n");
+
 // Names, sizes, times and contents of every file below folder.
 QStringList snapshot(const QString &folder)
 {
@@ -147,6 +152,7 @@ class CliGradeTest : public QObject
                                                 "\n"
                                                 "考生文件夹：%3（第3套）\n"
                                                 "第1题 程序填空 得分 0/30\n"
+                                                "空答案的原因：考生文件夹中没有B.C\n"
                                                 "第1处错误\n"
                                                 "您做的答案是：  \n"
                                                 "正确的答案是：  x = 1;\n"
@@ -154,10 +160,12 @@ class CliGradeTest : public QObject
                                                 "您做的答案是：  \n"
                                                 "正确的答案是：  y = 2;\n"
                                                 "第2题 程序修改 得分 0/30\n"
+                                                "空答案的原因：考生文件夹中没有M.C\n"
                                                 "修改错误\n"
                                                 "您做的答案是：  \n"
                                                 "正确的答案是：  return 0;\n"
                                                 "第3题 程序设计 得分 0/40\n"
+                                                "空答案的原因：考生文件夹中没有P.C\n"
                                                 "结果文件OUT.DAT不存在\n"
                                                 "总分 0/100\n")
                                      .arg(perfect, partial, empty);
@@ -213,16 +221,16 @@ class CliGradeTest : public QObject
         // A folder name with a comma and a quote is quoted; relative folders are taken from the working folder.
         const QString odd = env->root() + QStringLiteral("/candidates/a,b\"c");
         QDir().rename(perfect, odd);
-        const CliRun r = runCli({"grade", "--set=3", "--bank=" + bankDir, "--format=csv", "candidates/partial", odd},
-                                QProcessEnvironment(), env->root());
+        const CliRun r = runCli(
+            {"grade", "--set=3", "--bank=" + bankDir, "--format=csv", "--csv-headers=en", "candidates/partial", odd},
+            QProcessEnvironment(), env->root());
         QCOMPARE(r.err, QString());
         QCOMPARE(r.exitCode, 0);
         QString quoted = odd;
         quoted.replace("\"", "\"\"");
-        QCOMPARE(r.out, QStringLiteral("folder,set,q1,q2,q3,total,status\n"
-                                       "candidates/partial,3,15,30,20,65,ok\n"
-                                       "\"%1\",3,30,30,40,100,ok\n")
-                            .arg(quoted));
+        QCOMPARE(r.out, csvHead + QStringLiteral("partial,candidates/partial,3,15,30,20,65,15,0,30,20,0,ok,\n"
+                                                 "\"a,b\"\"c\",\"%1\",3,30,30,40,100,15,15,30,20,20,ok,\n")
+                                      .arg(quoted));
     }
 
     // The exam total follows the results window's 16-bit rule: marks whose sum leaves 16 bits give no total.
@@ -239,14 +247,14 @@ class CliGradeTest : public QObject
         }
         VERIFY_SUCCEEDS(bank::packBank(src, bankDir + QStringLiteral("/TC004.zip")));
         // perfect: 30000 + 20000 leaves 16 bits; partial: 15000 + 20000 + 20 does too; empty: 0.
-        const CliRun csv =
-            runCli({"grade", "--set", "4", "--bank", bankDir, "--format", "csv", perfect, partial, empty});
+        const CliRun csv = runCli({"grade", "--set", "4", "--bank", bankDir, "--format", "csv", "--csv-headers", "en",
+                                   perfect, partial, empty});
         QCOMPARE(csv.exitCode, 0);
-        QCOMPARE(csv.out, QStringLiteral("folder,set,q1,q2,q3,total,status\n"
-                                         "%1,4,30000,20000,40,,ok\n"
-                                         "%2,4,15000,20000,20,,ok\n"
-                                         "%3,4,0,0,0,0,ok\n")
-                              .arg(perfect, partial, empty));
+        QCOMPARE(csv.out, csvHead + QStringLiteral("perfect,%1,4,30000,20000,40,,15000,15000,20000,20,20,ok,\n"
+                                                   "partial,%2,4,15000,20000,20,,15000,0,20000,20,0,ok,\n"
+                                                   "empty,%3,4,0,0,0,0,0,0,0,0,0,ok,"
+                                                   "q1: file missing; q2: file missing; q3: file missing\n")
+                                        .arg(perfect, partial, empty));
         const CliRun text = runCli({"grade", "--set", "4", "--bank", bankDir, perfect});
         QVERIFY2(text.out.endsWith(QStringLiteral("总分 –/100\n")), qPrintable(text.out));
         const CliRun json = runCli({"grade", "--set", "4", "--bank", bankDir, "--format", "json", perfect, empty});
@@ -261,11 +269,12 @@ class CliGradeTest : public QObject
 
     void missingFolder()
     {
-        const CliRun r = runCli({"grade", "--set", "3", "--bank", bankDir, "--format", "csv", missing, partial});
+        const CliRun r = runCli(
+            {"grade", "--set", "3", "--bank", bankDir, "--format", "csv", "--csv-headers", "en", missing, partial});
         QCOMPARE(r.exitCode, 4);
-        QCOMPARE(r.out, QStringLiteral("folder,set,q1,q2,q3,total,status\n%1,3,0,0,0,0,missing folder\n"
-                                       "%2,3,15,30,20,65,ok\n")
-                            .arg(missing, partial));
+        QCOMPARE(r.out, csvHead + QStringLiteral("missing,%1,3,0,0,0,0,0,0,0,0,0,missing folder,\n"
+                                                 "partial,%2,3,15,30,20,65,15,0,30,20,0,ok,\n")
+                                      .arg(missing, partial));
         QVERIFY2(r.err.contains(missing), qPrintable(r.err));
         QCOMPARE(r.err.count(QLatin1Char('\n')), 1);
         QVERIFY(!QFileInfo::exists(missing));
@@ -317,10 +326,6 @@ class CliGradeTest : public QObject
         QTest::newRow("missing folder") << "missing"
                                         << "missing folder" << QStringLiteral("考生文件夹不存在，按空文件夹评分")
                                         << "no such folder, graded as an empty one" << 0;
-        QTest::newRow("file given as the folder")
-            << "file"
-            << "not a folder" << QStringLiteral("考生文件夹不是文件夹，按空文件夹评分")
-            << "not a folder, graded as an empty one" << 0;
         QTest::newRow("OUT.DAT a link to /dev/zero")
             << "zero"
             << "unreadable file" << QStringLiteral("无法读取OUT.DAT：链接指向文件夹以外")
@@ -356,8 +361,6 @@ class CliGradeTest : public QObject
         QString folder = perfect;
         if (kind == "missing") {
             folder = missing;
-        } else if (kind == "file") {
-            folder = perfect + "/B.C";
         } else if (kind == "zero") {
             QVERIFY(QFile::remove(perfect + "/OUT.DAT"));
             QVERIFY(QFile::link("/dev/zero", perfect + "/OUT.DAT"));
@@ -412,13 +415,17 @@ class CliGradeTest : public QObject
             QCOMPARE("cannot read " + file["file"].toString() + ": " + file["reason"].toString(), reason);
         }
 
-        const CliRun csv = runCli({"grade", "--set", "3", "--bank", bankDir, "--format", "csv", partial, folder});
+        const CliRun csv = runCli(
+            {"grade", "--set", "3", "--bank", bankDir, "--format", "csv", "--csv-headers", "en", partial, folder});
         QCOMPARE(csv.exitCode, exitCode);
         const QStringList rows = csv.out.split('\n');
-        QCOMPARE(rows.value(1), partial + ",3,15,30,20,65,ok");
-        QVERIFY(rows.value(2).startsWith(folder + ",3,"));
+        QCOMPARE(rows.value(1), "partial," + partial + ",3,15,30,20,65,15,0,30,20,0,ok,");
+        const QStringList cells = rows.value(2).split(QLatin1Char(','));
+        QCOMPARE(cells.value(1), folder);
+        QCOMPARE(cells.value(2), QStringLiteral("3"));
+        QCOMPARE(cells.value(6), QString::number(total));
         const QString statusCell = fileProblem ? status + ": " + reason : status;
-        QVERIFY2(rows.value(2).endsWith(QStringLiteral(",%1,").arg(total) + statusCell), qPrintable(rows.value(2)));
+        QCOMPARE(cells.value(12), statusCell);
 
         const CliRun html = runCli({"grade", "--set", "3", "--bank", bankDir, "--format", "html", partial, folder});
         QCOMPARE(html.exitCode, exitCode);
@@ -430,6 +437,36 @@ class CliGradeTest : public QObject
         }
     }
 
+    // A file among the folders is no candidate: it is skipped with a message (exit status 4) and has no place in
+    // the output; folders given with doubled or trailing separators are shown, and their files named, with one.
+    void fileAmongFoldersSkipped()
+    {
+        const QString file = perfect + QStringLiteral("/B.C");
+        const QString doubled = env->root() + QStringLiteral("/candidates//partial/");
+        QFile big(perfect + QStringLiteral("/OUT.DAT"));
+        QVERIFY(big.open(QIODevice::Append));
+        QVERIFY(big.resize(platform::maxReadBytes + 1));
+        big.close();
+        for (const QString format : {"text", "json", "csv", "html"}) {
+            const CliRun r = runCli({"grade", "--set", "3", "--bank", bankDir, "--format", format, file, doubled,
+                                     perfect + QStringLiteral("/")});
+            QCOMPARE(r.exitCode, 4);
+            QCOMPARE(r.err, QStringLiteral("zelt-cli grade: %1: not a folder, skipped\n"
+                                           "zelt-cli grade: %2: cannot read OUT.DAT: larger than %3 bytes\n")
+                                .arg(file, perfect)
+                                .arg(platform::maxReadBytes));
+            QVERIFY2(r.out.contains(partial) && !r.out.contains(QStringLiteral("candidates//")) &&
+                         !r.out.contains(perfect + QStringLiteral("/")) && !r.out.contains(QStringLiteral("\\OUT")),
+                     qPrintable(r.out));
+            QVERIFY2(!r.out.contains(file), qPrintable(r.out));
+            if (format == QLatin1String("json")) {
+                QCOMPARE(QJsonDocument::fromJson(r.out.toUtf8()).array().size(), 2);
+            } else if (format == QLatin1String("csv")) {
+                QCOMPARE(r.out.count(QLatin1Char('\n')), 3);
+            }
+        }
+    }
+
     void helpNamesTheExitStatuses()
     {
         const CliRun r = runCli({"grade", "--help"});
@@ -438,7 +475,8 @@ class CliGradeTest : public QObject
              {QStringLiteral("  0  every FOLDER was graded\n"), QStringLiteral("  2  wrong arguments\n"),
               QStringLiteral("  3  the set could not be opened"),
               QStringLiteral("  4  a FOLDER is missing, is not a folder, or holds a file that "
-                             "could not be read")}) {
+                             "could not be read"),
+              QStringLiteral("  5  a FOLDER holds hand-out files of another set")}) {
             QVERIFY2(r.out.contains(line), qPrintable(r.out));
         }
         QVERIFY(r.out.contains(QStringLiteral("leading zeros")));
@@ -449,10 +487,10 @@ class CliGradeTest : public QObject
         // Without --bank the set comes from the application folder's Resource folder.
         QVERIFY(QDir().mkpath(env->appDir() + "/Resource"));
         QVERIFY(QFile::copy(bankDir + "/TC003.zip", env->appDir() + "/Resource/TC003.zip"));
-        const CliRun r = runCli({"grade", "--set", "3", "--format", "csv", perfect});
+        const CliRun r = runCli({"grade", "--set", "3", "--format", "csv", "--csv-headers", "en", perfect});
         QCOMPARE(r.err, QString());
         QCOMPARE(r.exitCode, 0);
-        QVERIFY(r.out.endsWith(",3,30,30,40,100,ok\n"));
+        QVERIFY(r.out.endsWith(",3,30,30,40,100,15,15,30,20,20,ok,\n"));
     }
 
     void usage_data()
@@ -485,8 +523,8 @@ class CliGradeTest : public QObject
         QCOMPARE(r.exitCode, 2);
         QCOMPARE(r.out, QString());
         QVERIFY2(r.err.contains(
-                     "usage: zelt-cli grade --set N [--bank DIR] [--format text|json|csv|html] [--out FILE] [--rerun "
-                     "[--unsafe-run-unisolated]] [--jobs N] FOLDER..."),
+                     "usage: zelt-cli grade --set N [--bank DIR] [--format text|json|csv|html] [--csv-headers zh|en] "
+                     "[--out FILE] [--rerun [--unsafe-run-unisolated]] [--jobs N] FOLDER..."),
                  qPrintable(r.err));
     }
 
@@ -611,6 +649,7 @@ class CliGradeTest : public QObject
         const CliRun e = runCli({"grade", "--set", "5", "--bank", bankDir, empty});
         QCOMPARE(e.exitCode, 0);
         QVERIFY2(e.out.contains(QStringLiteral("第2题 程序修改 得分 0/30\n"
+                                               "空答案的原因：考生文件夹中没有M.C\n"
                                                "修改错误\n请检查返回值\n"
                                                "您做的答案是：  \n"
                                                "正确的答案是：  return 0;\n"
@@ -628,16 +667,18 @@ class CliGradeTest : public QObject
     void setNumberForms()
     {
         QFETCH(QString, set);
-        const CliRun r = runCli({"grade", "--set", set, "--bank", bankDir, "--format", "csv", perfect});
+        const CliRun r =
+            runCli({"grade", "--set", set, "--bank", bankDir, "--format", "csv", "--csv-headers", "en", perfect});
         QCOMPARE(r.exitCode, 0);
-        QCOMPARE(r.out, QStringLiteral("folder,set,q1,q2,q3,total,status\n%1,3,30,30,40,100,ok\n").arg(perfect));
+        QCOMPARE(r.out, csvHead + QStringLiteral("perfect,%1,3,30,30,40,100,15,15,30,20,20,ok,\n").arg(perfect));
     }
 
     void setNumberNamesTheArchive()
     {
-        const CliRun r = runCli({"grade", "--set", "03", "--bank", bankDir, "--format", "csv", perfect});
+        const CliRun r =
+            runCli({"grade", "--set", "03", "--bank", bankDir, "--format", "csv", "--csv-headers", "en", perfect});
         QCOMPARE(r.exitCode, 0);
-        QCOMPARE(r.out, QStringLiteral("folder,set,q1,q2,q3,total,status\n%1,3,30,30,40,100,ok\n").arg(perfect));
+        QCOMPARE(r.out, csvHead + QStringLiteral("perfect,%1,3,30,30,40,100,15,15,30,20,20,ok,\n").arg(perfect));
         const CliRun r4 = runCli({"grade", "--set", "4", "--bank", bankDir, perfect});
         QCOMPARE(r4.exitCode, 3);
         QVERIFY(r4.err.contains(describe(SetOpenError::MissingArchive)));
@@ -676,34 +717,47 @@ class CliGradeTest : public QObject
     void csvFormulasQuoted_data()
     {
         QTest::addColumn<QString>("name");
-        QTest::addColumn<QString>("cell");
+        QTest::addColumn<QString>("cell");     // the folder as given, in one separator between names
+        QTest::addColumn<QString>("nameCell"); // its last part
         QTest::newRow("=") << "=1+2"
+                           << "\"'=1+2\""
                            << "\"'=1+2\"";
         QTest::newRow("+") << "+A1"
+                           << "\"'+A1\""
                            << "\"'+A1\"";
         QTest::newRow("number") << "-12"
+                                << "-12"
                                 << "-12";
         QTest::newRow("-") << "-2+3"
+                           << "\"'-2+3\""
                            << "\"'-2+3\"";
         QTest::newRow("@") << "@SUM(A1)"
+                           << "\"'@SUM(A1)\""
                            << "\"'@SUM(A1)\"";
         QTest::newRow("tab") << "\tx"
+                             << "\"'\tx\""
                              << "\"'\tx\"";
         QTest::newRow("hyperlink") << "=HYPERLINK(\"http://x\",\"y\")"
-                                   << "\"'=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\"";
+                                   << "\"'=HYPERLINK(\"\"http:/x\"\",\"\"y\"\")\""
+                                   << "\"x\"\",\"\"y\"\")\"";
         QTest::newRow("plain") << "a-b"
+                               << "a-b"
                                << "a-b";
     }
     void csvFormulasQuoted()
     {
         QFETCH(QString, name);
         QFETCH(QString, cell);
+        QFETCH(QString, nameCell);
         const QString folder = env->root() + QStringLiteral("/candidates/") + name;
         QVERIFY(QDir().mkpath(folder));
-        const CliRun r = runCli({"grade", "--set", "3", "--bank", bankDir, "--format", "csv", "--", name}, {},
-                                env->root() + QStringLiteral("/candidates"));
+        const CliRun r =
+            runCli({"grade", "--set", "3", "--bank", bankDir, "--format", "csv", "--csv-headers", "en", "--", name}, {},
+                   env->root() + QStringLiteral("/candidates"));
         QCOMPARE(r.exitCode, 0);
-        QCOMPARE(r.out.split(QLatin1Char('\n')).value(1), cell + QStringLiteral(",3,0,0,0,0,ok"));
+        const QString row = r.out.split(QLatin1Char('\n')).value(1);
+        QVERIFY2(row.startsWith(nameCell + QLatin1Char(',') + cell + QStringLiteral(",3,0,0,0,0,0,0,0,0,0,ok,")),
+                 qPrintable(row));
     }
 
     // Output goes to standard output or a regular file; anything else fails with exit status 1 and stays as it is.

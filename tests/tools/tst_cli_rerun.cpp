@@ -302,11 +302,15 @@ class CliRerunTest : public QObject
         QVERIFY(text.out.contains(QStringLiteral("注意：考生文件夹中没有结果文件OUT.DAT\n")));
 
         const CliRun csv =
-            runCli({"grade", "--set", "4", "--bank", bankDir, "--rerun", "--format", "csv", a}, {}, {}, 120000);
+            runCli({"grade", "--set", "4", "--bank", bankDir, "--rerun", "--format", "csv", "--csv-headers", "en", a},
+                   {}, {}, 120000);
         QCOMPARE(csv.exitCode, 0);
-        QCOMPARE(csv.out, QStringLiteral("folder,set,q1,q2,q3,total,q3_rerun,q3_flags,q1_behaviour,q2_behaviour,"
-                                         "rerun_isolation,status\n") +
-                              a + QStringLiteral(",4,0,30,0,30,40,missing,same,,bubblewrap,ok\n"));
+        QCOMPARE(csv.out,
+                 QStringLiteral("candidate,folder,set,q1,q2,q3,total,q1_p1,q2_p1,q3_p1,q3_p2,q3_rerun,q3_flags,"
+                                "q1_behaviour,q2_behaviour,rerun_isolation,q3_rerun_reason,status,notes\n") +
+                     "a," + a +
+                     QStringLiteral(",4,0,30,0,30,0,30,0,0,40,missing,same,,bubblewrap,,ok,"
+                                    "q3: result file not written\n"));
     }
 
     // Many candidates on two jobs come back in the order given.
@@ -319,13 +323,15 @@ class CliRerunTest : public QObject
             folders.append(candidate(QStringLiteral("c%1").arg(i), QStringLiteral("    while (n > 0)"),
                                      QStringLiteral("    if (b > m) m = b;"),
                                      right ? QString::fromLatin1(correctBody) : QString()));
-            expected.append(folders.last() + (right ? QStringLiteral(",4,30,30,0,60,40,missing,,,bubblewrap,ok\n")
-                                                    : QStringLiteral(",4,30,30,0,60,0,missing,,,bubblewrap,ok\n")));
+            expected.append(QStringLiteral("c%1,").arg(i) + folders.last() +
+                            QStringLiteral(",4,30,30,0,60,30,30,0,0,%1,missing,,,bubblewrap,,ok,"
+                                           "q3: result file not written\n")
+                                .arg(right ? 40 : 0));
         }
-        const CliRun r =
-            runCli(QStringList{"grade", "--set", "4", "--bank", bankDir, "--rerun", "--jobs", "2", "--format", "csv"} +
-                       folders,
-                   {}, {}, 180000);
+        const CliRun r = runCli(QStringList{"grade", "--set", "4", "--bank", bankDir, "--rerun", "--jobs", "2",
+                                            "--format", "csv", "--csv-headers", "en"} +
+                                    folders,
+                                {}, {}, 180000);
         QCOMPARE(r.exitCode, 0);
         QCOMPARE(r.out.split(QLatin1Char('\n')).mid(1).join(QLatin1Char('\n')), expected.join(QString()));
     }
@@ -385,7 +391,7 @@ class CliRerunTest : public QObject
         QVERIFY(!html.contains(QRegularExpression(QStringLiteral("(src|href)="))));
         QVERIFY(!html.contains(QStringLiteral("<script>alert")));
         QVERIFY(html.contains(QStringLiteral("&lt;script&gt;alert(1)&lt;script&gt;")));
-        QCOMPARE(html.count(QStringLiteral("<tr><td>")), 13 + html.count(QStringLiteral("<tr><td>第")));
+        QCOMPARE(html.count(QStringLiteral("<tr><td title=")), 13);
         QVERIFY(html.contains(QStringLiteral("第1处修改错误")));
         QVERIFY(html.contains(QStringLiteral("结果文件OUT.DAT不存在")));
         QVERIFY(html.contains(QStringLiteral("程序运行结果与参考答案一致")));
@@ -442,13 +448,14 @@ class CliRerunTest : public QObject
             candidate(QStringLiteral("a"), QStringLiteral("    while (n > 0)"), QStringLiteral("    if (b > m) m = b;"),
                       QString::fromLatin1(correctBody), QStringLiteral("sum=22\r\nmax=9\r\n"));
         const CliRun r =
-            runCli({"grade", "--set", "4", "--bank", bankDir, "--rerun", "--format", "csv", a}, withoutBubblewrap());
+            runCli({"grade", "--set", "4", "--bank", bankDir, "--rerun", "--format", "csv", "--csv-headers", "en", a},
+                   withoutBubblewrap());
         QCOMPARE(r.exitCode, 1);
         QVERIFY2(r.err.contains(QStringLiteral("--rerun runs no program")) &&
                      r.err.contains(QStringLiteral("bubblewrap")),
                  qPrintable(r.err));
-        QCOMPARE(r.out,
-                 QStringLiteral("folder,set,q1,q2,q3,total,status\n") + a + QStringLiteral(",4,30,30,40,100,ok\n"));
+        QCOMPARE(r.out, QStringLiteral("candidate,folder,set,q1,q2,q3,total,q1_p1,q2_p1,q3_p1,q3_p2,status,notes\n") +
+                            "a," + a + QStringLiteral(",4,30,30,40,100,30,30,20,20,ok,\n"));
     }
 
     // With the option that names the risk the programs run, and every output says that they ran unisolated.
@@ -464,9 +471,11 @@ class CliRerunTest : public QObject
                  qPrintable(text.out + text.err));
         QVERIFY2(text.out.contains(QStringLiteral("警告：程序未经隔离运行")), qPrintable(text.out));
 
-        const CliRun csv = runCli(base + QStringList{"--format", "csv", a}, withoutBubblewrap(), {}, 120000);
+        const CliRun csv =
+            runCli(base + QStringList{"--format", "csv", "--csv-headers", "en", a}, withoutBubblewrap(), {}, 120000);
         QCOMPARE(csv.exitCode, 0);
-        QVERIFY2(csv.out.endsWith(QStringLiteral(",40,missing,same,,none,ok\n")), qPrintable(csv.out));
+        QVERIFY2(csv.out.endsWith(QStringLiteral(",40,missing,same,,none,,ok,q3: result file not written\n")),
+                 qPrintable(csv.out));
 
         const CliRun json = runCli(base + QStringList{"--format", "json", a}, withoutBubblewrap(), {}, 120000);
         const QJsonObject rerun = question(parseArray(json.out)[0].toObject(), "3")["rerun"].toObject();
@@ -481,8 +490,10 @@ class CliRerunTest : public QObject
 
         // Without the risk the option changes nothing: the programs run isolated, as the outputs say.
         if (sandbox::available() == sandbox::Isolation::Namespaces) {
-            const CliRun isolated = runCli(base + QStringList{"--format", "csv", a}, {}, {}, 120000);
-            QVERIFY2(isolated.out.endsWith(QStringLiteral(",bubblewrap,ok\n")), qPrintable(isolated.out));
+            const CliRun isolated =
+                runCli(base + QStringList{"--format", "csv", "--csv-headers", "en", a}, {}, {}, 120000);
+            QVERIFY2(isolated.out.endsWith(QStringLiteral(",bubblewrap,,ok,q3: result file not written\n")),
+                     qPrintable(isolated.out));
         }
     }
 
@@ -556,7 +567,7 @@ class CliRerunTest : public QObject
         }
         QVERIFY(p.waitForFinished(120000));
         const QString out = QString::fromUtf8(p.readAllStandardOutput());
-        QVERIFY2(out.contains(QStringLiteral(",4,30,30,0,60,40,missing,,,")),
+        QVERIFY2(out.contains(QStringLiteral(",4,30,30,0,60,30,30,0,0,40,missing,,,")),
                  qPrintable(out + QString::fromUtf8(p.readAllStandardError())));
         QStringList left;
         const QStringList pids = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);

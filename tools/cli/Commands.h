@@ -12,8 +12,8 @@ namespace zelt::cli
 {
 
 /// Exit statuses shared by all commands. Unreadable: grade found a candidate folder missing, not a folder, or
-/// holding a file it could not read.
-enum Exit { Ok = 0, Failed = 1, Usage = 2, SetUnavailable = 3, Unreadable = 4 };
+/// holding a file it could not read; WrongSet: grade found a folder holding hand-out files of another set.
+enum Exit { Ok = 0, Failed = 1, Usage = 2, SetUnavailable = 3, Unreadable = 4, WrongSet = 5 };
 
 using Handler = std::function<int(const QStringList &args)>;
 

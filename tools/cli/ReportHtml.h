@@ -6,9 +6,19 @@
 #include <optional>
 
 // The class report of zelt-cli grade --format html: one self-contained page (inline SVG, a little script for
-// sorting, nothing loaded from anywhere).
+// sorting and printing, nothing loaded from anywhere): the class's figures, the most missed scoring points with the
+// most common wrong lines, the table of candidates, and a report per candidate that prints on a page of its own.
 namespace zelt::cli::report
 {
+
+/// One scoring point of a question as a candidate met it.
+struct Point {
+    int earned = 0;  ///< marks earned
+    int full = 0;    ///< marks of the point
+    QString error;   ///< the point's error text (of the scoring-point file)
+    QString written; ///< the candidate's line at the point (design: the line of the result file in its place)
+    QString correct; ///< the correct line (design: the expected text)
+};
 
 struct Question {
     QString number;                   ///< "1", "2", "3"
@@ -17,9 +27,15 @@ struct Question {
     std::optional<int> score;         ///< unset when the question could not be graded
     QStringList errors;               ///< per scoring point: empty when earned, else its error text
     std::optional<QString> behaviour; ///< the behaviour check's result, when one ran
+    QList<Point> points;              ///< one per scoring point (none when the question could not be graded)
+    QString emptyReason;              ///< why its answer is empty, where something tells; else empty
+    bool linesShown = true;           ///< its points have answer lines (the design question: when its file was read)
 };
 
 struct Candidate {
+    QString name;        ///< the folder's own name
+    bool absent = false; ///< the folder does not exist: listed apart, left out of every figure
+    QString wrongSet;    ///< the folder holds another set's hand-out files: the note on it; else empty
     QString folder;
     QList<Question> questions;
     std::optional<int> total;      ///< unset when the marks do not add up within 16 bits

@@ -4,10 +4,14 @@
 #include "ReportHtml.h"
 
 #include "grading/HandIn.h"
+#include "grading/ScoringFile.h"
 #include "grading/TcGrade.h"
 #include "grading/TcScoreClss.h"
 #include "paper/BankSettings.h"
 #include "paper/Paper.h"
+#include "paper/QuestionSet.h"
+#include "platform/CodeFile.h"
+#include "platform/Gbk.h"
 #include "platform/Paths.h"
 #include "platform/RegularFile.h"
 #include "review/Results.h"
@@ -30,6 +34,8 @@
 #include <optional>
 #include <vector>
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -39,9 +45,9 @@ namespace zelt::cli
 namespace
 {
 
-const QString usageText = QStringLiteral(
-    "grade --set N [--bank DIR] [--format text|json|csv|html] [--out FILE] [--rerun [--unsafe-run-unisolated]] "
-    "[--jobs N] FOLDER...");
+const QString usageText =
+    QStringLiteral("grade --set N [--bank DIR] [--format text|json|csv|html] [--csv-headers zh|en] [--out FILE] "
+                   "[--rerun [--unsafe-run-unisolated]] [--jobs N] FOLDER...");
 
 enum class Format { Text, Json, Csv, Html };
 
@@ -49,6 +55,7 @@ struct Options {
     int set = 0;
     QString bank;
     Format format = Format::Text;
+    bool englishCsv = false; ///< --csv-headers en
     QStringList folders;
     QString outFile; ///< empty: standard output
     bool rerun = false;
@@ -79,19 +86,26 @@ struct Unread {
 
 /// A candidate folder named on the command line.
 struct Folder {
-    QString shown;    ///< as given, decoded (GBK where the bytes are not UTF-8)
+    QString shown;    ///< as given, decoded (GBK where the bytes are not UTF-8), with one separator between names
+    QString name;     ///< its last part
     QString host;     ///< the path to open it by (a link in the work folder for a name that is not UTF-8)
     QByteArray bytes; ///< as given
 };
 
 struct Graded {
-    QString folder; ///< as given on the command line
+    QString folder; ///< as given on the command line, with one separator between names
+    QString name;   ///< the folder's own name, its last part
     QList<Question> questions;
     std::optional<qint16> total; ///< of the questions graded; unset when it does not fit into 16 bits
     bool complete = true;
     FolderState state = FolderState::Ok;
     QList<Unread> unread;
     QString messages; ///< for standard error, written when the folder's output is
+    /// Per question: why its answer is empty, where something tells.
+    std::array<std::optional<std::pair<QString, QString>>, 3> empty;
+    QStringList foreignFiles;                   ///< hand-out files of the folder that are not the set's
+    QHash<QString, QSet<QString>> foreignLines; ///< their lines by lower-case name, to find the set they belong to
+    std::optional<int> likelySet;               ///< the set they seem to belong to
 };
 
 // Parses the arguments into o; returns an exit status when the command is done (help shown, bad arguments).
@@ -102,11 +116,18 @@ std::optional<int> parse(const QStringList &args, Options &o)
         parser, QStringLiteral("grade"), usageText,
         QStringLiteral("Grades each candidate FOLDER against question set N of the bank, the way the hand-in grades "
                        "an examinee folder, without changing the folder.\n\n"
-                       "A FOLDER that is missing or is not a folder is graded as an empty one; a file in it that "
-                       "cannot be read (no permission, larger than %1 bytes, not a regular file, a link leading out "
-                       "of the folder) is graded as an unreadable file. Each is named on standard error and marked "
-                       "in the output (text: a line under the folder; json: \"status\" and \"reason\"; csv: the "
-                       "status column; html: a marked row). A file the candidate did not write is no error.\n\n"
+                       "A FOLDER that is missing is graded as an empty one; a FOLDER that is not a folder (a file) "
+                       "is skipped; a file in a folder that cannot be read (no permission, larger than %1 bytes, not "
+                       "a regular file, a link leading out of the folder) is graded as an unreadable file. Each is "
+                       "named on standard error and marked in the output (text: a line under the folder; json: "
+                       "\"status\" and \"reason\"; csv: the status column; html: a marked row). A file the candidate "
+                       "did not write is no error.\n\n"
+                       "A FOLDER whose hand-out files (BLANK1.C, MODI1.C, PROG1.C, IN.DAT, ...) are not those of "
+                       "set N, as their lines show, is graded all the same and marked the same way as being of "
+                       "another set (naming that set where one of the bank fits). An empty answer is given its "
+                       "reason: the folder or the file is missing, the answer was saved under another name, or the "
+                       "marker lines were removed (text: a line under the question; json: \"empty\"; csv: the notes "
+                       "column).\n\n"
                        "Exit status:\n"
                        "  0  every FOLDER was graded\n"
                        "  1  a question could not be graded, the output could not be written, or --rerun "
@@ -114,7 +135,8 @@ std::optional<int> parse(const QStringList &args, Options &o)
                        "  2  wrong arguments\n"
                        "  3  the set could not be opened (or prepared for --rerun)\n"
                        "  4  a FOLDER is missing, is not a folder, or holds a file that could not be read (with "
-                       "--rerun: also the program file)")
+                       "--rerun: also the program file)\n"
+                       "  5  a FOLDER holds hand-out files of another set (before 4 when both hold)")
             .arg(platform::maxReadBytes));
     const QCommandLineOption set(QStringLiteral("set"),
                                  QStringLiteral("Question set to grade against, 1 to 10 in decimal; leading zeros "
@@ -127,6 +149,11 @@ std::optional<int> parse(const QStringList &args, Options &o)
     const QCommandLineOption format(QStringLiteral("format"),
                                     QStringLiteral("Output: text (default), json, csv, or html (a class report)."),
                                     QStringLiteral("text|json|csv|html"), QStringLiteral("text"));
+    const QCommandLineOption csvHeaders(
+        QStringLiteral("csv-headers"),
+        QStringLiteral("Headers and statuses of the CSV output: zh (default, Chinese) or en (English). The CSV is "
+                       "UTF-8 with a byte-order mark, as spreadsheets expect."),
+        QStringLiteral("zh|en"), QStringLiteral("zh"));
     const QCommandLineOption outFile(QStringLiteral("out"),
                                      QStringLiteral("Write the output to FILE instead of standard output."),
                                      QStringLiteral("FILE"));
@@ -148,7 +175,7 @@ std::optional<int> parse(const QStringList &args, Options &o)
                        "100 folders), or candidates run at the same time with --rerun "
                        "(default 1)."),
         QStringLiteral("N"), QStringLiteral("1"));
-    parser.addOptions({set, bank, format, outFile, rerun, unisolated, jobs});
+    parser.addOptions({set, bank, format, csvHeaders, outFile, rerun, unisolated, jobs});
     parser.addPositionalArgument(QStringLiteral("FOLDER"), QStringLiteral("Candidate folders to grade."),
                                  QStringLiteral("FOLDER..."));
     if (const std::optional<int> done = line.parse(args)) {
@@ -182,6 +209,12 @@ std::optional<int> parse(const QStringList &args, Options &o)
     } else {
         return line.usageError(QStringLiteral("unknown format \"") + formatText + QLatin1Char('"'));
     }
+    const QString headersText = parser.value(csvHeaders);
+    if (headersText != QLatin1String("zh") && headersText != QLatin1String("en")) {
+        return line.usageError(QStringLiteral("--csv-headers must be zh or en, not \"") + headersText +
+                               QLatin1Char('"'));
+    }
+    o.englishCsv = headersText == QLatin1String("en");
     if (parser.isSet(outFile)) {
         o.outFile = parser.value(outFile);
         if (o.outFile.isEmpty()) {
@@ -218,17 +251,320 @@ QString shownFile(const QString &path, const QString &examinee)
     return path;
 }
 
+// A line as it tells files apart: its text without blanks.
+QString lineKey(const QString &line)
+{
+    QString key;
+    key.reserve(line.size());
+    for (const QChar c : line) {
+        if (!c.isSpace()) {
+            key += c;
+        }
+    }
+    return key;
+}
+
+// Every line of text by its key.
+QSet<QString> lineKeys(const QString &text)
+{
+    QSet<QString> keys;
+    for (const QString &line : text.split(QLatin1Char('\n'))) {
+        keys.insert(lineKey(line));
+    }
+    return keys;
+}
+
+// The lines of a hand-out file that tell it from the files of other sets: neither the marker lines nor the
+// answer place after each, nor blanks to fill, nor lines too short to be particular to one program.
+QSet<QString> distinctiveLines(const QString &text, const QString &marker)
+{
+    QSet<QString> keys;
+    bool answerPlaceNext = false;
+    for (const QString &line : text.split(QLatin1Char('\n'))) {
+        const QString key = lineKey(line);
+        if (key.isEmpty()) {
+            continue;
+        }
+        if (!marker.isEmpty() && line.contains(marker)) {
+            answerPlaceNext = true;
+            continue;
+        }
+        if (answerPlaceNext) {
+            answerPlaceNext = false;
+            continue;
+        }
+        if (key.size() >= 6 && !key.contains(QStringLiteral("___"))) {
+            keys.insert(key);
+        }
+    }
+    return keys;
+}
+
+// A hand-out file is judged only when it has this many distinctive lines, and a candidate's file belongs to it
+// when it holds at least this share of them.
+constexpr qsizetype judgedLines = 4;
+constexpr double belongingShare = 0.5;
+
+double shareFound(const QSet<QString> &handOut, const QSet<QString> &candidate)
+{
+    qsizetype found = 0;
+    for (const QString &key : handOut) {
+        found += candidate.contains(key) ? 1 : 0;
+    }
+    return handOut.isEmpty() ? 0.0 : static_cast<double>(found) / static_cast<double>(handOut.size());
+}
+
+/// A hand-out file of a set, as far as it tells the set.
+struct HandOutFile {
+    QString name;        ///< "BLANK1.C"
+    QSet<QString> lines; ///< its distinctive lines
+};
+
+/// What a question's empty answers may come from.
+struct QuestionHandOut {
+    QString program;           ///< the candidate's program file of the question ("BLANK1.C")
+    QString marker;            ///< fill-in and correction: the marker text; empty for the design question
+    int markedPoints = 0;      ///< fill-in and correction: the points answered in the program file
+    int points = 0;            ///< scoring points of the question
+    QString resultFile;        ///< design question: the result file its program writes
+    QList<int> pointMarks;     ///< per scoring point: its marks
+    QStringList pointErrors;   ///< per scoring point: its error text
+    QStringList pointExpected; ///< design question, per scoring point: the text its group must show
+};
+
+/// The hand-outs of one set.
+struct HandOut {
+    std::array<QuestionHandOut, 3> questions;
+    QList<HandOutFile> files;
+};
+
+QString baseName(const QString &path)
+{
+    return path.mid(qMax(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\'))) + 1);
+}
+
+HandOut handOutOf(const std::array<std::shared_ptr<ClsSet>, 3> &sets)
+{
+    HandOut h;
+    for (std::size_t k = 0; k < sets.size(); ++k) {
+        if (!sets[k]) {
+            continue;
+        }
+        QuestionHandOut &q = h.questions[k];
+        const bool design = k + 1 == sets.size();
+        QStringList twj;
+        try {
+            twj = sets[k]->TestTWJ();
+            const scoring::ScoringFile sf =
+                scoring::ScoringFile::parse(platform::readCodeFile(paths::hostPath(sets[k]->TestDFD())).text);
+            q.points = static_cast<int>(sf.size());
+            for (qsizetype i = 0; i < sf.size(); ++i) {
+                q.pointMarks.append((design ? sf.progMarksOf(i) : sf.lineMarksOf(i)).value_or(0));
+                q.pointErrors.append(design ? sf.field(i, scoring::progError) : sf.field(i, scoring::lineError));
+                q.pointExpected.append(design ? sf.field(i, scoring::progExpected) : QString());
+            }
+            if (design) {
+                q.resultFile = sf.resultFile();
+            } else {
+                q.program = sf.field(0, scoring::lineFile);
+                q.marker = sf.field(0, scoring::lineMarker);
+                for (qsizetype i = 0; i < sf.size(); ++i) {
+                    q.markedPoints += sf.field(i, scoring::lineFile).compare(q.program, Qt::CaseInsensitive) == 0;
+                }
+            }
+        } catch (const std::exception &) {
+            continue;
+        }
+        for (const QString &file : std::as_const(twj)) {
+            const QString name = baseName(file);
+            if (design && q.program.isEmpty() && name.endsWith(QStringLiteral(".C"), Qt::CaseInsensitive)) {
+                q.program = name;
+            }
+            try {
+                h.files.append({name, distinctiveLines(platform::readCodeFile(paths::hostPath(file)).text,
+                                                       design ? QString() : q.marker)});
+            } catch (const std::exception &) {
+            }
+        }
+    }
+    return h;
+}
+
+/// A name in the candidate's folder.
+struct CandidateFile {
+    QString name;    ///< decoded: UTF-8, or GBK where the bytes are not UTF-8
+    QByteArray path; ///< to open it by
+};
+
+QString decodedText(const QByteArray &bytes)
+{
+    const QString utf8 = QString::fromUtf8(bytes);
+    return utf8.toUtf8() == bytes ? utf8 : gbk::decode(bytes);
+}
+
+QList<CandidateFile> filesIn(const QByteArray &folder)
+{
+    QList<CandidateFile> files;
+    DIR *dir = ::opendir(folder.constData());
+    if (!dir) {
+        return files;
+    }
+    while (const dirent *e = ::readdir(dir)) {
+        const QByteArray name(e->d_name);
+        if (name != "." && name != "..") {
+            files.append({decodedText(name), folder + '/' + name});
+        }
+    }
+    ::closedir(dir);
+    return files;
+}
+
+// The text of a regular file (not a link) of at most maxReadBytes; nothing for anything else.
+std::optional<QString> smallText(const QByteArray &path)
+{
+    const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return std::nullopt;
+    }
+    struct stat st {
+    };
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > platform::maxReadBytes) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    QByteArray bytes(static_cast<qsizetype>(st.st_size), Qt::Uninitialized);
+    qsizetype got = 0;
+    while (got < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + got, static_cast<size_t>(bytes.size() - got));
+        if (n <= 0) {
+            break;
+        }
+        got += n;
+    }
+    ::close(fd);
+    bytes.truncate(got);
+    QString text = decodedText(bytes);
+    text.remove(QLatin1Char('\r'));
+    return text;
+}
+
+const CandidateFile *fileNamed(const QList<CandidateFile> &files, const QString &name)
+{
+    for (const CandidateFile &f : files) {
+        if (f.name.compare(name, Qt::CaseInsensitive) == 0) {
+            return &f;
+        }
+    }
+    return nullptr;
+}
+
 /// The set every folder is graded against, as opened for the batch.
 struct OpenSet {
     std::array<std::shared_ptr<ClsSet>, 3> sets; ///< in paper order
     QString unpackFolder;
+    HandOut handOut;
 };
+
+// Notes in g what the candidate's files tell: hand-out files of another set, and why empty answers are empty.
+void lookAtFiles(Graded &g, const QString &examinee, const HandOut &h)
+{
+    const QList<CandidateFile> files =
+        g.state == FolderState::Missing ? QList<CandidateFile>() : filesIn(QFile::encodeName(examinee));
+    for (const HandOutFile &hf : h.files) {
+        const CandidateFile *f = hf.lines.size() >= judgedLines ? fileNamed(files, hf.name) : nullptr;
+        const std::optional<QString> text = f ? smallText(f->path) : std::nullopt;
+        if (!text) {
+            continue;
+        }
+        QSet<QString> keys = lineKeys(*text);
+        if (shareFound(hf.lines, keys) < belongingShare) {
+            g.foreignFiles.append(f->name);
+            g.foreignLines.insert(hf.name.toLower(), std::move(keys));
+        }
+    }
+    const auto handOutNamed = [&h](const QString &name) -> const HandOutFile * {
+        for (const HandOutFile &hf : h.files) {
+            if (hf.name.compare(name, Qt::CaseInsensitive) == 0) {
+                return &hf;
+            }
+        }
+        return nullptr;
+    };
+    // Why the question's program is not there: saved under another name (a C file that is none of the hand-outs
+    // and holds the hand-out's lines), or simply missing; nothing when it is there.
+    const auto missingProgram = [&](const QString &program) -> std::optional<std::pair<QString, QString>> {
+        if (fileNamed(files, program)) {
+            return std::nullopt;
+        }
+        const HandOutFile *hf = handOutNamed(program);
+        for (const CandidateFile &f : files) {
+            if (!hf || hf->lines.size() < judgedLines || !f.name.endsWith(QStringLiteral(".c"), Qt::CaseInsensitive) ||
+                handOutNamed(f.name)) {
+                continue;
+            }
+            const std::optional<QString> text = smallText(f.path);
+            if (text && shareFound(hf->lines, lineKeys(*text)) >= belongingShare) {
+                return std::pair{QStringLiteral("saved under another name"),
+                                 QStringLiteral("考生文件夹中没有") + program + QStringLiteral("，答案似乎另存为") +
+                                     f.name};
+            }
+        }
+        return std::pair{QStringLiteral("file missing"), QStringLiteral("考生文件夹中没有") + program};
+    };
+    for (std::size_t k = 0; k < g.empty.size(); ++k) {
+        const std::shared_ptr<TcScoreClss> r = g.questions.value(static_cast<qsizetype>(k)).record;
+        const QuestionHandOut &q = h.questions[k];
+        if (!r || q.program.isEmpty()) {
+            continue;
+        }
+        if (g.state == FolderState::Missing) {
+            g.empty[k] = std::pair{QStringLiteral("folder absent"), QStringLiteral("考生文件夹不存在")};
+            continue;
+        }
+        if (k + 1 == g.empty.size()) {
+            if (q.resultFile.isEmpty() || fileNamed(files, q.resultFile)) {
+                continue;
+            }
+            g.empty[k] = missingProgram(q.program);
+            if (!g.empty[k]) {
+                g.empty[k] = std::pair{QStringLiteral("result file not written"),
+                                       QStringLiteral("有") + q.program + QStringLiteral("，但没有结果文件") +
+                                           q.resultFile + QStringLiteral("（程序没有运行，或没有写出结果）")};
+            }
+            continue;
+        }
+        const QStringList answers = r->OriError();
+        bool anyEmpty = false;
+        for (int i = 0; i < q.points; ++i) {
+            anyEmpty = anyEmpty || answers.value(i).trimmed().isEmpty();
+        }
+        if (!anyEmpty) {
+            continue;
+        }
+        g.empty[k] = missingProgram(q.program);
+        if (g.empty[k] || q.marker.isEmpty()) {
+            continue;
+        }
+        const std::optional<QString> text = smallText(fileNamed(files, q.program)->path);
+        if (!text) {
+            continue;
+        }
+        const int markers = static_cast<int>(text->split(QLatin1Char('\n')).filter(q.marker).size());
+        if (markers < q.markedPoints) {
+            g.empty[k] = std::pair{
+                QStringLiteral("marker lines removed"),
+                q.program + QStringLiteral("中含“") + q.marker +
+                    QStringLiteral("”的标记行被删除了%1行，其后的答案无从找起").arg(q.markedPoints - markers)};
+        }
+    }
+}
 
 Graded grade(const Folder &folder, const QString &emptyFolder, const OpenSet &set, TcGrade::SetFileCache &setFiles)
 {
     Graded g;
     g.folder = folder.shown;
-    QString examinee = QFileInfo(folder.host).absoluteFilePath();
+    g.name = folder.name;
+    QString examinee = QDir::cleanPath(QFileInfo(folder.host).absoluteFilePath());
     const auto gradeIn = [&](const QString &examineeFolder) {
         TcGrade::GradingContext context;
         context.examineeFolder = examineeFolder;
@@ -275,6 +611,7 @@ Graded grade(const Folder &folder, const QString &emptyFolder, const OpenSet &se
     }
     // The total the results window shows; of the questions graded when not all could be.
     g.total = review::ExamTotal(marks);
+    lookAtFiles(g, examinee, set.handOut);
     return g;
 }
 
@@ -343,6 +680,44 @@ QString withLineFeeds(const QString &text)
     return t;
 }
 
+// The error information as the results window's page shows it; for the design question without the lines of its
+// result file (which could not be read) every missed group, where the page shows the first.
+QString errorText(const TcScoreClss &r)
+{
+    const QStringList keys = r.PrgDa();
+    const bool design = r.PrgNumber() == zelt::questions().back().Number();
+    if (!design || std::any_of(keys.begin(), keys.end(), [](const QString &k) { return !k.isEmpty(); })) {
+        return withLineFeeds(review::ErrorInformation(r));
+    }
+    QString s;
+    for (const QString &e : r.ErrorStr()) {
+        if (!e.isEmpty()) {
+            s += withLineFeeds(e) + QLatin1Char('\n');
+        }
+    }
+    return s;
+}
+
+// The note on a folder whose hand-out files are another set's.
+QString wrongSetText(const Graded &g, int set)
+{
+    QString t = QStringLiteral("这些文件不是第%1套的：").arg(set) + g.foreignFiles.join(QStringLiteral("、"));
+    if (g.likelySet) {
+        t += QStringLiteral("（看来是第%1套的）").arg(*g.likelySet);
+    }
+    return t + QStringLiteral("，成绩不可信");
+}
+
+QString wrongSetReason(const Graded &g, int set)
+{
+    QString t =
+        QStringLiteral("files that are not those of set %1: ").arg(set) + g.foreignFiles.join(QStringLiteral(", "));
+    if (g.likelySet) {
+        t += QStringLiteral(" (they seem to be set %1's)").arg(*g.likelySet);
+    }
+    return t;
+}
+
 // Per question its marks and the error information exactly as the results window's page shows it.
 QString asText(const Graded &g, int set)
 {
@@ -350,7 +725,11 @@ QString asText(const Graded &g, int set)
     for (const QString &line : problemLines(g)) {
         s += QStringLiteral("！") + line + QLatin1Char('\n');
     }
-    for (const Question &q : g.questions) {
+    if (!g.foreignFiles.isEmpty()) {
+        s += QStringLiteral("！") + wrongSetText(g, set) + QLatin1Char('\n');
+    }
+    for (qsizetype i = 0; i < g.questions.size(); ++i) {
+        const Question &q = g.questions[i];
         const QString head = QStringLiteral("第") + q.number + QStringLiteral("题 ") + q.name;
         if (!q.record) {
             s += head + QStringLiteral(" 未能评分\n");
@@ -358,7 +737,12 @@ QString asText(const Graded &g, int set)
         }
         const TcScoreClss &r = *q.record;
         s += head + QStringLiteral(" 得分 %1/%2\n").arg(r.PrsScore()).arg(r.PrsFullScore());
-        s += withLineFeeds(review::ErrorInformation(r));
+        // An absent folder is said once, above.
+        const auto &empty = g.empty[static_cast<std::size_t>(i)];
+        if (empty && g.state != FolderState::Missing) {
+            s += QStringLiteral("空答案的原因：") + empty->second + QLatin1Char('\n');
+        }
+        s += errorText(r);
     }
     s += QStringLiteral("总分 %1/100\n").arg(g.total ? QString::number(*g.total) : QStringLiteral("–"));
     return s;
@@ -367,7 +751,8 @@ QString asText(const Graded &g, int set)
 QJsonObject asJson(const Graded &g, int set)
 {
     QJsonArray questions;
-    for (const Question &q : g.questions) {
+    for (qsizetype i = 0; i < g.questions.size(); ++i) {
+        const Question &q = g.questions[i];
         if (!q.record) {
             continue;
         }
@@ -375,17 +760,28 @@ QJsonObject asJson(const Graded &g, int set)
         // The design question is graded by its result file: it has no answer lines and no key lines of its own
         // (the record keeps those of the question graded before it).
         const bool lines = q.number != zelt::questions().back().Number();
-        questions.append(QJsonObject{
+        QJsonArray points;
+        for (const qint16 p : r.PointScores()) {
+            points.append(p);
+        }
+        QJsonObject question{
+            {QStringLiteral("points"), points},
             {QStringLiteral("number"), r.PrgNumber()},
             {QStringLiteral("full"), r.PrsFullScore()},
             {QStringLiteral("score"), r.PrsScore()},
             {QStringLiteral("errors"), QJsonArray::fromStringList(r.ErrorStr())},
             {QStringLiteral("answers"), QJsonArray::fromStringList(lines ? r.OriError() : QStringList())},
             {QStringLiteral("keys"), QJsonArray::fromStringList(lines ? r.PrgDa() : QStringList())},
-        });
+        };
+        if (const auto &empty = g.empty[static_cast<std::size_t>(i)]) {
+            question.insert(QStringLiteral("empty"), QJsonObject{{QStringLiteral("reason"), empty->first},
+                                                                 {QStringLiteral("text"), empty->second}});
+        }
+        questions.append(question);
     }
     QJsonObject o{
         {QStringLiteral("folder"), g.folder},
+        {QStringLiteral("name"), g.name},
         {QStringLiteral("set"), set},
         {QStringLiteral("total"), g.total ? QJsonValue(*g.total) : QJsonValue()},
         {QStringLiteral("questions"), questions},
@@ -393,6 +789,16 @@ QJsonObject asJson(const Graded &g, int set)
     };
     if (g.state != FolderState::Ok) {
         o.insert(QStringLiteral("reason"), reasonOf(g));
+    }
+    if (!g.foreignFiles.isEmpty()) {
+        if (g.state == FolderState::Ok) {
+            o.insert(QStringLiteral("status"), QStringLiteral("wrong set"));
+            o.insert(QStringLiteral("reason"), wrongSetReason(g, set));
+        }
+        o.insert(QStringLiteral("wrongSet"),
+                 QJsonObject{{QStringLiteral("files"), QJsonArray::fromStringList(g.foreignFiles)},
+                             {QStringLiteral("likelySet"), g.likelySet ? QJsonValue(*g.likelySet) : QJsonValue()},
+                             {QStringLiteral("text"), wrongSetText(g, set)}});
     }
     if (!g.unread.isEmpty()) {
         QJsonArray files;
@@ -405,20 +811,108 @@ QJsonObject asJson(const Graded &g, int set)
     return o;
 }
 
-QString asCsvRow(const Graded &g, int set)
+/// The columns of the CSV output.
+struct CsvLayout {
+    bool english = false;        ///< English headers and statuses (else Chinese)
+    std::array<int, 3> points{}; ///< scoring points per question
+    bool rerun = false;          ///< with the rerun's columns
+};
+
+QString csvHeaderLine(const CsvLayout &l)
 {
-    QStringList cells{csvField(g.folder), QString::number(set)};
+    QStringList cells =
+        l.english ? QStringList{QStringLiteral("candidate"), QStringLiteral("folder"), QStringLiteral("set"),
+                                QStringLiteral("q1"),        QStringLiteral("q2"),     QStringLiteral("q3"),
+                                QStringLiteral("total")}
+                  : QStringList{QStringLiteral("考生"),  QStringLiteral("考生文件夹"), QStringLiteral("套号"),
+                                QStringLiteral("第1题"), QStringLiteral("第2题"),      QStringLiteral("第3题"),
+                                QStringLiteral("总分")};
+    for (std::size_t k = 0; k < l.points.size(); ++k) {
+        for (int p = 1; p <= l.points[k]; ++p) {
+            const bool design = k + 1 == l.points.size();
+            cells.append(l.english ? QStringLiteral("q%1_p%2").arg(k + 1).arg(p)
+                                   : QStringLiteral("第%1题第%2%3")
+                                         .arg(k + 1)
+                                         .arg(p)
+                                         .arg(design ? QStringLiteral("组") : QStringLiteral("处")));
+        }
+    }
+    if (l.rerun) {
+        const std::map<QString, QString> chinese{{QStringLiteral("q3_rerun"), QStringLiteral("第3题重新运行")},
+                                                 {QStringLiteral("q3_flags"), QStringLiteral("结果文件复核")},
+                                                 {QStringLiteral("q1_behaviour"), QStringLiteral("第1题运行检查")},
+                                                 {QStringLiteral("q2_behaviour"), QStringLiteral("第2题运行检查")},
+                                                 {QStringLiteral("rerun_isolation"), QStringLiteral("运行隔离")}};
+        for (const QString &name : rerun::csvHeader()) {
+            const auto it = chinese.find(name);
+            cells.append(l.english || it == chinese.end() ? name : it->second);
+        }
+        cells.append(l.english ? QStringLiteral("q3_rerun_reason") : QStringLiteral("第3题重新运行未能运行的原因"));
+    }
+    cells.append(l.english ? QStringLiteral("status") : QStringLiteral("状态"));
+    cells.append(l.english ? QStringLiteral("notes") : QStringLiteral("说明"));
+    for (QString &cell : cells) {
+        cell = csvField(cell);
+    }
+    return cells.join(QLatin1Char(',')) + QLatin1Char('\n');
+}
+
+QString asCsvRow(const Graded &g, int set, const CsvLayout &l, const rerun::Extra *extra)
+{
+    QStringList cells{g.name, g.folder, QString::number(set)};
     for (const Question &q : g.questions) {
         cells.append(q.record ? QString::number(q.record->PrsScore()) : QString());
     }
     cells.append(g.total ? QString::number(*g.total) : QString());
-    return cells.join(QLatin1Char(','));
+    for (std::size_t k = 0; k < l.points.size(); ++k) {
+        const auto &r = g.questions.value(static_cast<qsizetype>(k)).record;
+        const QList<qint16> points = r ? r->PointScores() : QList<qint16>();
+        for (int p = 0; p < l.points[k]; ++p) {
+            cells.append(r && p < points.size() ? QString::number(points[p]) : QString());
+        }
+    }
+    if (l.rerun && extra) {
+        cells += rerun::csvCells(*extra);
+        cells.append(extra->design ? extra->design->reason() : QString());
+    }
+    QString status;
+    if (l.english) {
+        status = g.state == FolderState::Unreadable ? statusOf(g) + QStringLiteral(": ") + reasonOf(g) : statusOf(g);
+        if (!g.foreignFiles.isEmpty()) {
+            status = (g.state == FolderState::Ok ? QString() : status + QStringLiteral("; ")) +
+                     QStringLiteral("wrong set: ") + wrongSetReason(g, set);
+        }
+    } else {
+        QStringList parts = problemLines(g);
+        if (!g.foreignFiles.isEmpty()) {
+            parts.append(wrongSetText(g, set));
+        }
+        status = parts.isEmpty() ? QStringLiteral("正常") : parts.join(QStringLiteral("；"));
+    }
+    cells.append(status);
+    QStringList notes;
+    for (std::size_t k = 0; k < g.empty.size(); ++k) {
+        if (g.empty[k] && g.state != FolderState::Missing) {
+            notes.append(l.english ? QStringLiteral("q%1: ").arg(k + 1) + g.empty[k]->first
+                                   : QStringLiteral("第%1题：").arg(k + 1) + g.empty[k]->second);
+        }
+    }
+    cells.append(notes.join(l.english ? QStringLiteral("; ") : QStringLiteral("；")));
+    for (QString &cell : cells) {
+        cell = csvField(cell);
+    }
+    return cells.join(QLatin1Char(',')) + QLatin1Char('\n');
 }
 
 // A candidate as the class report shows it.
-report::Candidate reportEntry(const Graded &g, const rerun::Extra &extra)
+report::Candidate reportEntry(const Graded &g, const rerun::Extra &extra, const HandOut &h, int set)
 {
     report::Candidate c;
+    c.name = g.name;
+    c.absent = g.state == FolderState::Missing;
+    if (!g.foreignFiles.isEmpty()) {
+        c.wrongSet = wrongSetText(g, set);
+    }
     c.folder = g.folder;
     if (g.total) {
         c.total = *g.total;
@@ -426,10 +920,26 @@ report::Candidate reportEntry(const Graded &g, const rerun::Extra &extra)
     c.problems = problemLines(g);
     for (qsizetype i = 0; i < g.questions.size(); ++i) {
         const Question &q = g.questions[i];
-        report::Question r{q.number, q.name, q.full, std::nullopt, {}, {}};
+        report::Question r{q.number, q.name, q.full, std::nullopt, {}, {}, {}, {}, true};
+        const std::size_t k = static_cast<std::size_t>(i);
         if (q.record) {
             r.score = q.record->PrsScore();
             r.errors = q.record->ErrorStr();
+            const QList<qint16> earned = q.record->PointScores();
+            const QStringList written = q.record->OriError();
+            const QStringList correct = q.record->PrgDa();
+            const QuestionHandOut &about = h.questions[std::min(k, h.questions.size() - 1)];
+            r.linesShown =
+                std::any_of(correct.begin(), correct.end(), [](const QString &line) { return !line.isEmpty(); });
+            for (qsizetype p = 0; p < earned.size(); ++p) {
+                r.points.append(
+                    {earned[p], about.pointMarks.value(p, earned[p]), about.pointErrors.value(p),
+                     written.value(p).trimmed(),
+                     correct.value(p).isEmpty() ? about.pointExpected.value(p) : correct.value(p).trimmed()});
+            }
+        }
+        if (k < g.empty.size() && g.empty[k]) {
+            r.emptyReason = g.empty[k]->second;
         }
         if (i < 2 && extra.behaviour[static_cast<std::size_t>(i)]) {
             r.behaviour = extra.behaviour[static_cast<std::size_t>(i)]->text();
@@ -464,10 +974,23 @@ int run(const QStringList &args)
     const QString emptyFolder = work.path() + QStringLiteral("/empty");
     QDir().mkpath(emptyFolder);
     // A folder named in bytes that are not UTF-8 (GBK from a Windows archive) is opened through a link of its own.
+    // Something other than a folder among them (a file) is no candidate: it is skipped.
     QList<Folder> folders;
+    bool skipped = false;
     for (qsizetype i = 0; i < o.folders.size(); ++i) {
-        Folder f{o.folders[i], o.folders[i], argumentBytes(o.folders[i])};
-        if (QFile::encodeName(f.shown) != f.bytes) {
+        Folder f{QDir::cleanPath(o.folders[i]), {}, o.folders[i], argumentBytes(o.folders[i])};
+        struct stat st {
+        };
+        if (::stat(f.bytes.constData(), &st) == 0 && !S_ISDIR(st.st_mode)) {
+            err(QStringLiteral("zelt-cli grade: ") + f.shown + QStringLiteral(": not a folder, skipped\n"));
+            skipped = true;
+            continue;
+        }
+        f.name = f.shown.mid(f.shown.lastIndexOf(QLatin1Char('/')) + 1);
+        if (f.name.isEmpty() || f.name == QLatin1String(".") || f.name == QLatin1String("..")) {
+            f.name = QFileInfo(QDir::cleanPath(QFileInfo(f.shown).absoluteFilePath())).fileName();
+        }
+        if (QFile::encodeName(f.host) != f.bytes) {
             QByteArray target = f.bytes;
             if (!target.startsWith('/')) {
                 target = QFile::encodeName(QDir::currentPath()) + '/' + target;
@@ -475,7 +998,7 @@ int run(const QStringList &args)
             f.host = work.path() + QStringLiteral("/names/%1").arg(i);
             QDir().mkpath(work.path() + QStringLiteral("/names"));
             if (::symlink(target.constData(), QFile::encodeName(f.host).constData()) != 0) {
-                f.host = f.shown;
+                f.host = o.folders[i];
             }
         }
         folders.append(f);
@@ -488,7 +1011,43 @@ int run(const QStringList &args)
         return SetUnavailable;
     }
 
-    const OpenSet set{{state.BlankSet, state.ModiSet, state.ProgSet}, state.ResTempFolder};
+    const OpenSet set{{state.BlankSet, state.ModiSet, state.ProgSet},
+                      state.ResTempFolder,
+                      handOutOf({state.BlankSet, state.ModiSet, state.ProgSet})};
+    // The hand-outs of the other sets of the bank, read when a folder's files are found not to be this set's.
+    std::optional<std::map<int, HandOut>> otherSets;
+    const auto likelySet = [&](const Graded &g) -> std::optional<int> {
+        if (!otherSets) {
+            otherSets.emplace();
+            for (int n = 1; n <= bank::setCount; ++n) {
+                if (n == o.set) {
+                    continue;
+                }
+                const SetOpenedAt at = openSetAt(n, bankFolder, work.path() + QStringLiteral("/other%1").arg(n));
+                if (at.opened.ok()) {
+                    otherSets->emplace(n, handOutOf(at.sets));
+                }
+            }
+        }
+        std::optional<int> best;
+        double bestShare = 0.8; // of the files' lines at the least
+        for (const auto &[n, h] : *otherSets) {
+            double sum = 0;
+            int count = 0;
+            for (const HandOutFile &hf : h.files) {
+                const auto it = g.foreignLines.find(hf.name.toLower());
+                if (hf.lines.size() >= judgedLines && it != g.foreignLines.end()) {
+                    sum += shareFound(hf.lines, *it);
+                    ++count;
+                }
+            }
+            if (count > 0 && sum / count >= bestShare) {
+                best = n;
+                bestShare = sum / count;
+            }
+        }
+        return best;
+    };
     // The set's scoring-point and answer files do not change during the batch: each is read once.
     TcGrade::SetFileCache setFiles;
 
@@ -523,10 +1082,15 @@ int run(const QStringList &args)
 
     QJsonArray json;
     QList<report::Candidate> reported;
+    CsvLayout csv;
+    csv.english = o.englishCsv;
+    csv.rerun = batch != nullptr;
+    for (std::size_t k = 0; k < csv.points.size(); ++k) {
+        csv.points[k] = set.handOut.questions[k].points;
+    }
     if (o.format == Format::Csv) {
-        sink(QStringLiteral("folder,set,q1,q2,q3,total") +
-             (batch ? QLatin1Char(',') + rerun::csvHeader().join(QLatin1Char(',')) : QString()) +
-             QStringLiteral(",status\n"));
+        // The byte-order mark tells spreadsheets that the file is UTF-8.
+        sink(QString(QChar(0xFEFF)) + csvHeaderLine(csv));
     }
     // A candidate's part of the output.
     const auto write = [&](qsizetype i, const Graded &g, const rerun::Extra &extra) {
@@ -542,21 +1106,11 @@ int run(const QStringList &args)
             json.append(candidate);
             break;
         }
-        case Format::Csv: {
-            QString row = asCsvRow(g, o.set);
-            if (batch) {
-                for (const QString &cell : rerun::csvCells(extra)) {
-                    row += QLatin1Char(',') + csvField(cell);
-                }
-            }
-            row += QLatin1Char(',') + csvField(g.state == FolderState::Unreadable
-                                                   ? statusOf(g) + QStringLiteral(": ") + reasonOf(g)
-                                                   : statusOf(g));
-            sink(row + QLatin1Char('\n'));
+        case Format::Csv:
+            sink(asCsvRow(g, o.set, csv, &extra));
             break;
-        }
         case Format::Html:
-            reported.append(reportEntry(g, extra));
+            reported.append(reportEntry(g, extra, set.handOut, o.set));
             break;
         }
     };
@@ -565,8 +1119,9 @@ int run(const QStringList &args)
     const bool streamed = !batch && (o.format == Format::Text || o.format == Format::Csv);
 
     bool complete = true;
-    bool allRead = true;
-    rerun::Progress progress(o.folders.size());
+    bool allRead = !skipped;
+    bool ownSet = true;
+    rerun::Progress progress(folders.size());
     QList<Graded> graded;
     // Grades folder i; touches nothing but the given cache of the set's files, so that threads can share the work.
     const auto gradeFolder = [&](qsizetype i, TcGrade::SetFileCache &cache) {
@@ -586,6 +1141,12 @@ int run(const QStringList &args)
         }
         if (g.state != FolderState::Ok) {
             allRead = false;
+        }
+        if (!g.foreignFiles.isEmpty()) {
+            ownSet = false;
+            g.likelySet = likelySet(g);
+            err(QStringLiteral("zelt-cli grade: ") + g.folder + QStringLiteral(": ") + wrongSetReason(g, o.set) +
+                QLatin1Char('\n'));
         }
         complete = complete && g.complete;
         if (batch) {
@@ -612,7 +1173,7 @@ int run(const QStringList &args)
     };
     // Streamed rows of a large class are graded by --jobs threads at once, each taking an equal run of the folders
     // with a cache of its own; the runs are written in order, so the output is the same as from one thread.
-    const qsizetype count = o.folders.size();
+    const qsizetype count = folders.size();
     const int parts = streamed ? static_cast<int>(qMax<qsizetype>(1, qMin<qsizetype>(o.jobs, count / minimumPart))) : 1;
     std::vector<std::future<QList<Graded>>> others;
     for (int k = 1; k < parts; ++k) {
@@ -664,6 +1225,9 @@ int run(const QStringList &args)
     }
     if (!complete || rerunRefused) {
         return Failed;
+    }
+    if (!ownSet) {
+        return WrongSet;
     }
     return allRead ? Ok : Unreadable;
 }

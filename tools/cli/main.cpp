@@ -67,6 +67,7 @@ QString help()
                            "  3  the question set could not be opened\n"
                            "  4  a folder to grade is missing or not a folder, or holds a file that could not be "
                            "read\n"
+                           "  5  a folder to grade holds hand-out files of another question set\n"
                            "\n");
     return text + paths::foldersHelp(QStringLiteral(ZELT_INSTALLED_DATA));
 }
