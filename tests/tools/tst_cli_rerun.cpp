@@ -211,6 +211,30 @@ class CliRerunTest : public QObject
                  qPrintable(cRerun["reason"].toString()));
     }
 
+    // A correct design program that prints much on the way (debug prints past the output limit) earns its marks in
+    // the rerun as in the exam, and the cut output is flagged.
+    void debugPrintsDoNotFailTheRerun()
+    {
+        const QString body = QString::fromLatin1(correctBody) +
+                             QStringLiteral("\r\n    for (i = 0; i < 50000; i++) printf(\"debug %d\\n\", i);");
+        const QString a =
+            candidate(QStringLiteral("a"), QStringLiteral("    while (n > 0)"), QStringLiteral("    if (b > m) m = b;"),
+                      body, QStringLiteral("sum=22\r\nmax=9\r\n"));
+        const CliRun r =
+            runCli({"grade", "--set", "4", "--bank", bankDir, "--format", "json", "--rerun", a}, {}, {}, 120000);
+        QCOMPARE(r.err, QString());
+        const QJsonArray all = parseArray(r.out);
+        QCOMPARE(all.size(), 1);
+        const QJsonObject first = all[0].toObject();
+        QCOMPARE(question(first, "3")["score"].toInt(), 40);
+        const QJsonObject rerun = question(first, "3")["rerun"].toObject();
+        QCOMPARE(rerun["status"].toString(), QStringLiteral("exited"));
+        QCOMPARE(rerun["score"].toInt(), 40);
+        QCOMPARE(rerun["flags"].toArray(), QJsonArray({"output-cut"}));
+        QVERIFY2(rerun["flagText"].toString().contains(QStringLiteral("输出超过 262144 字节")),
+                 qPrintable(rerun["flagText"].toString()));
+    }
+
     // A point marked as depending on 16-bit int is not judged by a run here; an accepted line that makes the
     // reference answer behave otherwise is reported, and the scores stay as the keys gave them.
     void int16PointsAndAcceptedWrongLines()
