@@ -35,6 +35,7 @@
 #include <algorithm>
 #include <atomic>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <thread>
 #include <utility>
@@ -402,7 +403,34 @@ std::pair<bool, QString> checkAlternatives(const QString &unpackFolder, const QS
 // runs otherwise here is noted, not failed: this machine's int has 32 bits, and only 16 bits may tell.
 
 /// What the behaviour check can do on this machine.
+/// Runs already made in this verification, by what went into them: sets that share a question (as a test bank's
+/// do) compile and run each program once.
+class RunCache
+{
+  public:
+    runner::ProgramRun get(const QByteArray &key, const std::function<runner::ProgramRun()> &make)
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            const auto found = m_runs.constFind(key);
+            if (found != m_runs.cend()) {
+                return *found;
+            }
+        }
+        runner::ProgramRun run = make();
+        run.folder.reset();
+        const std::lock_guard lock(m_mutex);
+        m_runs.insert(key, run);
+        return run;
+    }
+
+  private:
+    std::mutex m_mutex;
+    QHash<QByteArray, runner::ProgramRun> m_runs;
+};
+
 struct RunCheck {
+    std::shared_ptr<RunCache> cache = std::make_shared<RunCache>();
     runner::Settings settings;
     bool run = false; ///< programs run (the sandbox isolates them); else they are only compiled
     QString skipped;  ///< why they are not run
@@ -508,7 +536,38 @@ BehaviourResult checkLineBehaviour(int set, const QString &questionName, const r
         }
     }
 
-    const runner::ProgramRun reference = runner::compileAndRun(question.reference, question.inputs, check.settings);
+    // What a run depends on besides the line: the reference answer and the files it reads.
+    QCryptographicHash program(QCryptographicHash::Sha256);
+    program.addData(ReadBytes(question.reference));
+    for (const QString &input : question.inputs) {
+        program.addData(QByteArray(1, '\0') + fileNameOf(input).toUtf8() + QByteArray(1, '\0') + ReadBytes(input));
+    }
+    const QByteArray questionKey = program.result();
+    const auto keyOf = [&questionKey](int point, const QString &line) {
+        return QCryptographicHash::hash(questionKey + QByteArray::number(point) + QByteArray(1, '\0') + line.toUtf8(),
+                                        QCryptographicHash::Sha256);
+    };
+
+    // The reference answer runs beside the lines (job 0); the lines are compared with it afterwards.
+    runner::ProgramRun reference;
+    inParallel(lines.size() + 1, [&](qsizetype job) {
+        if (job == 0) {
+            reference = check.cache->get(keyOf(-1, QString()), [&] {
+                return runner::compileAndRun(question.reference, question.inputs, check.settings);
+            });
+            return;
+        }
+        Line &l = lines[job - 1];
+        // Only an opening brace may follow a key: it stays where the reference line has it.
+        const QString referenceLine = question.referenceLines.value(l.point);
+        QString text = l.text;
+        if (referenceLine.trimmed().endsWith(QLatin1Char('{')) && !text.endsWith(QLatin1Char('{'))) {
+            text += QStringLiteral(" {");
+        }
+        const QString line = TcGrade::LeadingSpace(referenceLine) + text;
+        l.run = check.cache->get(keyOf(l.point, line),
+                                 [&] { return runner::runReferenceWith(question, l.point, line, check.settings); });
+    });
     if (!reference.compiled.ok || (check.run && !reference.ranToEnd())) {
         result.ok = false;
         result.detail = where + QStringLiteral("参考答案程序未能") +
@@ -516,17 +575,6 @@ BehaviourResult checkLineBehaviour(int set, const QString &questionName, const r
                                                : QStringLiteral("编译：") + firstError(reference.compiled.messages));
         return result;
     }
-    inParallel(lines.size(), [&](qsizetype i) {
-        Line &l = lines[i];
-        // Only an opening brace may follow a key: it stays where the reference line has it.
-        const QString referenceLine = question.referenceLines.value(l.point);
-        QString text = l.text;
-        if (referenceLine.trimmed().endsWith(QLatin1Char('{')) && !text.endsWith(QLatin1Char('{'))) {
-            text += QStringLiteral(" {");
-        }
-        l.run =
-            runner::runReferenceWith(question, l.point, TcGrade::LeadingSpace(referenceLine) + text, check.settings);
-    });
 
     QStringList failures, notes;
     for (const Line &l : lines) {
@@ -598,8 +646,15 @@ class SetCheck
         progQuestion(m_state.ProgSet);
         lineAlternatives(QStringLiteral("blank"), m_state.BlankSet);
         lineAlternatives(QStringLiteral("modi"), m_state.ModiSet);
-        lineBehaviour(QStringLiteral("blank"), QStringLiteral("程序填空"), m_state.BlankSet);
-        lineBehaviour(QStringLiteral("modi"), QStringLiteral("程序修改"), m_state.ModiSet);
+        // The two line questions' programs are compiled and run at the same time.
+        std::pair<bool, BehaviourResult> blank, modi;
+        std::thread other([&] { modi = lineBehaviour(QStringLiteral("程序修改"), m_state.ModiSet); });
+        blank = lineBehaviour(QStringLiteral("程序填空"), m_state.BlankSet);
+        other.join();
+        m_report.add(m_set, QStringLiteral("blank behaviour"), blank.second.ok, blank.second.detail,
+                     blank.second.incomplete);
+        m_report.add(m_set, QStringLiteral("modi behaviour"), modi.second.ok, modi.second.detail,
+                     modi.second.incomplete);
         progAlternatives(m_state.ProgSet);
     }
 
@@ -853,27 +908,28 @@ class SetCheck
         }
     }
 
-    void lineBehaviour(const QString &name, const QString &questionName, const std::shared_ptr<ClsSet> &set)
+    // The row of a line question's behaviour check (see checkLineBehaviour); may run beside the other question's.
+    std::pair<bool, BehaviourResult> lineBehaviour(const QString &questionName, const std::shared_ptr<ClsSet> &set)
     {
-        const QString check = name + QStringLiteral(" behaviour");
+        const auto failed = [](const QString &why) { return std::pair{false, BehaviourResult{false, false, why}}; };
         try {
             if (!set) {
-                throw Failure(QStringLiteral("题目未能建立"));
+                return failed(QStringLiteral("题目未能建立"));
             }
             if (!runner::compilerAvailable()) {
-                add(check, false, QStringLiteral("找不到C编译器（") + runner::compilerProgram() + QLatin1Char(')'));
-                return;
+                return failed(QStringLiteral("找不到C编译器（") + runner::compilerProgram() + QLatin1Char(')'));
             }
             const std::optional<runner::QuestionFiles> question = runner::questionFiles(*set, m_state.ResTempFolder);
             if (!question || question->reference.isEmpty() || question->marker.isEmpty()) {
-                add(check, false, QStringLiteral("题目没有可以运行的参考答案程序"));
-                return;
+                return failed(QStringLiteral("题目没有可以运行的参考答案程序"));
             }
             const BehaviourResult r = checkLineBehaviour(
                 m_set, questionName, *question, folderOf(set->TestDFD()) + QStringLiteral("/alt.txt"), m_runCheck);
-            m_report.add(m_set, check, r.ok, r.detail, r.incomplete);
+            return {r.ok, r};
         } catch (const Failure &f) {
-            add(check, false, f.description());
+            return failed(f.description());
+        } catch (const std::exception &e) {
+            return failed(QString::fromLocal8Bit(e.what()));
         }
     }
 
