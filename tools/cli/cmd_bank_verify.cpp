@@ -624,7 +624,7 @@ class SetCheck
     {
         const QString archive = m_bank + QLatin1Char('/') + bank::archiveName(m_set);
         if (!QFileInfo(archive).isFile()) {
-            add(QStringLiteral("archive"), false, QStringLiteral("找不到%1").arg(archive));
+            add(QStringLiteral("archive"), false, QStringLiteral("%1 不存在").arg(archive));
             return;
         }
         if (!m_work.isValid()) {
