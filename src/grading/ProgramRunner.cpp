@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <mutex>
 #include <optional>
 
@@ -357,6 +358,11 @@ QString ProgramRun::notes() const
     if (!compiled.c89Warnings.isEmpty()) {
         notes.append(QStringLiteral("警告：程序不符合 C89，Turbo C 不会接受：") + compiled.c89Warnings.first());
     }
+    if (outputCut()) {
+        notes.append(QStringLiteral("程序在屏幕上的输出超过 %1 字节，超出的 %2 字节未保存")
+                         .arg(runLimits.outputBytes)
+                         .arg(run->outputDropped));
+    }
     return notes.join(QStringLiteral("；"));
 }
 
@@ -514,7 +520,76 @@ bool isC89Diagnostic(const QString &line)
 
 bool sameBehaviour(const ProgramRun &a, const ProgramRun &b)
 {
-    return a.ranToEnd() && b.ranToEnd() && a.run->standardOutput == b.run->standardOutput && a.written == b.written;
+    return a.ranToEnd() && b.ranToEnd() && a.run->standardOutput == b.run->standardOutput &&
+           a.run->outputDropped == b.run->outputDropped && a.written == b.written;
+}
+
+bool sameRun(const ProgramRun &a, const ProgramRun &b)
+{
+    if (!a.run || !b.run) {
+        return !a.run && !b.run && a.compiled.ok == b.compiled.ok;
+    }
+    return a.run->ending == b.run->ending && a.run->exitCode == b.run->exitCode && a.run->signal == b.run->signal &&
+           a.run->standardOutput == b.run->standardOutput && a.run->outputDropped == b.run->outputDropped &&
+           a.written == b.written;
+}
+
+QString RunsDisagree::text() const
+{
+    return disagree() ? QStringLiteral("程序多次运行结果不一致：") + runs.join(QStringLiteral("；")) : QString();
+}
+
+RunsDisagree repeatRuns(const ProgramRun &first, const std::function<ProgramRun()> &again,
+                        const std::function<QString(const ProgramRun &)> &describe)
+{
+    RunsDisagree result;
+    // Only runs that ended by themselves or were ended for what they did are repeated; one stopped at the time
+    // limit (or not run at all) is not.
+    if (!first.run) {
+        return result;
+    }
+    switch (first.run->ending) {
+    case sandbox::Ending::Exited:
+    case sandbox::Ending::Signalled:
+    case sandbox::Ending::FileSize:
+    case sandbox::Ending::Output:
+    case sandbox::Ending::Processes:
+        break;
+    case sandbox::Ending::WallTime:
+    case sandbox::Ending::CpuTime:
+    case sandbox::Ending::NotStarted:
+    case sandbox::Ending::Stopped:
+        return result;
+    }
+    QList<ProgramRun> runs{first};
+    for (int i = 0; i < furtherRuns; ++i) {
+        runs.append(again());
+    }
+    result.count = int(runs.size());
+    const bool agree =
+        std::all_of(runs.cbegin() + 1, runs.cend(), [&](const ProgramRun &r) { return sameRun(runs.first(), r); });
+    if (agree) {
+        return result;
+    }
+    QStringList texts;
+    for (qsizetype i = 0; i < runs.size(); ++i) {
+        const QString number = QStringLiteral("第%1次：").arg(i + 1);
+        qsizetype same = -1;
+        for (qsizetype j = 0; j < i && same < 0; ++j) {
+            same = sameRun(runs[j], runs[i]) ? j : -1;
+        }
+        if (same >= 0) {
+            result.runs.append(number + QStringLiteral("同第%1次").arg(same + 1));
+            texts.append(texts[same]);
+            continue;
+        }
+        const QString text = describe(runs[i]);
+        const qsizetype alike = texts.indexOf(text);
+        result.runs.append(number + text +
+                           (alike >= 0 ? QStringLiteral("（与第%1次的结果也不同）").arg(alike + 1) : QString()));
+        texts.append(text);
+    }
+    return result;
 }
 
 std::optional<QuestionFiles> questionFiles(const ClsSet &set, const QString &unpackFolder)
@@ -607,11 +682,46 @@ ProgramRun runDesignProgram(const QuestionFiles &question, const QString &candid
     return compileAndRun(source, question.inputs, settings);
 }
 
+bool sameResultFile(const ProgramRun &run, const ProgramRun &reference, const QString &resultFile)
+{
+    const auto fileOf = [&resultFile](const ProgramRun &r) -> std::optional<QByteArray> {
+        for (auto it = r.written.cbegin(); it != r.written.cend(); ++it) {
+            if (it.key().compare(resultFile, Qt::CaseInsensitive) == 0) {
+                return withUnixLineEnds(it.value());
+            }
+        }
+        return std::nullopt;
+    };
+    const std::optional<QByteArray> expected = fileOf(reference);
+    return run.ranToEnd() && reference.ranToEnd() && expected && fileOf(run) == expected;
+}
+
+RunsDisagree repeatDesignProgram(const ProgramRun &first, const ProgramRun &reference, const QuestionFiles &question,
+                                 const QString &candidateFolder, const Settings &settings)
+{
+    const QString resultFile = resultFileName(question.scoringFile);
+    if (!reference.ranToEnd() || sameResultFile(first, reference, resultFile)) {
+        return {};
+    }
+    return repeatRuns(
+        first, [&] { return runDesignProgram(question, candidateFolder, settings); },
+        [&](const ProgramRun &r) {
+            if (sameResultFile(r, reference, resultFile)) {
+                return QStringLiteral("结果文件与参考答案的一致");
+            }
+            if (r.ranToEnd()) {
+                return QStringLiteral("运行结束，结果文件与参考答案的不同");
+            }
+            return r.reason();
+        });
+}
+
 DesignRerun gradeDesignRerun(ProgramRun run, const QuestionFiles &question, const QString &candidateFolder)
 {
     DesignRerun d;
     d.program = std::move(run);
     d.resultFile = resultFileName(question.scoringFile);
+    d.outputCut = d.program.outputCut();
     if (d.program.ranToEnd() && d.program.folder) {
         TcGrade::GradingContext context;
         context.examineeFolder = d.program.folder->path();
@@ -647,8 +757,32 @@ QString DesignRerun::flagText() const
     if (handedInOlder) {
         flags.append(QStringLiteral("交上的") + resultFile + QStringLiteral("比程序文件旧"));
     }
+    if (outputCut) {
+        flags.append(QStringLiteral("程序在屏幕上的输出超过 %1 字节，超出部分未保存（考试中照常显示）")
+                         .arg(program.runLimits.outputBytes));
+    }
+    if (runs.disagree()) {
+        flags.append(runs.text());
+    }
     return flags.join(QStringLiteral("；"));
 }
+
+namespace
+{
+
+// What one run of a line question's program gave, against the reference answer's run.
+QString describeAgainst(const ProgramRun &run, const ProgramRun &reference)
+{
+    if (sameBehaviour(run, reference)) {
+        return QStringLiteral("与参考答案一致");
+    }
+    if (run.ranToEnd()) {
+        return QStringLiteral("运行结束，结果与参考答案不一致");
+    }
+    return run.reason();
+}
+
+} // namespace
 
 BehaviourCheck checkBehaviour(const QuestionFiles &question, const ProgramRun &reference,
                               const QString &candidateFolder, const Settings &settings)
@@ -670,6 +804,14 @@ BehaviourCheck checkBehaviour(const QuestionFiles &question, const ProgramRun &r
     } else {
         c.verdict =
             sameBehaviour(c.candidate, reference) ? BehaviourCheck::Verdict::Same : BehaviourCheck::Verdict::Different;
+    }
+    if (c.verdict != BehaviourCheck::Verdict::Same) {
+        c.runs = repeatRuns(
+            c.candidate, [&] { return compileAndRun(source, question.inputs, settings); },
+            [&](const ProgramRun &r) { return describeAgainst(r, reference); });
+        if (c.runs.disagree()) {
+            c.verdict = BehaviourCheck::Verdict::RunsDisagree;
+        }
     }
     return c;
 }
@@ -722,12 +864,13 @@ std::optional<BehaviourCheck> checkLineQuestion(const QuestionFiles &question, c
         }
     }
     BehaviourCheck c;
-    if (refused16) {
-        // The fault or the correct form at that point shows only with 16-bit int; a run here would mislead.
-        c.verdict = BehaviourCheck::Verdict::Int16;
-        c.candidate.sourceName = question.sourceName;
-    } else if (refused) {
+    if (refused) {
         c = checkBehaviour(question, reference, candidateFolder, settings);
+        // The fault or the correct form at that point may show only with 16-bit int: a program that runs like the
+        // reference answer here may still be wrong (or right) there. Whatever else happened is reported as it is.
+        if (refused16 && c.verdict == BehaviourCheck::Verdict::Same) {
+            c.verdict = BehaviourCheck::Verdict::Int16;
+        }
     }
     if (reference.ranToEnd()) {
         for (qsizetype i = 0; i < answers.earned.size() && i < answers.lines.size(); ++i) {
@@ -783,6 +926,8 @@ QString BehaviourCheck::verdictText() const
     case Verdict::AcceptedDiffers:
         return QStringLiteral("得分的答案行在参考答案中运行结果不一致：") +
                acceptedDiffering.join(QStringLiteral("、"));
+    case Verdict::RunsDisagree:
+        return runs.text();
     }
     return {};
 }
@@ -804,6 +949,8 @@ QString verdictName(BehaviourCheck::Verdict verdict)
         return QStringLiteral("int16");
     case BehaviourCheck::Verdict::AcceptedDiffers:
         return QStringLiteral("accepted-differs");
+    case BehaviourCheck::Verdict::RunsDisagree:
+        return QStringLiteral("runs-disagree");
     }
     return {};
 }

@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -81,8 +82,11 @@ struct ProgramRun {
     QString reason() const;
     /// True when it ran (or was compiled) without bubblewrap's isolation.
     bool unisolated() const;
-    /// What else people should know (unisolated run, refused writes, code that is not C89); empty when nothing.
+    /// What else people should know (unisolated run, refused writes, code that is not C89, output cut at the
+    /// limit); empty when nothing.
     QString notes() const;
+    /// True when it printed more than the run's output limit and the rest was dropped.
+    bool outputCut() const { return run && run->outputDropped > 0; }
 };
 
 /// Compiles sourceFile (host path) with the system C compiler as C89 (GNU extensions allowed, every departure
@@ -96,6 +100,29 @@ bool isC89Diagnostic(const QString &line);
 
 /// True when both ran to their end with the same standard output and the same files written (names and bytes).
 bool sameBehaviour(const ProgramRun &a, const ProgramRun &b);
+
+/// True when two runs of a program ended alike (how, exit status or signal) with the same output and files written.
+bool sameRun(const ProgramRun &a, const ProgramRun &b);
+
+/// Runs that are repeated: what a program does may depend on memory it never set or on addresses and times that
+/// change from run to run (undefined behaviour), so a program that did not do what was expected is run twice more
+/// (see repeatRuns()). A run stopped at the time limit is not repeated: each further one would cost the whole limit.
+inline constexpr int furtherRuns = 2;
+
+/// The runs of one program when they disagree: for each, what it gave ("第1次：..."); empty when they agree.
+struct RunsDisagree {
+    QStringList runs; ///< one text per run, in order
+    int count = 1;    ///< how many runs were made
+    bool disagree() const { return !runs.isEmpty(); }
+    /// "程序多次运行结果不一致：第1次：...；第2次：..."; empty when they agree.
+    QString text() const;
+};
+
+/// first is a run of a program that did not do what was expected (expected(run) is false); again() runs it anew.
+/// Runs it furtherRuns times more when first ended by itself or crashed, and says whether the runs disagree.
+/// describe(run) says briefly what a run gave. Thread-safe when again and describe are.
+RunsDisagree repeatRuns(const ProgramRun &first, const std::function<ProgramRun()> &again,
+                        const std::function<QString(const ProgramRun &)> &describe);
 
 /// What the runner needs of one question of a set.
 struct QuestionFiles {
@@ -127,10 +154,14 @@ struct DesignRerun {
     bool handedInMissing = false; ///< the candidate folder holds no result file
     bool handedInDiffers = false; ///< the handed-in one differs from the rerun's (line ends aside)
     bool handedInOlder = false;   ///< the handed-in one is older than the program
+    /// The program printed more than the run keeps (the rest was dropped; the exam's console shows it all).
+    bool outputCut = false;
+    /// The program did not write the reference answer's result, and further runs of it gave other results.
+    RunsDisagree runs;
     /// Why the rerun scores 0 without grading (no program, not compiled, crashed, out of time); else empty.
     QString reason() const { return program.reason(); }
     /// True when the handed-in result file deserves a second look.
-    bool flagged() const { return handedInMissing || handedInDiffers || handedInOlder; }
+    bool flagged() const { return handedInMissing || handedInDiffers || handedInOlder || outputCut || runs.disagree(); }
     /// The flags for people, joined; empty when there is none.
     QString flagText() const;
 };
@@ -138,6 +169,14 @@ struct DesignRerun {
 /// Compiles and runs the candidate's design program. Thread-safe.
 ProgramRun runDesignProgram(const QuestionFiles &question, const QString &candidateFolder,
                             const Settings &settings = {});
+
+/// True when run wrote the same result file as reference (the reference answer's run; line ends aside).
+bool sameResultFile(const ProgramRun &run, const ProgramRun &reference, const QString &resultFile);
+
+/// When the candidate's design program did not write the result file of reference (the reference answer's run),
+/// runs it again (repeatRuns()) and says whether its runs disagree. Thread-safe.
+RunsDisagree repeatDesignProgram(const ProgramRun &first, const ProgramRun &reference, const QuestionFiles &question,
+                                 const QString &candidateFolder, const Settings &settings = {});
 
 /// Grades what the run wrote with the exam's own rule for the design question and compares it with the
 /// handed-in result file. Thread-safe.
@@ -151,13 +190,18 @@ struct BehaviourCheck {
         Failed,          ///< does not compile or does not run to its end
         NoProgram,       ///< the candidate folder has no such program
         ReferenceFailed, ///< the reference answer did not run here: no comparison
-        Int16,           ///< a refused line lies at a point that depends on 16-bit int: this machine cannot judge it
+        /// a refused line lies at a point that depends on 16-bit int, and the program runs like the reference
+        /// answer here (32-bit int): only 16-bit int could tell them apart, which this machine cannot judge
+        Int16,
         AcceptedDiffers, ///< every line earned, but an accepted line makes the reference answer behave otherwise
+        RunsDisagree,    ///< does not behave like the reference answer, and its runs gave different results
     };
     Verdict verdict = Verdict::NoProgram;
     ProgramRun candidate;
     /// Accepted lines that make the reference answer behave otherwise: "第1处 line".
     QStringList acceptedDiffering;
+    /// The candidate's runs: how many were made, and what each gave when they disagree (RunsDisagree).
+    RunsDisagree runs;
     /// The result for people: "程序运行结果与参考答案一致" and its counterparts, and the accepted lines that behave
     /// otherwise.
     QString text() const;
@@ -166,7 +210,8 @@ struct BehaviourCheck {
 };
 
 /// Runs the candidate's program of the question and compares it with reference (the reference answer's run,
-/// made once with compileAndRun(question.reference, question.inputs)). Thread-safe.
+/// made once with compileAndRun(question.reference, question.inputs)); a program that does not behave like it is
+/// run again (repeatRuns()). Thread-safe.
 BehaviourCheck checkBehaviour(const QuestionFiles &question, const ProgramRun &reference,
                               const QString &candidateFolder, const Settings &settings = {});
 
@@ -193,9 +238,10 @@ class AcceptedRuns
 ProgramRun runReferenceWith(const QuestionFiles &question, int point, const QString &line,
                             const Settings &settings = {});
 
-/// Second opinion on a graded line question: the candidate's program is run when the key refused a line (unless a
-/// refused line lies at a point marked as depending on 16-bit int), and each accepted line that differs from the
-/// reference line is run in the reference answer. Nothing when there is nothing to report. Thread-safe.
+/// Second opinion on a graded line question: the candidate's program is run when the key refused a line (where a
+/// refused line lies at a point marked as depending on 16-bit int and the program runs like the reference answer,
+/// the verdict is Int16), and each accepted line that differs from the reference line is run in the reference
+/// answer. Nothing when there is nothing to report. Thread-safe.
 std::optional<BehaviourCheck> checkLineQuestion(const QuestionFiles &question, const ProgramRun &reference,
                                                 const QString &candidateFolder, const LineAnswers &answers,
                                                 AcceptedRuns &accepted, const Settings &settings = {});

@@ -1110,7 +1110,7 @@ Result runWith(const Request &request, bool namespaces)
                 closeFd(err.read);
             }
         }
-        if (over > 0) {
+        if (over > 0 && !limits.dropOutputPastLimit) {
             stop = Stop::Output;
             break;
         }
@@ -1148,9 +1148,10 @@ Result runWith(const Request &request, bool namespaces)
     // Output still in the pipes (the program may have printed just before its end).
     drainRest(out.read, result.standardOutput, limits.outputBytes, over);
     drainRest(err.read, result.standardError, limits.outputBytes, over);
-    if (over > 0 && stop == Stop::None) {
+    if (over > 0 && stop == Stop::None && !limits.dropOutputPastLimit) {
         stop = Stop::Output;
     }
+    result.outputDropped = over;
     // The program may have written past the limits just before its end.
     if (stop == Stop::None && watch.over()) {
         stop = Stop::Folder;

@@ -36,8 +36,11 @@ struct Limits {
                                               ///< each of the private /tmp and /dev/shm
     int files = 64;                           ///< files and folders the program may create, at every depth
     qint64 outputBytes = 256ll * 1024;        ///< standard output and standard error, each
-    int processes = 16;                       ///< processes (and threads) at the same time
-    int niceness = 0;                         ///< scheduling niceness: above 0 leaves the watching process ahead
+    /// Past outputBytes: false ends the run (Ending::Output); true keeps the program running and reads on, dropping
+    /// what does not fit (Result::outputDropped counts it), as a console that stops showing.
+    bool dropOutputPastLimit = false;
+    int processes = 16; ///< processes (and threads) at the same time
+    int niceness = 0;   ///< scheduling niceness: above 0 leaves the watching process ahead
 };
 
 struct Request {
@@ -73,6 +76,7 @@ struct Result {
     qint64 cpuMs = 0;
     QByteArray standardOutput; ///< at most Limits::outputBytes
     QByteArray standardError;  ///< at most Limits::outputBytes
+    qint64 outputDropped = 0;  ///< bytes printed past Limits::outputBytes and dropped (both streams)
     Isolation isolation = Isolation::Limits;
     bool ownUser = false;       ///< ran under a user id of its own
     bool noNetwork = false;     ///< had no network at all

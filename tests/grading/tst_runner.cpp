@@ -399,20 +399,26 @@ class RunnerTest : public QObject
     {
         QTest::addColumn<QByteArray>("line");
         QTest::addColumn<int>("verdict");
+        // Runs made: a program that behaves like the reference runs once, one that does not (and ends or crashes)
+        // three times; one stopped at the time limit, or not compiled, once.
+        QTest::addColumn<int>("runs");
         QTest::newRow("rejected by the key, same behaviour")
-            << QByteArray("    while (n != 0)") << static_cast<int>(BehaviourCheck::Verdict::Same);
+            << QByteArray("    while (n != 0)") << static_cast<int>(BehaviourCheck::Verdict::Same) << 1;
         QTest::newRow("other spelling, same behaviour")
-            << QByteArray("    while (0 < n)") << static_cast<int>(BehaviourCheck::Verdict::Same);
+            << QByteArray("    while (0 < n)") << static_cast<int>(BehaviourCheck::Verdict::Same) << 1;
         QTest::newRow("wrong") << QByteArray("    while (n > 10)")
-                               << static_cast<int>(BehaviourCheck::Verdict::Different);
+                               << static_cast<int>(BehaviourCheck::Verdict::Different) << 3;
+        QTest::newRow("crash") << QByteArray("    while (n > 0 && *(volatile int *)(n % 1) == 0)")
+                               << static_cast<int>(BehaviourCheck::Verdict::Failed) << 3;
         QTest::newRow("endless") << QByteArray("    while (n >= 0)")
-                                 << static_cast<int>(BehaviourCheck::Verdict::Failed);
-        QTest::newRow("blank left") << QByteArray("___1___") << static_cast<int>(BehaviourCheck::Verdict::Failed);
+                                 << static_cast<int>(BehaviourCheck::Verdict::Failed) << 1;
+        QTest::newRow("blank left") << QByteArray("___1___") << static_cast<int>(BehaviourCheck::Verdict::Failed) << 1;
     }
     void behaviour()
     {
         QFETCH(QByteArray, line);
         QFETCH(int, verdict);
+        QFETCH(int, runs);
         const runner::ProgramRun reference = runner::compileAndRun(blank.reference, blank.inputs);
         QVERIFY(reference.ranToEnd());
         QCOMPARE(reference.run->standardOutput, QByteArray("Sum of digits: 30\n"));
@@ -422,11 +428,139 @@ class RunnerTest : public QObject
         s.run.wallMs = 3000;
         const BehaviourCheck c = runner::checkBehaviour(blank, reference, candidate, s);
         QCOMPARE(runner::verdictName(c.verdict), runner::verdictName(static_cast<BehaviourCheck::Verdict>(verdict)));
+        QCOMPARE(c.runs.count, runs);
+        QVERIFY(!c.runs.disagree());
         if (c.verdict == BehaviourCheck::Verdict::Same) {
             QCOMPARE(c.text(), QStringLiteral("程序运行结果与参考答案一致"));
         } else {
             QVERIFY(c.text() != QStringLiteral("程序运行结果与参考答案一致"));
         }
+    }
+
+    // A program whose result changes from run to run (here it prints the clock) is reported as such, with what
+    // each run gave, instead of one verdict that the next rerun may change.
+    void runsThatDisagree()
+    {
+        writeCandidate(QStringLiteral("BLANK1.C"),
+                       "#include <stdio.h>\n#include <time.h>\nint main(void)\n{\n    struct timespec t;\n"
+                       "    clock_gettime(CLOCK_REALTIME, &t);\n"
+                       "    printf(\"Sum of digits: %ld\\n\", (long)t.tv_nsec);\n    return 0;\n}\n");
+        const runner::ProgramRun reference = runner::compileAndRun(blank.reference, blank.inputs);
+        const BehaviourCheck c = runner::checkBehaviour(blank, reference, candidate);
+        QCOMPARE(runner::verdictName(c.verdict), QStringLiteral("runs-disagree"));
+        QCOMPARE(c.runs.count, 3);
+        QCOMPARE(c.text(), QStringLiteral("程序多次运行结果不一致：第1次：运行结束，结果与参考答案不一致；"
+                                          "第2次：运行结束，结果与参考答案不一致（与第1次的结果也不同）；"
+                                          "第3次：运行结束，结果与参考答案不一致（与第1次的结果也不同）"));
+    }
+
+    // The design program is run again only when it did not write the reference answer's result file; runs that
+    // disagree are flagged.
+    void designRunsThatDisagree_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("runs");
+        QTest::addColumn<bool>("disagree");
+        QTest::newRow("correct") << QByteArray(correctBody) << 1 << false;
+        QTest::newRow("wrong every time") << QByteArray("    *sum = 1;\n    *max = 2;\n") << 3 << false;
+        QTest::newRow("result depends on the clock")
+            << QByteArray("    struct timespec t;\n    clock_gettime(CLOCK_REALTIME, &t);\n"
+                          "    *sum = (int)(t.tv_nsec % 1000000);\n    *max = 9;\n")
+            << 3 << true;
+    }
+    void designRunsThatDisagree()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(int, runs);
+        QFETCH(bool, disagree);
+        writeCandidate(QStringLiteral("PROG1.C"), design(body.constData(), "#include <time.h>"));
+        const runner::ProgramRun reference = runner::compileAndRun(prog.reference, prog.inputs);
+        QVERIFY(reference.ranToEnd());
+        const runner::ProgramRun first = runner::runDesignProgram(prog, candidate);
+        QVERIFY2(first.ranToEnd(), qPrintable(first.reason() + first.compiled.messages));
+        runner::DesignRerun d = runner::gradeDesignRerun(first, prog, candidate);
+        d.runs = runner::repeatDesignProgram(first, reference, prog, candidate);
+        QCOMPARE(d.runs.count, runs);
+        QCOMPARE(d.runs.disagree(), disagree);
+        QCOMPARE(d.flagText().contains(
+                     QStringLiteral("程序多次运行结果不一致：第1次：运行结束，结果文件与参考答案的不同；")),
+                 disagree);
+    }
+
+    // At a point marked as depending on 16-bit int, only a refused line that runs like the reference answer here
+    // is left to 16-bit int; anything else is reported as it ran.
+    void int16PointVerdicts_data()
+    {
+        QTest::addColumn<QByteArray>("program"); // the candidate's BLANK1.C; none when empty
+        QTest::addColumn<QString>("verdict");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("runs like the reference")
+            << testsupport::digitSumProgram("    while (n != 0)") << QStringLiteral("int16")
+            << QStringLiteral("未得分的答案行取决于16位int，本机运行无法判断");
+        QTest::newRow("wrong on any machine")
+            << testsupport::digitSumProgram("    while (n > 10)") << QStringLiteral("different")
+            << QStringLiteral("程序运行结果与参考答案不一致");
+        QTest::newRow("does not compile") << testsupport::digitSumProgram("    while (n > 0")
+                                          << QStringLiteral("failed") << QStringLiteral("程序未能正常运行：编译失败");
+        QTest::newRow("pointer mistake") << testsupport::digitSumProgram("    while (n > 0 && *(int *)(n % 1) == 0)")
+                                         << QStringLiteral("failed")
+                                         << QStringLiteral("程序未能正常运行：程序异常终止");
+        QTest::newRow("no program") << QByteArray() << QStringLiteral("no-program")
+                                    << QStringLiteral("考生文件夹中没有程序文件 BLANK1.C");
+    }
+    void int16PointVerdicts()
+    {
+        QFETCH(QByteArray, program);
+        QFETCH(QString, verdict);
+        QFETCH(QString, text);
+        if (!program.isEmpty()) {
+            writeCandidate(QStringLiteral("BLANK1.C"), program);
+        }
+        runner::QuestionFiles question = blank;
+        question.int16Points = {true};
+        const runner::ProgramRun reference = runner::compileAndRun(blank.reference, blank.inputs);
+        runner::AcceptedRuns accepted;
+        const std::optional<BehaviourCheck> c =
+            runner::checkLineQuestion(question, reference, candidate,
+                                      runner::LineAnswers{{false}, {QStringLiteral("    while (n != 0)")}}, accepted);
+        QVERIFY(c);
+        QCOMPARE(runner::verdictName(c->verdict), verdict);
+        QVERIFY2(c->text().startsWith(text), qPrintable(c->text()));
+    }
+
+    // Printing past the output limit does not fail a program when the run drops what is past it (as the rerun
+    // does): a correct design program with many debug prints still earns its marks, and the cut is flagged. One
+    // that prints without end is still ended by its time limit, its kept output bounded.
+    void outputPastTheLimit_data()
+    {
+        QTest::addColumn<QByteArray>("prints");
+        QTest::addColumn<int>("score");
+        QTest::addColumn<QString>("ending");
+        QTest::newRow("debug prints") << QByteArray("for (i = 0; i < 50000; i++) printf(\"debug %d\\n\", i);") << 40
+                                      << QStringLiteral("exited");
+        QTest::newRow("endless") << QByteArray("for (;;) printf(\"debug\\n\");") << 0 << QStringLiteral("cpu-time");
+    }
+    void outputPastTheLimit()
+    {
+        QFETCH(QByteArray, prints);
+        QFETCH(int, score);
+        QFETCH(QString, ending);
+        writeCandidate(QStringLiteral("PROG1.C"), design((QByteArray(correctBody) + "    " + prints).constData()));
+        runner::Settings s;
+        s.run.cpuSeconds = 1;
+        s.run.wallMs = 4000;
+        s.run.dropOutputPastLimit = true;
+        const runner::DesignRerun d =
+            runner::gradeDesignRerun(runner::runDesignProgram(prog, candidate, s), prog, candidate);
+        QVERIFY(d.program.run);
+        if (d.program.run->ending != sandbox::Ending::WallTime) { // a busy machine may reach the wall limit first
+            QCOMPARE(sandbox::endingName(d.program.run->ending), ending);
+        }
+        QCOMPARE(d.score, qint16(score));
+        QCOMPARE(d.program.run->standardOutput.size(), s.run.outputBytes);
+        QVERIFY(d.outputCut);
+        QVERIFY2(d.flagText().contains(QStringLiteral("输出超过 262144 字节")), qPrintable(d.flagText()));
+        QVERIFY(d.program.notes().contains(QStringLiteral("未保存")));
     }
 
     void behaviourComparesWrittenFiles()

@@ -57,6 +57,11 @@ const char *const programs[][2] = {
                   "for (k = 0; k < 16; ++k) fwrite(b, 1, sizeof b, f); fclose(f); } return 0; }\n"},
     {"chatter", "#include <stdio.h>\nint main(void){ for (;;) puts(\"0123456789abcdef\"); return 0; }\n"},
     {"crash", "int main(void){ volatile int *p = 0; *p = 1; return 0; }\n"},
+    // Prints 1 MB to standard output and 300 000 bytes to standard error, writes a file, and ends with status 3.
+    {"talker", "#include <stdio.h>\nint main(void){ static char b[1000]; int i; FILE *f;\n"
+               "for (i = 0; i < 1000; ++i) fwrite(b, 1, sizeof b, stdout);\n"
+               "for (i = 0; i < 300; ++i) fwrite(b, 1, sizeof b, stderr);\n"
+               "f = fopen(\"OUT.DAT\", \"w\"); fputs(\"done\", f); fclose(f); return 3; }\n"},
     {"escape",
      "#include <stdio.h>\nint main(int argc, char **argv){ int i;\n"
      "for (i = 1; i < argc; ++i) { FILE *f = fopen(argv[i], \"w\"); if (f) { fputs(\"x\", f); fclose(f); } }\n"
@@ -247,6 +252,56 @@ class SandboxTest : public QObject
         if (oneFile) {
             const qint64 size = QFileInfo(folder + QStringLiteral("/BIG.DAT")).size();
             QVERIFY2(size > 0 && size <= limits.fileBytes, qPrintable(QString::number(size)));
+        }
+    }
+
+    // Past the output limit a run that drops the rest goes on to its own end, keeping what fits and counting what
+    // it dropped; one that does not drop it ends at the limit. An endless printer that drops its output still ends
+    // at its time limit.
+    void outputPastTheLimit_data()
+    {
+        QTest::addColumn<bool>("namespaces");
+        QTest::addColumn<bool>("drop");
+        for (const bool ns : {false, true}) {
+            QTest::addRow("%s, dropped", ns ? "namespaces" : "limits") << ns << true;
+            QTest::addRow("%s, ended", ns ? "namespaces" : "limits") << ns << false;
+        }
+    }
+    void outputPastTheLimit()
+    {
+        if (!useIsolation()) {
+            QSKIP("bubblewrap cannot create its namespaces here");
+        }
+        QFETCH(bool, drop);
+        sandbox::Limits limits;
+        limits.outputBytes = 64 * 1024;
+        limits.dropOutputPastLimit = drop;
+        const sandbox::Result res = runIn("talker", {}, limits);
+        QCOMPARE(res.standardOutput.size(), limits.outputBytes);
+        if (drop) {
+            QCOMPARE(sandbox::endingName(res.ending), QStringLiteral("exited"));
+            QCOMPARE(res.exitCode, 3);
+            QCOMPARE(res.standardError.size(), limits.outputBytes);
+            QCOMPARE(res.outputDropped, 1000000 + 300000 - 2 * limits.outputBytes);
+            QFile written(folder + QStringLiteral("/OUT.DAT"));
+            QVERIFY(written.open(QIODevice::ReadOnly));
+            QCOMPARE(written.readAll(), QByteArray("done"));
+            QCOMPARE(res.reason(limits), QString());
+
+            limits.cpuSeconds = 1;
+            limits.wallMs = 2500;
+            QElapsedTimer t;
+            t.start();
+            const sandbox::Result endless = runIn("chatter", {}, limits);
+            QVERIFY2(endless.ending == Ending::CpuTime || endless.ending == Ending::WallTime,
+                     qPrintable(sandbox::endingName(endless.ending)));
+            QVERIFY(t.elapsed() < limits.wallMs + 3000);
+            QCOMPARE(endless.standardOutput.size(), limits.outputBytes);
+            QVERIFY(endless.outputDropped > 0);
+            QCOMPARE(processesMentioning(folder), QStringList());
+        } else {
+            QCOMPARE(sandbox::endingName(res.ending), QStringLiteral("output"));
+            QVERIFY(!QFile::exists(folder + QStringLiteral("/OUT.DAT")));
         }
     }
 

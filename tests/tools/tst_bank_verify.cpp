@@ -4,6 +4,7 @@
 
 #include "paper/BankPacker.h"
 #include "paper/BankSettings.h"
+#include "platform/Sandbox.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -39,6 +40,8 @@ const QStringList allChecks{QStringLiteral("open"),
                             QStringLiteral("prog hand-out"),
                             QStringLiteral("blank alternatives"),
                             QStringLiteral("modi alternatives"),
+                            QStringLiteral("blank behaviour"),
+                            QStringLiteral("modi behaviour"),
                             QStringLiteral("prog alternatives")};
 
 CliRun verify(const QStringList &args)
@@ -176,6 +179,16 @@ class BankVerifyTest : public QObject
              [](const QString &s) { writeAll(s + "/blank/alt.txt", readAll(s + "/blank/alt.txt") + "+s += i;\n"); }},
             {QStringLiteral("wrongProgramFull"),
              [](const QString &s) { writeAll(s + "/prog/alt/WRONG1.C", readAll(s + "/prog/da/PROG1.C")); }},
+            {QStringLiteral("keyWithoutSemicolon"),
+             [](const QString &s) { replaceIn(s + "/blank/dfd.txt", "s += i;@@@", "s += i;$s += i@@@"); }},
+            {QStringLiteral("keyBehavesOtherwise"),
+             [](const QString &s) { replaceIn(s + "/blank/dfd.txt", "s += i;@@@", "s += i;$s += 2 * i;@@@"); }},
+            {QStringLiteral("alternativeBehavesOtherwise"),
+             [](const QString &s) {
+                 replaceIn(s + "/modi/dfd.txt", "C@@@MODI1.C@@@30@@@found@@@for (i = 1; i <= 5; i++)",
+                           "2@@@MODI1.C@@@30@@@found@@@for(i=1;i<=5;i++)");
+                 writeAll(s + "/modi/alt.txt", readAll(s + "/modi/alt.txt") + "+ for (i = 1; i <= 5; i++) p++,\n");
+             }},
             {QStringLiteral("rightProgramShort"),
              [](const QString &s) { replaceIn(s + "/prog/alt/RIGHT1.C", "n * (n + 1) / 2", "n * (n - 1) / 2"); }},
         };
@@ -245,9 +258,12 @@ class BankVerifyTest : public QObject
         for (const QString &check : allChecks) {
             QVERIFY2(resultOf(r.out, 1, check) == QLatin1String("ok"), qPrintable(check + QLatin1Char('\n') + r.out));
         }
-        QVERIFY(r.out.contains(QStringLiteral("30 of 30")));
-        QVERIFY(r.out.contains(QStringLiteral("40 of 40")));
-        QVERIFY(r.out.contains(QStringLiteral("0 failed")));
+        QVERIFY(r.out.contains(QStringLiteral("得30分（满分30）")));
+        QVERIFY(r.out.contains(QStringLiteral("得40分（满分40）")));
+        QVERIFY(r.out.contains(QStringLiteral("，0项失败")));
+        QVERIFY2(detailOf(r.out, 1, QStringLiteral("modi behaviour"))
+                     .startsWith(QStringLiteral("2行放入参考答案后编译、运行与参考答案一致")),
+                 qPrintable(r.out));
     }
 
     void brokenSetFails_data()
@@ -289,6 +305,12 @@ class BankVerifyTest : public QObject
             << QStringLiteral("wrongProgramFull") << QStringLiteral("prog alternatives");
         QTest::newRow("correct program marked down")
             << QStringLiteral("rightProgramShort") << QStringLiteral("prog alternatives");
+        QTest::newRow("key without its semicolon")
+            << QStringLiteral("keyWithoutSemicolon") << QStringLiteral("blank behaviour");
+        QTest::newRow("key that runs otherwise")
+            << QStringLiteral("keyBehavesOtherwise") << QStringLiteral("blank behaviour");
+        QTest::newRow("correct alternative that runs otherwise")
+            << QStringLiteral("alternativeBehavesOtherwise") << QStringLiteral("modi behaviour");
     }
     // Every breakage of the table, each packed as one set of a shared bank (ten sets per bank) and verified in
     // one run per bank, so the identical programs of the unbroken questions are compiled once.
@@ -320,30 +342,40 @@ class BankVerifyTest : public QObject
         QTest::addColumn<QString>("check");
         QTest::addColumn<QStringList>("named");
         QTest::newRow("key narrowed") << QStringLiteral("narrowedKey") << QStringLiteral("blank alternatives")
-                                      << QStringList{QStringLiteral("point 1 (alt.txt line 4)"),
-                                                     QStringLiteral("correct line not earned: s = s + i;"),
-                                                     QStringLiteral("line 5"), QStringLiteral("s = i + s;")};
-        QTest::newRow("wrong line accepted")
-            << QStringLiteral("wrongAccepted") << QStringLiteral("modi alternatives")
-            << QStringList{QStringLiteral("point 1 (alt.txt line 7)"),
-                           QStringLiteral("wrong line earned: for (i = 1; i < 6; i++)")};
+                                      << QStringList{QStringLiteral("第1处（alt.txt第4行）"),
+                                                     QStringLiteral("正确的行未得分：s = s + i;"),
+                                                     QStringLiteral("第5行"), QStringLiteral("s = i + s;")};
+        QTest::newRow("wrong line accepted") << QStringLiteral("wrongAccepted") << QStringLiteral("modi alternatives")
+                                             << QStringList{QStringLiteral("第1处（alt.txt第7行）"),
+                                                            QStringLiteral("错误的行得分：for (i = 1; i < 6; i++)")};
         QTest::newRow("stray semicolon") << QStringLiteral("looseControlLine") << QStringLiteral("modi alternatives")
-                                         << QStringList{
-                                                QStringLiteral("point 1 (answer line 6): stray semicolon earns: "
-                                                               "for (i = 1; i <= 5; i++);"),
-                                                QStringLiteral("unbalanced parenthesis earns: "
-                                                               "for (i = 1; i <= 5; i++))"),
-                                                QStringLiteral("point 1 (alt.txt line 6)")};
+                                         << QStringList{QStringLiteral("第1处（答案第6行）：多余的分号仍得分："
+                                                                       "for (i = 1; i <= 5; i++);"),
+                                                        QStringLiteral("括号不配对仍得分："
+                                                                       "for (i = 1; i <= 5; i++))"),
+                                                        QStringLiteral("第1处（alt.txt第6行）")};
         QTest::newRow("second statement") << QStringLiteral("looseStatement") << QStringLiteral("blank alternatives")
-                                          << QStringList{QStringLiteral("point 1 (answer line 7): second statement "
-                                                                        "earns: s += i; i++;")};
+                                          << QStringList{QStringLiteral("第1处（答案第7行）：第二条语句仍得分："
+                                                                        "s += i; i++;")};
         QTest::newRow("unbalanced key") << QStringLiteral("unbalancedKey") << QStringLiteral("blank alternatives")
-                                        << QStringList{QStringLiteral("point 1: key does not read as C: s += i);")};
+                                        << QStringList{QStringLiteral("第1处：关键字不是合法的C：s += i);")};
         QTest::newRow("unbalanced loose key")
             << QStringLiteral("unbalancedLooseKey") << QStringLiteral("blank alternatives")
-            << QStringList{QStringLiteral("point 1: key has unbalanced parentheses: s+=i);")};
+            << QStringList{QStringLiteral("第1处：关键字括号不配对：s+=i);")};
         QTest::newRow("wrong program") << QStringLiteral("wrongProgramFull") << QStringLiteral("prog alternatives")
-                                       << QStringList{QStringLiteral("WRONG1.C 40 of 40")};
+                                       << QStringList{QStringLiteral("WRONG1.C 得40分（满分40）")};
+        QTest::newRow("key without its semicolon")
+            << QStringLiteral("keyWithoutSemicolon") << QStringLiteral("blank behaviour")
+            << QStringList{QStringLiteral("程序填空第1处关键字第2个 s += i：放入参考答案后不能编译（BLANK1.C:"),
+                           QStringLiteral("error")};
+        QTest::newRow("key that runs otherwise")
+            << QStringLiteral("keyBehavesOtherwise") << QStringLiteral("blank behaviour")
+            << QStringList{
+                   QStringLiteral("程序填空第1处关键字第2个 s += 2 * i;：放入参考答案后运行结果与参考答案不同")};
+        QTest::newRow("correct alternative that runs otherwise")
+            << QStringLiteral("alternativeBehavesOtherwise") << QStringLiteral("modi behaviour")
+            << QStringList{QStringLiteral(
+                   "程序修改第1处alt.txt第8行 for (i = 1; i <= 5; i++) p++,：放入参考答案后运行结果与参考答案不同")};
     }
     void alternativeFailuresNamePointAndLine()
     {
@@ -361,6 +393,69 @@ class BankVerifyTest : public QObject
         for (const QString &n : named) {
             QVERIFY2(detail.contains(n), qPrintable(n + QStringLiteral("\n") + detail));
         }
+        if (check.endsWith(QLatin1String("behaviour"))) {
+            QVERIFY2(detail.startsWith(QStringLiteral("第%1套").arg(set)), qPrintable(detail));
+        }
+    }
+
+    // At a point marked as depending on 16-bit int a key that runs otherwise here is noted, not failed: only 16-bit
+    // int could tell whether it is right.
+    void sixteenBitKeyThatRunsOtherwiseIsNoted()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("cc")).isEmpty()) {
+            QSKIP("no C compiler (cc) in PATH");
+        }
+        if (sandbox::available() != sandbox::Isolation::Namespaces) {
+            QSKIP("bubblewrap cannot create its namespaces here");
+        }
+        packFixture([this] {
+            replaceIn(src + "/blank/dfd.txt", "C@@@BLANK1.C@@@30@@@found@@@s += i;@@@",
+                      "C16@@@BLANK1.C@@@30@@@found@@@s += i;$s += 2 * i;@@@");
+        });
+        const CliRun r = verify({QStringLiteral("--bank"), bankDir, QStringLiteral("--set"), QStringLiteral("1")});
+        QVERIFY2(r.exitCode == 0, qPrintable(r.out + r.err));
+        QCOMPARE(resultOf(r.out, 1, QStringLiteral("blank behaviour")), QStringLiteral("ok"));
+        QVERIFY2(
+            detailOf(r.out, 1, QStringLiteral("blank behaviour"))
+                .contains(QStringLiteral("第1套程序填空第1处关键字第2个 s += 2 * i;：本机（32位int）运行结果与参考答案"
+                                         "不同，取决于16位int，无法判断")),
+            qPrintable(r.out));
+    }
+
+    // Without a sandbox the keys are still compiled (a key that does not compile fails), but not run: the row says
+    // so, and the exit status 5 says that not everything was checked.
+    void withoutSandboxKeysAreCompiledNotRun()
+    {
+        // The compilers and the tools they start, without bubblewrap.
+        const QString bin = env->root() + QStringLiteral("/bin");
+        QDir().mkpath(bin);
+        for (const char *tool : {"gcc", "cc", "as", "ld"}) {
+            const QString path = QStandardPaths::findExecutable(QLatin1String(tool));
+            if (path.isEmpty()) {
+                QSKIP("no C compiler in PATH");
+            }
+            QVERIFY(QFile::link(path, bin + QLatin1Char('/') + QLatin1String(tool)));
+        }
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        e.insert(QStringLiteral("PATH"), bin);
+        const QStringList args{QStringLiteral("bank"),  QStringLiteral("verify"), QStringLiteral("--bank"), bankDir,
+                               QStringLiteral("--set"), QStringLiteral("1")};
+
+        packFixture();
+        CliRun r = runCli(args, e, {}, 120000);
+        QVERIFY2(r.exitCode == 5, qPrintable(r.out + r.err));
+        QCOMPARE(resultOf(r.out, 1, QStringLiteral("modi behaviour")), QStringLiteral("ok"));
+        QVERIFY2(detailOf(r.out, 1, QStringLiteral("modi behaviour"))
+                     .startsWith(QStringLiteral("2行放入参考答案后都能编译；运行检查已跳过（没有可用的沙箱：")),
+                 qPrintable(r.out));
+
+        QVERIFY(QDir(src).removeRecursively());
+        packFixture([this] { replaceIn(src + "/blank/dfd.txt", "s += i;@@@", "s += i;$s += i@@@"); });
+        r = runCli(args, e, {}, 120000);
+        QVERIFY2(r.exitCode == 1, qPrintable(r.out + r.err));
+        QVERIFY2(detailOf(r.out, 1, QStringLiteral("blank behaviour"))
+                     .contains(QStringLiteral("关键字第2个 s += i：放入参考答案后不能编译")),
+                 qPrintable(r.out));
     }
 
     void handoutThatDoesNotCompileCountsAsZero()
@@ -372,8 +467,8 @@ class BankVerifyTest : public QObject
         const CliRun r = verify({QStringLiteral("--bank"), bankDir, QStringLiteral("--set"), QStringLiteral("1")});
         QVERIFY2(r.exitCode == 0, qPrintable(r.out + r.err));
         QCOMPARE(resultOf(r.out, 1, QStringLiteral("prog hand-out")), QStringLiteral("ok"));
-        QVERIFY(r.out.contains(QStringLiteral("does not compile")));
-        QVERIFY(r.out.contains(QStringLiteral("result file absent")));
+        QVERIFY(r.out.contains(QStringLiteral("不能编译")));
+        QVERIFY(r.out.contains(QStringLiteral("结果文件不存在")));
     }
 
     void missingArchives()

@@ -129,7 +129,7 @@ class CliArgsTest : public QObject
         // Only set 2 was checked, in the given folder, which lacks its archive.
         QVERIFY2(r.out.contains(QStringLiteral("  2  archive  FAIL    ") + bank.path() + QStringLiteral("/TC002.zip")),
                  qPrintable(r.out));
-        QVERIFY2(r.out.endsWith(QStringLiteral("1 checks, 1 failed\n")), qPrintable(r.out));
+        QVERIFY2(r.out.endsWith(QStringLiteral("共1项检查，1项失败\n")), qPrintable(r.out));
     }
 
     void endOfOptions()

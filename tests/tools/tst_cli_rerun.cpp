@@ -211,6 +211,30 @@ class CliRerunTest : public QObject
                  qPrintable(cRerun["reason"].toString()));
     }
 
+    // A correct design program that prints much on the way (debug prints past the output limit) earns its marks in
+    // the rerun as in the exam, and the cut output is flagged.
+    void debugPrintsDoNotFailTheRerun()
+    {
+        const QString body = QString::fromLatin1(correctBody) +
+                             QStringLiteral("\r\n    for (i = 0; i < 50000; i++) printf(\"debug %d\\n\", i);");
+        const QString a =
+            candidate(QStringLiteral("a"), QStringLiteral("    while (n > 0)"), QStringLiteral("    if (b > m) m = b;"),
+                      body, QStringLiteral("sum=22\r\nmax=9\r\n"));
+        const CliRun r =
+            runCli({"grade", "--set", "4", "--bank", bankDir, "--format", "json", "--rerun", a}, {}, {}, 120000);
+        QCOMPARE(r.err, QString());
+        const QJsonArray all = parseArray(r.out);
+        QCOMPARE(all.size(), 1);
+        const QJsonObject first = all[0].toObject();
+        QCOMPARE(question(first, "3")["score"].toInt(), 40);
+        const QJsonObject rerun = question(first, "3")["rerun"].toObject();
+        QCOMPARE(rerun["status"].toString(), QStringLiteral("exited"));
+        QCOMPARE(rerun["score"].toInt(), 40);
+        QCOMPARE(rerun["flags"].toArray(), QJsonArray({"output-cut"}));
+        QVERIFY2(rerun["flagText"].toString().contains(QStringLiteral("输出超过 262144 字节")),
+                 qPrintable(rerun["flagText"].toString()));
+    }
+
     // A point marked as depending on 16-bit int is not judged by a run here; an accepted line that makes the
     // reference answer behave otherwise is reported, and the scores stay as the keys gave them.
     void int16PointsAndAcceptedWrongLines()
@@ -287,6 +311,39 @@ class CliRerunTest : public QObject
         QVERIFY(question(c, "1")["behaviour"].isNull());
         QCOMPARE(question(c, "2")["score"].toInt(), 20);
         QCOMPARE(question(c, "2")["behaviour"].toObject()["verdict"].toString(), QStringLiteral("int16"));
+    }
+
+    // Programs whose results change from run to run (here with the clock) are reported as such in every format:
+    // the fill-in question's verdict and a flag on the design question.
+    void runsThatDisagree()
+    {
+        const QString clockLine = QStringLiteral("    while (n > 0 && (s += (int)(nanoseconds() % 1000)) >= 0)");
+        const QString clockBody = QStringLiteral("    struct timespec t;\r\n    clock_gettime(CLOCK_REALTIME, &t);\r\n"
+                                                 "    *sum = (int)(t.tv_nsec % 1000000);\r\n    *max = 9;");
+        const QString a = candidate(QStringLiteral("a"), clockLine, QStringLiteral("    if (b > m) m = b;"), clockBody);
+        for (const char *name : {"/BLANK1.C", "/PROG1.C"}) {
+            QFile f(a + QLatin1String(name));
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            const QByteArray source =
+                "#include <time.h>\r\n"
+                "static long nanoseconds(void)\r\n"
+                "{ struct timespec t; clock_gettime(CLOCK_REALTIME, &t); return t.tv_nsec; }\r\n" +
+                f.readAll();
+            f.close();
+            TestEnv::writeFile(a + QLatin1String(name), source);
+        }
+        const CliRun r =
+            runCli({"grade", "--set", "4", "--bank", bankDir, "--format", "json", "--rerun", a}, {}, {}, 120000);
+        QCOMPARE(r.err, QString());
+        const QJsonObject first = parseArray(r.out)[0].toObject();
+        const QJsonObject blank = question(first, "1")["behaviour"].toObject();
+        QCOMPARE(blank["verdict"].toString(), QStringLiteral("runs-disagree"));
+        QVERIFY2(blank["text"].toString().startsWith(QStringLiteral("程序多次运行结果不一致：第1次：")),
+                 qPrintable(blank["text"].toString()));
+        const QJsonObject rerun = question(first, "3")["rerun"].toObject();
+        QVERIFY2(rerun["flags"].toArray().contains(QStringLiteral("runs-disagree")),
+                 qPrintable(QJsonDocument(rerun).toJson()));
+        QVERIFY(rerun["flagText"].toString().contains(QStringLiteral("程序多次运行结果不一致：第1次：")));
     }
 
     void textAndCsv()

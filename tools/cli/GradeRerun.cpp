@@ -24,6 +24,7 @@ namespace
 struct Runs {
     QString folder;
     std::optional<runner::ProgramRun> design;
+    runner::RunsDisagree designRuns;
     std::array<std::optional<runner::BehaviourCheck>, 2> behaviour;
 };
 
@@ -52,6 +53,12 @@ QStringList flagNames(const runner::DesignRerun &d)
     }
     if (d.handedInOlder) {
         flags.append(QStringLiteral("older"));
+    }
+    if (d.outputCut) {
+        flags.append(QStringLiteral("output-cut"));
+    }
+    if (d.runs.disagree()) {
+        flags.append(QStringLiteral("runs-disagree"));
     }
     return flags;
 }
@@ -83,7 +90,7 @@ struct Batch::Impl {
     QThreadPool pool;
     runner::Settings settings;
     std::array<std::optional<runner::QuestionFiles>, 3> questions;
-    std::array<runner::ProgramRun, 2> references;
+    std::array<runner::ProgramRun, 3> references;
     runner::AcceptedRuns accepted;
     std::mutex mutex;
     std::map<qsizetype, std::future<Runs>> pending;
@@ -93,6 +100,8 @@ Batch::Batch(int jobs, bool unisolatedAllowed) : d(std::make_unique<Impl>())
 {
     d->pool.setMaxThreadCount(qMax(1, jobs));
     d->settings.unisolatedAllowed = unisolatedAllowed;
+    // As at the exam's console, printing much does not fail a program: what is past the limit is dropped.
+    d->settings.run.dropOutputPastLimit = true;
 }
 
 Batch::~Batch()
@@ -113,8 +122,8 @@ std::optional<QString> Batch::prepare(const ExamState &state)
     if (!any) {
         return QStringLiteral("the set hands out no C program to run");
     }
-    // The reference answers of the line questions, once for every candidate.
-    std::array<std::future<runner::ProgramRun>, 2> references;
+    // The reference answers, once for every candidate.
+    std::array<std::future<runner::ProgramRun>, 3> references;
     for (std::size_t i = 0; i < references.size(); ++i) {
         if (d->questions[i]) {
             const runner::QuestionFiles q = *d->questions[i];
@@ -145,6 +154,8 @@ void Batch::submit(qsizetype index, const QString &folder, std::array<std::optio
         try {
             if (impl->questions[2]) {
                 runs.design = runner::runDesignProgram(*impl->questions[2], absolute, impl->settings);
+                runs.designRuns = runner::repeatDesignProgram(*runs.design, impl->references[2], *impl->questions[2],
+                                                              absolute, impl->settings);
             }
             for (std::size_t i = 0; i < runs.behaviour.size(); ++i) {
                 if (lines[i] && impl->questions[i]) {
@@ -180,6 +191,7 @@ Extra Batch::take(qsizetype index)
     }
     if (runs.design) {
         extra.design = runner::gradeDesignRerun(std::move(*runs.design), *d->questions[2], runs.folder);
+        extra.design->runs = runs.designRuns;
         // The run's folder is not needed once graded.
         extra.design->program.folder.reset();
     }

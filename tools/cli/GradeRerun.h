@@ -36,7 +36,7 @@ class Batch
     Batch(const Batch &) = delete;
     Batch &operator=(const Batch &) = delete;
 
-    /// Reads the questions of the set in state and runs the reference answers of questions 1 and 2 once.
+    /// Reads the questions of the set in state and runs the reference answers of the three questions once.
     /// Returns a complaint when the set cannot be rerun at all.
     std::optional<QString> prepare(const ExamState &state);
 

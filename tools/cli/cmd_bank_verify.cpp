@@ -3,6 +3,7 @@
 #include "Commands.h"
 
 #include "grading/CLineMatch.h"
+#include "grading/ProgramRunner.h"
 #include "grading/ScoringFile.h"
 #include "grading/TcGrade.h"
 #include "paper/BankSettings.h"
@@ -11,6 +12,7 @@
 #include "platform/Failure.h"
 #include "platform/Gbk.h"
 #include "platform/Paths.h"
+#include "platform/Sandbox.h"
 #include "startup/ExamState.h"
 #include "startup/FileServices.h"
 #include "startup/IniFile.h"
@@ -27,9 +29,17 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <QSet>
+#include <QThread>
+
 #include <algorithm>
+#include <atomic>
+#include <functional>
+#include <mutex>
 #include <optional>
+#include <thread>
 #include <utility>
+#include <vector>
 
 namespace zelt::cli
 {
@@ -43,21 +53,31 @@ constexpr int lineQuestionMarks = 30;
 constexpr int progQuestionMarks = 40;
 constexpr int runTimeoutMs = 10000;
 constexpr int compileTimeoutMs = 60000;
+/// Exit status when every check that ran passed but the programs could not be run (no sandbox here).
+constexpr int incompleteExit = 5;
 
 struct Row {
     int set = 0;
     QString check;
     bool ok = false;
     QString detail;
+    bool incomplete = false; ///< passed what could be checked, but not everything could
 };
 
 class Report
 {
   public:
-    void add(int set, const QString &check, bool ok, const QString &detail) { m_rows.append({set, check, ok, detail}); }
+    void add(int set, const QString &check, bool ok, const QString &detail, bool incomplete = false)
+    {
+        m_rows.append({set, check, ok, detail, incomplete});
+    }
     bool failed() const
     {
         return std::any_of(m_rows.begin(), m_rows.end(), [](const Row &r) { return !r.ok; });
+    }
+    bool incomplete() const
+    {
+        return std::any_of(m_rows.begin(), m_rows.end(), [](const Row &r) { return r.incomplete; });
     }
     QString table() const
     {
@@ -65,7 +85,7 @@ class Report
         for (const Row &r : m_rows) {
             checkWidth = qMax(checkWidth, r.check.size());
         }
-        QString out = QStringLiteral("set  %1  result  detail\n").arg(QStringLiteral("check"), -int(checkWidth));
+        QString out = QStringLiteral("套   %1  结果    说明\n").arg(QStringLiteral("检查"), -int(checkWidth));
         int failures = 0;
         for (const Row &r : m_rows) {
             failures += r.ok ? 0 : 1;
@@ -75,7 +95,7 @@ class Report
                        .arg(r.ok ? QStringLiteral("ok") : QStringLiteral("FAIL"), -6)
                        .arg(r.detail);
         }
-        out += QStringLiteral("%1 checks, %2 failed\n").arg(m_rows.size()).arg(failures);
+        out += QStringLiteral("共%1项检查，%2项失败\n").arg(m_rows.size()).arg(failures);
         return out;
     }
 
@@ -118,13 +138,12 @@ Marks marksOf(const QString &scoringFile, qsizetype fieldCount, qsizetype marksF
         const QStringList fields = file.fields(i);
         if (fields.size() != fieldCount) {
             m.problems.append(
-                QStringLiteral("record %1 has %2 fields, not %3").arg(i).arg(fields.size()).arg(fieldCount));
+                QStringLiteral("第%1条记录有%2个字段，应为%3个").arg(i).arg(fields.size()).arg(fieldCount));
             continue;
         }
         const std::optional<qint16> marks = scoring::marks(fields[marksField]);
         if (!marks) {
-            m.problems.append(
-                QStringLiteral("record %1 marks \"%2\" is not a 16-bit number").arg(i).arg(fields[marksField]));
+            m.problems.append(QStringLiteral("第%1条记录的分值“%2”不是16位整数").arg(i).arg(fields[marksField]));
             continue;
         }
         m.sum += *marks;
@@ -152,7 +171,7 @@ TcGrade::GradedQuestion gradeProg(const QString &unpackFolder, const QString &df
 
 QString gradeDetail(const TcGrade::GradedQuestion &graded, int full)
 {
-    QString d = QStringLiteral("%1 of %2").arg(graded.gGradeTotal).arg(full);
+    QString d = QStringLiteral("得%1分（满分%2）").arg(graded.gGradeTotal).arg(full);
     QStringList errors;
     for (const QString &e : graded.gPointErrors) {
         if (!e.isEmpty()) {
@@ -160,7 +179,7 @@ QString gradeDetail(const TcGrade::GradedQuestion &graded, int full)
         }
     }
     if (!errors.isEmpty()) {
-        d += QStringLiteral(" (") + errors.join(QStringLiteral("; ")) + QLatin1Char(')');
+        d += QStringLiteral("（") + errors.join(QStringLiteral("；")) + QStringLiteral("）");
     }
     return d;
 }
@@ -197,7 +216,7 @@ class Compiler
         if (!cc.waitForFinished(compileTimeoutMs)) {
             cc.kill();
             cc.waitForFinished();
-            result.second = QStringLiteral("compiler did not finish");
+            result.second = QStringLiteral("编译器未能结束");
         } else {
             result.second = QString::fromLocal8Bit(cc.readAll());
             if (cc.exitStatus() == QProcess::NormalExit && cc.exitCode() == 0 && QFileInfo(exe).isExecutable()) {
@@ -256,7 +275,7 @@ AltFile readAlternatives(const QString &path)
             f.lines.append({point, l.startsWith(QLatin1Char('+')), l.mid(2), lineNo});
             continue;
         }
-        f.problems.append(QStringLiteral("line %1 not understood: \"%2\"").arg(lineNo).arg(l));
+        f.problems.append(QStringLiteral("第%1行无法理解：“%2”").arg(lineNo).arg(l));
     }
     return f;
 }
@@ -267,7 +286,7 @@ std::pair<bool, QString> checkAlternatives(const QString &unpackFolder, const QS
                                            const QString &answer, const QString &workFolder)
 {
     if (!FileExists(altFile)) {
-        return {false, QStringLiteral("no alternatives file %1").arg(fileNameOf(altFile))};
+        return {false, QStringLiteral("没有备选答案文件%1").arg(fileNameOf(altFile))};
     }
     const AltFile alt = readAlternatives(altFile);
     QStringList failures = alt.problems;
@@ -280,14 +299,14 @@ std::pair<bool, QString> checkAlternatives(const QString &unpackFolder, const QS
     QList<int> rightCount(points.size(), 0), wrongCount(points.size(), 0);
     int checked = 0;
     for (const AltLine &a : alt.lines) {
-        const QString where = QStringLiteral("point %1 (alt.txt line %2)").arg(a.point).arg(a.lineNo);
+        const QString where = QStringLiteral("第%1处（alt.txt第%2行）").arg(a.point).arg(a.lineNo);
         if (a.point > points.size()) {
-            failures.append(where + QStringLiteral(": the question has %1 points").arg(points.size()));
+            failures.append(where + QStringLiteral("：本题只有%1处").arg(points.size()));
             continue;
         }
         const qsizetype at = TcGrade::AnswerLineIndex(reference, marker, a.point - 1);
         if (at < 0) {
-            failures.append(where + QStringLiteral(": the answer program has no line for it"));
+            failures.append(where + QStringLiteral("：答案程序中没有这一处"));
             continue;
         }
         QStringList candidate = reference;
@@ -297,7 +316,7 @@ std::pair<bool, QString> checkAlternatives(const QString &unpackFolder, const QS
         QFile out(folder + QLatin1Char('/') + sourceName);
         if (!out.open(QIODevice::WriteOnly) ||
             out.write(gbk::encode(candidate.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"))) < 0) {
-            failures.append(where + QStringLiteral(": cannot write %1").arg(out.fileName()));
+            failures.append(where + QStringLiteral("：无法写入%1").arg(out.fileName()));
             continue;
         }
         out.close();
@@ -305,9 +324,9 @@ std::pair<bool, QString> checkAlternatives(const QString &unpackFolder, const QS
         const int earned = gradeLine(unpackFolder, dfd, answer, folder).gPointScores.value(a.point - 1);
         (a.correct ? rightCount : wrongCount)[a.point - 1] += 1;
         if (a.correct && earned != marks) {
-            failures.append(where + QStringLiteral(": correct line not earned: ") + a.text.trimmed());
+            failures.append(where + QStringLiteral("：正确的行未得分：") + a.text.trimmed());
         } else if (!a.correct && earned != 0) {
-            failures.append(where + QStringLiteral(": wrong line earned: ") + a.text.trimmed());
+            failures.append(where + QStringLiteral("：错误的行得分：") + a.text.trimmed());
         }
     }
     // Whatever the alternatives file says, no point may earn with a stray semicolon after a control line, a second
@@ -316,12 +335,12 @@ std::pair<bool, QString> checkAlternatives(const QString &unpackFolder, const QS
         const QString keys = points.field(i, scoring::lineExpected);
         if (TcGrade::isCLineKind(points.field(i, scoring::lineKind))) {
             for (const QString &bad : cline::unreadableKeys(keys)) {
-                failures.append(QStringLiteral("point %1: key does not read as C: %2").arg(i + 1).arg(bad));
+                failures.append(QStringLiteral("第%1处：关键字不是合法的C：%2").arg(i + 1).arg(bad));
             }
         } else {
             for (const QString &key : keys.split(scoring::variantSeparator)) {
                 if (key.count(QLatin1Char('(')) != key.count(QLatin1Char(')'))) {
-                    failures.append(QStringLiteral("point %1: key has unbalanced parentheses: %2").arg(i + 1).arg(key));
+                    failures.append(QStringLiteral("第%1处：关键字括号不配对：%2").arg(i + 1).arg(key));
                 }
             }
         }
@@ -332,12 +351,12 @@ std::pair<bool, QString> checkAlternatives(const QString &unpackFolder, const QS
         const QString line = reference[at].trimmed();
         QList<std::pair<QString, QString>> probes;
         if (!line.endsWith(QLatin1Char(';')) && !line.endsWith(QLatin1Char('{')) && !line.endsWith(QLatin1Char('}'))) {
-            probes.append({QStringLiteral("stray semicolon"), line + QLatin1Char(';')});
+            probes.append({QStringLiteral("多余的分号"), line + QLatin1Char(';')});
         }
-        probes.append({QStringLiteral("second statement"), line + QStringLiteral(" i++;")});
-        probes.append({QStringLiteral("unbalanced parenthesis"), line.endsWith(QLatin1Char(';'))
-                                                                     ? line.chopped(1) + QStringLiteral(");")
-                                                                     : line + QLatin1Char(')')});
+        probes.append({QStringLiteral("第二条语句"), line + QStringLiteral(" i++;")});
+        probes.append({QStringLiteral("括号不配对"), line.endsWith(QLatin1Char(';'))
+                                                         ? line.chopped(1) + QStringLiteral(");")
+                                                         : line + QLatin1Char(')')});
         for (const auto &[what, probe] : probes) {
             QStringList candidate = reference;
             candidate[at] = TcGrade::LeadingSpace(reference[at]) + probe;
@@ -346,43 +365,258 @@ std::pair<bool, QString> checkAlternatives(const QString &unpackFolder, const QS
             QFile out(folder + QLatin1Char('/') + sourceName);
             if (!out.open(QIODevice::WriteOnly) ||
                 out.write(gbk::encode(candidate.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"))) < 0) {
-                failures.append(QStringLiteral("point %1: cannot write %2").arg(i + 1).arg(out.fileName()));
+                failures.append(QStringLiteral("第%1处：无法写入%2").arg(i + 1).arg(out.fileName()));
                 continue;
             }
             out.close();
             if (gradeLine(unpackFolder, dfd, answer, folder).gPointScores.value(i) != 0) {
                 failures.append(
-                    QStringLiteral("point %1 (answer line %2): %3 earns: %4").arg(i + 1).arg(at + 1).arg(what, probe));
+                    QStringLiteral("第%1处（答案第%2行）：%3仍得分：%4").arg(i + 1).arg(at + 1).arg(what, probe));
             }
         }
     }
     for (qsizetype i = 0; i < points.size(); ++i) {
         if (rightCount[i] == 0 || wrongCount[i] == 0) {
-            failures.append(QStringLiteral("point %1: needs correct and wrong lines (%2 correct, %3 wrong)")
+            failures.append(QStringLiteral("第%1处：需要正确和错误的行（正确%2行，错误%3行）")
                                 .arg(i + 1)
                                 .arg(rightCount[i])
                                 .arg(wrongCount[i]));
         }
     }
     if (!failures.isEmpty()) {
-        return {false, failures.join(QStringLiteral("; "))};
+        return {false, failures.join(QStringLiteral("；"))};
     }
     int right = 0, wrong = 0;
     for (qsizetype i = 0; i < points.size(); ++i) {
         right += rightCount[i];
         wrong += wrongCount[i];
     }
-    return {true, QStringLiteral("%1 correct lines earned, %2 wrong lines refused over %3 points")
-                      .arg(right)
-                      .arg(wrong)
-                      .arg(points.size())};
+    return {true,
+            QStringLiteral("%1行正确的行得分，%2行错误的行不得分，共%3处").arg(right).arg(wrong).arg(points.size())};
+}
+
+// ---- Keys and correct alternatives run in the reference answer ----------------------------------------------
+// Each key entry of a line question (every one of the C comparison, and those of the other rules that read as a
+// whole line of C) and each correct line of alt.txt, put into the reference answer in place of the point's
+// answer line, must compile as the rerun compiles and, run in the rerun's sandbox, behave as the reference answer
+// does: the same output and the same files written. At a point marked as depending on 16-bit int a line that
+// runs otherwise here is noted, not failed: this machine's int has 32 bits, and only 16 bits may tell.
+
+/// What the behaviour check can do on this machine.
+/// Runs already made in this verification, by what went into them: sets that share a question (as a test bank's
+/// do) compile and run each program once.
+class RunCache
+{
+  public:
+    runner::ProgramRun get(const QByteArray &key, const std::function<runner::ProgramRun()> &make)
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            const auto found = m_runs.constFind(key);
+            if (found != m_runs.cend()) {
+                return *found;
+            }
+        }
+        runner::ProgramRun run = make();
+        run.folder.reset();
+        const std::lock_guard lock(m_mutex);
+        m_runs.insert(key, run);
+        return run;
+    }
+
+  private:
+    std::mutex m_mutex;
+    QHash<QByteArray, runner::ProgramRun> m_runs;
+};
+
+struct RunCheck {
+    std::shared_ptr<RunCache> cache = std::make_shared<RunCache>();
+    runner::Settings settings;
+    bool run = false; ///< programs run (the sandbox isolates them); else they are only compiled
+    QString skipped;  ///< why they are not run
+};
+
+RunCheck runCheck()
+{
+    RunCheck c;
+    c.settings.run.dropOutputPastLimit = true;
+    if (sandbox::available() == sandbox::Isolation::Namespaces) {
+        c.run = true;
+    } else {
+        // A compiler does not run what it compiles: it may run with the limits alone. Programs from the bank, which
+        // teachers extend, are not run unisolated.
+        c.settings.compileOnly = true;
+        c.settings.unisolatedAllowed = true;
+        c.skipped = sandbox::isolationProblem();
+    }
+    return c;
+}
+
+/// Calls work(i) for i from 0 to count - 1 on as many threads as the machine has processors.
+void inParallel(qsizetype count, const std::function<void(qsizetype)> &work)
+{
+    std::atomic<qsizetype> next{0};
+    const int threads = int(std::clamp<qsizetype>(count, 1, qMax(1, QThread::idealThreadCount())));
+    std::vector<std::thread> pool;
+    for (int t = 0; t < threads; ++t) {
+        pool.emplace_back([&] {
+            for (qsizetype i = next++; i < count; i = next++) {
+                work(i);
+            }
+        });
+    }
+    for (std::thread &t : pool) {
+        t.join();
+    }
+}
+
+QString firstError(const QString &messages)
+{
+    const QStringList lines = messages.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (const QString &l : lines) {
+        if (l.contains(QLatin1String("error"))) {
+            return l.trimmed();
+        }
+    }
+    return lines.isEmpty() ? QString() : lines.first().trimmed();
+}
+
+struct BehaviourResult {
+    bool ok = true;
+    bool incomplete = false; ///< the programs were compiled but not run
+    QString detail;
+};
+
+/// Checks the keys and the correct alternatives of one line question (questionName: "程序填空" or "程序修改").
+BehaviourResult checkLineBehaviour(int set, const QString &questionName, const runner::QuestionFiles &question,
+                                   const QString &altFile, const RunCheck &check)
+{
+    BehaviourResult result;
+    const QString where = QStringLiteral("第%1套%2").arg(set).arg(questionName);
+    const scoring::ScoringFile points = scoring::ScoringFile::parse(ReadWholeFile(question.scoringFile));
+
+    struct Line {
+        int point = 0;  // from 0
+        QString source; // "关键字第2个", "alt.txt第12行"
+        QString text;
+        runner::ProgramRun run;
+    };
+    QList<Line> lines;
+    QSet<QString> seen;
+    int same = 0;
+    const auto add = [&](int point, const QString &source, const QString &text) {
+        const QString referenceLine = question.referenceLines.value(point);
+        const std::optional<QString> form = cline::normalForm(text);
+        const std::optional<QString> referenceForm = cline::normalForm(referenceLine);
+        // A line of the reference's own form is the reference program; a line of a form already taken is the same
+        // program as that one.
+        if ((form && form == referenceForm) ||
+            seen.contains(QString::number(point) + QLatin1Char('\n') + form.value_or(text.trimmed()))) {
+            ++same;
+            return;
+        }
+        seen.insert(QString::number(point) + QLatin1Char('\n') + form.value_or(text.trimmed()));
+        lines.append({point, source, text.trimmed(), {}});
+    };
+    for (qsizetype i = 0; i < points.size(); ++i) {
+        const bool strict = TcGrade::isCLineKind(points.field(i, scoring::lineKind));
+        const QStringList keys = points.field(i, scoring::lineExpected).split(scoring::variantSeparator);
+        for (qsizetype k = 0; k < keys.size(); ++k) {
+            // Of the other rules only the keys that are a whole line of C can stand in for the answer line.
+            if (strict || cline::normalForm(keys[k])) {
+                add(int(i), QStringLiteral("关键字第%1个").arg(k + 1), keys[k]);
+            }
+        }
+    }
+    if (FileExists(altFile)) {
+        for (const AltLine &a : readAlternatives(altFile).lines) {
+            if (a.correct && a.point >= 1 && a.point <= points.size()) {
+                add(a.point - 1, QStringLiteral("alt.txt第%1行").arg(a.lineNo), a.text);
+            }
+        }
+    }
+
+    // What a run depends on besides the line: the reference answer and the files it reads.
+    QCryptographicHash program(QCryptographicHash::Sha256);
+    program.addData(ReadBytes(question.reference));
+    for (const QString &input : question.inputs) {
+        program.addData(QByteArray(1, '\0') + fileNameOf(input).toUtf8() + QByteArray(1, '\0') + ReadBytes(input));
+    }
+    const QByteArray questionKey = program.result();
+    const auto keyOf = [&questionKey](int point, const QString &line) {
+        return QCryptographicHash::hash(questionKey + QByteArray::number(point) + QByteArray(1, '\0') + line.toUtf8(),
+                                        QCryptographicHash::Sha256);
+    };
+
+    // The reference answer runs beside the lines (job 0); the lines are compared with it afterwards.
+    runner::ProgramRun reference;
+    inParallel(lines.size() + 1, [&](qsizetype job) {
+        if (job == 0) {
+            reference = check.cache->get(keyOf(-1, QString()), [&] {
+                return runner::compileAndRun(question.reference, question.inputs, check.settings);
+            });
+            return;
+        }
+        Line &l = lines[job - 1];
+        // Only an opening brace may follow a key: it stays where the reference line has it.
+        const QString referenceLine = question.referenceLines.value(l.point);
+        QString text = l.text;
+        if (referenceLine.trimmed().endsWith(QLatin1Char('{')) && !text.endsWith(QLatin1Char('{'))) {
+            text += QStringLiteral(" {");
+        }
+        const QString line = TcGrade::LeadingSpace(referenceLine) + text;
+        l.run = check.cache->get(keyOf(l.point, line),
+                                 [&] { return runner::runReferenceWith(question, l.point, line, check.settings); });
+    });
+    if (!reference.compiled.ok || (check.run && !reference.ranToEnd())) {
+        result.ok = false;
+        result.detail = where + QStringLiteral("参考答案程序未能") +
+                        (reference.compiled.ok ? QStringLiteral("运行：") + reference.reason()
+                                               : QStringLiteral("编译：") + firstError(reference.compiled.messages));
+        return result;
+    }
+
+    QStringList failures, notes;
+    for (const Line &l : lines) {
+        const QString what = where + QStringLiteral("第%1处%2 %3").arg(l.point + 1).arg(l.source, l.text);
+        const bool int16 = question.int16Points.value(l.point);
+        if (!l.run.compiled.ok) {
+            failures.append(what + QStringLiteral("：放入参考答案后不能编译（") + firstError(l.run.compiled.messages) +
+                            QLatin1Char(')'));
+        } else if (check.run && !runner::sameBehaviour(l.run, reference)) {
+            const QString how = l.run.ranToEnd() ? QStringLiteral("运行结果与参考答案不同") : l.run.reason();
+            if (int16) {
+                notes.append(what + QStringLiteral("：本机（32位int）") + how +
+                             QStringLiteral("，取决于16位int，无法判断"));
+            } else {
+                failures.append(what + QStringLiteral("：放入参考答案后") + how);
+            }
+        }
+    }
+    if (!failures.isEmpty()) {
+        result.ok = false;
+        result.detail = failures.join(QStringLiteral("；"));
+        return result;
+    }
+    result.incomplete = !check.run;
+    result.detail = check.run ? QStringLiteral("%1行放入参考答案后编译、运行与参考答案一致").arg(lines.size())
+                              : QStringLiteral("%1行放入参考答案后都能编译；运行检查已跳过（没有可用的沙箱：%2）")
+                                    .arg(lines.size())
+                                    .arg(check.skipped);
+    if (same > 0) {
+        result.detail += QStringLiteral("（另有%1行与参考答案行或已查的行写法相同）").arg(same);
+    }
+    if (!notes.isEmpty()) {
+        result.detail += QStringLiteral("；") + notes.join(QStringLiteral("；"));
+    }
+    return result;
 }
 
 class SetCheck
 {
   public:
-    SetCheck(int set, const QString &bankDir, Compiler &compiler, Report &report)
-        : m_set(set), m_bank(bankDir), m_cc(compiler), m_report(report)
+    SetCheck(int set, const QString &bankDir, Compiler &compiler, Report &report, const RunCheck &runCheck)
+        : m_set(set), m_bank(bankDir), m_cc(compiler), m_report(report), m_runCheck(runCheck)
     {
     }
 
@@ -390,11 +624,11 @@ class SetCheck
     {
         const QString archive = m_bank + QLatin1Char('/') + bank::archiveName(m_set);
         if (!QFileInfo(archive).isFile()) {
-            add(QStringLiteral("archive"), false, QStringLiteral("%1 missing").arg(archive));
+            add(QStringLiteral("archive"), false, QStringLiteral("%1 不存在").arg(archive));
             return;
         }
         if (!m_work.isValid()) {
-            add(QStringLiteral("archive"), false, QStringLiteral("no temporary folder"));
+            add(QStringLiteral("archive"), false, QStringLiteral("无法创建临时文件夹"));
             return;
         }
         m_unpack = m_work.path() + QStringLiteral("/unpack");
@@ -403,7 +637,7 @@ class SetCheck
             add(QStringLiteral("open"), false, opened.description());
             return;
         }
-        add(QStringLiteral("open"), true, QStringLiteral("unpacked, marker log found"));
+        add(QStringLiteral("open"), true, QStringLiteral("已解压，找到标记记录"));
         index();
         texts();
         placeholders();
@@ -412,6 +646,15 @@ class SetCheck
         progQuestion(m_state.ProgSet);
         lineAlternatives(QStringLiteral("blank"), m_state.BlankSet);
         lineAlternatives(QStringLiteral("modi"), m_state.ModiSet);
+        // The two line questions' programs are compiled and run at the same time.
+        std::pair<bool, BehaviourResult> blank, modi;
+        std::thread other([&] { modi = lineBehaviour(QStringLiteral("程序修改"), m_state.ModiSet); });
+        blank = lineBehaviour(QStringLiteral("程序填空"), m_state.BlankSet);
+        other.join();
+        m_report.add(m_set, QStringLiteral("blank behaviour"), blank.second.ok, blank.second.detail,
+                     blank.second.incomplete);
+        m_report.add(m_set, QStringLiteral("modi behaviour"), modi.second.ok, modi.second.detail,
+                     modi.second.incomplete);
         progAlternatives(m_state.ProgSet);
     }
 
@@ -454,25 +697,24 @@ class SetCheck
                 for (const QString &rel : parts) {
                     ++paths;
                     if (!paths::isContainedRelative(rel)) {
-                        bad.append(QStringLiteral("[%1] %2 \"%3\" leaves the unpack folder").arg(section, key, rel));
+                        bad.append(QStringLiteral("[%1] %2 “%3”在解压文件夹以外").arg(section, key, rel));
                         continue;
                     }
                     const QFileInfo fi(paths::hostPath(m_unpack + QLatin1Char('/') + rel));
                     const QString canonical = fi.canonicalFilePath();
                     if (!fi.isFile()) {
-                        bad.append(QStringLiteral("[%1] %2 \"%3\" missing").arg(section, key, rel));
+                        bad.append(QStringLiteral("[%1] %2 “%3”不存在").arg(section, key, rel));
                     } else if (!canonical.startsWith(root + QLatin1Char('/'))) {
-                        bad.append(QStringLiteral("[%1] %2 \"%3\" leaves the unpack folder").arg(section, key, rel));
+                        bad.append(QStringLiteral("[%1] %2 “%3”在解压文件夹以外").arg(section, key, rel));
                     }
                 }
             }
         }
         add(QStringLiteral("index"), missing.isEmpty(),
-            missing.isEmpty() ? QStringLiteral("tm, twj, da, dfd, px present for blank, modi, prog")
-                              : QStringLiteral("missing ") + missing.join(QStringLiteral(", ")));
+            missing.isEmpty() ? QStringLiteral("blank、modi、prog都有tm、twj、da、dfd、px")
+                              : QStringLiteral("缺少") + missing.join(QStringLiteral("、")));
         add(QStringLiteral("paths"), bad.isEmpty(),
-            bad.isEmpty() ? QStringLiteral("%1 paths exist inside the unpack folder").arg(paths)
-                          : bad.join(QStringLiteral("; ")));
+            bad.isEmpty() ? QStringLiteral("%1个路径都在解压文件夹内").arg(paths) : bad.join(QStringLiteral("；")));
     }
 
     // Every file without NUL bytes is text and must decode from GBK without replacement or private-use
@@ -498,8 +740,8 @@ class SetCheck
             }
         }
         add(QStringLiteral("text"), bad.isEmpty(),
-            bad.isEmpty() ? QStringLiteral("%1 text files decode as GBK").arg(count)
-                          : QStringLiteral("not GBK: ") + bad.join(QStringLiteral(", ")));
+            bad.isEmpty() ? QStringLiteral("%1个文本文件都是GBK编码").arg(count)
+                          : QStringLiteral("不是GBK编码：") + bad.join(QStringLiteral("、")));
     }
 
     // No answer file still holds a blank's placeholder such as ___1___.
@@ -518,7 +760,7 @@ class SetCheck
                     ++count;
                     const QRegularExpressionMatch m = placeholder.match(ReadWholeFile(a));
                     if (m.hasMatch()) {
-                        bad.append(QStringLiteral("%1 holds %2").arg(fileNameOf(a), m.captured()));
+                        bad.append(QStringLiteral("%1中留有%2").arg(fileNameOf(a), m.captured()));
                     }
                 }
             } catch (const Failure &) {
@@ -526,14 +768,14 @@ class SetCheck
             }
         }
         add(QStringLiteral("placeholders"), bad.isEmpty(),
-            bad.isEmpty() ? QStringLiteral("%1 answer files complete").arg(count) : bad.join(QStringLiteral("; ")));
+            bad.isEmpty() ? QStringLiteral("%1个答案文件完整").arg(count) : bad.join(QStringLiteral("；")));
     }
 
     void lineQuestion(const QString &name, const std::shared_ptr<ClsSet> &set)
     {
         try {
             if (!set) {
-                throw Failure(QStringLiteral("question set not built"));
+                throw Failure(QStringLiteral("题目未能建立"));
             }
             const QString dfd = set->TestDFD();
             const QString answer = set->TestDA().value(0);
@@ -541,8 +783,8 @@ class SetCheck
 
             const Marks marks = marksOf(dfd, scoring::lineFieldCount, scoring::lineMarks);
             add(name + QStringLiteral(" marks"), marks.problems.isEmpty() && marks.sum == lineQuestionMarks,
-                marks.problems.isEmpty() ? QStringLiteral("scoring points add up to %1").arg(marks.sum)
-                                         : marks.problems.join(QStringLiteral("; ")));
+                marks.problems.isEmpty() ? QStringLiteral("评分点合计%1分").arg(marks.sum)
+                                         : marks.problems.join(QStringLiteral("；")));
 
             const QString answerFolder = freshFolder(name + QStringLiteral("-answer"));
             CopyFile(answer, answerFolder + QLatin1Char('/') + fileNameOf(handouts.value(0)));
@@ -554,7 +796,7 @@ class SetCheck
             copyHandouts(handouts, handoutFolder);
             const qint16 handedOut = gradeLine(m_state.ResTempFolder, dfd, answer, handoutFolder).gGradeTotal;
             add(name + QStringLiteral(" hand-out"), handedOut == 0,
-                QStringLiteral("%1 of %2").arg(handedOut).arg(lineQuestionMarks));
+                QStringLiteral("得%1分（满分%2）").arg(handedOut).arg(lineQuestionMarks));
         } catch (const Failure &f) {
             add(name, false, f.description());
         }
@@ -587,7 +829,7 @@ class SetCheck
     {
         try {
             if (!set) {
-                throw Failure(QStringLiteral("question set not built"));
+                throw Failure(QStringLiteral("题目未能建立"));
             }
             const QString dfd = set->TestDFD();
             const QString reference = set->TestDA().value(0);
@@ -595,12 +837,12 @@ class SetCheck
 
             const Marks marks = marksOf(dfd, scoring::progFieldCount, scoring::progMarks);
             add(QStringLiteral("prog marks"), marks.problems.isEmpty() && marks.sum == progQuestionMarks,
-                marks.problems.isEmpty() ? QStringLiteral("scoring points add up to %1").arg(marks.sum)
-                                         : marks.problems.join(QStringLiteral("; ")));
+                marks.problems.isEmpty() ? QStringLiteral("评分点合计%1分").arg(marks.sum)
+                                         : marks.problems.join(QStringLiteral("；")));
             const QString resultFile = marks.firstRecordFields.value(scoring::progResultFile);
 
             if (!m_cc.available()) {
-                add(QStringLiteral("prog reference"), false, QStringLiteral("no C compiler (cc) in PATH"));
+                add(QStringLiteral("prog reference"), false, QStringLiteral("PATH中找不到C编译器（cc）"));
                 return;
             }
 
@@ -609,9 +851,9 @@ class SetCheck
             const Program ref = compileAndRun(reference, refFolder);
             if (!ref.compiled) {
                 add(QStringLiteral("prog reference"), false,
-                    QStringLiteral("does not compile: ") + firstLines(ref.compilerOutput, 3));
+                    QStringLiteral("不能编译：") + firstLines(ref.compilerOutput, 3));
             } else if (ref.timedOut) {
-                add(QStringLiteral("prog reference"), false, QStringLiteral("did not finish within 10 s"));
+                add(QStringLiteral("prog reference"), false, QStringLiteral("10秒内未结束"));
             } else {
                 const TcGrade::GradedQuestion graded = gradeProg(m_state.ResTempFolder, dfd, refFolder);
                 add(QStringLiteral("prog reference"), graded.gGradeTotal == progQuestionMarks,
@@ -631,17 +873,17 @@ class SetCheck
             if (!out.compiled) {
                 const bool resultPresent = FileExists(outFolder + QLatin1Char('/') + resultFile);
                 add(QStringLiteral("prog hand-out"), !resultPresent,
-                    QStringLiteral("does not compile (%1); result file %2")
+                    QStringLiteral("不能编译（%1）；结果文件%2")
                         .arg(firstLines(out.compilerOutput, 1),
-                             resultPresent ? QStringLiteral("present") : QStringLiteral("absent, counts as 0")));
+                             resultPresent ? QStringLiteral("存在") : QStringLiteral("不存在，得0分")));
                 return;
             }
             const qint16 handedOut = gradeProg(m_state.ResTempFolder, dfd, outFolder).gGradeTotal;
             add(QStringLiteral("prog hand-out"), handedOut < progQuestionMarks,
-                QStringLiteral("%1 of %2%3")
+                QStringLiteral("得%1分（满分%2）%3")
                     .arg(handedOut)
                     .arg(progQuestionMarks)
-                    .arg(out.timedOut ? QStringLiteral(" (stopped after 10 s)") : QString()));
+                    .arg(out.timedOut ? QStringLiteral("（10秒后被终止）") : QString()));
         } catch (const Failure &f) {
             add(QStringLiteral("prog"), false, f.description());
         }
@@ -654,7 +896,7 @@ class SetCheck
         const QString check = name + QStringLiteral(" alternatives");
         try {
             if (!set) {
-                throw Failure(QStringLiteral("question set not built"));
+                throw Failure(QStringLiteral("题目未能建立"));
             }
             const QString dfd = set->TestDFD();
             const auto [ok, detail] =
@@ -666,15 +908,40 @@ class SetCheck
         }
     }
 
+    // The row of a line question's behaviour check (see checkLineBehaviour); may run beside the other question's.
+    std::pair<bool, BehaviourResult> lineBehaviour(const QString &questionName, const std::shared_ptr<ClsSet> &set)
+    {
+        const auto failed = [](const QString &why) { return std::pair{false, BehaviourResult{false, false, why}}; };
+        try {
+            if (!set) {
+                return failed(QStringLiteral("题目未能建立"));
+            }
+            if (!runner::compilerAvailable()) {
+                return failed(QStringLiteral("找不到C编译器（") + runner::compilerProgram() + QLatin1Char(')'));
+            }
+            const std::optional<runner::QuestionFiles> question = runner::questionFiles(*set, m_state.ResTempFolder);
+            if (!question || question->reference.isEmpty() || question->marker.isEmpty()) {
+                return failed(QStringLiteral("题目没有可以运行的参考答案程序"));
+            }
+            const BehaviourResult r = checkLineBehaviour(
+                m_set, questionName, *question, folderOf(set->TestDFD()) + QStringLiteral("/alt.txt"), m_runCheck);
+            return {r.ok, r};
+        } catch (const Failure &f) {
+            return failed(f.description());
+        } catch (const std::exception &e) {
+            return failed(QString::fromLocal8Bit(e.what()));
+        }
+    }
+
     void progAlternatives(const std::shared_ptr<ClsSet> &set)
     {
         const QString check = QStringLiteral("prog alternatives");
         try {
             if (!set) {
-                throw Failure(QStringLiteral("question set not built"));
+                throw Failure(QStringLiteral("题目未能建立"));
             }
             if (!m_cc.available()) {
-                add(check, false, QStringLiteral("no C compiler (cc) in PATH"));
+                add(check, false, QStringLiteral("PATH中找不到C编译器（cc）"));
                 return;
             }
             const QString dfd = set->TestDFD();
@@ -687,7 +954,7 @@ class SetCheck
             for (const QString &program : programs) {
                 const bool correct = program.startsWith(QStringLiteral("RIGHT"), Qt::CaseInsensitive);
                 if (!correct && !program.startsWith(QStringLiteral("WRONG"), Qt::CaseInsensitive)) {
-                    failures.append(program + QStringLiteral(": name starts with neither RIGHT nor WRONG"));
+                    failures.append(program + QStringLiteral("：文件名既不以RIGHT也不以WRONG开头"));
                     continue;
                 }
                 (correct ? right : wrong) += 1;
@@ -698,25 +965,25 @@ class SetCheck
                 if (p.compiled) {
                     earned = gradeProg(m_state.ResTempFolder, dfd, folder).gGradeTotal;
                 }
-                const QString what = QStringLiteral("%1 %2 of %3%4")
+                const QString what = QStringLiteral("%1 得%2分（满分%3）%4")
                                          .arg(program)
                                          .arg(earned)
                                          .arg(progQuestionMarks)
-                                         .arg(!p.compiled  ? QStringLiteral(" (does not compile)")
-                                              : p.timedOut ? QStringLiteral(" (stopped after 10 s)")
+                                         .arg(!p.compiled  ? QStringLiteral("（不能编译）")
+                                              : p.timedOut ? QStringLiteral("（10秒后被终止）")
                                                            : QString());
                 if (correct ? earned != progQuestionMarks : earned >= progQuestionMarks) {
-                    failures.append(what + (correct ? QStringLiteral(": correct program not given full marks")
-                                                    : QStringLiteral(": wrong program given full marks")));
+                    failures.append(what + (correct ? QStringLiteral("：正确的程序未得满分")
+                                                    : QStringLiteral("：错误的程序得了满分")));
                 } else {
                     results.append(what);
                 }
             }
             if (right == 0 || wrong == 0) {
                 failures.append(
-                    QStringLiteral("needs RIGHT and WRONG programs in alt (%1 right, %2 wrong)").arg(right).arg(wrong));
+                    QStringLiteral("alt中需要RIGHT和WRONG程序（RIGHT %1个，WRONG %2个）").arg(right).arg(wrong));
             }
-            add(check, failures.isEmpty(), (failures.isEmpty() ? results : failures).join(QStringLiteral("; ")));
+            add(check, failures.isEmpty(), (failures.isEmpty() ? results : failures).join(QStringLiteral("；")));
         } catch (const Failure &f) {
             add(check, false, f.description());
         }
@@ -727,6 +994,7 @@ class SetCheck
     QString m_bank;
     Compiler &m_cc;
     Report &m_report;
+    const RunCheck &m_runCheck;
     QTemporaryDir m_work;
     QString m_unpack;
     int m_folders = 0;
@@ -735,9 +1003,13 @@ class SetCheck
 int run(const QStringList &args)
 {
     QCommandLineParser parser;
-    CommandLine line(parser, QStringLiteral("bank verify"), usageText,
-                     QStringLiteral("Opens each question set the way a draw does and checks that it is complete and "
-                                    "that its answers, hand-outs and scoring points agree with the grader."));
+    CommandLine line(
+        parser, QStringLiteral("bank verify"), usageText,
+        QStringLiteral("Opens each question set the way a draw does and checks that it is complete and "
+                       "that its answers, hand-outs and scoring points agree with the grader: every key and correct "
+                       "alternative line, put into the reference answer, must compile and run like it "
+                       "(in the sandbox of grade --rerun). Exit status 0: all passed; 1: a check failed; "
+                       "5: all passed, but without a sandbox here the programs were compiled, not run."));
     const QCommandLineOption bankOption(QStringLiteral("bank"),
                                         QStringLiteral("Folder holding the set archives (default: the application "
                                                        "folder's Resource folder)."),
@@ -769,13 +1041,14 @@ int run(const QStringList &args)
 
     Compiler compiler(QStandardPaths::findExecutable(QStringLiteral("cc")));
     Report report;
+    const RunCheck check = runCheck();
     for (int n = 1; n <= bank::setCount; ++n) {
         if (!only || *only == n) {
-            SetCheck(n, bankDir, compiler, report).run();
+            SetCheck(n, bankDir, compiler, report, check).run();
         }
     }
     out(report.table());
-    return report.failed() ? Failed : Ok;
+    return report.failed() ? Failed : report.incomplete() ? incompleteExit : Ok;
 }
 
 const Registration bankVerify(QStringLiteral("bank verify"), usageText, run);
