@@ -135,7 +135,24 @@ void releaseUid(uid_t uid)
     }
 }
 
-// Kills every process of uid, wherever it went (new session, new process group), from a helper running as uid.
+// In the helper of killAllOf(), whose process limit is 2: true when it can start a child, that is when it is the
+// only process (or thread) of its user. kill(-1) cannot tell: it succeeds whenever there is any other process.
+bool aloneAsUser()
+{
+    const pid_t child = vfork();
+    if (child == 0) {
+        _exit(0);
+    }
+    if (child < 0) {
+        return false;
+    }
+    while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    return true;
+}
+
+// Kills every process of uid, wherever it went (new session, new process group), from a helper running as uid,
+// until the helper is the only process of uid left (or 100 rounds passed).
 void killAllOf(uid_t uid)
 {
     if (uid == 0) {
@@ -143,11 +160,16 @@ void killAllOf(uid_t uid)
     }
     const pid_t helper = fork();
     if (helper == 0) {
-        if (setresgid(uid, uid, uid) != 0 || setresuid(uid, uid, uid) != 0) {
+        const rlimit two{2, 2};
+        if (setresgid(uid, uid, uid) != 0 || setresuid(uid, uid, uid) != 0 || setrlimit(RLIMIT_NPROC, &two) != 0) {
             _exit(1);
         }
         const timespec pause{0, 1000000};
-        for (int round = 0; round < 100 && kill(-1, SIGKILL) == 0; ++round) {
+        for (int round = 0; round < 100; ++round) {
+            kill(-1, SIGKILL);
+            if (aloneAsUser()) {
+                break;
+            }
             nanosleep(&pause, nullptr);
         }
         _exit(0);
@@ -1062,10 +1084,19 @@ Result runWith(const Request &request, bool namespaces)
     int status = 0;
     bool ended = false;
     rusage usage{};
+    // The supervisor's end is an event of its own (the pipes may stay open longer, held by what the program left),
+    // so the result is there as soon as the run is over; without it the clock is read every 20 ms.
+    struct ExitWatch {
+        int fd;
+        ~ExitWatch() { closeFd(fd); }
+    } exit{static_cast<int>(syscall(SYS_pidfd_open, pid, 0))};
     while (!ended) {
-        pollfd fds[4];
+        pollfd fds[5];
         nfds_t n = 0;
         bool changed = false;
+        if (exit.fd >= 0) {
+            fds[n++] = {exit.fd, POLLIN, 0};
+        }
         if (watch.fd() >= 0) {
             fds[n++] = {watch.fd(), POLLIN, 0};
         }
@@ -1087,7 +1118,7 @@ Result runWith(const Request &request, bool namespaces)
             usleep(static_cast<useconds_t>(qMin(wait, 5) * 1000));
         }
         for (nfds_t i = 0; i < n; ++i) {
-            if (fds[i].revents == 0) {
+            if (fds[i].revents == 0 || fds[i].fd == exit.fd) {
                 continue;
             }
             if (fds[i].fd == watch.fd()) {
