@@ -144,6 +144,7 @@ int main(int argc, char **argv)
     std::printf("  plain gcc + run:               %5.0f\n", pm);
     std::printf("  F9 to the output shown:        %5.0f\n", em);
     std::printf("  first F9 of the process:       %5.0f\n", first);
-    std::printf("  ratio:                         %.2fx\n", em / pm);
+    std::printf("  ratio:                         %.2fx (target <= 1.5: %s)\n", em / pm,
+                em / pm <= 1.5 ? "ok" : "OVER");
     return 0;
 }

@@ -138,6 +138,7 @@ int main(int argc, char **argv)
     std::printf("  plain gcc + run:                      %5.0f %5.0f\n", pw, pc);
     std::printf("  compileAndRun in the sandbox:         %5.0f %5.0f\n", zw, zc);
     std::printf("  first compileAndRun of the process:   %5.0f %5.0f\n", first[0].wall, first[0].cpu);
-    std::printf("  ratio (wall):                         %.2fx\n", zw / pw);
+    std::printf("  ratio (wall):                         %.2fx (target <= 1.5: %s)\n", zw / pw,
+                zw / pw <= 1.5 ? "ok" : "OVER");
     return 0;
 }
