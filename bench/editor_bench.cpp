@@ -1,7 +1,8 @@
 // F9 in the code editor as a candidate presses it: from the key to the program's output shown in the window (the real
 // editor window with the service the exam gives it: compiled as C89 and run in the sandbox, the files it wrote copied
-// back), against plain gcc with the same language options and the binary run in the same folder, one after the other,
-// in one run. Runs headless (offscreen) unless QT_QPA_PLATFORM says otherwise.
+// back), against plain gcc with the same language options and the binary run in the same folder (and against the
+// same with the editor's further compiler options too), one after the other, in one run. Runs headless (offscreen)
+// unless QT_QPA_PLATFORM says otherwise.
 //
 // usage: zelt-bench-editor [--runs N] SOURCE [INPUT...]
 // SOURCE and the INPUT files are copied into a fresh examinee folder. After one F9 that is not counted (it builds the
@@ -111,13 +112,19 @@ int main(int argc, char **argv)
         loop.exec();
         return static_cast<double>(clock.nsecsElapsed()) / 1e6;
     };
-    const auto plain = [&]() -> double {
+    // Plain gcc as the rerun bench runs it, or with the editor's own further options as well (debugging
+    // information for the linker's line numbers, more warnings).
+    const auto plain = [&](bool editorOptions) -> double {
+        std::vector<QByteArray> gcc{"gcc", "-x", "c", "-std=gnu89", "-pedantic", "-O0", "-pipe"};
+        if (editorOptions) {
+            for (const QString &option : zelt::editor::editorSettings().compileOptions) {
+                gcc.push_back(option.toUtf8());
+            }
+        }
+        gcc.insert(gcc.end(), {"-o", ".plain", QFile::encodeName(name), "-lm"});
         QElapsedTimer wall;
         wall.start();
-        const bool ok = spawn({"gcc", "-x", "c", "-std=gnu89", "-pedantic", "-O0", "-pipe", "-o", ".plain",
-                               QFile::encodeName(name), "-lm"},
-                              examinee.path()) &&
-                        spawn({"./.plain"}, examinee.path());
+        const bool ok = spawn(gcc, examinee.path()) && spawn({"./.plain"}, examinee.path());
         QFile::remove(examinee.filePath(QStringLiteral(".plain")));
         return ok ? static_cast<double>(wall.nsecsElapsed()) / 1e6 : -1;
     };
@@ -128,19 +135,22 @@ int main(int argc, char **argv)
                      qPrintable(window.txtOutput->toPlainText()));
         return 1;
     }
-    std::vector<double> f9, loopTimes;
+    std::vector<double> f9, loopTimes, sameOptions;
     for (int i = 0; i < runs; ++i) {
-        const double p = plain();
+        const double p = plain(false);
         const double e = pressF9();
-        if (p < 0 || !ranToEnd) {
+        const double o = plain(true);
+        if (p < 0 || o < 0 || !ranToEnd) {
             std::fprintf(stderr, "a run did not end by itself\n");
             return 1;
         }
         loopTimes.push_back(p);
         f9.push_back(e);
+        sameOptions.push_back(o);
     }
-    const double pm = median(loopTimes), em = median(f9);
+    const double pm = median(loopTimes), em = median(f9), om = median(sameOptions);
     std::printf("F9 in the editor, median of %d (ms):\n", runs);
+    std::printf("  plain gcc + run, editor's options: %5.0f (F9 / this: %.2fx)\n", om, em / om);
     std::printf("  plain gcc + run:               %5.0f\n", pm);
     std::printf("  F9 to the output shown:        %5.0f\n", em);
     std::printf("  first F9 of the process:       %5.0f\n", first);
