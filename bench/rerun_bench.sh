@@ -2,7 +2,8 @@
 # Times `zelt-cli grade --rerun --jobs N` over many candidate folders against the floor of compiling and running
 # the same design programs with a plain shell loop of gcc and the binary (no sandbox, one after the other), and
 # prints the ratio. Every candidate holds the set's answer files, so the key accepts every marked line and the
-# rerun compiles and runs exactly one program per candidate, like the loop.
+# rerun compiles and runs exactly one program per candidate, like the loop. Then one compile-and-run alone
+# (zelt-bench-run, built in the build folder of --cli): its wall and processor time beside plain gcc + run.
 #
 # usage: bench/rerun_bench.sh [--cli PATH] [--bank DIR] [--source DIR] [--set N] [--count N] [--jobs N] [--runs N]
 #                             [--keep DIR]
@@ -97,12 +98,23 @@ rerun_cmd() { "$cli" grade --set "$set_no" --bank "$bank" --format csv --rerun -
 rows=$(rerun_cmd | tail -n +2 | awk -F, '$7 == 40' | wc -l)
 [ "$rows" -eq "$count" ] || { echo "only $rows of $count candidates earn 40 on the rerun" >&2; exit 1; }
 
+load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 floor=$(best floor_cmd)
 rerun=$(best rerun_cmd)
 echo "candidates: $count, set $set_no, program $program; full rerun marks in $rows rows"
 echo "gcc + binary loop (floor):           ${floor}s"
 echo "zelt-cli grade --rerun --jobs $jobs:    ${rerun}s"
-awk -v g="$rerun" -v f="$floor" 'BEGIN { printf "ratio: %.2fx\n", g / f }'
+awk -v g="$rerun" -v f="$floor" 'BEGIN { r = g / f; printf "ratio: %.2fx (target <= 1.5: %s)\n", r, r <= 1.5 ? "ok" : "OVER" }'
+echo "load average before and after: $load_before / $(cut -d' ' -f1-3 /proc/loadavg)"
+
+# One compile-and-run alone, as the rerun does it, beside gcc + the binary.
+build=$(cd "$(dirname "$cli")/.." && pwd)
+if cmake --build "$build" --target zelt-bench-run >/dev/null 2>&1; then
+    # shellcheck disable=SC2086 # the input files are one word each
+    "$build/bench/zelt-bench-run" "$cands/c$(seq -w 1 "$count" | head -1)/$program" $inputs
+else
+    echo "zelt-bench-run could not be built in $build: no figures for one compile-and-run" >&2
+fi
 if [ -n "$keep" ]; then
     "$cli" grade --set "$set_no" --bank "$bank" --format html --out "$work/report.html" --rerun --jobs "$jobs" \
         "$cands"/*

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <algorithm>
@@ -235,7 +236,12 @@ QList<Diagnostic> parseCompilerMessages(const QString &messages, const QString &
     return list;
 }
 
-RunOutcome runInFolder(const QString &examineeFolder, const RunRequest &request, const runner::Settings &settings)
+namespace
+{
+
+// runInFolder(), with the run's folder handed to keep (so that removing it need not hold up the outcome).
+RunOutcome runKeepingFolder(const QString &examineeFolder, const RunRequest &request, const runner::Settings &settings,
+                            std::shared_ptr<QTemporaryDir> &keep)
 {
     RunOutcome o;
     o.fileName = request.fileName;
@@ -250,6 +256,7 @@ RunOutcome runInFolder(const QString &examineeFolder, const RunRequest &request,
     s.standardInput = gbk::encode(request.standardInput);
     const runner::ProgramRun r =
         runner::compileAndRun(source, folderInputs(examineeFolder, QFileInfo(source).fileName()), s);
+    keep = r.folder;
     if (!r.found || r.sourceProblem) {
         o.stage = RunOutcome::Stage::NoFile;
         o.summary = r.reason();
@@ -327,6 +334,14 @@ RunOutcome runInFolder(const QString &examineeFolder, const RunRequest &request,
     return o;
 }
 
+} // namespace
+
+RunOutcome runInFolder(const QString &examineeFolder, const RunRequest &request, const runner::Settings &settings)
+{
+    std::shared_ptr<QTemporaryDir> folder;
+    return runKeepingFolder(examineeFolder, request, settings, folder);
+}
+
 EditorRun::EditorRun(const QString &examineeFolder, const QHash<QString, QString> &markers,
                      const runner::Settings &settings, QObject *parent)
     : CodeService(parent), m_folder(examineeFolder), m_settings(settings)
@@ -344,6 +359,11 @@ EditorRun::~EditorRun()
         m_thread->wait();
         delete m_thread;
     }
+    for (QThread *ending : std::as_const(m_ending)) {
+        ending->disconnect(this);
+        ending->wait();
+        delete ending;
+    }
 }
 
 QList<Mark> EditorRun::marks(const QString &fileName, const QString &text) const
@@ -359,16 +379,37 @@ bool EditorRun::start(const RunRequest &request)
     m_stop = std::make_shared<std::atomic<bool>>(false);
     runner::Settings settings = m_settings;
     settings.stop = m_stop;
+    // The outcome is handed over as soon as it is there; the thread then removes the run's folder and ends
+    // (another run may start meanwhile).
     auto outcome = std::make_shared<RunOutcome>();
-    m_thread = QThread::create(
-        [outcome, folder = m_folder, request, settings] { *outcome = runInFolder(folder, request, settings); });
-    connect(m_thread, &QThread::finished, this, [this, outcome] {
-        m_thread->deleteLater();
-        m_thread = nullptr;
-        Q_EMIT finished(*outcome);
+    m_thread = QThread::create([this, outcome, folder = m_folder, request, settings] {
+        std::shared_ptr<QTemporaryDir> runFolder;
+        *outcome = runKeepingFolder(folder, request, settings, runFolder);
+        QThread *worker = QThread::currentThread();
+        QMetaObject::invokeMethod(
+            this, [this, worker, outcome] { handOver(worker, *outcome); }, Qt::QueuedConnection);
+    });
+    QThread *thread = m_thread;
+    connect(m_thread, &QThread::finished, this, [this, thread, outcome] {
+        m_ending.removeOne(thread);
+        thread->deleteLater();
+        // Not handed over yet (the run did not get that far): now.
+        handOver(thread, *outcome);
     });
     m_thread->start();
     return true;
+}
+
+void EditorRun::handOver(QThread *thread, const RunOutcome &outcome)
+{
+    if (thread != m_thread) {
+        return;
+    }
+    m_thread = nullptr;
+    if (!thread->isFinished()) {
+        m_ending.append(thread);
+    }
+    Q_EMIT finished(outcome);
 }
 
 void EditorRun::stop()

@@ -55,10 +55,14 @@ class EditorRun : public CodeService
     bool busy() const override { return m_thread != nullptr; }
 
   private:
+    /// Ends the run of thread (once) with outcome: the service is free again.
+    void handOver(QThread *thread, const RunOutcome &outcome);
+
     QString m_folder;
     QHash<QString, QString> m_markers;
     runner::Settings m_settings;
-    QThread *m_thread = nullptr;
+    QThread *m_thread = nullptr; ///< the run going on
+    QList<QThread *> m_ending;   ///< runs handed over whose thread still removes its folder
     std::shared_ptr<std::atomic<bool>> m_stop;
 };
 

@@ -135,7 +135,42 @@ void releaseUid(uid_t uid)
     }
 }
 
-// Kills every process of uid, wherever it went (new session, new process group), from a helper running as uid.
+// In the helper of killAllOf(), whose process limit is 2: true when it can start a child, that is when it is the
+// only process (or thread) of its user. kill(-1) cannot tell: it succeeds whenever there is any other process.
+bool aloneAsUser()
+{
+    const pid_t child = vfork();
+    if (child == 0) {
+        _exit(0);
+    }
+    if (child < 0) {
+        return false;
+    }
+    while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    return true;
+}
+
+// Becomes uid and kills every other process of uid, wherever it went (new session, new process group), until this
+// is the only process of uid left; false when that did not happen within 100 rounds. Async-signal-safe.
+bool becomeLastOf(uid_t uid)
+{
+    const rlimit two{2, 2};
+    if (setresgid(uid, uid, uid) != 0 || setresuid(uid, uid, uid) != 0 || setrlimit(RLIMIT_NPROC, &two) != 0) {
+        return false;
+    }
+    const timespec pause{0, 1000000};
+    for (int round = 0; round < 100; ++round) {
+        kill(-1, SIGKILL);
+        if (aloneAsUser()) {
+            return true;
+        }
+        nanosleep(&pause, nullptr);
+    }
+    return false;
+}
+
+// Kills every process of uid from a helper running as uid.
 void killAllOf(uid_t uid)
 {
     if (uid == 0) {
@@ -143,14 +178,7 @@ void killAllOf(uid_t uid)
     }
     const pid_t helper = fork();
     if (helper == 0) {
-        if (setresgid(uid, uid, uid) != 0 || setresuid(uid, uid, uid) != 0) {
-            _exit(1);
-        }
-        const timespec pause{0, 1000000};
-        for (int round = 0; round < 100 && kill(-1, SIGKILL) == 0; ++round) {
-            nanosleep(&pause, nullptr);
-        }
-        _exit(0);
+        _exit(becomeLastOf(uid) ? 0 : 1);
     }
     if (helper > 0) {
         while (waitpid(helper, nullptr, 0) < 0 && errno == EINTR) {
@@ -593,7 +621,9 @@ int childrenOf(pid_t self, pid_t *into, int room)
         prctl(PR_SET_PDEATHSIG, SIGKILL, 0, 0, 0) != 0 || getppid() != plan.grader) {
         childFail(reportFd, 10);
     }
-    const pid_t program = fork();
+    // vfork: this process stands still until the program has started (or failed to), and nothing of its memory is
+    // copied for a child that is about to run another program.
+    const pid_t program = vfork();
     if (program < 0) {
         childFail(reportFd, 10);
     }
@@ -604,9 +634,12 @@ int childrenOf(pid_t self, pid_t *into, int room)
     if (write(startedFd, &program, sizeof program) < 0) {
         kill(program, SIGKILL);
     }
-    // Nothing of the sandbox's stays open here: the pipes end when the program's processes are gone, and the
+    // Nothing else of the sandbox's stays open here: the pipes end when the program's processes are gone, and the
     // pipes of other runs started meanwhile are not held.
-    close_range(0, ~0u, 0);
+    if (startedFd > 0) {
+        close_range(0, static_cast<unsigned>(startedFd) - 1, 0);
+    }
+    close_range(static_cast<unsigned>(startedFd) + 1, ~0u, 0);
     int status = 0;
     while (waitpid(program, &status, 0) < 0 && errno == EINTR) {
     }
@@ -634,6 +667,13 @@ int childrenOf(pid_t self, pid_t *into, int room)
         }
         if (left && !reaped) {
             nanosleep(&pause, nullptr);
+        }
+    }
+    // With a user of its own, the run's user keeps no process anywhere either (what escaped this process's
+    // care): done here, the sandbox is told so and need not start a helper for it.
+    if (plan.uid != 0 && becomeLastOf(plan.uid)) {
+        const char swept = 1;
+        while (write(startedFd, &swept, 1) < 0 && errno == EINTR) {
         }
     }
     if (WIFSIGNALED(status)) {
@@ -1062,10 +1102,19 @@ Result runWith(const Request &request, bool namespaces)
     int status = 0;
     bool ended = false;
     rusage usage{};
+    // The supervisor's end is an event of its own (the pipes may stay open longer, held by what the program left),
+    // so the result is there as soon as the run is over; without it the clock is read every 20 ms.
+    struct ExitWatch {
+        int fd;
+        ~ExitWatch() { closeFd(fd); }
+    } exit{static_cast<int>(syscall(SYS_pidfd_open, pid, 0))};
     while (!ended) {
-        pollfd fds[4];
+        pollfd fds[5];
         nfds_t n = 0;
         bool changed = false;
+        if (exit.fd >= 0) {
+            fds[n++] = {exit.fd, POLLIN, 0};
+        }
         if (watch.fd() >= 0) {
             fds[n++] = {watch.fd(), POLLIN, 0};
         }
@@ -1087,7 +1136,7 @@ Result runWith(const Request &request, bool namespaces)
             usleep(static_cast<useconds_t>(qMin(wait, 5) * 1000));
         }
         for (nfds_t i = 0; i < n; ++i) {
-            if (fds[i].revents == 0) {
+            if (fds[i].revents == 0 || fds[i].fd == exit.fd) {
                 continue;
             }
             if (fds[i].fd == watch.fd()) {
@@ -1142,8 +1191,12 @@ Result runWith(const Request &request, bool namespaces)
         mostTasks = qMax(mostTasks, programTasks(pid));
         endSupervisor(pid, programPid, status, usage);
     }
-    // Whatever the program left running goes with it.
-    killAllOf(uid);
+    // Whatever the program left running goes with it, unless the supervisor saw to that as it ended.
+    char swept = 0;
+    fcntl(started.read, F_SETFL, O_NONBLOCK);
+    if (!ended || read(started.read, &swept, 1) != 1 || swept != 1) {
+        killAllOf(uid);
+    }
     closeFd(in.write);
     // Output still in the pipes (the program may have printed just before its end).
     drainRest(out.read, result.standardOutput, limits.outputBytes, over);
