@@ -92,10 +92,13 @@ floor_cmd() {
         (cd "$scratch" && ./program </dev/null >/dev/null)
     done
 }
-rerun_cmd() { "$cli" grade --set "$set_no" --bank "$bank" --format csv --rerun --jobs "$jobs" "$cands"/*; }
+rerun_cmd() {
+    "$cli" grade --set "$set_no" --bank "$bank" --format csv --csv-headers en --rerun --jobs "$jobs" "$cands"/*
+}
 
 # Every candidate must earn full marks on the rerun, or the benchmark measures something else.
-rows=$(rerun_cmd | tail -n +2 | awk -F, '$7 == 40' | wc -l)
+rows=$(rerun_cmd | awk -F, 'NR == 1 { for (i = 1; i <= NF; i++) if ($i == "q3_rerun") col = i; next }
+                            col && $col == 40' | wc -l)
 [ "$rows" -eq "$count" ] || { echo "only $rows of $count candidates earn 40 on the rerun" >&2; exit 1; }
 
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)
