@@ -9,6 +9,7 @@
 // objects every program is linked with, once per process), presses F9 and runs the plain loop RUNS times in turn
 // (default 9) and prints the median wall time of each in milliseconds and the ratio; exits 1 when a run did not end
 // by itself.
+#include "BenchProcess.h"
 #include "desk/widgets/FrmEditor.h"
 #include "grading/EditorRun.h"
 
@@ -31,36 +32,6 @@
 
 namespace
 {
-
-// Starts argv in folder with standard input and output on /dev/null and waits for it; true when it exited with 0.
-bool spawn(const std::vector<QByteArray> &args, const QString &folder)
-{
-    std::vector<char *> argv;
-    for (const QByteArray &a : args) {
-        argv.push_back(const_cast<char *>(a.constData()));
-    }
-    argv.push_back(nullptr);
-    const QByteArray where = QFile::encodeName(folder);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (chdir(where.constData()) != 0) {
-            _exit(126);
-        }
-        std::freopen("/dev/null", "r", stdin);
-        std::freopen("/dev/null", "w", stdout);
-        std::freopen("/dev/null", "w", stderr);
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
 
 } // namespace
 
@@ -124,7 +95,7 @@ int main(int argc, char **argv)
         gcc.insert(gcc.end(), {"-o", ".plain", QFile::encodeName(name), "-lm"});
         QElapsedTimer wall;
         wall.start();
-        const bool ok = spawn(gcc, examinee.path()) && spawn({"./.plain"}, examinee.path());
+        const bool ok = bench::spawn(gcc, examinee.path()) && bench::spawn({"./.plain"}, examinee.path());
         QFile::remove(examinee.filePath(QStringLiteral(".plain")));
         return ok ? static_cast<double>(wall.nsecsElapsed()) / 1e6 : -1;
     };
@@ -148,7 +119,7 @@ int main(int argc, char **argv)
         f9.push_back(e);
         sameOptions.push_back(o);
     }
-    const double pm = median(loopTimes), em = median(f9), om = median(sameOptions);
+    const double pm = bench::median(loopTimes), em = bench::median(f9), om = bench::median(sameOptions);
     std::printf("F9 in the editor, median of %d (ms):\n", runs);
     std::printf("  plain gcc + run, editor's options: %5.0f (F9 / this: %.2fx)\n", om, em / om);
     std::printf("  plain gcc + run:               %5.0f\n", pm);

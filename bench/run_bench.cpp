@@ -6,6 +6,7 @@
 // Runs both RUNS times in turn (default 9), after one compile-and-run that is not counted (it builds the objects
 // every program is linked with, once per process), and prints the median wall and processor time (this process and
 // all it waited for) in milliseconds of each and the ratio of the medians; exits 1 when a run did not end by itself.
+#include "BenchProcess.h"
 #include "grading/ProgramRunner.h"
 
 #include <QCoreApplication>
@@ -38,40 +39,10 @@ double cpuMs()
     return ms;
 }
 
-// Starts argv in folder with standard input and output on /dev/null and waits for it; true when it exited with 0.
-bool spawn(const std::vector<QByteArray> &args, const QString &folder)
-{
-    std::vector<char *> argv;
-    for (const QByteArray &a : args) {
-        argv.push_back(const_cast<char *>(a.constData()));
-    }
-    argv.push_back(nullptr);
-    const QByteArray where = QFile::encodeName(folder);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (chdir(where.constData()) != 0) {
-            _exit(126);
-        }
-        std::freopen("/dev/null", "r", stdin);
-        std::freopen("/dev/null", "w", stdout);
-        std::freopen("/dev/null", "w", stderr);
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 struct Times {
     double wall = 0;
     double cpu = 0;
 };
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
 
 } // namespace
 
@@ -99,10 +70,10 @@ int main(int argc, char **argv)
         for (const QString &input : std::as_const(inputs)) {
             QFile::copy(input, dir.filePath(QFileInfo(input).fileName()));
         }
-        return spawn({"gcc", "-x", "c", "-std=gnu89", "-pedantic", "-O0", "-pipe", "-o", "program",
-                      QFile::encodeName(source), "-lm"},
-                     dir.path()) &&
-               spawn({"./program"}, dir.path());
+        return bench::spawn({"gcc", "-x", "c", "-std=gnu89", "-pedantic", "-O0", "-pipe", "-o", "program",
+                             QFile::encodeName(source), "-lm"},
+                            dir.path()) &&
+               bench::spawn({"./program"}, dir.path());
     };
     const auto zelt = [&]() -> bool { return zelt::runner::compileAndRun(source, inputs).ranToEnd(); };
     const auto timed = [](const auto &work, std::vector<Times> &into) -> bool {
@@ -130,7 +101,7 @@ int main(int argc, char **argv)
         for (const Times &x : t) {
             v.push_back(x.*field);
         }
-        return median(v);
+        return bench::median(v);
     };
     const double pw = medianOf(plainTimes, &Times::wall), pc = medianOf(plainTimes, &Times::cpu);
     const double zw = medianOf(zeltTimes, &Times::wall), zc = medianOf(zeltTimes, &Times::cpu);
