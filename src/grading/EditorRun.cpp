@@ -391,10 +391,17 @@ bool EditorRun::start(const RunRequest &request)
     });
     QThread *thread = m_thread;
     connect(m_thread, &QThread::finished, this, [this, thread, outcome] {
+        const bool handedOver = thread != m_thread;
         m_ending.removeOne(thread);
-        thread->deleteLater();
-        // Not handed over yet (the run did not get that far): now.
-        handOver(thread, *outcome);
+        // finished() comes from the thread just before it ends: wait for that, then delete it here and now, so no
+        // thread outlives this object (a deleteLater() may never be delivered when the event loop ends first).
+        thread->wait();
+        delete thread;
+        if (!handedOver) {
+            // Not handed over yet (the run did not get that far): now.
+            m_thread = nullptr;
+            Q_EMIT finished(*outcome);
+        }
     });
     m_thread->start();
     return true;
@@ -406,9 +413,8 @@ void EditorRun::handOver(QThread *thread, const RunOutcome &outcome)
         return;
     }
     m_thread = nullptr;
-    if (!thread->isFinished()) {
-        m_ending.append(thread);
-    }
+    // Still removing its folder: kept until finished() above deletes it, or the destructor waits for it.
+    m_ending.append(thread);
     Q_EMIT finished(outcome);
 }
 
