@@ -3,9 +3,10 @@
 namespace zelt
 {
 
-/// Registers the reset of one process-wide store (the global state, grading module variables, a seam that tests
-/// replace). Define one at namespace scope in the store's own source file: it
-/// registers exactly when that file is part of the program.
+/// Registers the reset of one process-wide store: a seam that tests replace (the dialogs, the wait, the random
+/// source, the connection probe, the program's ender and session-end handler, the sandbox's forced isolation).
+/// Define one at namespace scope in the store's own source file: it registers exactly when that file is part of
+/// the program. Caches of the process itself (compiled objects, per-thread caches) register none.
 class ProcessStore
 {
   public:

@@ -35,7 +35,10 @@ SessionEnd &session()
     return s;
 }
 
-const ProcessStore sessionStore([] { session() = SessionEnd(); });
+const ProcessStore sessionStore([] {
+    session() = SessionEnd();
+    ender() = nullptr;
+});
 bool commitDataConnected = false;
 
 #ifdef Q_OS_UNIX
