@@ -3,6 +3,7 @@
 #include "grading/ProgramFiles.h"
 #include "platform/FolderTree.h"
 #include "platform/RegularFile.h"
+#include "startup/FileServices.h"
 
 #include <QDir>
 #include <QDirIterator>

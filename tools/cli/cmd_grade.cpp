@@ -31,9 +31,9 @@
 
 #include <array>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
-#include <future>
 #include <optional>
 #include <vector>
 
@@ -1000,9 +1000,7 @@ QList<Folder> candidateFolders(const QStringList &named, const QString &work, bo
 class OtherSets
 {
   public:
-    OtherSets(int set, const QString &bankFolder, const QString &work) : m_set(set), m_bank(bankFolder), m_work(work)
-    {
-    }
+    OtherSets(int set, const QString &bankFolder, const QString &work) : m_set(set), m_bank(bankFolder), m_work(work) {}
 
     std::optional<int> likelySet(const Graded &g)
     {
@@ -1048,9 +1046,9 @@ class OtherSets
 // With --rerun: the batch that compiles and runs the programs on a pool of threads while the exam grading goes on.
 struct RerunStart {
     std::unique_ptr<rerun::Batch> batch; ///< unset without --rerun or when it was refused
-    bool refused = false;    ///< --rerun was given, but no program may run: they would run unisolated
-    bool unisolated = false; ///< the programs would run (or run) without bubblewrap's isolation
-    std::optional<int> exit; ///< the set cannot be rerun: the command ends with this status
+    bool refused = false;                ///< --rerun was given, but no program may run: they would run unisolated
+    bool unisolated = false;             ///< the programs would run (or run) without bubblewrap's isolation
+    std::optional<int> exit;             ///< the set cannot be rerun: the command ends with this status
 };
 
 RerunStart startRerun(const Options &o, ExamState &state)
