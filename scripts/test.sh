@@ -14,5 +14,8 @@ if [[ "${1:-}" == "--sanitize" ]]; then
 fi
 BUILD_DIR=$build "$here/scripts/build.sh" "${args[@]}"
 export QT_QPA_PLATFORM=offscreen
+# A test that needs bubblewrap, a compiler, the right to mount a small disk or another part of the machine fails here
+# instead of skipping unseen (tests/support/Require.h); set ZELT_REQUIRE_ALL=0 to let such tests skip.
+export ZELT_REQUIRE_ALL=${ZELT_REQUIRE_ALL:-1}
 cd "$build"
 ctest --output-on-failure -j2

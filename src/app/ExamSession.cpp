@@ -6,7 +6,7 @@
 #include "grading/EditorRun.h"
 #include "grading/HandIn.h"
 #include "grading/HandInCheck.h"
-#include "grading/ProgramRunner.h"
+#include "grading/QuestionFiles.h"
 #include "history/ExamRecording.h"
 #include "history/HistoryStore.h"
 #include "history/widgets/FrmHistory.h"

@@ -1,6 +1,7 @@
 #include "grading/EditorRun.h"
 
 #include "grading/CompilerHints.h"
+#include "grading/QuestionFiles.h"
 #include "grading/QuestionMarks.h"
 #include "platform/CodeFile.h"
 #include "platform/Gbk.h"

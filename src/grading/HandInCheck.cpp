@@ -1,6 +1,7 @@
 #include "grading/HandInCheck.h"
 
 #include "grading/EditorRun.h"
+#include "grading/QuestionFiles.h"
 #include "grading/QuestionMarks.h"
 #include "paper/QuestionSet.h"
 #include "platform/CodeFile.h"

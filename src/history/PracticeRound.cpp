@@ -1,7 +1,7 @@
 #include "history/PracticeRound.h"
 
 #include "grading/HandIn.h"
-#include "grading/ProgramRunner.h"
+#include "grading/QuestionFiles.h"
 #include "grading/ScoringFile.h"
 #include "grading/TcScoreClss.h"
 #include "history/ExamRecording.h"

@@ -1,5 +1,6 @@
 #include "review/SecondOpinion.h"
 
+#include "grading/RerunVerdicts.h"
 #include "grading/TcScoreClss.h"
 #include "paper/QuestionSet.h"
 #include "platform/Sandbox.h"

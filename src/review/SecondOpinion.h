@@ -1,6 +1,7 @@
 #pragma once
 
 #include "grading/ProgramRunner.h"
+#include "grading/QuestionFiles.h"
 
 #include <QList>
 #include <QString>

@@ -5,6 +5,7 @@
 // candidate reads.
 
 #include "Checks.h"
+#include "Require.h"
 #include "TestEnv.h"
 #include "Windows.h"
 
@@ -53,8 +54,11 @@
 using namespace zelt;
 using namespace zelt::ui;
 
+using testsupport::endWindowTest;
 using testsupport::flushDeletes;
 using testsupport::shownWindow;
+using testsupport::Takedown;
+using testsupport::takeDownWindows;
 
 namespace
 {
@@ -319,23 +323,6 @@ class WholeExamTest : public QObject
         QVERIFY(!deskBar());
     }
 
-    void closeAllWindows()
-    {
-        QList<QPointer<QWidget>> windows;
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            windows << w;
-        }
-        for (const QPointer<QWidget> &w : windows) {
-            if (auto *m = qobject_cast<frmMain *>(w.data())) {
-                m->unload();
-            } else if (w) {
-                w->setAttribute(Qt::WA_DeleteOnClose, false);
-                delete w.data();
-            }
-        }
-        flushDeletes();
-    }
-
     // The program starts as a candidate starts it: Main, the splash window, its login button.
     void startProgram()
     {
@@ -350,7 +337,7 @@ class WholeExamTest : public QObject
     // The program ends (it was left, or it crashed) and is started again.
     void restart()
     {
-        closeAllWindows();
+        takeDownWindows(Takedown::Delete);
         m_session = std::make_unique<ExamSession>();
         m_instance.reset();
         m_instance = std::make_unique<platform::SingleInstance>();
@@ -421,8 +408,7 @@ class WholeExamTest : public QObject
 
     void cleanup()
     {
-        QVERIFY2(dlg().answers.empty() && dlg().inputs.empty(), "an answer queued for a box that never came");
-        closeAllWindows();
+        endWindowTest(*m_env, Takedown::Delete);
         setProgramEnder(nullptr);
         ModIsConnect::setConnectionProbe(nullptr);
         m_session.reset();
@@ -919,9 +905,7 @@ class WholeExamTest : public QObject
     {
         // The application folder (bank, unpack folder, saved exam, status file) on a small disk of its own.
         SmallDisk disk(m_env->appDir(), 4 * 1024 * 1024);
-        if (!disk.mounted()) {
-            QSKIP("a tmpfs cannot be mounted here (needs root)");
-        }
+        REQUIRE_OR_SKIP(disk.mounted(), "a tmpfs cannot be mounted here (needs root)");
         prepareMachine();
         startProgram();
         logIn(QString(), false);
@@ -978,7 +962,7 @@ class WholeExamTest : public QObject
         QVERIFY2(lastBox().contains(QStringLiteral("已保留")), qPrintable(lastBox()));
         QCOMPARE(m_ended, 1);
         QCOMPARE(TestEnv::readFile(kExaminee + QStringLiteral("\\BLANK1.C")), work);
-        closeAllWindows();
+        takeDownWindows(Takedown::Delete);
     }
 };
 

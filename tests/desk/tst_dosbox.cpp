@@ -1,3 +1,4 @@
+#include "Require.h"
 #include "TestEnv.h"
 
 #include "desk/DosBoxLaunch.h"
@@ -101,9 +102,8 @@ class DosBoxTest : public QObject
     {
         QFETCH(bool, withStart);
         const QString built = QStringLiteral(ZELT_BUILD_APP_DIR "/Resource/pdos/START.COM");
-        if (QStandardPaths::findExecutable(QStringLiteral("dosbox")).isEmpty() || !QFile::exists(built)) {
-            QSKIP("needs DOSBox and the assembled START.COM");
-        }
+        REQUIRE_OR_SKIP(!QStandardPaths::findExecutable(QStringLiteral("dosbox")).isEmpty() && QFile::exists(built),
+                        "needs DOSBox and the assembled START.COM");
         TestEnv env;
         const QString driveC = env.drives() + QStringLiteral("/drive_c");
         QVERIFY(QDir().mkpath(driveC + QStringLiteral("/vomp")));

@@ -154,9 +154,7 @@ class DeskTest : public QObject
 
     void cleanup()
     {
-        // No box was left unasked.
-        QVERIFY2(dlg().answers.empty() && dlg().inputs.empty(), "an answer queued for a box that never came");
-        testsupport::closeAllWindows();
+        testsupport::endWindowTest(*env);
         deskWithoutResults.reset();
         session.reset();
         env.reset();

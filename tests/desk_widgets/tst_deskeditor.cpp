@@ -139,8 +139,7 @@ class DeskEditorTest : public QObject
 
     void cleanup()
     {
-        QVERIFY2(dlg().answers.empty(), "an answer queued for a box that never came");
-        testsupport::closeAllWindows();
+        testsupport::endWindowTest(*env);
         session.reset();
         env.reset();
     }
@@ -230,7 +229,6 @@ class DeskEditorTest : public QObject
         QVERIFY(editor);
         QsciScintilla *edit = editor->editorOf(QStringLiteral("BLANK1.C"));
         edit->setText(edit->text().replace(QStringLiteral("___1___"), QStringLiteral("1")));
-        dlg().strict = true;
         QStringList warnings;
         onCheckWindow([&](FrmHandInCheck *check) {
             for (int i = 0; i < check->lstWarnings->count(); ++i) {
@@ -267,7 +265,6 @@ class DeskEditorTest : public QObject
         QsciScintilla *edit = editor->editorOf(QStringLiteral("BLANK1.C"));
         edit->setText(edit->text().replace(QStringLiteral("___1___"), kNoGbk));
         const QByteArray before = TestEnv::readFile(fixed::examineeFolder() + QStringLiteral("\\BLANK1.C"));
-        dlg().strict = true;
         dlg().queueAnswer(Dialogs::Answer::Ok); // not saved
         bar()->HandIn();
         const QStringList texts = shownTexts(dlg());
@@ -297,7 +294,6 @@ class DeskEditorTest : public QObject
         QsciScintilla *edit = editor->editorOf(QStringLiteral("BLANK1.C"));
         edit->setText(edit->text().replace(QStringLiteral("___1___"), kNoGbk));
         const QString text = edit->text();
-        dlg().strict = true;
         dlg().queueAnswer(Dialogs::Answer::Ok);  // 考试时间已到!
         dlg().queueAnswer(Dialogs::Answer::Ok);  // not saved
         dlg().queueAnswer(Dialogs::Answer::Yes); // the score
@@ -337,7 +333,6 @@ class DeskEditorTest : public QObject
         QPointer<FrmEditor> editor = session->desk().editor();
         QVERIFY(editor);
         QCOMPARE(editor->currentFile(), QStringLiteral("MODI1.C"));
-        dlg().strict = true;
         QWidget *over = nullptr;
         bool moved = false;
         QStringList warnings;
@@ -391,7 +386,6 @@ class DeskEditorTest : public QObject
         SKIP_UNLESS_PROGRAMS_RUN();
         QFETCH(bool, goOn);
         open();
-        dlg().strict = true;
         QStringList warnings;
         onCheckWindow([&](FrmHandInCheck *check) {
             for (int i = 0; i < check->lstWarnings->count(); ++i) {
@@ -416,7 +410,6 @@ class DeskEditorTest : public QObject
     {
         SKIP_UNLESS_PROGRAMS_RUN();
         open(QStringLiteral("00:00:01"));
-        dlg().strict = true;
         bool checkShown = false;
         onCheckWindow([&](FrmHandInCheck *) {
             checkShown = true;
@@ -440,7 +433,6 @@ class DeskEditorTest : public QObject
         QsciScintilla *edit = editor->editorOf(QStringLiteral("BLANK1.C"));
         edit->setText(edit->text().replace(QStringLiteral("___1___"), QStringLiteral("1")));
         QCOMPARE(editor->unsavedFiles(), QStringList{QStringLiteral("BLANK1.C")});
-        dlg().strict = true;
         dlg().queueAnswer(Dialogs::Answer::Ok);  // 考试时间已到!
         dlg().queueAnswer(Dialogs::Answer::Yes); // the score
         bar()->tmrTest_Timer();

@@ -2,6 +2,8 @@
 #include "TestEnv.h"
 
 #include "grading/ProgramRunner.h"
+#include "grading/QuestionFiles.h"
+#include "grading/RerunVerdicts.h"
 #include "paper/QuestionSet.h"
 #include "platform/Gbk.h"
 

@@ -5,6 +5,7 @@
 #include "Checks.h"
 #include "Programs.h"
 #include "TestEnv.h"
+#include "Windows.h"
 
 #include "app/ExamSession.h"
 #include "desk/widgets/FrmEditor.h"
@@ -122,7 +123,6 @@ class PracticeWindowTest : public QObject
     void init()
     {
         env = std::make_unique<TestEnv>();
-        env->dialogs().strict = true;
         bankDir = env->root() + QStringLiteral("/bank");
         VERIFY_SUCCEEDS(
             bank::packBank(QStringLiteral(ZELT_SOURCE_DIR "/bank/TC001"), bankDir + QStringLiteral("/TC001.zip")));
@@ -134,13 +134,7 @@ class PracticeWindowTest : public QObject
 
     void cleanup()
     {
-        const auto windows = QApplication::topLevelWidgets();
-        for (QWidget *w : windows) {
-            if (qobject_cast<FrmEditor *>(w)) {
-                static_cast<FrmEditor *>(w)->closeQuietly();
-            }
-        }
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        testsupport::endWindowTest(*env, testsupport::Takedown::EditorsOnly);
         env.reset();
     }
 

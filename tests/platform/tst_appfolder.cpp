@@ -1,4 +1,5 @@
 // Choosing the application folder and keeping a per-user copy of the installed data up to date.
+#include "Require.h"
 #include "TestEnv.h"
 
 #include "platform/AppFolder.h"
@@ -176,9 +177,7 @@ class AppFolderTest : public QObject
 
     void readOnlyFolderIsDetected()
     {
-        if (QFileInfo(tmp->path()).isWritable() && ::geteuid() == 0) {
-            QSKIP("root may write into any folder");
-        }
+        SKIP_UNLESS_USER(!QFileInfo(tmp->path()).isWritable() || ::geteuid() != 0, "root may write into any folder");
         const QString bin = tmp->path() + QStringLiteral("/ro");
         QDir().mkpath(bin + QStringLiteral("/Resource"));
         QFile::setPermissions(bin, QFile::ReadOwner | QFile::ExeOwner);

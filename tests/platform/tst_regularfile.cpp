@@ -1,3 +1,5 @@
+#include "Require.h"
+
 #include "platform/RegularFile.h"
 
 #include <QDir>
@@ -187,9 +189,8 @@ class RegularFileTest : public QObject
         int status = 0;
         QCOMPARE(waitpid(child, &status, 0), child);
         QVERIFY(WIFEXITED(status));
-        if (WEXITSTATUS(status) == 3) {
-            QSKIP("running as root and cannot switch to the user nobody to try an unreadable file");
-        }
+        REQUIRE_OR_SKIP(WEXITSTATUS(status) != 3,
+                        "running as root and cannot switch to the user nobody to try an unreadable file");
         QCOMPARE(WEXITSTATUS(status), 0);
     }
 };

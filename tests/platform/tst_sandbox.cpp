@@ -1,3 +1,5 @@
+#include "Require.h"
+
 #include "platform/FolderTree.h"
 #include "platform/Sandbox.h"
 
@@ -165,9 +167,7 @@ class SandboxTest : public QObject
     void normalRun_data() { addIsolations(); }
     void normalRun()
     {
-        if (!useIsolation()) {
-            QSKIP("bubblewrap cannot create its namespaces here");
-        }
+        REQUIRE_OR_SKIP(useIsolation(), "bubblewrap cannot create its namespaces here");
         sandbox::Request r;
         QFile::copy(program("echo"), folder + QStringLiteral("/echo"));
         r.program = folder + QStringLiteral("/echo");
@@ -214,9 +214,7 @@ class SandboxTest : public QObject
     }
     void stopped()
     {
-        if (!useIsolation()) {
-            QSKIP("bubblewrap cannot create its namespaces here");
-        }
+        REQUIRE_OR_SKIP(useIsolation(), "bubblewrap cannot create its namespaces here");
         QFETCH(QString, program);
         QFETCH(int, ending);
         QFETCH(int, orEnding);
@@ -269,9 +267,7 @@ class SandboxTest : public QObject
     }
     void outputPastTheLimit()
     {
-        if (!useIsolation()) {
-            QSKIP("bubblewrap cannot create its namespaces here");
-        }
+        REQUIRE_OR_SKIP(useIsolation(), "bubblewrap cannot create its namespaces here");
         QFETCH(bool, drop);
         sandbox::Limits limits;
         limits.outputBytes = 64 * 1024;
@@ -308,9 +304,7 @@ class SandboxTest : public QObject
     void processesStartedOffAreKilled_data() { addIsolations(); }
     void processesStartedOffAreKilled()
     {
-        if (!useIsolation()) {
-            QSKIP("bubblewrap cannot create its namespaces here");
-        }
+        REQUIRE_OR_SKIP(useIsolation(), "bubblewrap cannot create its namespaces here");
         for (const char *name : {"hider", "doublefork"}) {
             const sandbox::Result res = runIn(name);
             QCOMPARE(sandbox::endingName(res.ending), QStringLiteral("exited"));
@@ -348,9 +342,7 @@ class SandboxTest : public QObject
     void sleepersAreNoForkBomb_data() { addIsolations(); }
     void sleepersAreNoForkBomb()
     {
-        if (!useIsolation()) {
-            QSKIP("bubblewrap cannot create its namespaces here");
-        }
+        REQUIRE_OR_SKIP(useIsolation(), "bubblewrap cannot create its namespaces here");
         sandbox::Limits limits;
         limits.wallMs = 1500;
         limits.processes = 8;
@@ -370,9 +362,7 @@ class SandboxTest : public QObject
     }
     void privateTemporaryFoldersAreSmall()
     {
-        if (sandbox::available() != Isolation::Namespaces) {
-            QSKIP("bubblewrap cannot create its namespaces here");
-        }
+        REQUIRE_OR_SKIP(sandbox::available() == Isolation::Namespaces, "bubblewrap cannot create its namespaces here");
         QFETCH(QString, target);
         QFETCH(bool, writable);
         sandbox::Limits limits;
@@ -400,9 +390,7 @@ class SandboxTest : public QObject
     }
     void folderLimitsAtEveryDepth()
     {
-        if (!useIsolation()) {
-            QSKIP("bubblewrap cannot create its namespaces here");
-        }
+        REQUIRE_OR_SKIP(useIsolation(), "bubblewrap cannot create its namespaces here");
         QFETCH(QString, program);
         sandbox::Limits limits;
         limits.files = 64;
@@ -424,9 +412,7 @@ class SandboxTest : public QObject
     void writesOutsideAreRefused_data() { addIsolations(); }
     void writesOutsideAreRefused()
     {
-        if (!useIsolation()) {
-            QSKIP("bubblewrap cannot create its namespaces here");
-        }
+        REQUIRE_OR_SKIP(useIsolation(), "bubblewrap cannot create its namespaces here");
         const QString outside = dir.path() + QStringLiteral("/outside");
         QVERIFY(QDir().mkpath(outside));
         QFile::setPermissions(outside, QFile::Permissions(0x7777));
@@ -437,8 +423,8 @@ class SandboxTest : public QObject
         const sandbox::Result res = runIn("escape", targets);
         if (!res.writeConfined) {
             QFile::remove(tmpTarget);
-            QSKIP("the kernel cannot confine writing here (no namespaces, no Landlock)");
         }
+        REQUIRE_OR_SKIP(res.writeConfined, "the kernel cannot confine writing here (no namespaces, no Landlock)");
         // The one write inside the folder worked, so the program ran; every other one was refused.
         QCOMPARE(sandbox::endingName(res.ending), QStringLiteral("exited"));
         QVERIFY(QFile::exists(folder + QStringLiteral("/X.DAT")));
@@ -450,9 +436,7 @@ class SandboxTest : public QObject
     void noNetwork_data() { addIsolations(); }
     void noNetwork()
     {
-        if (!useIsolation()) {
-            QSKIP("bubblewrap cannot create its namespaces here");
-        }
+        REQUIRE_OR_SKIP(useIsolation(), "bubblewrap cannot create its namespaces here");
         const int server = socket(AF_INET, SOCK_STREAM, 0);
         QVERIFY(server >= 0);
         sockaddr_in a{};
@@ -465,9 +449,7 @@ class SandboxTest : public QObject
         const sandbox::Result res = runIn("connect", {QString::number(ntohs(a.sin_port))});
         close(server);
         QCOMPARE(sandbox::endingName(res.ending), QStringLiteral("exited"));
-        if (!res.tcpBlocked) {
-            QSKIP("no way to cut the network here; the result says so");
-        }
+        REQUIRE_OR_SKIP(res.tcpBlocked, "no way to cut the network here; the result says so");
         QCOMPARE(res.exitCode, 3);
     }
 

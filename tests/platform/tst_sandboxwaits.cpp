@@ -1,3 +1,5 @@
+#include "Require.h"
+
 #include "platform/FolderTree.h"
 #include "platform/Sandbox.h"
 
@@ -69,9 +71,8 @@ class SandboxWaitsTest : public QObject
     {
         QFETCH(bool, namespaces);
         sandbox::forceIsolation(namespaces ? std::nullopt : std::optional(Isolation::Limits));
-        if (namespaces && sandbox::available() != Isolation::Namespaces) {
-            QSKIP("bubblewrap cannot create its namespaces here");
-        }
+        REQUIRE_OR_SKIP(!namespaces || sandbox::available() == Isolation::Namespaces,
+                        "bubblewrap cannot create its namespaces here");
         std::vector<qint64> after;
         for (int i = 0; i < 7; ++i) {
             QTemporaryDir dir;

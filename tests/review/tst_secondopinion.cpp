@@ -231,8 +231,9 @@ class SecondOpinionTest : public QObject
         QFETCH(QString, expected);
         if (compiler && isolation) {
             SKIP_UNLESS_PROGRAMS_RUN();
-        } else if (compiler && QStandardPaths::findExecutable(QStringLiteral("gcc")).isEmpty()) {
-            QSKIP("gcc is not installed");
+        } else {
+            REQUIRE_OR_SKIP(!compiler || !QStandardPaths::findExecutable(QStringLiteral("gcc")).isEmpty(),
+                            "gcc is not installed");
         }
         // An empty program folder in PATH hides the compiler, as on a machine without one.
         const QString emptyBin = env->root() + QStringLiteral("/bin");

@@ -1,4 +1,5 @@
 #include "Checks.h"
+#include "Require.h"
 #include "TestEnv.h"
 
 #include "platform/Gbk.h"
@@ -290,9 +291,7 @@ class FileServicesTest : public QObject
 
     void unreadableFileIsDenied()
     {
-        if (::geteuid() == 0) {
-            QSKIP("runs as root, who may read any file");
-        }
+        SKIP_UNLESS_USER(::geteuid() != 0, "runs as root, who may read any file");
         TestEnv env;
         TestEnv::writeFile(QStringLiteral("C:\\locked.txt"), "x");
         QVERIFY(QFile::setPermissions(TestEnv::host(QStringLiteral("C:\\locked.txt")), QFileDevice::Permissions()));

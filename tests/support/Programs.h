@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Require.h"
+
 #include "platform/Sandbox.h"
 
 #include <QByteArray>
@@ -53,10 +55,9 @@ inline QByteArray digitSumProgram(const QByteArray &loop, const std::optional<QB
 
 } // namespace testsupport
 
-/// Skips the test when programs cannot be compiled and run here.
+/// Skips the test when programs cannot be compiled and run here (fails it under ZELT_REQUIRE_ALL=1: Require.h).
 #define SKIP_UNLESS_PROGRAMS_RUN()                                                                                     \
     do {                                                                                                               \
-        if (const QString why_ = testsupport::whyProgramsCannotRun(); !why_.isEmpty()) {                               \
-            QSKIP(qPrintable(why_));                                                                                   \
-        }                                                                                                              \
+        const QString whyNot_ = testsupport::whyProgramsCannotRun();                                                   \
+        REQUIRE_OR_SKIP(whyNot_.isEmpty(), whyNot_);                                                                   \
     } while (false)

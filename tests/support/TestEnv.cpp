@@ -74,6 +74,11 @@ TestEnv::~TestEnv()
     QFile::setPermissions(m_dir.path(), QFile::permissions(m_dir.path()) | QFileDevice::WriteOwner);
 }
 
+bool TestEnv::answersLeft() const
+{
+    return !m_dialogs->answers.empty() || !m_dialogs->inputs.empty();
+}
+
 QString TestEnv::drives() const
 {
     return m_dir.path() + QStringLiteral("/drives");

@@ -45,6 +45,8 @@ class TestEnv
     QString runtimeDir() const;                   ///< host path of the runtime folder
     QString dataDir() const;                      ///< host path of the user data folder
     zelt::ScriptedDialogs &dialogs() { return *m_dialogs; }
+    /// True when an answer or input is still queued for a box that never came.
+    bool answersLeft() const;
 
     /// Host path of a Windows path in this world.
     static QString host(const QString &windowsPath);

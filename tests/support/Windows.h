@@ -2,6 +2,8 @@
 
 // For the tests of windows only: they link the window libraries.
 
+#include "TestEnv.h"
+
 #include "desk/widgets/FrmEditor.h"
 #include "desk/widgets/frmMain.h"
 
@@ -14,6 +16,7 @@
 #include <QPointer>
 #include <QTextEdit>
 #include <QWidget>
+#include <QtTest>
 
 namespace testsupport
 {
@@ -99,9 +102,15 @@ template <typename W = QWidget> void deleteWindows()
     flushDeletes();
 }
 
-/// Takes down every top-level window at the end of a test without a question: the exam desk unloads, the editor
-/// closes dropping unsaved changes, any other window closes. Then runs the deletions this causes.
-inline void closeAllWindows()
+/// How a window test takes down the windows it leaves.
+enum class Takedown {
+    Close,       ///< the desk unloads, the editor closes dropping unsaved changes, any other window closes
+    Delete,      ///< the desk unloads, every other window is deleted without closing (a close would start a flow)
+    EditorsOnly, ///< only the editors close, quietly: the test owns its other windows
+};
+
+/// Takes down the top-level windows as how says, without a question, then runs the deletions this causes.
+inline void takeDownWindows(Takedown how)
 {
     QList<QPointer<QWidget>> windows;
     for (QWidget *w : QApplication::topLevelWidgets()) {
@@ -111,15 +120,38 @@ inline void closeAllWindows()
         if (!w) {
             continue; // taken down with another window
         }
-        if (auto *editor = qobject_cast<zelt::ui::FrmEditor *>(w.data())) {
+        auto *editor = qobject_cast<zelt::ui::FrmEditor *>(w.data());
+        if (editor && how != Takedown::Delete) {
             editor->closeQuietly();
+        } else if (how == Takedown::EditorsOnly) {
+            continue;
         } else if (auto *desk = qobject_cast<zelt::ui::frmMain *>(w.data())) {
             desk->unload();
-        } else {
+        } else if (how == Takedown::Close) {
             w->close();
+        } else {
+            w->setAttribute(Qt::WA_DeleteOnClose, false);
+            delete w.data();
         }
     }
     flushDeletes();
+}
+
+/// Takes down every top-level window at the end of a test without a question: the exam desk unloads, the editor
+/// closes dropping unsaved changes, any other window closes. Then runs the deletions this causes.
+inline void closeAllWindows()
+{
+    takeDownWindows(Takedown::Close);
+}
+
+/// The cleanup of a window test under a TestEnv, whose dialogs are strict (a box nobody queued an answer for fails
+/// the test as it opens): an answer or input queued for a box that never came fails the test too, and the windows
+/// are taken down whatever happened, so that the next test starts without them.
+inline void endWindowTest(const TestEnv &env, Takedown how = Takedown::Close)
+{
+    const bool answersLeft = env.answersLeft();
+    takeDownWindows(how);
+    QVERIFY2(!answersLeft, "an answer queued for a box that never came");
 }
 
 } // namespace testsupport

@@ -1,4 +1,5 @@
 #include "Cli.h"
+#include "Require.h"
 #include "TestEnv.h"
 
 #include "paper/BankSettings.h"
@@ -81,9 +82,8 @@ class BankPackCliTest : public QObject
             type = S_IFLNK;
         } else {
             // A null device of this test's own, so that a failure cannot break the machine's /dev/null.
-            if (::mknod(path.constData(), S_IFCHR | 0666, makedev(1, 3)) != 0) {
-                QSKIP("cannot make a device node here (not root)");
-            }
+            const bool made = ::mknod(path.constData(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+            SKIP_UNLESS_USER(made, "cannot make a device node here (not root)");
             type = S_IFCHR;
         }
         const CliRun r = runCli({QStringLiteral("bank"), QStringLiteral("pack"), src, target});

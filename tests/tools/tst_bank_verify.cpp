@@ -1,5 +1,6 @@
 #include "Checks.h"
 #include "Cli.h"
+#include "Require.h"
 #include "TestEnv.h"
 
 #include "paper/BankPacker.h"
@@ -249,9 +250,7 @@ class BankVerifyTest : public QObject
 
     void soundSetPasses()
     {
-        if (QStandardPaths::findExecutable(QStringLiteral("cc")).isEmpty()) {
-            QSKIP("no C compiler (cc) in PATH");
-        }
+        REQUIRE_OR_SKIP(!QStandardPaths::findExecutable(QStringLiteral("cc")).isEmpty(), "no C compiler (cc) in PATH");
         packFixture();
         const CliRun r = verify({QStringLiteral("--bank"), bankDir, QStringLiteral("--set"), QStringLiteral("1")});
         QVERIFY2(r.exitCode == 0, qPrintable(r.out + r.err));
@@ -318,9 +317,7 @@ class BankVerifyTest : public QObject
     {
         QFETCH(QString, breakage);
         QFETCH(QString, failingCheck);
-        if (QStandardPaths::findExecutable(QStringLiteral("cc")).isEmpty()) {
-            QSKIP("no C compiler (cc) in PATH");
-        }
+        REQUIRE_OR_SKIP(!QStandardPaths::findExecutable(QStringLiteral("cc")).isEmpty(), "no C compiler (cc) in PATH");
         if (m_broken.isEmpty()) {
             verifyAllBreakages();
         }
@@ -382,9 +379,7 @@ class BankVerifyTest : public QObject
         QFETCH(QString, breakage);
         QFETCH(QString, check);
         QFETCH(QStringList, named);
-        if (QStandardPaths::findExecutable(QStringLiteral("cc")).isEmpty()) {
-            QSKIP("no C compiler (cc) in PATH");
-        }
+        REQUIRE_OR_SKIP(!QStandardPaths::findExecutable(QStringLiteral("cc")).isEmpty(), "no C compiler (cc) in PATH");
         if (m_broken.isEmpty()) {
             verifyAllBreakages();
         }
@@ -402,12 +397,9 @@ class BankVerifyTest : public QObject
     // int could tell whether it is right.
     void sixteenBitKeyThatRunsOtherwiseIsNoted()
     {
-        if (QStandardPaths::findExecutable(QStringLiteral("cc")).isEmpty()) {
-            QSKIP("no C compiler (cc) in PATH");
-        }
-        if (sandbox::available() != sandbox::Isolation::Namespaces) {
-            QSKIP("bubblewrap cannot create its namespaces here");
-        }
+        REQUIRE_OR_SKIP(!QStandardPaths::findExecutable(QStringLiteral("cc")).isEmpty(), "no C compiler (cc) in PATH");
+        REQUIRE_OR_SKIP(sandbox::available() == sandbox::Isolation::Namespaces,
+                        "bubblewrap cannot create its namespaces here");
         packFixture([this] {
             replaceIn(src + "/blank/dfd.txt", "C@@@BLANK1.C@@@30@@@found@@@s += i;@@@",
                       "C16@@@BLANK1.C@@@30@@@found@@@s += i;$s += 2 * i;@@@");
@@ -431,9 +423,7 @@ class BankVerifyTest : public QObject
         QDir().mkpath(bin);
         for (const char *tool : {"gcc", "cc", "as", "ld"}) {
             const QString path = QStandardPaths::findExecutable(QLatin1String(tool));
-            if (path.isEmpty()) {
-                QSKIP("no C compiler in PATH");
-            }
+            REQUIRE_OR_SKIP(!path.isEmpty(), "no C compiler in PATH");
             QVERIFY(QFile::link(path, bin + QLatin1Char('/') + QLatin1String(tool)));
         }
         QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
@@ -460,9 +450,7 @@ class BankVerifyTest : public QObject
 
     void handoutThatDoesNotCompileCountsAsZero()
     {
-        if (QStandardPaths::findExecutable(QStringLiteral("cc")).isEmpty()) {
-            QSKIP("no C compiler (cc) in PATH");
-        }
+        REQUIRE_OR_SKIP(!QStandardPaths::findExecutable(QStringLiteral("cc")).isEmpty(), "no C compiler (cc) in PATH");
         packFixture([this] { writeAll(src + "/prog/twj/PROG1.C", readAll(src + "/prog/twj/PROG1.C") + "no C\n"); });
         const CliRun r = verify({QStringLiteral("--bank"), bankDir, QStringLiteral("--set"), QStringLiteral("1")});
         QVERIFY2(r.exitCode == 0, qPrintable(r.out + r.err));
@@ -473,9 +461,7 @@ class BankVerifyTest : public QObject
 
     void missingArchives()
     {
-        if (QStandardPaths::findExecutable(QStringLiteral("cc")).isEmpty()) {
-            QSKIP("no C compiler (cc) in PATH");
-        }
+        REQUIRE_OR_SKIP(!QStandardPaths::findExecutable(QStringLiteral("cc")).isEmpty(), "no C compiler (cc) in PATH");
         packFixture();
         CliRun r = verify({QStringLiteral("--bank"), bankDir, QStringLiteral("--set"), QStringLiteral("2")});
         QCOMPARE(r.exitCode, 1);
@@ -493,9 +479,7 @@ class BankVerifyTest : public QObject
 
     void defaultBankIsTheApplicationResourceFolder()
     {
-        if (QStandardPaths::findExecutable(QStringLiteral("cc")).isEmpty()) {
-            QSKIP("no C compiler (cc) in PATH");
-        }
+        REQUIRE_OR_SKIP(!QStandardPaths::findExecutable(QStringLiteral("cc")).isEmpty(), "no C compiler (cc) in PATH");
         bankDir = env->appDir() + QStringLiteral("/Resource");
         packFixture();
         const CliRun r = verify({QStringLiteral("--set"), QStringLiteral("1")});

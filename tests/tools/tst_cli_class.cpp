@@ -1,4 +1,5 @@
 #include "Cli.h"
+#include "Require.h"
 #include "TestEnv.h"
 
 #include "platform/Gbk.h"
@@ -201,10 +202,9 @@ class CliClassTest : public QObject
   private Q_SLOTS:
     void initTestCase()
     {
-        if (!QFileInfo::exists(builtBank + QStringLiteral("/TC004.zip")) ||
-            !QFileInfo::exists(builtBank + QStringLiteral("/TC007.zip"))) {
-            QSKIP("the bank is not built");
-        }
+        REQUIRE_OR_SKIP(QFileInfo::exists(builtBank + QStringLiteral("/TC004.zip")) &&
+                            QFileInfo::exists(builtBank + QStringLiteral("/TC007.zip")),
+                        "the bank is not built");
         env = std::make_unique<TestEnv>();
         classRoot = env->root() + QStringLiteral("/class");
         const QString wrongP1 = QStringLiteral("    fp = fopen(\"NUMS.TXT\", \"r\");");

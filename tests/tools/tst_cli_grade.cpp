@@ -1,5 +1,6 @@
 #include "Checks.h"
 #include "Cli.h"
+#include "Require.h"
 #include "TestEnv.h"
 
 #include "grading/HandIn.h"
@@ -355,9 +356,7 @@ class CliGradeTest : public QObject
         QFETCH(QString, problem);
         QFETCH(QString, reason);
         QFETCH(int, total);
-        if (kind == "denied" && ::geteuid() == 0) {
-            QSKIP("runs as root, who may read any file");
-        }
+        SKIP_UNLESS_USER(kind != "denied" || ::geteuid() != 0, "runs as root, who may read any file");
         QString folder = perfect;
         if (kind == "missing") {
             folder = missing;

@@ -289,9 +289,7 @@ class CliRerunTest : public QObject
     void bankSixteenBitFault()
     {
         const QString bank = QStringLiteral(ZELT_BUILD_APP_DIR "/Resource");
-        if (!QFileInfo::exists(bank + QStringLiteral("/TC004.zip"))) {
-            QSKIP("the bank is not built");
-        }
+        REQUIRE_OR_SKIP(QFileInfo::exists(bank + QStringLiteral("/TC004.zip")), "the bank is not built");
         const auto source = [](const char *path) {
             QFile f(QStringLiteral(ZELT_SOURCE_DIR "/bank/TC004/") + QLatin1String(path));
             return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
@@ -455,9 +453,7 @@ class CliRerunTest : public QObject
         QVERIFY(html.contains(QStringLiteral("class=\"sortable\"")));
 
         const QString chromium = QStandardPaths::findExecutable(QStringLiteral("chromium"));
-        if (chromium.isEmpty()) {
-            QSKIP("chromium is not installed: the page was checked, not drawn");
-        }
+        REQUIRE_OR_SKIP(!chromium.isEmpty(), "chromium is not installed: the page was checked, not drawn");
         const QString shot = env->root() + QStringLiteral("/report.png");
         QProcess p;
         p.start(chromium, {"--headless", "--no-sandbox", "--disable-gpu", "--no-first-run",
@@ -569,13 +565,11 @@ class CliRerunTest : public QObject
     {
         QFETCH(bool, bubblewrap);
         QFETCH(bool, ordinaryUser);
-        if (bubblewrap && sandbox::available() != sandbox::Isolation::Namespaces) {
-            QSKIP("bubblewrap cannot create its namespaces here");
-        }
+        REQUIRE_OR_SKIP(!bubblewrap || sandbox::available() == sandbox::Isolation::Namespaces,
+                        "bubblewrap cannot create its namespaces here");
         const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
-        if (ordinaryUser && (::geteuid() != 0 || setpriv.isEmpty())) {
-            QSKIP("needs root and setpriv to run as nobody");
-        }
+        SKIP_UNLESS_USER(!ordinaryUser || ::geteuid() == 0, "needs root to run as nobody");
+        REQUIRE_OR_SKIP(!ordinaryUser || !setpriv.isEmpty(), "needs setpriv to run as nobody");
         const QString token = QStringLiteral("%1.%2")
                                   .arg(QCoreApplication::applicationPid())
                                   .arg(QRandomGenerator::global()->bounded(1000000) + 1000000);

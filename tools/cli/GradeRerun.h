@@ -1,6 +1,6 @@
 #pragma once
 
-#include "grading/ProgramRunner.h"
+#include "grading/RerunVerdicts.h"
 
 #include <QJsonObject>
 #include <QString>

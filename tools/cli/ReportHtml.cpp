@@ -372,33 +372,37 @@ QString studentSection(const Candidate &c, int set, bool rerun)
     return h + QStringLiteral("</section>\n");
 }
 
-} // namespace
+// The figures of the class's totals, over the candidates that have one.
+struct Figures {
+    qsizetype candidates = 0; ///< present, with a total or not
+    QList<int> totals;        ///< sorted
+    double mean = 0;
+    double median = 0;
+    qsizetype passed = 0; ///< 60 and above
+};
 
-QString html(const QList<Candidate> &all, int set, bool rerun, bool unisolated)
+Figures figuresOf(const QList<Candidate> &candidates)
 {
-    // Absent candidates are listed apart; every figure is over those present.
-    QList<Candidate> candidates;
-    QList<Candidate> absent;
-    for (const Candidate &c : all) {
-        (c.absent ? absent : candidates).append(c);
-    }
-    const qsizetype n = candidates.size();
-    // The statistics of the totals are over the candidates that have one.
-    QList<int> totals;
+    Figures f;
+    f.candidates = candidates.size();
     for (const Candidate &c : candidates) {
         if (c.total) {
-            totals.append(*c.total);
+            f.totals.append(*c.total);
         }
     }
-    std::sort(totals.begin(), totals.end());
+    std::sort(f.totals.begin(), f.totals.end());
+    const QList<int> &totals = f.totals;
     const qsizetype t = totals.size();
-    const double mean = t > 0 ? std::accumulate(totals.begin(), totals.end(), 0.0) / static_cast<double>(t) : 0.0;
-    const double median = t == 0 ? 0.0 : (t % 2 == 1 ? totals[t / 2] : (totals[t / 2 - 1] + totals[t / 2]) / 2.0);
-    const qsizetype passed = std::count_if(totals.begin(), totals.end(), [](int total) { return total >= 60; });
+    f.mean = t > 0 ? std::accumulate(totals.begin(), totals.end(), 0.0) / static_cast<double>(t) : 0.0;
+    f.median = t == 0 ? 0.0 : (t % 2 == 1 ? totals[t / 2] : (totals[t / 2 - 1] + totals[t / 2]) / 2.0);
+    f.passed = std::count_if(totals.begin(), totals.end(), [](int total) { return total >= 60; });
+    return f;
+}
 
-    // Mean per question over the candidates for whom it could be graded.
+// Mean per question over the candidates for whom it could be graded (and of the rerun, when there was one).
+QList<QuestionMean> questionMeans(const QList<Question> &shape, const QList<Candidate> &candidates, bool rerun)
+{
     QList<QuestionMean> means;
-    const QList<Question> shape = !all.isEmpty() ? all.first().questions : QList<Question>();
     for (qsizetype q = 0; q < shape.size(); ++q) {
         double sum = 0;
         int count = 0;
@@ -422,8 +426,12 @@ QString html(const QList<Candidate> &all, int set, bool rerun, bool unisolated)
         }
         means.append({QStringLiteral("第3题 重新运行"), count > 0 ? sum / count : 0.0, shape[2].full});
     }
+    return means;
+}
 
-    // Scoring points missed: one entry per point of a question, with the lines written in its place.
+// The scoring points missed most often (at most 12), each with the lines written in its place.
+std::vector<PointOfClass> mostMissedPoints(const QList<Candidate> &candidates)
+{
     std::map<std::pair<QString, qsizetype>, PointOfClass> points;
     for (const Candidate &c : candidates) {
         for (const Question &q : c.questions) {
@@ -455,7 +463,12 @@ QString html(const QList<Candidate> &all, int set, bool rerun, bool unisolated)
     if (ranked.size() > 12) {
         ranked.resize(12);
     }
+    return ranked;
+}
 
+// The page's head and the report's title, with a warning when the programs ran unisolated.
+QString pageHead(int set, qsizetype present, qsizetype absent, bool rerun, bool unisolated)
+{
     QString h;
     h += QStringLiteral("<!DOCTYPE html>\n<html lang=\"zh-CN\">\n<head>\n<meta charset=\"utf-8\">\n"
                         "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n");
@@ -463,8 +476,8 @@ QString html(const QList<Candidate> &all, int set, bool rerun, bool unisolated)
          QStringLiteral("</style>\n</head>\n<body>\n<div class=\"overview\">\n");
     h += QStringLiteral("<h1>ZELT二级C公益版 · 第%1套 班级成绩报告</h1>\n").arg(set);
     h += QStringLiteral("<div class=\"sub\">%1 名考生%2 · 生成于 %3%4</div>\n")
-             .arg(n)
-             .arg(absent.isEmpty() ? QString() : QStringLiteral("（另有 %1 名缺考，不计入统计）").arg(absent.size()))
+             .arg(present)
+             .arg(absent == 0 ? QString() : QStringLiteral("（另有 %1 名缺考，不计入统计）").arg(absent))
              .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")))
              .arg(!rerun       ? QString()
                   : unisolated ? QStringLiteral(" · 程序未经隔离重新编译运行")
@@ -473,18 +486,25 @@ QString html(const QList<Candidate> &all, int set, bool rerun, bool unisolated)
         h += QStringLiteral("<div class=\"unisolated\">警告：考生的程序未经隔离运行（没有 bubblewrap 命名空间），"
                             "可以读取和改动评分者能读写的一切文件；重新运行的结果不可信。</div>\n");
     }
+    return h;
+}
 
-    h += QStringLiteral("<div class=\"cards\">");
+// The cards of the class's figures and of the folders that need a look.
+QString cards(const Figures &f, const QList<Candidate> &candidates, qsizetype absent, int set, bool rerun)
+{
+    QString h = QStringLiteral("<div class=\"cards\">");
     const auto card = [&](const QString &value, const QString &label) {
         h += QStringLiteral("<div class=\"card\"><b>") + value + QStringLiteral("</b><span>") + label +
              QStringLiteral("</span></div>");
     };
+    const qsizetype n = f.candidates;
+    const bool any = !f.totals.isEmpty();
     card(QString::number(n), QStringLiteral("考生人数"));
-    card(num(mean), QStringLiteral("平均分"));
-    card(num(median), QStringLiteral("中位数"));
-    card(t > 0 ? QString::number(totals.last()) : QStringLiteral("–"), QStringLiteral("最高分"));
-    card(t > 0 ? QString::number(totals.first()) : QStringLiteral("–"), QStringLiteral("最低分"));
-    card(n > 0 ? num(100.0 * static_cast<double>(passed) / static_cast<double>(n), 0) + QLatin1Char('%')
+    card(num(f.mean), QStringLiteral("平均分"));
+    card(num(f.median), QStringLiteral("中位数"));
+    card(any ? QString::number(f.totals.last()) : QStringLiteral("–"), QStringLiteral("最高分"));
+    card(any ? QString::number(f.totals.first()) : QStringLiteral("–"), QStringLiteral("最低分"));
+    card(n > 0 ? num(100.0 * static_cast<double>(f.passed) / static_cast<double>(n), 0) + QLatin1Char('%')
                : QStringLiteral("–"),
          QStringLiteral("60 分及以上"));
     const auto problemCard = [&](qsizetype count, const QString &label) {
@@ -493,7 +513,7 @@ QString html(const QList<Candidate> &all, int set, bool rerun, bool unisolated)
                  QStringLiteral("</span></div>");
         }
     };
-    problemCard(absent.size(), QStringLiteral("缺考（考生文件夹不存在）"));
+    problemCard(absent, QStringLiteral("缺考（考生文件夹不存在）"));
     problemCard(
         std::count_if(candidates.begin(), candidates.end(), [](const Candidate &c) { return !c.problems.isEmpty(); }),
         QStringLiteral("未能按原样读取的考生文件夹"));
@@ -505,12 +525,13 @@ QString html(const QList<Candidate> &all, int set, bool rerun, bool unisolated)
             std::count_if(candidates.begin(), candidates.end(), [](const Candidate &c) { return !c.flags.isEmpty(); });
         card(QString::number(flagged), QStringLiteral("结果文件需复核"));
     }
-    h += QStringLiteral("</div>\n");
+    return h + QStringLiteral("</div>\n");
+}
 
-    h += QStringLiteral("<div class=\"charts\"><div><h2>总分分布</h2>") + distributionSvg(candidates) +
-         QStringLiteral("</div><div><h2>每题平均分</h2>") + meansSvg(means) + QStringLiteral("</div></div>\n");
-
-    h += QStringLiteral(
+// The table of the most missed points: the correct line and the most common wrong ones.
+QString missedTable(const std::vector<PointOfClass> &ranked, qsizetype n)
+{
+    QString h = QStringLiteral(
         "<h2>失分最多的评分点</h2>\n<div class=\"wide\"><table class=\"sortable\" id=\"missed\"><thead><tr>"
         "<th>题目</th><th>评分点</th><th>错误信息</th><th>失分人数</th><th>占比</th>"
         "<th>正确的答案</th><th>最常见的错误写法（人数）</th></tr></thead><tbody>\n");
@@ -542,11 +563,16 @@ QString html(const QList<Candidate> &all, int set, bool rerun, bool unisolated)
     if (ranked.empty()) {
         h += QStringLiteral("<tr><td colspan=\"7\" class=\"note\">没有失分的评分点</td></tr>\n");
     }
-    h += QStringLiteral("</tbody></table>\n");
+    return h + QStringLiteral("</tbody></table>\n");
+}
 
-    h += QStringLiteral("</div>\n<h2>考生成绩（点击表头排序）</h2>\n<div class=\"wide\"><table class=\"sortable\" "
-                        "id=\"candidates\"><thead><tr>"
-                        "<th>考生</th>");
+// The sortable table of the candidates present, a row each.
+QString candidateTable(const QList<Candidate> &candidates, const QList<Question> &shape, bool rerun)
+{
+    QString h =
+        QStringLiteral("</div>\n<h2>考生成绩（点击表头排序）</h2>\n<div class=\"wide\"><table class=\"sortable\" "
+                       "id=\"candidates\"><thead><tr>"
+                       "<th>考生</th>");
     for (const Question &q : shape) {
         h += QStringLiteral("<th>第%1题</th>").arg(q.number.toHtmlEscaped());
     }
@@ -577,19 +603,47 @@ QString html(const QList<Candidate> &all, int set, bool rerun, bool unisolated)
         }
         h += QStringLiteral("<td>") + notesOf(c).join(QStringLiteral("<br>")) + QStringLiteral("</td></tr>\n");
     }
-    h += QStringLiteral("</tbody></table></div>\n");
-    if (!absent.isEmpty()) {
-        h += QStringLiteral("<h2>缺考（%1 名，不计入统计）</h2>\n<table id=\"absent\"><tbody>\n").arg(absent.size());
-        for (const Candidate &c : absent) {
-            h += QStringLiteral("<tr class=\"problem\"><td title=\"") + esc(c.folder) + QStringLiteral("\">") +
-                 esc(c.name);
-            for (const QString &problem : c.problems) {
-                h += QStringLiteral("<br><span class=\"problem\">！") + esc(problem) + QStringLiteral("</span>");
-            }
-            h += QStringLiteral("</td></tr>\n");
-        }
-        h += QStringLiteral("</tbody></table>\n");
+    return h + QStringLiteral("</tbody></table></div>\n");
+}
+
+// The absent candidates, apart; nothing when there are none.
+QString absentTable(const QList<Candidate> &absent)
+{
+    if (absent.isEmpty()) {
+        return {};
     }
+    QString h = QStringLiteral("<h2>缺考（%1 名，不计入统计）</h2>\n<table id=\"absent\"><tbody>\n").arg(absent.size());
+    for (const Candidate &c : absent) {
+        h += QStringLiteral("<tr class=\"problem\"><td title=\"") + esc(c.folder) + QStringLiteral("\">") + esc(c.name);
+        for (const QString &problem : c.problems) {
+            h += QStringLiteral("<br><span class=\"problem\">！") + esc(problem) + QStringLiteral("</span>");
+        }
+        h += QStringLiteral("</td></tr>\n");
+    }
+    return h + QStringLiteral("</tbody></table>\n");
+}
+
+} // namespace
+
+QString html(const QList<Candidate> &all, int set, bool rerun, bool unisolated)
+{
+    // Absent candidates are listed apart; every figure is over those present.
+    QList<Candidate> candidates;
+    QList<Candidate> absent;
+    for (const Candidate &c : all) {
+        (c.absent ? absent : candidates).append(c);
+    }
+    const Figures figures = figuresOf(candidates);
+    const QList<Question> shape = !all.isEmpty() ? all.first().questions : QList<Question>();
+
+    QString h = pageHead(set, candidates.size(), absent.size(), rerun, unisolated);
+    h += cards(figures, candidates, absent.size(), set, rerun);
+    h += QStringLiteral("<div class=\"charts\"><div><h2>总分分布</h2>") + distributionSvg(candidates) +
+         QStringLiteral("</div><div><h2>每题平均分</h2>") + meansSvg(questionMeans(shape, candidates, rerun)) +
+         QStringLiteral("</div></div>\n");
+    h += missedTable(mostMissedPoints(candidates), candidates.size());
+    h += candidateTable(candidates, shape, rerun);
+    h += absentTable(absent);
     h += QStringLiteral(
         "<p class=\"note\">考试成绩按考试的评分规则给出；重新运行与运行检查只是参考，不改变成绩。</p>\n</div>\n");
 

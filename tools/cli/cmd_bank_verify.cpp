@@ -4,6 +4,8 @@
 
 #include "grading/CLineMatch.h"
 #include "grading/ProgramRunner.h"
+#include "grading/QuestionFiles.h"
+#include "grading/RerunVerdicts.h"
 #include "grading/ScoringFile.h"
 #include "grading/TcGrade.h"
 #include "paper/BankSettings.h"

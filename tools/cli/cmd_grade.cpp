@@ -30,7 +30,10 @@
 #include <QTemporaryDir>
 
 #include <array>
+#include <functional>
 #include <future>
+#include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -957,28 +960,14 @@ report::Candidate reportEntry(const Graded &g, const rerun::Extra &extra, const 
 // Fewer folders than this per thread are not worth a thread of their own.
 constexpr qsizetype minimumPart = 100;
 
-int run(const QStringList &args)
+// The folders named on the command line. A folder named in bytes that are not UTF-8 (GBK from a Windows archive) is
+// opened through a link of its own in work. Something other than a folder among them (a file) is no candidate: it
+// is skipped, and skipped says so.
+QList<Folder> candidateFolders(const QStringList &named, const QString &work, bool &skipped)
 {
-    Options o;
-    if (const std::optional<int> done = parse(args, o)) {
-        return *done;
-    }
-    const QString bankFolder =
-        o.bank.isEmpty() ? paths::appDir() + QStringLiteral("/Resource") : QFileInfo(o.bank).absoluteFilePath();
-
-    QTemporaryDir work;
-    if (!work.isValid()) {
-        err(QStringLiteral("zelt-cli grade: cannot create a temporary folder\n"));
-        return Failed;
-    }
-    const QString emptyFolder = work.path() + QStringLiteral("/empty");
-    QDir().mkpath(emptyFolder);
-    // A folder named in bytes that are not UTF-8 (GBK from a Windows archive) is opened through a link of its own.
-    // Something other than a folder among them (a file) is no candidate: it is skipped.
     QList<Folder> folders;
-    bool skipped = false;
-    for (qsizetype i = 0; i < o.folders.size(); ++i) {
-        Folder f{QDir::cleanPath(o.folders[i]), {}, o.folders[i], argumentBytes(o.folders[i])};
+    for (qsizetype i = 0; i < named.size(); ++i) {
+        Folder f{QDir::cleanPath(named[i]), {}, named[i], argumentBytes(named[i])};
         struct stat st {
         };
         if (::stat(f.bytes.constData(), &st) == 0 && !S_ISDIR(st.st_mode)) {
@@ -995,43 +984,41 @@ int run(const QStringList &args)
             if (!target.startsWith('/')) {
                 target = QFile::encodeName(QDir::currentPath()) + '/' + target;
             }
-            f.host = work.path() + QStringLiteral("/names/%1").arg(i);
-            QDir().mkpath(work.path() + QStringLiteral("/names"));
+            f.host = work + QStringLiteral("/names/%1").arg(i);
+            QDir().mkpath(work + QStringLiteral("/names"));
             if (::symlink(target.constData(), QFile::encodeName(f.host).constData()) != 0) {
-                f.host = o.folders[i];
+                f.host = named[i];
             }
         }
         folders.append(f);
     }
-    ExamState state;
-    const SetOpened opened = openSetForTool(state, o.set, bankFolder, work.path() + QStringLiteral("/set"));
-    if (!opened.ok()) {
-        err(QStringLiteral("zelt-cli grade: cannot open set %1 in %2: ").arg(o.set).arg(bankFolder) +
-            opened.description() + QLatin1Char('\n'));
-        return SetUnavailable;
-    }
+    return folders;
+}
 
-    const OpenSet set{{state.BlankSet, state.ModiSet, state.ProgSet},
-                      state.ResTempFolder,
-                      handOutOf({state.BlankSet, state.ModiSet, state.ProgSet})};
-    // The hand-outs of the other sets of the bank, read when a folder's files are found not to be this set's.
-    std::optional<std::map<int, HandOut>> otherSets;
-    const auto likelySet = [&](const Graded &g) -> std::optional<int> {
-        if (!otherSets) {
-            otherSets.emplace();
+// The hand-outs of the other sets of the bank, opened the first time a folder's files are found not to be this
+// set's, to name the set they seem to belong to.
+class OtherSets
+{
+  public:
+    OtherSets(int set, const QString &bankFolder, const QString &work) : m_set(set), m_bank(bankFolder), m_work(work) {}
+
+    std::optional<int> likelySet(const Graded &g)
+    {
+        if (!m_sets) {
+            m_sets.emplace();
             for (int n = 1; n <= bank::setCount; ++n) {
-                if (n == o.set) {
+                if (n == m_set) {
                     continue;
                 }
-                const SetOpenedAt at = openSetAt(n, bankFolder, work.path() + QStringLiteral("/other%1").arg(n));
+                const SetOpenedAt at = openSetAt(n, m_bank, m_work + QStringLiteral("/other%1").arg(n));
                 if (at.opened.ok()) {
-                    otherSets->emplace(n, handOutOf(at.sets));
+                    m_sets->emplace(n, handOutOf(at.sets));
                 }
             }
         }
         std::optional<int> best;
         double bestShare = 0.8; // of the files' lines at the least
-        for (const auto &[n, h] : *otherSets) {
+        for (const auto &[n, h] : *m_sets) {
             double sum = 0;
             int count = 0;
             for (const HandOutFile &hf : h.files) {
@@ -1047,76 +1034,220 @@ int run(const QStringList &args)
             }
         }
         return best;
-    };
-    // The set's scoring-point and answer files do not change during the batch: each is read once.
-    TcGrade::SetFileCache setFiles;
+    }
 
-    // With --rerun the programs are compiled and run on a pool of threads while the exam grading goes on here.
-    std::unique_ptr<rerun::Batch> batch;
-    bool rerunRefused = false;
-    const bool unisolated = o.rerun && sandbox::available() != sandbox::Isolation::Namespaces;
-    if (unisolated && !o.unisolated) {
+  private:
+    int m_set;
+    QString m_bank;
+    QString m_work;
+    std::optional<std::map<int, HandOut>> m_sets;
+};
+
+// With --rerun: the batch that compiles and runs the programs on a pool of threads while the exam grading goes on.
+struct RerunStart {
+    std::unique_ptr<rerun::Batch> batch; ///< unset without --rerun or when it was refused
+    bool refused = false;                ///< --rerun was given, but no program may run: they would run unisolated
+    bool unisolated = false;             ///< the programs would run (or run) without bubblewrap's isolation
+    std::optional<int> exit;             ///< the set cannot be rerun: the command ends with this status
+};
+
+RerunStart startRerun(const Options &o, ExamState &state)
+{
+    RerunStart r;
+    r.unisolated = o.rerun && sandbox::available() != sandbox::Isolation::Namespaces;
+    if (r.unisolated && !o.unisolated) {
         err(QStringLiteral("zelt-cli grade: --rerun runs no program: ") + sandbox::isolationProblem() +
             QStringLiteral(".\nThe candidates' programs would run unisolated, able to read and change your files; the "
                            "folders are graded without running them. --unsafe-run-unisolated runs them anyway.\n"));
-        rerunRefused = true;
-    } else if (unisolated) {
+        r.refused = true;
+    } else if (r.unisolated) {
         err(QStringLiteral("zelt-cli grade: WARNING: the candidates' programs run UNISOLATED (") +
             sandbox::isolationProblem() + QStringLiteral(")\n"));
     }
-    if (o.rerun && !rerunRefused) {
-        batch = std::make_unique<rerun::Batch>(o.jobs, o.unisolated);
-        if (const std::optional<QString> complaint = batch->prepare(state)) {
+    if (o.rerun && !r.refused) {
+        r.batch = std::make_unique<rerun::Batch>(o.jobs, o.unisolated);
+        if (const std::optional<QString> complaint = r.batch->prepare(state)) {
             err(QStringLiteral("zelt-cli grade: cannot rerun set %1: ").arg(o.set) + *complaint + QLatin1Char('\n'));
-            return SetUnavailable;
+            r.exit = SetUnavailable;
         }
     }
-    QString output;
-    const auto sink = [&](const QString &text) {
-        if (o.outFile.isEmpty()) {
-            out(text);
-        } else {
-            output += text;
-        }
-    };
+    return r;
+}
 
-    QJsonArray json;
-    QList<report::Candidate> reported;
-    CsvLayout csv;
-    csv.english = o.englishCsv;
-    csv.rerun = batch != nullptr;
-    for (std::size_t k = 0; k < csv.points.size(); ++k) {
-        csv.points[k] = set.handOut.questions[k].points;
+// The command's output in the chosen format: to standard output as it comes, or collected for --out; JSON and
+// HTML are one document, written by finish().
+class Output
+{
+  public:
+    Output(const Options &o, const OpenSet &set, bool rerun) : m_o(o), m_set(set), m_rerun(rerun)
+    {
+        m_csv.english = o.englishCsv;
+        m_csv.rerun = rerun;
+        for (std::size_t k = 0; k < m_csv.points.size(); ++k) {
+            m_csv.points[k] = set.handOut.questions[k].points;
+        }
+        if (o.format == Format::Csv) {
+            // The byte-order mark tells spreadsheets that the file is UTF-8.
+            sink(QString(QChar(0xFEFF)) + csvHeaderLine(m_csv));
+        }
     }
-    if (o.format == Format::Csv) {
-        // The byte-order mark tells spreadsheets that the file is UTF-8.
-        sink(QString(QChar(0xFEFF)) + csvHeaderLine(csv));
-    }
-    // A candidate's part of the output.
-    const auto write = [&](qsizetype i, const Graded &g, const rerun::Extra &extra) {
-        switch (o.format) {
+
+    /// Text and CSV rows without reruns are written as each candidate is graded, so that a large class is not held
+    /// in memory; otherwise the output waits for the reruns, or is one document.
+    bool streamed() const { return !m_rerun && (m_o.format == Format::Text || m_o.format == Format::Csv); }
+
+    /// A candidate's part of the output; i counts from 0.
+    void write(qsizetype i, const Graded &g, const rerun::Extra &extra)
+    {
+        switch (m_o.format) {
         case Format::Text:
-            sink((i > 0 ? QStringLiteral("\n") : QString()) + asText(g, o.set) + rerun::text(extra));
+            sink((i > 0 ? QStringLiteral("\n") : QString()) + asText(g, m_o.set) + rerun::text(extra));
             break;
         case Format::Json: {
-            QJsonObject candidate = asJson(g, o.set);
-            if (batch) {
+            QJsonObject candidate = asJson(g, m_o.set);
+            if (m_rerun) {
                 rerun::addToJson(candidate, extra);
             }
-            json.append(candidate);
+            m_json.append(candidate);
             break;
         }
         case Format::Csv:
-            sink(asCsvRow(g, o.set, csv, &extra));
+            sink(asCsvRow(g, m_o.set, m_csv, &extra));
             break;
         case Format::Html:
-            reported.append(reportEntry(g, extra, set.handOut, o.set));
+            m_reported.append(reportEntry(g, extra, m_set.handOut, m_o.set));
             break;
         }
-    };
-    // Text and CSV rows without reruns are written as each candidate is graded, so that a large class is not held
-    // in memory; otherwise the output waits for the reruns, or is one document.
-    const bool streamed = !batch && (o.format == Format::Text || o.format == Format::Csv);
+    }
+
+    /// Writes the document formats and the --out file; false (said on standard error) when the file could not be
+    /// written.
+    bool finish(bool unisolated)
+    {
+        if (m_o.format == Format::Json) {
+            sink(QString::fromUtf8(QJsonDocument(m_json).toJson(QJsonDocument::Indented)));
+        } else if (m_o.format == Format::Html) {
+            sink(report::html(m_reported, m_o.set, m_rerun, m_rerun && unisolated));
+        }
+        if (!m_o.outFile.isEmpty()) {
+            if (const std::optional<QString> failure = writeOutputFile(m_o.outFile, m_collected.toUtf8())) {
+                err(QStringLiteral("zelt-cli grade: cannot write ") + m_o.outFile + QStringLiteral(": ") + *failure +
+                    QLatin1Char('\n'));
+                return false;
+            }
+        }
+        return true;
+    }
+
+  private:
+    void sink(const QString &text)
+    {
+        if (m_o.outFile.isEmpty()) {
+            out(text);
+        } else {
+            m_collected += text;
+        }
+    }
+
+    const Options &m_o;
+    const OpenSet &m_set;
+    bool m_rerun;
+    CsvLayout m_csv;
+    QString m_collected;
+    QJsonArray m_json;
+    QList<report::Candidate> m_reported;
+};
+
+// Grades every folder in order and hands each result to take(i, graded). Streamed rows of a large class are graded
+// by jobs threads at once, each taking an equal run of the folders with a cache of its own; the runs are handed on
+// in order, so the output is the same as from one thread.
+void gradeInOrder(qsizetype count, int jobs, bool streamed, TcGrade::SetFileCache &setFiles,
+                  const std::function<Graded(qsizetype, TcGrade::SetFileCache &)> &gradeFolder,
+                  const std::function<void(qsizetype, Graded)> &take)
+{
+    const int parts = streamed ? static_cast<int>(qMax<qsizetype>(1, qMin<qsizetype>(jobs, count / minimumPart))) : 1;
+    std::vector<std::future<QList<Graded>>> others;
+    for (int k = 1; k < parts; ++k) {
+        const qsizetype from = count * k / parts;
+        const qsizetype to = count * (k + 1) / parts;
+        others.push_back(std::async(std::launch::async, [&gradeFolder, from, to] {
+            TcGrade::SetFileCache cache;
+            QList<Graded> part;
+            part.reserve(to - from);
+            for (qsizetype i = from; i < to; ++i) {
+                part.append(gradeFolder(i, cache));
+            }
+            return part;
+        }));
+    }
+    for (qsizetype i = 0; i < count / parts; ++i) {
+        take(i, gradeFolder(i, setFiles));
+    }
+    for (int k = 1; k < parts; ++k) {
+        QList<Graded> part = others[static_cast<std::size_t>(k - 1)].get();
+        const qsizetype from = count * k / parts;
+        for (qsizetype j = 0; j < part.size(); ++j) {
+            take(from + j, std::move(part[j]));
+        }
+    }
+}
+
+// The exam's answer lines of a graded candidate's two line questions, for the behaviour checks of the rerun.
+std::array<std::optional<runner::LineAnswers>, 2> lineAnswers(const Graded &g)
+{
+    std::array<std::optional<runner::LineAnswers>, 2> lines;
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        const auto &r = g.questions.value(static_cast<qsizetype>(k)).record;
+        if (r) {
+            runner::LineAnswers a;
+            for (const QString &e : r->ErrorStr()) {
+                a.earned.append(e.isEmpty());
+            }
+            a.lines = r->OriError();
+            lines[k] = std::move(a);
+        }
+    }
+    return lines;
+}
+
+int run(const QStringList &args)
+{
+    Options o;
+    if (const std::optional<int> done = parse(args, o)) {
+        return *done;
+    }
+    const QString bankFolder =
+        o.bank.isEmpty() ? paths::appDir() + QStringLiteral("/Resource") : QFileInfo(o.bank).absoluteFilePath();
+
+    QTemporaryDir work;
+    if (!work.isValid()) {
+        err(QStringLiteral("zelt-cli grade: cannot create a temporary folder\n"));
+        return Failed;
+    }
+    const QString emptyFolder = work.path() + QStringLiteral("/empty");
+    QDir().mkpath(emptyFolder);
+    bool skipped = false;
+    const QList<Folder> folders = candidateFolders(o.folders, work.path(), skipped);
+    ExamState state;
+    const SetOpened opened = openSetForTool(state, o.set, bankFolder, work.path() + QStringLiteral("/set"));
+    if (!opened.ok()) {
+        err(QStringLiteral("zelt-cli grade: cannot open set %1 in %2: ").arg(o.set).arg(bankFolder) +
+            opened.description() + QLatin1Char('\n'));
+        return SetUnavailable;
+    }
+
+    const OpenSet set{{state.BlankSet, state.ModiSet, state.ProgSet},
+                      state.ResTempFolder,
+                      handOutOf({state.BlankSet, state.ModiSet, state.ProgSet})};
+    OtherSets otherSets(o.set, bankFolder, work.path());
+    // The set's scoring-point and answer files do not change during the batch: each is read once.
+    TcGrade::SetFileCache setFiles;
+    const RerunStart reruns = startRerun(o, state);
+    if (reruns.exit) {
+        return *reruns.exit;
+    }
+    rerun::Batch *const batch = reruns.batch.get();
+    Output output(o, set, batch != nullptr);
 
     bool complete = true;
     bool allRead = !skipped;
@@ -1144,61 +1275,22 @@ int run(const QStringList &args)
         }
         if (!g.foreignFiles.isEmpty()) {
             ownSet = false;
-            g.likelySet = likelySet(g);
+            g.likelySet = otherSets.likelySet(g);
             err(QStringLiteral("zelt-cli grade: ") + g.folder + QStringLiteral(": ") + wrongSetReason(g, o.set) +
                 QLatin1Char('\n'));
         }
         complete = complete && g.complete;
         if (batch) {
-            std::array<std::optional<runner::LineAnswers>, 2> lines;
-            for (std::size_t k = 0; k < lines.size(); ++k) {
-                const auto &r = g.questions.value(static_cast<qsizetype>(k)).record;
-                if (r) {
-                    runner::LineAnswers a;
-                    for (const QString &e : r->ErrorStr()) {
-                        a.earned.append(e.isEmpty());
-                    }
-                    a.lines = r->OriError();
-                    lines[k] = std::move(a);
-                }
-            }
-            batch->submit(i, folders[i].host, std::move(lines));
+            batch->submit(i, folders[i].host, lineAnswers(g));
         }
-        if (streamed) {
-            write(i, g, rerun::Extra{});
+        if (output.streamed()) {
+            output.write(i, g, rerun::Extra{});
             progress.done(i + 1);
         } else {
             graded.append(std::move(g));
         }
     };
-    // Streamed rows of a large class are graded by --jobs threads at once, each taking an equal run of the folders
-    // with a cache of its own; the runs are written in order, so the output is the same as from one thread.
-    const qsizetype count = folders.size();
-    const int parts = streamed ? static_cast<int>(qMax<qsizetype>(1, qMin<qsizetype>(o.jobs, count / minimumPart))) : 1;
-    std::vector<std::future<QList<Graded>>> others;
-    for (int k = 1; k < parts; ++k) {
-        const qsizetype from = count * k / parts;
-        const qsizetype to = count * (k + 1) / parts;
-        others.push_back(std::async(std::launch::async, [&gradeFolder, from, to] {
-            TcGrade::SetFileCache cache;
-            QList<Graded> part;
-            part.reserve(to - from);
-            for (qsizetype i = from; i < to; ++i) {
-                part.append(gradeFolder(i, cache));
-            }
-            return part;
-        }));
-    }
-    for (qsizetype i = 0; i < count / parts; ++i) {
-        take(i, gradeFolder(i, setFiles));
-    }
-    for (int k = 1; k < parts; ++k) {
-        QList<Graded> part = others[static_cast<std::size_t>(k - 1)].get();
-        const qsizetype from = count * k / parts;
-        for (qsizetype j = 0; j < part.size(); ++j) {
-            take(from + j, std::move(part[j]));
-        }
-    }
+    gradeInOrder(folders.size(), o.jobs, output.streamed(), setFiles, gradeFolder, take);
     for (qsizetype i = 0; i < graded.size(); ++i) {
         const rerun::Extra extra = batch ? batch->take(i) : rerun::Extra{};
         const QString unreadable = rerun::unreadableProgram(extra);
@@ -1207,23 +1299,14 @@ int run(const QStringList &args)
             err(QStringLiteral("zelt-cli grade: ") + graded[i].folder + QStringLiteral(": cannot read ") + unreadable +
                 QLatin1Char('\n'));
         }
-        write(i, graded[i], extra);
+        output.write(i, graded[i], extra);
         progress.done(i + 1);
     }
     progress.finish();
-    if (o.format == Format::Json) {
-        sink(QString::fromUtf8(QJsonDocument(json).toJson(QJsonDocument::Indented)));
-    } else if (o.format == Format::Html) {
-        sink(report::html(reported, o.set, batch != nullptr, batch && unisolated));
+    if (!output.finish(reruns.unisolated)) {
+        return Failed;
     }
-    if (!o.outFile.isEmpty()) {
-        if (const std::optional<QString> failure = writeOutputFile(o.outFile, output.toUtf8())) {
-            err(QStringLiteral("zelt-cli grade: cannot write ") + o.outFile + QStringLiteral(": ") + *failure +
-                QLatin1Char('\n'));
-            return Failed;
-        }
-    }
-    if (!complete || rerunRefused) {
+    if (!complete || reruns.refused) {
         return Failed;
     }
     if (!ownSet) {

@@ -144,7 +144,46 @@ FrmEditor::FrmEditor(const QString &folder, const QStringList &fileNames, editor
     setCentralWidget(client);
     auto *column = new QVBoxLayout(client);
     column->setContentsMargins(6, 6, 6, 6);
+    buildFindBar(client, column);
 
+    // The files and the list of their marks above, the compiler's messages and the program's output below.
+    auto *split = new QSplitter(Qt::Vertical, client);
+    split->setObjectName(QStringLiteral("split"));
+    split->addWidget(buildCodePanes(split));
+    split->addWidget(buildRunPanes(split));
+    split->setStretchFactor(0, 3);
+    split->setStretchFactor(1, 1);
+    split->setChildrenCollapsible(false);
+    split->setHandleWidth(qMax(split->handleWidth(), 6));
+    column->addWidget(split, 1);
+    buildMenus();
+
+    connect(cmdRun, &QPushButton::clicked, this, &FrmEditor::compileAndRun);
+    connect(cmdStop, &QPushButton::clicked, this, &FrmEditor::stopRun);
+    connect(mnuQuestion, &QAction::toggled, questionPane, &QWidget::setVisible);
+    connect(lstMessages, &QTreeWidget::itemClicked, this, &FrmEditor::messageClicked);
+    connect(lstMessages, &QTreeWidget::itemActivated, this, &FrmEditor::messageClicked);
+    connect(lstMarks, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
+        jumpTo(currentFile(), item->data(Qt::UserRole).toInt(), item->data(Qt::UserRole + 1).toInt());
+    });
+    connect(&m_service, &editor::CodeService::finished, this, &FrmEditor::outcomeArrived);
+
+    openFiles(folder, fileNames);
+    connect(tabFiles, &QTabWidget::currentChanged, this, [this] {
+        showPanesOf(currentFile());
+        showMarkList();
+        updateTitles();
+    });
+    showPanesOf(currentFile());
+    showMarkList();
+    updateTitles();
+
+    resize(1000, 720);
+    placeWindow(this, parent);
+}
+
+void FrmEditor::buildFindBar(QWidget *client, QVBoxLayout *column)
+{
     // The find bar, hidden until Ctrl+F.
     findBar = new QWidget(client);
     findBar->setObjectName(QStringLiteral("findBar"));
@@ -171,10 +210,19 @@ FrmEditor::FrmEditor(const QString &folder, const QStringList &fileNames, editor
     findBar->hide();
     column->addWidget(findBar);
 
-    // The files and the list of their marks above, the compiler's messages and the program's output below.
-    auto *split = new QSplitter(Qt::Vertical, client);
-    split->setObjectName(QStringLiteral("split"));
-    auto *top = new QSplitter(Qt::Horizontal, split);
+    connect(cmdFindNext, &QPushButton::clicked, this, &FrmEditor::findNext);
+    connect(txtFind, &QLineEdit::returnPressed, this, &FrmEditor::findNext);
+    connect(cmdReplace, &QPushButton::clicked, this, &FrmEditor::replaceOne);
+    connect(cmdReplaceAll, &QPushButton::clicked, this, &FrmEditor::replaceAll);
+    connect(cmdFindClose, &QPushButton::clicked, this, &FrmEditor::closeFind);
+    m_closeFind = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    m_closeFind->setEnabled(false); // only while the find bar is shown
+    connect(m_closeFind, &QShortcut::activated, this, &FrmEditor::closeFind);
+}
+
+QWidget *FrmEditor::buildCodePanes(QWidget *parent)
+{
+    auto *top = new QSplitter(Qt::Horizontal, parent);
     top->setObjectName(QStringLiteral("top"));
     // The question beside the code, for the windows that do not show it themselves; hidden until it is given.
     questionPane = new QWidget(top);
@@ -204,8 +252,12 @@ FrmEditor::FrmEditor(const QString &folder, const QStringList &fileNames, editor
     top->setStretchFactor(0, 2);
     top->setStretchFactor(1, 4);
     top->setStretchFactor(2, 1);
+    return top;
+}
 
-    auto *bottom = new QWidget(split);
+QWidget *FrmEditor::buildRunPanes(QWidget *parent)
+{
+    auto *bottom = new QWidget(parent);
     auto *bottomColumn = new QVBoxLayout(bottom);
     bottomColumn->setContentsMargins(0, 0, 0, 0);
     auto *runRow = new QHBoxLayout();
@@ -251,14 +303,11 @@ FrmEditor::FrmEditor(const QString &folder, const QStringList &fileNames, editor
     panes->setStretchFactor(0, 3);
     panes->setStretchFactor(1, 2);
     bottomColumn->addWidget(panes, 1);
-    split->addWidget(top);
-    split->addWidget(bottom);
-    split->setStretchFactor(0, 3);
-    split->setStretchFactor(1, 1);
-    split->setChildrenCollapsible(false);
-    split->setHandleWidth(qMax(split->handleWidth(), 6));
-    column->addWidget(split, 1);
+    return bottom;
+}
 
+void FrmEditor::buildMenus()
+{
     QMenu *fileMenu = menuBar()->addMenu(QStringLiteral("文件(&F)"));
     mnuSave = action(fileMenu, "mnuSave", QStringLiteral("保存"), QKeySequence::Save);
     fileMenu->addSeparator();
@@ -304,24 +353,10 @@ FrmEditor::FrmEditor(const QString &folder, const QStringList &fileNames, editor
     connect(mnuNextMark, &QAction::triggered, this, &FrmEditor::nextMark);
     connect(mnuRun, &QAction::triggered, this, &FrmEditor::compileAndRun);
     connect(mnuStop, &QAction::triggered, this, &FrmEditor::stopRun);
-    connect(cmdRun, &QPushButton::clicked, this, &FrmEditor::compileAndRun);
-    connect(cmdStop, &QPushButton::clicked, this, &FrmEditor::stopRun);
-    connect(cmdFindNext, &QPushButton::clicked, this, &FrmEditor::findNext);
-    connect(txtFind, &QLineEdit::returnPressed, this, &FrmEditor::findNext);
-    connect(cmdReplace, &QPushButton::clicked, this, &FrmEditor::replaceOne);
-    connect(cmdReplaceAll, &QPushButton::clicked, this, &FrmEditor::replaceAll);
-    connect(cmdFindClose, &QPushButton::clicked, this, &FrmEditor::closeFind);
-    m_closeFind = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    m_closeFind->setEnabled(false); // only while the find bar is shown
-    connect(m_closeFind, &QShortcut::activated, this, &FrmEditor::closeFind);
-    connect(mnuQuestion, &QAction::toggled, questionPane, &QWidget::setVisible);
-    connect(lstMessages, &QTreeWidget::itemClicked, this, &FrmEditor::messageClicked);
-    connect(lstMessages, &QTreeWidget::itemActivated, this, &FrmEditor::messageClicked);
-    connect(lstMarks, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
-        jumpTo(currentFile(), item->data(Qt::UserRole).toInt(), item->data(Qt::UserRole + 1).toInt());
-    });
-    connect(&m_service, &editor::CodeService::finished, this, &FrmEditor::outcomeArrived);
+}
 
+void FrmEditor::openFiles(const QString &folder, const QStringList &fileNames)
+{
     m_docs.reserve(static_cast<std::size_t>(fileNames.size()));
     for (const QString &name : fileNames) {
         Document doc;
@@ -349,17 +384,6 @@ FrmEditor::FrmEditor(const QString &folder, const QStringList &fileNames, editor
             }
         });
     }
-    connect(tabFiles, &QTabWidget::currentChanged, this, [this] {
-        showPanesOf(currentFile());
-        showMarkList();
-        updateTitles();
-    });
-    showPanesOf(currentFile());
-    showMarkList();
-    updateTitles();
-
-    resize(1000, 720);
-    placeWindow(this, parent);
 }
 
 FrmEditor::~FrmEditor()

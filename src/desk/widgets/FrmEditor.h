@@ -19,6 +19,7 @@ class QTabWidget;
 class QTextDocument;
 class QTreeWidget;
 class QTreeWidgetItem;
+class QVBoxLayout;
 class QWidget;
 class QsciScintilla;
 
@@ -152,6 +153,15 @@ class FrmEditor : public QMainWindow
         QList<QTreeWidgetItem *> messages; ///< the message list of this file while another file is shown
         QString status;                    ///< the status line of this file while another file is shown
     };
+
+    /// The parts of the window, built once by the constructor: the find bar (with its connections), the question,
+    /// files and marks above, the run buttons, messages, input and output below, the menus (with their actions'
+    /// connections), and a tab per file.
+    void buildFindBar(QWidget *client, QVBoxLayout *column);
+    QWidget *buildCodePanes(QWidget *parent);
+    QWidget *buildRunPanes(QWidget *parent);
+    void buildMenus();
+    void openFiles(const QString &folder, const QStringList &fileNames);
 
     Document *document(const QString &fileName);
     const Document *document(const QString &fileName) const;
