@@ -1,4 +1,5 @@
 #include "grading/ProgramRunner.h"
+#include "grading/TcScoreClss.h"
 
 #include "grading/CLineMatch.h"
 #include "grading/ScoringFile.h"
@@ -849,6 +850,16 @@ bool AcceptedRuns::sameAsReference(const QuestionFiles &question, const ProgramR
     const std::lock_guard lock(m_mutex);
     m_same.insert(key, same);
     return same;
+}
+
+LineAnswers lineAnswers(const TcScoreClss &record)
+{
+    LineAnswers a;
+    for (qsizetype i = 0; i < record.ErrorStr().size(); ++i) {
+        a.earned.append(record.earned(i));
+    }
+    a.lines = record.OriError();
+    return a;
 }
 
 std::optional<BehaviourCheck> checkLineQuestion(const QuestionFiles &question, const ProgramRun &reference,

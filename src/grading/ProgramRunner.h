@@ -25,7 +25,8 @@
 namespace zelt
 {
 class ClsSet;
-}
+class TcScoreClss;
+} // namespace zelt
 
 namespace zelt::runner
 {
@@ -220,6 +221,10 @@ struct LineAnswers {
     QList<bool> earned; ///< per scoring point
     QStringList lines;  ///< the candidate's answer lines as collected
 };
+
+/// The line answers of a graded line question: earned per point as record says (TcScoreClss::earned()), and the
+/// candidate's lines.
+LineAnswers lineAnswers(const TcScoreClss &record);
 
 /// Results of accepted lines run in the reference answer, shared by the candidates of a batch. Thread-safe.
 class AcceptedRuns
