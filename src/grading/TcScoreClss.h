@@ -21,7 +21,8 @@ class TcScoreClss
     void setPrsFullScore(qint16 v) { m_prsFullScore = v; }
     qint16 PrsScore() const { return m_prsScore; } ///< marks earned
     void setPrsScore(qint16 v) { m_prsScore = v; }
-    QStringList ErrorStr() const { return m_errorStr; } ///< per scoring point: empty when earned, else its error text
+    /// Per scoring point: empty when earned, else its error text (which may be empty too: see earned()).
+    QStringList ErrorStr() const { return m_errorStr; }
     void setErrorStr(const QStringList &v) { m_errorStr = v; }
     QList<qint16> PointScores() const { return m_pointScores; } ///< per scoring point: the marks earned on it
     void setPointScores(const QList<qint16> &v) { m_pointScores = v; }
