@@ -23,6 +23,9 @@
 #include "platform/Paths.h"
 #include "platform/widgets/Placement.h"
 #include "platform/widgets/Program.h"
+#include "review/BackToDesk.h"
+#include "review/LeaveResults.h"
+#include "review/ReferenceAnswers.h"
 #include "review/SecondOpinion.h"
 #include "review/widgets/frmGrade.h"
 #include "startup/ExamClock.h"
@@ -122,10 +125,9 @@ ui::PracticeSupport practiceSupport(const ExamState &state)
     return s;
 }
 
-// Records the graded hand-in that the score records of state hold in the user's history, as a hand-in of the paper
-// of state: further hand-ins of one paper are one exam there. False with the reason when the history could not be
-// opened or written.
-bool recordGradedHandIn(ExamState &state, QString &reason)
+// Records the graded hand-in of paper in the user's history, as a hand-in of the paper of state: further hand-ins
+// of one paper are one exam there. False with the reason when the history could not be opened or written.
+bool recordGradedHandIn(ExamState &state, const GradedPaper &paper, QString &reason)
 {
     if (!state.PaperDrawn.isValid()) {
         state.PaperDrawn = QDateTime::currentDateTimeUtc(); // a paper resumed from a save that did not know it
@@ -140,8 +142,7 @@ bool recordGradedHandIn(ExamState &state, QString &reason)
     attempt.handedIn = QDateTime::currentDateTime();
     attempt.paperDrawn = state.PaperDrawn;
     history::HistoryStore store;
-    if (store.open() &&
-        store.record(history::examRecord(attempt, {state.gScoreBlank, state.gScoreModi, state.gScoreProg})) > 0) {
+    if (store.open() && store.record(history::examRecord(attempt, paper.records)) > 0) {
         return true;
     }
     reason = store.error();
@@ -149,12 +150,12 @@ bool recordGradedHandIn(ExamState &state, QString &reason)
 }
 
 // What the results window's second opinion judges: the paper's questions as graded, page by page.
-review::ResultsOpinion resultsOpinion(const ExamState &state)
+review::ResultsOpinion resultsOpinion(const ExamState &state, const GradedPaper &paper)
 {
     review::ResultsOpinion opinion;
     for (std::size_t i = 0; i < opinion.pages.size() && i < questions().size(); ++i) {
         const std::shared_ptr<ClsSet> &set = state.*(questions()[i].set);
-        const std::shared_ptr<TcScoreClss> &record = state.*(questions()[i].score);
+        const std::shared_ptr<TcScoreClss> &record = paper.records[i];
         if (set && record) {
             opinion.pages[i] = review::opinionQuestion(*set, *record, state.ResTempFolder);
         }
@@ -224,8 +225,15 @@ void ExamSession::showDesk()
 
 void ExamSession::showResults()
 {
-    auto *results = new ui::frmGrade(m_state, ui::resultsWebPane(m_state.ResFolder),
-                                     resultsOpinion(m_state)); // deletes itself when closed
+    ui::ResultsActions actions;
+    actions.goBack = [this] { return review::GoBack(m_state); };
+    actions.leave = [this] { return review::LeaveResults(m_state); };
+    actions.buildAnswers = [this] { return review::BuildAnswers(m_state); };
+    auto *results = new ui::frmGrade(review::resultsView(m_state, m_graded), std::move(actions),
+                                     ui::resultsWebPane(m_state.ResFolder),
+                                     resultsOpinion(m_state, m_graded)); // deletes itself when closed
+    // Closing the results lets go of the graded paper, as the window does of its copy.
+    connect(results, &QObject::destroyed, this, [this] { m_graded = {}; });
     connect(results, &ui::frmGrade::backToExam, this, [this] { showDesk(); });
     connect(results, &ui::frmGrade::leftToLogin, this, [this] { showLogin(); });
     connect(results, &ui::frmGrade::historyRequested, this, [this] { showHistory(); });
@@ -314,11 +322,16 @@ ui::FrmPractice *ExamSession::practice() const
 
 HandInResult ExamSession::handIn()
 {
-    const HandInResult result = HandIn(m_state, m_state.ClockReader ? m_state.ClockReader->TimeStr() : QString());
+    const auto wantsScore = [] {
+        return dialogs().message(scoreQuestion(), scoreQuestionCaption(), Dialogs::Buttons::YesNo,
+                                 Dialogs::Icon::None) == Dialogs::Answer::Yes;
+    };
+    GradedHandIn result = HandIn(m_state, m_state.ClockReader ? m_state.ClockReader->TimeStr() : QString(), wantsScore);
+    m_graded = std::move(result.paper);
     if (result.outcome == HandInOutcome::Graded) {
         // The history never stands in the way of the results: a failure is logged every time and told once per
         // run, and the results window opens all the same.
-        if (QString reason; !recordGradedHandIn(m_state, reason)) {
+        if (QString reason; !recordGradedHandIn(m_state, m_graded, reason)) {
             qWarning("zelt: the graded hand-in could not be recorded in the history: %s", qUtf8Printable(reason));
             if (!m_historyFailureShown) {
                 m_historyFailureShown = true;

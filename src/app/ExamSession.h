@@ -1,6 +1,7 @@
 #pragma once
 
 #include "desk/HandInResult.h"
+#include "grading/HandIn.h"
 #include "history/PracticeChoice.h"
 #include "startup/ExamState.h"
 
@@ -69,8 +70,13 @@ class ExamSession : public QObject
     ui::ExamDesk &desk() { return *m_desk; }
 
     /// The hand-in the exam bar runs once it has stopped the clock and closed the desk: the time handed in is the
-    /// clock's.
+    /// clock's. A graded paper is kept for the results window and recorded in the history.
     HandInResult handIn();
+
+    /// The paper of the last graded hand-in, until its results window closes (empty before and after).
+    const GradedPaper &gradedPaper() const { return m_graded; }
+    /// Keeps paper as the graded paper that showResults() shows, as a graded hand-in does.
+    void setGradedPaper(GradedPaper paper) { m_graded = std::move(paper); }
 
     /// The session of the desktop ends (logout, shutdown): stops the clock and saves the exam of this run with its
     /// remaining time, keeping the examinee folder. True when the save was complete (or nothing needed saving).
@@ -81,6 +87,7 @@ class ExamSession : public QObject
 
   private:
     ExamState m_state;
+    GradedPaper m_graded; ///< what the last hand-in graded, shown by the results window
     std::unique_ptr<ui::ExamDesk> m_desk;
     QPointer<QWidget> m_history;  ///< the 成绩记录 window while it is open
     QPointer<QWidget> m_notebook; ///< the 错题本 window while it is open

@@ -5,7 +5,6 @@
 #include "paper/QuestionSet.h"
 #include "paper/UnpackFolder.h"
 #include "platform/AppLayout.h"
-#include "platform/Dialogs.h"
 #include "platform/Failure.h"
 #include "startup/FileServices.h"
 #include "startup/Public.h"
@@ -47,22 +46,6 @@ std::shared_ptr<TcScoreClss> gradeQuestion(const QuestionInfo &q, const std::sha
     return record;
 }
 
-// Grades the three questions into the state; throws at the first failure, keeping the records already filled.
-void gradeAll(ExamState &state, const QString &examineeFolder)
-{
-    ClearScores(state);
-    TcGrade::GradingContext context;
-    context.examineeFolder = examineeFolder;
-    context.unpackFolder = state.ResTempFolder;
-    const GradedPaper paper = GradeSets({state.BlankSet, state.ModiSet, state.ProgSet}, context);
-    state.gScoreBlank = paper.records[0];
-    state.gScoreModi = paper.records[1];
-    state.gScoreProg = paper.records[2];
-    if (paper.failure) {
-        throw Failure(*paper.failure);
-    }
-}
-
 } // namespace
 
 TcGrade::GradedQuestion GradeQuestion(const QuestionInfo &q, const ClsSet &set, TcGrade::GradingContext &context)
@@ -75,17 +58,11 @@ TcGrade::GradedQuestion GradeQuestion(const QuestionInfo &q, const ClsSet &set, 
     return TcGrade::GradeProgQuestion(set.TestDFD(), context);
 }
 
-void ClearScores(ExamState &state)
-{
-    state.gScoreBlank.reset();
-    state.gScoreModi.reset();
-    state.gScoreProg.reset();
-}
-
 void FillScore(TcScoreClss &record, const TcGrade::GradedQuestion &graded, const QString &n)
 {
     record.setErrorStr(graded.gPointErrors);
     record.setPointScores(graded.gPointScores);
+    record.setPointEarned(graded.gPointEarned);
     const QuestionInfo *q = questionByNumber(n);
     record.setFullScore(paperFullMarks);
     record.setPrsFullScore(q ? q->fullMarks : 30);
@@ -109,14 +86,12 @@ GradedPaper GradeSets(const std::array<std::shared_ptr<ClsSet>, 3> &sets, TcGrad
     return paper;
 }
 
-bool GradePaper(ExamState &state, const QString &examineeFolder)
+GradedPaper GradePaper(const ExamState &state, const QString &examineeFolder)
 {
-    try {
-        gradeAll(state, examineeFolder);
-        return true;
-    } catch (const Failure &) {
-        return false;
-    }
+    TcGrade::GradingContext context;
+    context.examineeFolder = examineeFolder;
+    context.unpackFolder = state.ResTempFolder;
+    return GradeSets({state.BlankSet, state.ModiSet, state.ProgSet}, context);
 }
 
 QString statusFilePath(const ExamState &state)
@@ -137,22 +112,36 @@ void WriteStatusFile(const ExamState &state, const QString &shownTime, qint16 dr
                                       });
 }
 
-HandInResult HandIn(ExamState &state, const QString &shownTime)
+QString scoreQuestion()
+{
+    return QStringLiteral("您是否想知道考试成绩？(真实考试过程中没有此选项)");
+}
+
+QString scoreQuestionCaption()
+{
+    return QStringLiteral("信息提示");
+}
+
+GradedHandIn HandIn(ExamState &state, const QString &shownTime, const AskForScore &wantsScore)
 {
     NoteExamInProgress(state, shownTime);
-    const Dialogs::Answer wantsScore =
-        dialogs().message(QStringLiteral("您是否想知道考试成绩？(真实考试过程中没有此选项)"),
-                          QStringLiteral("信息提示"), Dialogs::Buttons::YesNo, Dialogs::Icon::None);
-    if (wantsScore == Dialogs::Answer::Yes) {
+    GradedHandIn result;
+    if (wantsScore && wantsScore()) {
         try {
             WriteStatusFile(state, shownTime, state.PaperNO);
-            gradeAll(state, fixed::examineeFolder());
         } catch (const Failure &e) {
-            return {HandInOutcome::Stopped, e.description(), false, QString()};
+            result.failure = e.description();
+            return result;
         }
-        return {HandInOutcome::Graded, QString(), false, QString()};
+        result.paper = GradePaper(state);
+        if (result.paper.failure) {
+            result.failure = *result.paper.failure;
+            return result;
+        }
+        result.outcome = HandInOutcome::Graded;
+        return result;
     }
-    HandInResult result{HandInOutcome::Left, QString(), false, QString()};
+    result.outcome = HandInOutcome::Left;
     LeaveResult left;
     if (!continueOnError([&] { left = LeaveExam(state); })) {
         left.problem = QStringLiteral("保存时出错");

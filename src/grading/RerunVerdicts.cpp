@@ -3,6 +3,7 @@
 #include "grading/CLineMatch.h"
 #include "grading/ProgramFiles.h"
 #include "grading/TcGrade.h"
+#include "grading/TcScoreClss.h"
 #include "platform/Gbk.h"
 #include "platform/Paths.h"
 
@@ -195,6 +196,16 @@ ProgramRun runReferenceWith(const QuestionFiles &question, int point, const QStr
         return r;
     }
     return compileAndRun(source, question.inputs, settings);
+}
+
+LineAnswers lineAnswers(const TcScoreClss &record)
+{
+    LineAnswers a;
+    for (qsizetype i = 0; i < record.ErrorStr().size(); ++i) {
+        a.earned.append(record.earned(i));
+    }
+    a.lines = record.OriError();
+    return a;
 }
 
 bool AcceptedRuns::sameAsReference(const QuestionFiles &question, const ProgramRun &reference, int point,

@@ -13,6 +13,11 @@
 // The rerun's verdicts: the design program rerun and graded on the result file it really writes, and a behaviour
 // check that compares a fill-in or correction program with the reference answer when the key rejects a line (or
 // accepts one that behaves otherwise). Thread-safe where marked; nothing here changes an exam score.
+namespace zelt
+{
+class TcScoreClss;
+} // namespace zelt
+
 namespace zelt::runner
 {
 
@@ -91,6 +96,10 @@ struct LineAnswers {
     QList<bool> earned; ///< per scoring point
     QStringList lines;  ///< the candidate's answer lines as collected
 };
+
+/// The line answers of a graded line question: earned per point as record says (TcScoreClss::earned()), and the
+/// candidate's lines.
+LineAnswers lineAnswers(const TcScoreClss &record);
 
 /// Results of accepted lines run in the reference answer, shared by the candidates of a batch. Thread-safe.
 class AcceptedRuns

@@ -342,6 +342,7 @@ void allocateResults(GradedQuestion &g)
     g.gPointScores = QList<qint16>(n, 0);
     g.gPointErrors = QStringList();
     g.gPointErrors.resize(n);
+    g.gPointEarned = QList<bool>(n, false);
 }
 
 void gradeLinePoint(GradedQuestion &g, qsizetype i, const QStringList &f, qint16 marks, const QStringList &answers)
@@ -365,6 +366,7 @@ void gradeLinePoint(GradedQuestion &g, qsizetype i, const QStringList &f, qint16
     }
     if (earned) {
         g.gPointScores[i] = marks;
+        g.gPointEarned[i] = true;
     } else {
         g.gPointErrors[i] = f[scoring::lineError];
     }
@@ -523,6 +525,7 @@ GradedQuestion GradeProgQuestion(const QString &scoringFile, GradingContext &con
                 }
                 if (allOccur(gradeBuffer, fields[scoring::progExpected])) {
                     g.gPointScores[i] = file.progMarksOf(i).value_or(0);
+                    g.gPointEarned[i] = true;
                 } else {
                     g.gPointErrors[i] = fields[scoring::progError];
                 }

@@ -22,6 +22,9 @@ struct GradedQuestion {
     QList<qint16> gPointScores;
     /// Per scoring point: empty, or its error text when the point was not earned. One entry per record.
     QStringList gPointErrors;
+    /// Per scoring point: whether the candidate's answer matched it. One entry per record. This, not the marks or
+    /// the error text, says whether a point was earned: a point may carry no marks, or no error text.
+    QList<bool> gPointEarned;
     /// The candidate's answer lines exactly as collected (line questions). The design question, when its result
     /// file was read: one per record, for a missed point the line of the result file that stands in place of its
     /// expected text (the line sharing the longest start with it), "" for an earned point.

@@ -21,10 +21,19 @@ class TcScoreClss
     void setPrsFullScore(qint16 v) { m_prsFullScore = v; }
     qint16 PrsScore() const { return m_prsScore; } ///< marks earned
     void setPrsScore(qint16 v) { m_prsScore = v; }
-    QStringList ErrorStr() const { return m_errorStr; } ///< per scoring point: empty when earned, else its error text
+    /// Per scoring point: empty when earned, else its error text (which may be empty too: see earned()).
+    QStringList ErrorStr() const { return m_errorStr; }
     void setErrorStr(const QStringList &v) { m_errorStr = v; }
     QList<qint16> PointScores() const { return m_pointScores; } ///< per scoring point: the marks earned on it
     void setPointScores(const QList<qint16> &v) { m_pointScores = v; }
+    QList<bool> PointEarned() const { return m_pointEarned; } ///< per scoring point: the engine matched it
+    void setPointEarned(const QList<bool> &v) { m_pointEarned = v; }
+    /// Whether scoring point `point` (from 0) was earned: the one answer every part of the program gives. It is what
+    /// the grading engine recorded, that the candidate's answer matched the point, and neither the marks nor the
+    /// error text: a matched point whose marks field reads 0 (or no number) is earned with 0 marks, and a missed point
+    /// whose error-text field is empty (or missing, or a design point after "结果文件…不存在") is missed without a
+    /// text. A point the record does not hold was not earned.
+    bool earned(qsizetype point) const { return m_pointEarned.value(point, false); }
     void BuildSets(std::shared_ptr<ClsSet> set) { m_set = std::move(set); }
     QString PrgPx() const;                            ///< TestPX of the set; fails (object not set) without one
     QString PrgTm() const;                            ///< TestTM of the set; fails (object not set) without one
@@ -42,6 +51,7 @@ class TcScoreClss
     qint16 m_prsScore = 0;
     QStringList m_errorStr;
     QList<qint16> m_pointScores;
+    QList<bool> m_pointEarned;
     QString m_prgNumber;
     QStringList m_prgDa;
     QStringList m_oriError;

@@ -1,5 +1,6 @@
 #include "history/ExamRecording.h"
 
+#include "grading/HandIn.h"
 #include "grading/TcGrade.h"
 #include "grading/TcScoreClss.h"
 #include "review/Results.h"
@@ -12,18 +13,19 @@ namespace zelt::history
 namespace
 {
 
-QList<PointRecord> pointsFrom(int question, const QList<qint16> &scores, const QStringList &errors,
-                              const QStringList &answers, const QStringList &keys)
+QList<PointRecord> pointsFrom(int question, const TcScoreClss &score)
 {
+    const QList<qint16> scores = score.PointScores();
+    const QStringList errors = score.ErrorStr();
+    const QStringList answers = score.OriError();
+    const QStringList keys = score.PrgDa();
     QList<PointRecord> points;
     points.reserve(errors.size());
     for (qsizetype i = 0; i < errors.size(); ++i) {
         PointRecord p;
         p.question = question;
         p.point = static_cast<int>(i);
-        // Not the empty error text alone: without its result file a design question names the fault on its first
-        // point only, and its other points are missed without a text of their own.
-        p.earned = errors[i].isEmpty() && scores.value(i, 0) > 0;
+        p.earned = score.earned(i);
         p.marks = p.earned ? scores.value(i, 0) : qint16(0);
         p.error = errors[i];
         p.answer = answers.value(i);
@@ -55,12 +57,14 @@ std::optional<qint16> &marksOf(ExamRecord &r, int question)
 
 QList<PointRecord> pointRecords(int question, const TcGrade::GradedQuestion &graded)
 {
-    return pointsFrom(question, graded.gPointScores, graded.gPointErrors, graded.gPointAnswers, graded.gPointKeys);
+    TcScoreClss score;
+    FillScore(score, graded, QString::number(question));
+    return pointsFrom(question, score);
 }
 
 QList<PointRecord> pointRecords(int question, const TcScoreClss &score)
 {
-    return pointsFrom(question, score.PointScores(), score.ErrorStr(), score.OriError(), score.PrgDa());
+    return pointsFrom(question, score);
 }
 
 ExamRecord examRecord(const Attempt &attempt, const std::array<std::shared_ptr<TcScoreClss>, 3> &scores)

@@ -33,12 +33,12 @@ struct Attempt {
     QDateTime paperDrawn;
 };
 
-/// The scoring points of question (1..3) from what grading returned: one per entry of gPointErrors, earned when its
-/// error text is empty and it earned marks, with its marks, the candidate's line and the correct line (empty where
+/// The scoring points of question (1..3) from what grading returned: one per entry of gPointErrors, earned as the
+/// score record says (TcScoreClss::earned()), with its marks, the candidate's line and the correct line (empty where
 /// grading collected none).
 QList<PointRecord> pointRecords(int question, const TcGrade::GradedQuestion &graded);
 
-/// The same from a question's score record (its PointScores, ErrorStr, OriError, PrgDa).
+/// The same from a question's score record (its earned(), PointScores, ErrorStr, OriError, PrgDa).
 QList<PointRecord> pointRecords(int question, const TcScoreClss &score);
 
 /// The record of a graded paper: the score records of its three questions in paper order (an unset one was not

@@ -18,7 +18,7 @@ struct PointRecord {
     int question = 0;    ///< 1 程序填空, 2 程序修改, 3 程序设计
     int point = 0;       ///< index of the scoring point in its question's scoring file, from 0
     qint16 marks = 0;    ///< marks earned on it (0 when missed)
-    bool earned = false; ///< the point was earned (its error text is empty)
+    bool earned = false; ///< the point was earned (TcScoreClss::earned())
     QString error;       ///< error text when missed
     QString answer;      ///< the candidate's line (fill-in and correction questions; else empty)
     QString key;         ///< the correct line (fill-in and correction questions; else empty)

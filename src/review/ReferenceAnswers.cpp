@@ -1,7 +1,6 @@
 #include "review/ReferenceAnswers.h"
 
 #include "paper/QuestionSet.h"
-#include "platform/Dialogs.h"
 #include "platform/Failure.h"
 #include "platform/Paths.h"
 #include "startup/FileServices.h"
@@ -66,7 +65,6 @@ AnswersOutcome BuildAnswers(const ExamState &state, const QString &examineeFolde
     } catch (const std::exception &) {
         return AnswersOutcome::Stopped;
     }
-    dialogs().message(AnswersMessage(folder), QStringLiteral("信息提示"), Dialogs::Buttons::Ok, Dialogs::Icon::None);
     return AnswersOutcome::Copied;
 }
 

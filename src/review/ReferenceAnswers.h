@@ -16,14 +16,14 @@ QString AnswersMessage(const QString &folder);
 
 /// How "生成答案" ended.
 enum class AnswersOutcome {
-    Copied,  ///< every answer file copied; the confirmation was shown
-    Stopped, ///< a step failed; the files copied before it stay, nothing was shown
+    Copied,  ///< every answer file copied; the caller shows AnswersMessage(AnswerFolder(examineeFolder))
+    Stopped, ///< a step failed; the files copied before it stay, nothing is to be shown
     Refused, ///< no examinee folder to write under; nothing was touched
 };
 
 /// "生成答案": removes and recreates the reference-answer folder, copies every answer file (TestDA) of BlankSet,
-/// ModiSet and ProgSet into it under its own name, then shows the confirmation (caption "信息提示", OK). Stops
-/// silently at the first failure. An answer path whose file name is not a plain name stops it too.
+/// ModiSet and ProgSet into it under its own name. Stops at the first failure. Shows nothing: on Copied the window
+/// shows AnswersMessage() (caption "信息提示", OK). An answer path whose file name is not a plain name stops it too.
 AnswersOutcome BuildAnswers(const ExamState &state, const QString &examineeFolder = fixed::examineeFolder());
 
 } // namespace zelt::review

@@ -17,12 +17,6 @@ namespace
 
 const QString crlf = QStringLiteral("\r\n");
 
-// The record of question index (0, 1, 2); may be unset.
-std::shared_ptr<TcScoreClss> recordOf(const ExamState &state, std::size_t index)
-{
-    return state.*(questions()[index].score);
-}
-
 // True when the record's page shows only its first error text and no answer lines.
 bool showsFirstErrorOnly(const TcScoreClss &record)
 {
@@ -62,7 +56,7 @@ QString pageIndicator(int page)
 
 } // namespace
 
-ScoreGridTexts ScoreGrid(const ExamState &state)
+ScoreGridTexts ScoreGrid(const GradedPaper &paper)
 {
     ScoreGridTexts grid;
     grid[0] = {QString(), QStringLiteral("题号"), QStringLiteral("本题分值"), QStringLiteral("考生得分")};
@@ -71,7 +65,7 @@ ScoreGridTexts ScoreGrid(const ExamState &state)
         auto &row = grid[i + 1];
         row[0] = q.TypeName() + QStringLiteral("的分");
         row[1] = q.Number();
-        if (const std::shared_ptr<TcScoreClss> r = recordOf(state, i)) {
+        if (const std::shared_ptr<TcScoreClss> &r = paper.records[i]) {
             row[2] = QString::number(r->PrsFullScore());
             row[3] = QString::number(r->PrsScore());
         }
@@ -91,11 +85,10 @@ std::optional<qint16> ExamTotal(const QList<qint16> &marks)
     return static_cast<qint16>(total);
 }
 
-std::optional<qint16> ExamTotal(const ExamState &state)
+std::optional<qint16> ExamTotal(const GradedPaper &paper)
 {
     QList<qint16> marks;
-    for (std::size_t i = 0; i < questions().size(); ++i) {
-        const std::shared_ptr<TcScoreClss> r = recordOf(state, i);
+    for (const std::shared_ptr<TcScoreClss> &r : paper.records) {
         if (!r) {
             return std::nullopt;
         }
@@ -120,35 +113,39 @@ QString ErrorInformation(const TcScoreClss &record)
     const QStringList keys = record.PrgDa();
     const bool firstOnly = showsFirstErrorOnly(record);
     QString text;
+    // A missed point without an error text of its own shows no error line, only what there is beside it.
+    const auto errorLine = [](const QString &error) { return error.isEmpty() ? QString() : error + crlf; };
     for (qsizetype i = 0; i < errorTexts.size(); ++i) {
-        const QString &error = errorTexts[i];
-        if (error.isEmpty()) {
+        if (record.earned(i)) {
             continue;
         }
+        const QString &error = errorTexts[i];
         if (firstOnly && !keys.value(i).isEmpty()) {
-            text += error + crlf;
+            text += errorLine(error);
             text += groupDifference(keys.value(i), answers.value(i));
             continue;
         }
         if (firstOnly) {
             if (text.isEmpty()) {
-                text += error + crlf;
+                text += errorLine(error);
             }
             continue;
         }
-        text += error + crlf;
+        text += errorLine(error);
         text += QStringLiteral("您做的答案是：  ") + answers.value(i) + crlf;
         text += QStringLiteral("正确的答案是：  ") + keys.value(i) + crlf;
     }
     return text;
 }
 
-TcScoreClss &ViewRecord(ExamState &state)
+bool HasMissedPoints(const TcScoreClss &record)
 {
-    if (!state.gScoreView) {
-        state.gScoreView = std::make_shared<TcScoreClss>();
+    for (qsizetype i = 0; i < record.ErrorStr().size(); ++i) {
+        if (!record.earned(i)) {
+            return true;
+        }
     }
-    return *state.gScoreView;
+    return false;
 }
 
 QString LoadPlainText(const QString &path)
@@ -178,8 +175,13 @@ QuestionPage ResultsPages::Previous()
 QuestionPage ResultsPages::show(int page)
 {
     m_page = page;
-    m_state->gScoreView = recordOf(*m_state, static_cast<std::size_t>(page - 1));
-    return PageOf(ViewRecord(*m_state), page);
+    const std::shared_ptr<TcScoreClss> shown = record();
+    return PageOf(shown ? *shown : TcScoreClss(), page);
+}
+
+std::shared_ptr<TcScoreClss> ResultsPages::record() const
+{
+    return m_records[static_cast<std::size_t>(m_page - 1)];
 }
 
 QuestionPage PageOf(const TcScoreClss &r, int page)
@@ -195,14 +197,10 @@ QuestionPage PageOf(const TcScoreClss &r, int page)
         // A record without a question set has no question text.
     }
     p.errorText = ErrorInformation(r);
+    p.missed = HasMissedPoints(r);
     p.previousEnabled = page > 1;
     p.nextEnabled = page < static_cast<int>(questions().size());
     return p;
-}
-
-QString CaptionWithSet(const ExamState &state, const QString &caption)
-{
-    return CaptionWithSet(caption, state.PaperNO);
 }
 
 QString CaptionWithSet(const QString &caption, int set)
@@ -210,9 +208,10 @@ QString CaptionWithSet(const QString &caption, int set)
     return caption + QStringLiteral(" - 套题编号：") + QString::number(set);
 }
 
-ConstrueView ViewedConstrue(ExamState &state)
+ConstrueView ConstrueOf(const TcScoreClss *record, int set)
 {
-    const TcScoreClss &r = ViewRecord(state);
+    const TcScoreClss empty;
+    const TcScoreClss &r = record ? *record : empty;
     const auto text = [&r](QString (TcScoreClss::*path)() const) {
         try {
             return LoadPlainText((r.*path)());
@@ -220,12 +219,32 @@ ConstrueView ViewedConstrue(ExamState &state)
             return QString(); // a record without a question set
         }
     };
-    return {state.PaperNO, r.PrgNumber(), text(&TcScoreClss::PrgTm), text(&TcScoreClss::PrgPx)};
+    return {set, r.PrgNumber(), text(&TcScoreClss::PrgTm), text(&TcScoreClss::PrgPx)};
 }
 
-void ReleaseScores(ExamState &state)
+ResultsView resultsView(const ExamState &state, const GradedPaper &paper)
 {
-    ClearScores(state);
+    return {state.PaperNO, paper};
+}
+
+std::pair<QList<ConstrueView>, qsizetype> GradedConstrue(const ResultsView &view,
+                                                         const std::shared_ptr<TcScoreClss> &shown)
+{
+    QList<ConstrueView> views;
+    qsizetype current = -1;
+    for (const std::shared_ptr<TcScoreClss> &record : view.paper.records) {
+        if (!record) {
+            continue;
+        }
+        if (record == shown) {
+            current = views.size();
+        }
+        views << ConstrueOf(record.get(), view.set);
+    }
+    if (current < 0) {
+        return {{ConstrueOf(shown.get(), view.set)}, 0};
+    }
+    return {views, current};
 }
 
 std::optional<QString> ConstrueTypeLine(const QString &prgNumber)

@@ -3,8 +3,11 @@
 #include <QList>
 #include <QString>
 #include <array>
+#include <memory>
 #include <optional>
+#include <utility>
 
+#include "grading/HandIn.h"
 #include "startup/ExamState.h"
 
 // The rules of the results and explanation windows: the score grid, the exam total and the question pages. The
@@ -19,18 +22,19 @@ inline constexpr int gridRowTwips = 230;
 /// The score grid's texts, [row][column]: titles in row 0 and column 0, then per question its number, full marks
 /// and marks earned. The marks of a question without a score record stay empty.
 using ScoreGridTexts = std::array<std::array<QString, 4>, 4>;
-ScoreGridTexts ScoreGrid(const ExamState &state);
+ScoreGridTexts ScoreGrid(const GradedPaper &paper);
 
 /// The exam total: marks earned added in order in 16-bit arithmetic. Nothing when a sum on the way leaves
 /// -32768..32767.
 std::optional<qint16> ExamTotal(const QList<qint16> &marks);
 
-/// The exam total of the three score records in state. Nothing when a record is missing or the sum does not fit
+/// The exam total of the three score records of paper. Nothing when a record is missing or the sum does not fit
 /// into 16 bits.
-std::optional<qint16> ExamTotal(const ExamState &state);
+std::optional<qint16> ExamTotal(const GradedPaper &paper);
 
-/// The error information of one question as its page shows it, lines ended by CR LF. For every missed scoring
-/// point of a fill-in or correction question: its error text, "您做的答案是：" with the candidate's line and
+/// The error information of one question as its page shows it, lines ended by CR LF. A point is missed when the
+/// record says it was not earned (TcScoreClss::earned()). For every missed scoring point of a fill-in or
+/// correction question: its error text (no line when it has none), "您做的答案是：" with the candidate's line and
 /// "正确的答案是：" with the correct line (a line that was not collected shows as empty). For the design question,
 /// for every missed group whose expected text the record holds (its result file was read): the error text,
 /// "应写出的结果：" with the expected text and "程序写出的是：" with the line the program wrote in its place, the
@@ -42,8 +46,8 @@ QString ErrorInformation(const TcScoreClss &record);
 /// shorter one when one starts the other.
 qsizetype differenceAt(const QString &expected, const QString &written);
 
-/// The score record on display (state.gScoreView); an empty record is created when none is assigned.
-TcScoreClss &ViewRecord(ExamState &state);
+/// True when some scoring point of record was missed (TcScoreClss::earned()).
+bool HasMissedPoints(const TcScoreClss &record);
 
 /// A text file loaded for reading (GBK), or "" when it cannot be read.
 QString LoadPlainText(const QString &path);
@@ -56,6 +60,7 @@ struct QuestionPage {
     QString marks;        ///< marks earned on it
     QString questionText; ///< the question text, "" when unreadable
     QString errorText;    ///< ErrorInformation() of the record on display
+    bool missed = false;  ///< some point of the question was missed (HasMissedPoints())
     bool previousEnabled = false;
     bool nextEnabled = true;
 };
@@ -63,12 +68,13 @@ struct QuestionPage {
 /// The question page of record shown as page (1, 2 or 3), as the results window shows it.
 QuestionPage PageOf(const TcScoreClss &record, int page);
 
-/// The paging of the results window: page 1 shows question 1 (程序填空), page 2 question 2, page 3 question 3.
-/// Each page change points the state's gScoreView at the question's record.
+/// The paging of the results window over the records of a graded paper: page 1 shows question 1 (程序填空), page 2
+/// question 2, page 3 question 3. It keeps the page and the record on display; a question without a record shows
+/// as an empty record.
 class ResultsPages
 {
   public:
-    explicit ResultsPages(ExamState &state) : m_state(&state) {}
+    explicit ResultsPages(std::array<std::shared_ptr<TcScoreClss>, 3> records) : m_records(std::move(records)) {}
     /// Page 1, as the window opens.
     QuestionPage Open();
     /// One page on ("下一题"); on page 3 the page stays.
@@ -76,15 +82,15 @@ class ResultsPages
     /// One page back ("上一题"); on page 1 the page stays.
     QuestionPage Previous();
     int page() const { return m_page; }
+    /// The record on the page on display (unset for a question without one).
+    std::shared_ptr<TcScoreClss> record() const;
 
   private:
     QuestionPage show(int page);
-    ExamState *m_state;
+    std::array<std::shared_ptr<TcScoreClss>, 3> m_records;
     int m_page = 1;
 };
 
-/// caption followed by " - 套题编号：" and PaperNO.
-QString CaptionWithSet(const ExamState &state, const QString &caption);
 /// caption followed by " - 套题编号：" and set.
 QString CaptionWithSet(const QString &caption, int set);
 
@@ -96,12 +102,22 @@ struct ConstrueView {
     QString explanation;  ///< the explanation (PX)
 };
 
-/// The explanation of the record on display (the state's gScoreView) in the paper PaperNO; texts that cannot be
-/// read are "".
-ConstrueView ViewedConstrue(ExamState &state);
+/// The explanation of record (none: an empty record) in set; texts that cannot be read are "".
+ConstrueView ConstrueOf(const TcScoreClss *record, int set);
 
-/// Releases the three score records, as closing the results window does.
-void ReleaseScores(ExamState &state);
+/// What the results window shows: the graded paper and the set it was drawn from.
+struct ResultsView {
+    int set = 0; ///< the set number of the caption (PaperNO)
+    GradedPaper paper;
+};
+
+/// The results view of paper, graded on the paper of state.
+ResultsView resultsView(const ExamState &state, const GradedPaper &paper);
+
+/// The explanations of the graded questions of view in paper order, and the place of shown among them. When shown
+/// is none of them, only its own explanation.
+std::pair<QList<ConstrueView>, qsizetype> GradedConstrue(const ResultsView &view,
+                                                         const std::shared_ptr<TcScoreClss> &shown);
 
 /// The question type line of the explanation window for question number prgNumber ("考试内容:  程序填空");
 /// nothing for a number that is not "1", "2" or "3".

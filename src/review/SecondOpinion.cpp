@@ -55,7 +55,7 @@ bool judgeable(const OpinionQuestion &question, qsizetype point)
 {
     // At a point marked as depending on 16-bit int the fault, or the right form, shows only where int has 16 bits;
     // a run on this machine would mislead.
-    return !question.errors[point].isEmpty() && !question.files.int16Points.value(point);
+    return !question.earned.value(point) && !question.files.int16Points.value(point);
 }
 
 } // namespace
@@ -76,7 +76,11 @@ std::optional<OpinionQuestion> opinionQuestion(const ClsSet &set, const TcScoreC
     if (!files || files->reference.isEmpty() || files->marker.isEmpty()) {
         return std::nullopt;
     }
-    return OpinionQuestion{*files, record.ErrorStr(), record.OriError()};
+    QList<bool> earned;
+    for (qsizetype i = 0; i < record.ErrorStr().size(); ++i) {
+        earned.append(record.earned(i));
+    }
+    return OpinionQuestion{*files, record.ErrorStr(), earned, record.OriError()};
 }
 
 bool hasJudgeablePoints(const OpinionQuestion &question)

@@ -24,7 +24,8 @@ namespace zelt::review
 /// One graded fill-in or correction question, as the opinion needs it.
 struct OpinionQuestion {
     runner::QuestionFiles files; ///< the question's program, reference answer, inputs and answer places
-    QStringList errors;          ///< per scoring point: empty when earned, else its error text
+    QStringList errors;          ///< per scoring point: its error text (empty for an earned point)
+    QList<bool> earned;          ///< per scoring point: earned, as the score record says (TcScoreClss::earned())
     QStringList answers;         ///< per scoring point: the candidate's line
 };
 

@@ -12,11 +12,10 @@ namespace zelt
 class SetTime;
 class GetTime;
 class ClsSet;
-class TcScoreClss;
 
-/// The state of one exam run: the edition, the candidate, the paper (its set, its unpack folder, its question sets),
-/// the clock and the score records. The exam session owns one; each flow is given the state it reads and writes,
-/// and a test or tool builds its own.
+/// The state of one exam run: the edition, the candidate, the paper (its set, its unpack folder, its question sets)
+/// and the clock. The scores of a graded hand-in are not kept here: the hand-in returns them as a value. The exam
+/// session owns one; each flow is given the state it reads and writes, and a test or tool builds its own.
 struct ExamState {
     QString Edition;   ///< "发行版" (release) or "测试版" (test)
     QString ResFolder; ///< app folder + "\Resource"
@@ -40,10 +39,6 @@ struct ExamState {
     std::shared_ptr<ClsSet> BlankSet;
     std::shared_ptr<ClsSet> ModiSet;
     std::shared_ptr<ClsSet> ProgSet;
-    std::shared_ptr<TcScoreClss> gScoreBlank;
-    std::shared_ptr<TcScoreClss> gScoreModi;
-    std::shared_ptr<TcScoreClss> gScoreProg;
-    std::shared_ptr<TcScoreClss> gScoreView; ///< the record on display in the results and explanation windows
 
     /// The unpacked set's index file: ResTempFolder + "Resource\download.ini".
     QString DownloadIni() const;

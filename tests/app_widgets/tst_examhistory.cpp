@@ -242,7 +242,7 @@ class ExamHistoryTest : public QObject
                  qPrintable(shown[1].text));
         QCOMPARE(shown[1].buttons, Dialogs::Buttons::Ok);
         QCOMPARE(shown[2].text, kScoreQuestion);
-        QVERIFY(state().gScoreBlank && state().gScoreModi && state().gScoreProg);
+        QVERIFY(session->gradedPaper().complete());
     }
 };
 

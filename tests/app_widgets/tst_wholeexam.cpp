@@ -653,7 +653,8 @@ class WholeExamTest : public QObject
         flushDeletes();
         QVERIFY(!results);
         QVERIFY(!shownWindow<frmGrade>());
-        QVERIFY(!state().gScoreBlank && !state().gScoreModi && !state().gScoreProg);
+        const GradedPaper &kept = m_session->gradedPaper();
+        QVERIFY(!kept.records[0] && !kept.records[1] && !kept.records[2]);
         QVERIFY(shownWindow<frmLogin>());
         QCOMPARE(TestEnv::readFile(m_env->appDir() + QStringLiteral("/MyTestTime")), QByteArray("\"00:47:20\"\r\n"));
         QCOMPARE(TestEnv::readFile(m_env->appDir() + QStringLiteral("/MyNumberT")), QByteArray("8\r\n"));

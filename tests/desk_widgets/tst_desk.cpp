@@ -357,8 +357,8 @@ class DeskTest : public QObject
         if (answer == int(Dialogs::Answer::Yes)) {
             QCOMPARE(session->resultsOpened, withResults ? 1 : 0);
             QCOMPARE(TestEnv::readFile(statusHost()), QByteArray("[status]\r\ntime=00:00:00/\r\nTestNO=3/\r\n"));
-            QVERIFY(state().gScoreBlank && state().gScoreModi && state().gScoreProg);
-            QCOMPARE(state().gScoreProg->PrsFullScore(), qint16(40));
+            QVERIFY(session->gradedPaper().complete());
+            QCOMPARE(session->gradedPaper().records[2]->PrsFullScore(), qint16(40));
         } else {
             QCOMPARE(session->resultsOpened, 0);
             QVERIFY(!NameExists(fixed::examineeFolder()));

@@ -51,6 +51,14 @@ void checkResults(const GradedQuestion &g, bool line)
     if (g.gPointScores.size() != g.gPointRecords.size()) {
         fuzzFail("not one score per record");
     }
+    if (g.gPointEarned.size() != g.gPointRecords.size()) {
+        fuzzFail("not one earned flag per record");
+    }
+    for (qsizetype i = 0; i < g.gPointEarned.size(); ++i) {
+        if (g.gPointEarned[i] ? !g.gPointErrors.value(i).isEmpty() : g.gPointScores.value(i) != 0) {
+            fuzzFail("an earned point with an error text, or marks on a missed point");
+        }
+    }
     if (g.gGradeTotal != sum16(g.gPointScores)) {
         fuzzFail("the total is not the sum of the scores");
     }
@@ -59,7 +67,7 @@ void checkResults(const GradedQuestion &g, bool line)
         fuzzFail("the design question's expected texts and lines are not one per record");
     }
     for (qsizetype i = 0; !line && i < g.gPointAnswers.size(); ++i) {
-        if (!g.gPointAnswers[i].isEmpty() && g.gPointErrors[i].isEmpty() && g.gPointScores[i] > 0) {
+        if (!g.gPointAnswers[i].isEmpty() && g.gPointEarned.value(i)) {
             fuzzFail("an earned point of the design question has a line of the program beside it");
         }
     }

@@ -19,6 +19,18 @@ using namespace zelt;
 namespace
 {
 const QString kScoreQuestion = QStringLiteral("您是否想知道考试成绩？(真实考试过程中没有此选项)");
+
+// Asks the score question in a box, as the session does.
+bool askInBox()
+{
+    return dialogs().message(scoreQuestion(), scoreQuestionCaption(), Dialogs::Buttons::YesNo, Dialogs::Icon::None) ==
+           Dialogs::Answer::Yes;
+}
+
+GradedHandIn handIn(ExamState &state, const QString &time)
+{
+    return HandIn(state, time, askInBox);
+}
 } // namespace
 
 class HandInTest : public QObject
@@ -91,18 +103,17 @@ class HandInTest : public QObject
     void gradedHandIn()
     {
         env->dialogs().queueAnswer(Dialogs::Answer::Yes);
-        const auto old = std::make_shared<TcScoreClss>();
-        state->gScoreBlank = old;
-        const HandInResult r = HandIn(*state, QStringLiteral("00:41:07"));
+        const GradedHandIn r = handIn(*state, QStringLiteral("00:41:07"));
         QCOMPARE(r.outcome, HandInOutcome::Graded);
         QVERIFY(r.failure.isEmpty());
         checkOnlyScoreQuestion();
         QCOMPARE(TestEnv::readFile(statusHost()), QByteArray("[status]\r\ntime=00:41:07/\r\nTestNO=3/\r\n"));
 
         const ExamState &g = *state;
-        QVERIFY(g.gScoreBlank && g.gScoreModi && g.gScoreProg);
-        QVERIFY(g.gScoreBlank != old);
-        const QList<std::shared_ptr<TcScoreClss>> records{g.gScoreBlank, g.gScoreModi, g.gScoreProg};
+        const GradedPaper &paper = r.paper;
+        QVERIFY(paper.complete());
+        QVERIFY(!paper.failure);
+        const QList<std::shared_ptr<TcScoreClss>> records{paper.records[0], paper.records[1], paper.records[2]};
         const QList<qint16> full{30, 30, 40};
         const QList<qint16> earned{10, 30, 40};
         for (int i = 0; i < 3; ++i) {
@@ -111,9 +122,10 @@ class HandInTest : public QObject
             QCOMPARE(records[i]->PrsScore(), earned[i]);
             QCOMPARE(records[i]->PrgNumber(), QString::number(i + 1));
         }
-        QCOMPARE(g.gScoreBlank->ErrorStr(),
+        QCOMPARE(records[0]->ErrorStr(),
                  (QStringList{"", QStringLiteral("第2处填空错误"), QStringLiteral("第3处填空错误")}));
-        QCOMPARE(g.gScoreBlank->PrgTm(), g.BlankSet->TestTM());
+        QCOMPARE(records[0]->PointEarned(), (QList<bool>{true, false, false}));
+        QCOMPARE(records[0]->PrgTm(), g.BlankSet->TestTM());
         // A graded hand-in keeps the examinee folder and saves nothing.
         QVERIFY(FolderExists(fixed::examineeFolder()));
         QVERIFY(!g.StateSaved);
@@ -125,15 +137,12 @@ class HandInTest : public QObject
         // A folder in the status file's place: no user, root included, can write the file.
         QDir().mkpath(statusHost());
         env->dialogs().queueAnswer(Dialogs::Answer::Yes);
-        const auto old = std::make_shared<TcScoreClss>();
-        state->gScoreBlank = old;
-        const HandInResult r = HandIn(*state, QStringLiteral("00:41:07"));
+        const GradedHandIn r = handIn(*state, QStringLiteral("00:41:07"));
         QCOMPARE(r.outcome, HandInOutcome::Stopped);
         QVERIFY(r.failure.contains(QStringLiteral("ZELT_2TC.ini")));
         checkOnlyScoreQuestion();
-        // Nothing after the failed step ran: the records were not cleared, nothing was graded.
-        QCOMPARE(state->gScoreBlank, old);
-        QVERIFY(!state->gScoreModi && !state->gScoreProg);
+        // Nothing after the failed step ran: nothing was graded.
+        QVERIFY(!r.paper.records[0] && !r.paper.records[1] && !r.paper.records[2]);
         QVERIFY(FolderExists(fixed::examineeFolder()));
     }
 
@@ -141,37 +150,39 @@ class HandInTest : public QObject
     {
         state->ResFolder.clear();
         env->dialogs().queueAnswer(Dialogs::Answer::Yes);
-        const HandInResult r = HandIn(*state, QStringLiteral("00:41:07"));
+        const GradedHandIn r = handIn(*state, QStringLiteral("00:41:07"));
         QCOMPARE(r.outcome, HandInOutcome::Stopped);
         QVERIFY(!r.failure.isEmpty());
-        QVERIFY(!state->gScoreBlank);
+        QVERIFY(!r.paper.records[0]);
     }
 
     void gradedHandInStopsAtGradingFailure()
     {
         state->ProgSet.reset();
         env->dialogs().queueAnswer(Dialogs::Answer::Yes);
-        const HandInResult r = HandIn(*state, QStringLiteral("00:20:00"));
+        const GradedHandIn r = handIn(*state, QStringLiteral("00:20:00"));
         QCOMPARE(r.outcome, HandInOutcome::Stopped);
         QCOMPARE(r.failure, errors::objectNotSet());
         QCOMPARE(TestEnv::readFile(statusHost()), QByteArray("[status]\r\ntime=00:20:00/\r\nTestNO=3/\r\n"));
-        QVERIFY(state->gScoreBlank && state->gScoreModi);
-        QVERIFY(!state->gScoreProg);
+        QVERIFY(r.paper.records[0] && r.paper.records[1]);
+        QVERIFY(!r.paper.records[2]);
     }
 
     void gradePaperReportsCompletion()
     {
-        QVERIFY(GradePaper(*state));
+        QVERIFY(GradePaper(*state).complete());
         state->ModiSet.reset();
-        QVERIFY(!GradePaper(*state));
-        QVERIFY(state->gScoreBlank && !state->gScoreModi && !state->gScoreProg);
+        const GradedPaper partial = GradePaper(*state);
+        QVERIFY(!partial.complete());
+        QCOMPARE(partial.failure.value_or(QString()), errors::objectNotSet());
+        QVERIFY(partial.records[0] && !partial.records[1] && !partial.records[2]);
     }
 
     void leaveWithoutScore()
     {
         state->ExamClock->SetReloadTime(QStringLiteral("00:45:10"));
         env->dialogs().queueAnswer(Dialogs::Answer::No);
-        const HandInResult r = HandIn(*state, QStringLiteral("00:45:10"));
+        const GradedHandIn r = handIn(*state, QStringLiteral("00:45:10"));
         QCOMPARE(r.outcome, HandInOutcome::Left);
         QVERIFY(r.examineeFolderRemoved);
         checkOnlyScoreQuestion();
@@ -185,7 +196,7 @@ class HandInTest : public QObject
         QCOMPARE(TestEnv::readFile(app + QStringLiteral("/MyNumberT")), QByteArray("3\r\n"));
         // Nothing graded, no status file.
         QVERIFY(!QFileInfo::exists(statusHost()));
-        QVERIFY(!state->gScoreBlank);
+        QVERIFY(!r.paper.records[0]);
     }
 
     void leaveWhenAlreadySaved()
@@ -195,7 +206,7 @@ class HandInTest : public QObject
         SaveExamState(*state);
         TestEnv::writeFile(env->appDir() + QStringLiteral("/Reload/marker"), "first save");
         env->dialogs().queueAnswer(Dialogs::Answer::No);
-        const HandInResult r = HandIn(*state, state->ClockReader->TimeStr());
+        const HandInResult r = handIn(*state, state->ClockReader->TimeStr());
         QCOMPARE(r.outcome, HandInOutcome::Left);
         QVERIFY(r.examineeFolderRemoved);
         QVERIFY(r.notice.isEmpty());
@@ -211,7 +222,7 @@ class HandInTest : public QObject
         state->ExamClock->RefreshTime();
         const QString time = state->ClockReader->TimeStr();
         env->dialogs().queueAnswer(Dialogs::Answer::No);
-        const HandInResult r = HandIn(*state, time);
+        const HandInResult r = handIn(*state, time);
         QCOMPARE(r.outcome, HandInOutcome::Left);
         QVERIFY(r.examineeFolderRemoved);
         QCOMPARE(TestEnv::readFile(env->appDir() + QStringLiteral("/Reload/PROG1.C")),
@@ -224,7 +235,7 @@ class HandInTest : public QObject
     {
         QDir().mkpath(env->appDir() + QStringLiteral("/Reload.ready/blocker"));
         env->dialogs().queueAnswer(Dialogs::Answer::No);
-        const HandInResult r = HandIn(*state, QStringLiteral("00:30:00"));
+        const HandInResult r = handIn(*state, QStringLiteral("00:30:00"));
         QCOMPARE(r.outcome, HandInOutcome::Left);
         QVERIFY(!r.examineeFolderRemoved);
         QVERIFY(r.notice.startsWith(QStringLiteral("考试没有完整保存")));

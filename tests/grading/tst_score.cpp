@@ -77,11 +77,11 @@ class ScoreTest : public QObject
         state->ProgSet = makeSet(setRoot + "/prog");
     }
 
-    void checkPaper()
+    void checkPaper(const GradedPaper &paper)
     {
-        const auto blank = state->gScoreBlank;
-        const auto modi = state->gScoreModi;
-        const auto prog = state->gScoreProg;
+        const auto blank = paper.records[0];
+        const auto modi = paper.records[1];
+        const auto prog = paper.records[2];
         QVERIFY(blank && modi && prog);
 
         QCOMPARE(blank->FullScore(), qint16(100));
@@ -89,6 +89,7 @@ class ScoreTest : public QObject
         QCOMPARE(blank->PrsScore(), qint16(20));
         QCOMPARE(blank->PrgNumber(), QStringLiteral("1"));
         QCOMPARE(blank->ErrorStr(), (QStringList{QStringLiteral("第1处填空错误"), "", ""}));
+        QCOMPARE(blank->PointEarned(), (QList<bool>{false, true, true}));
         QCOMPARE(blank->OriError(), (QStringList{"    while (n >= 0)", "        s += n % 10;", "    return s;"}));
         QCOMPARE(blank->PrgDa(), (QStringList{"    while (n > 0)", "        s = s + n % 10;", "    return s;"}));
         QCOMPARE(blank->PrgTm(), setRoot + "/blank\\tm.txt");
@@ -188,6 +189,7 @@ class ScoreTest : public QObject
         graded.gGradeTotal = 17;
         graded.gPointScores = {17, 0};
         graded.gPointErrors = QStringList{"", "E"};
+        graded.gPointEarned = {true, false};
         graded.gPointAnswers = QStringList{"a1", "a2"};
         graded.gPointKeys = QStringList{"k1", "k2", "k3"};
         TcScoreClss r;
@@ -198,34 +200,21 @@ class ScoreTest : public QObject
         QCOMPARE(r.PrgNumber(), n);
         QCOMPARE(r.ErrorStr(), (QStringList{"", "E"}));
         QCOMPARE(r.PointScores(), (QList<qint16>{17, 0}));
+        QCOMPARE(r.PointEarned(), (QList<bool>{true, false}));
+        QVERIFY(r.earned(0) && !r.earned(1) && !r.earned(2));
         QCOMPARE(r.OriError(), (QStringList{"a1", "a2"}));
         QCOMPARE(r.PrgDa(), (QStringList{"k1", "k2", "k3"}));
-    }
-
-    void clearScores()
-    {
-        state->gScoreBlank = std::make_shared<TcScoreClss>();
-        state->gScoreModi = std::make_shared<TcScoreClss>();
-        state->gScoreProg = std::make_shared<TcScoreClss>();
-        const auto view = state->gScoreModi;
-        state->gScoreView = view;
-        ClearScores(*state);
-        QVERIFY(!state->gScoreBlank && !state->gScoreModi && !state->gScoreProg);
-        QCOMPARE(state->gScoreView, view);
     }
 
     void gradePaper()
     {
         writePaper(fixed::examineeFolder());
-        const auto old = std::make_shared<TcScoreClss>();
-        state->gScoreProg = old;
-        GradePaper(*state);
-        checkPaper();
-        QVERIFY(state->gScoreProg != old);
+        const GradedPaper paper = GradePaper(*state);
+        QVERIFY(!paper.failure);
+        checkPaper(paper);
     }
 
-    // Grading the sets of a paper fills new records and leaves the exam's own records alone, so that a batch can
-    // grade many folders.
+    // Grading the sets of a paper fills new records of its own, so that a batch can grade many folders.
     void gradeSets()
     {
         const QString folder = env->root() + QStringLiteral("/batch/candidate");
@@ -234,11 +223,7 @@ class ScoreTest : public QObject
         context.examineeFolder = folder;
         const GradedPaper paper = GradeSets({state->BlankSet, state->ModiSet, state->ProgSet}, context);
         QVERIFY(!paper.failure);
-        QVERIFY(!state->gScoreBlank && !state->gScoreModi && !state->gScoreProg);
-        state->gScoreBlank = paper.records[0];
-        state->gScoreModi = paper.records[1];
-        state->gScoreProg = paper.records[2];
-        checkPaper();
+        checkPaper(paper);
         // The candidate's three files were found in the folder.
         QCOMPARE(context.examineeFilesFound, 3);
     }
@@ -258,14 +243,15 @@ class ScoreTest : public QObject
     {
         const QString folder = env->root() + QStringLiteral("/batch/candidate,1");
         writePaper(folder);
-        GradePaper(*state, folder);
-        checkPaper();
+        checkPaper(GradePaper(*state, folder));
         // The default examinee folder is empty: nothing earned, the prog question's file is missing.
-        GradePaper(*state);
-        QCOMPARE(state->gScoreBlank->PrsScore(), qint16(0));
-        QCOMPARE(state->gScoreModi->PrsScore(), qint16(0));
-        QCOMPARE(state->gScoreProg->ErrorStr(), (QStringList{QStringLiteral("结果文件out.dat不存在"), ""}));
-        QCOMPARE(state->gScoreProg->PrsScore(), qint16(0));
+        const GradedPaper empty = GradePaper(*state);
+        QCOMPARE(empty.records[0]->PrsScore(), qint16(0));
+        QCOMPARE(empty.records[1]->PrsScore(), qint16(0));
+        QCOMPARE(empty.records[2]->ErrorStr(), (QStringList{QStringLiteral("结果文件out.dat不存在"), ""}));
+        // The second point has no text of its own and is missed all the same.
+        QCOMPARE(empty.records[2]->PointEarned(), (QList<bool>{false, false}));
+        QCOMPARE(empty.records[2]->PrsScore(), qint16(0));
     }
 
     void gradePaperStopsAtFirstFailure_data()
@@ -295,19 +281,17 @@ class ScoreTest : public QObject
         } else {
             state->ProgSet.reset();
         }
-        state->gScoreBlank = std::make_shared<TcScoreClss>();
-        state->gScoreModi = std::make_shared<TcScoreClss>();
-        state->gScoreProg = std::make_shared<TcScoreClss>();
-        GradePaper(*state);
-        QCOMPARE(bool(state->gScoreBlank), filled >= 1);
-        QCOMPARE(bool(state->gScoreModi), filled >= 2);
-        QVERIFY(!state->gScoreProg);
+        const GradedPaper paper = GradePaper(*state);
+        QVERIFY(paper.failure);
+        QCOMPARE(bool(paper.records[0]), filled >= 1);
+        QCOMPARE(bool(paper.records[1]), filled >= 2);
+        QVERIFY(!paper.records[2]);
         if (filled >= 1) {
-            QCOMPARE(state->gScoreBlank->PrsScore(), qint16(20));
-            QCOMPARE(state->gScoreBlank->PrgNumber(), QStringLiteral("1"));
+            QCOMPARE(paper.records[0]->PrsScore(), qint16(20));
+            QCOMPARE(paper.records[0]->PrgNumber(), QStringLiteral("1"));
         }
         if (filled >= 2) {
-            QCOMPARE(state->gScoreModi->PrsScore(), qint16(30));
+            QCOMPARE(paper.records[1]->PrsScore(), qint16(30));
         }
     }
 };

@@ -198,6 +198,7 @@ class TcGradeTest : public QObject
         QCOMPARE(g.gPointAnswers, QStringList{line});
         QCOMPARE(g.gPointScores, scores({earned ? 10 : 0}));
         QCOMPARE(g.gPointErrors, QStringList{earned ? QString() : QStringLiteral("E")});
+        QCOMPARE(g.gPointEarned, QList<bool>{earned});
         QCOMPARE(g.gGradeTotal, qint16(earned ? 10 : 0));
     }
 
@@ -455,6 +456,8 @@ class TcGradeTest : public QObject
         QCOMPARE(g.gPointRecords.size(), 2);
         QCOMPARE(g.gPointScores, scores({10, 0}));
         QCOMPARE(g.gPointErrors, (QStringList{"", ""}));
+        // The empty record has no error text and is never earned.
+        QCOMPARE(g.gPointEarned, (QList<bool>{true, false}));
         QCOMPARE(g.gGradeTotal, qint16(10));
     }
 
@@ -770,6 +773,7 @@ class TcGradeTest : public QObject
         g = GradeProgQuestion(scoringFile);
         QCOMPARE(g.gPointScores, scores({earned ? 40 : 0}));
         QCOMPARE(g.gPointErrors, QStringList{earned ? QString() : QStringLiteral("P1")});
+        QCOMPARE(g.gPointEarned, QList<bool>{earned});
         QCOMPARE(g.gGradeTotal, qint16(earned ? 40 : 0));
         // For the feedback only: the expected text, and for a missed point the line the program wrote instead.
         QCOMPARE(g.gPointKeys, QStringList{key});
@@ -821,6 +825,7 @@ class TcGradeTest : public QObject
         QCOMPARE(g.gGradeTotal, qint16(0));
         QCOMPARE(g.gPointScores, scores({0, 0}));
         QCOMPARE(g.gPointErrors, (QStringList{QStringLiteral("结果文件out.dat不存在"), ""}));
+        QCOMPARE(g.gPointEarned, (QList<bool>{false, false}));
         QCOMPARE(g.gPointKeys, QStringList{});
         QCOMPARE(g.gPointAnswers, QStringList{});
     }

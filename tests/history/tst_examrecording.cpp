@@ -23,12 +23,13 @@ Attempt attempt(Mode mode = Mode::Exam, int seconds = 900)
     return a;
 }
 
-TcGrade::GradedQuestion graded(const QList<qint16> &scores, const QStringList &errors, const QStringList &answers = {},
-                               const QStringList &keys = {})
+TcGrade::GradedQuestion graded(const QList<qint16> &scores, const QStringList &errors, const QList<bool> &earned,
+                               const QStringList &answers = {}, const QStringList &keys = {})
 {
     TcGrade::GradedQuestion g;
     g.gPointScores = scores;
     g.gPointErrors = errors;
+    g.gPointEarned = earned;
     g.gPointAnswers = answers;
     g.gPointKeys = keys;
     for (qint16 s : scores) {
@@ -38,13 +39,14 @@ TcGrade::GradedQuestion graded(const QList<qint16> &scores, const QStringList &e
 }
 
 std::shared_ptr<TcScoreClss> score(const QString &number, qint16 marks, const QList<qint16> &scores = {},
-                                   const QStringList &errors = {})
+                                   const QStringList &errors = {}, const QList<bool> &earned = {})
 {
     auto r = std::make_shared<TcScoreClss>();
     r->setPrgNumber(number);
     r->setPrsScore(marks);
     r->setPointScores(scores);
     r->setErrorStr(errors);
+    r->setPointEarned(earned);
     return r;
 }
 
@@ -73,29 +75,38 @@ class ExamRecordingTest : public QObject
         QTest::addColumn<int>("question");
         QTest::addColumn<QList<qint16>>("scores");
         QTest::addColumn<QStringList>("errors");
+        QTest::addColumn<QList<bool>>("earned");
         QTest::addColumn<QStringList>("answers");
         QTest::addColumn<QStringList>("keys");
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("fill-in") << 1 << QList<qint16>{10, 0, 10} << QStringList{"", "第2处填空错误", ""}
-                                 << QStringList{"a=1;", "b=0;", "c=3;"} << QStringList{"a=1;", "b=2;", "c=3;"}
+                                 << QList<bool>{true, false, true} << QStringList{"a=1;", "b=0;", "c=3;"}
+                                 << QStringList{"a=1;", "b=2;", "c=3;"}
                                  << QStringList{"1.0 10 earned [] [a=1;] [a=1;]",
                                                 "1.1 0 missed [第2处填空错误] [b=0;] [b=2;]",
                                                 "1.2 10 earned [] [c=3;] [c=3;]"};
         QTest::newRow("design: no lines")
-            << 3 << QList<qint16>{0, 20} << QStringList{"结果文件不存在", ""} << QStringList{} << QStringList{}
+            << 3 << QList<qint16>{0, 20} << QStringList{"结果文件不存在", ""} << QList<bool>{false, true}
+            << QStringList{} << QStringList{}
             << QStringList{"3.0 0 missed [结果文件不存在] [] []", "3.1 20 earned [] [] []"};
         // Without the result file grading names the fault on the first point only: the others are missed too.
         QTest::newRow("design: no result file")
-            << 3 << QList<qint16>{0, 0, 0} << QStringList{"结果文件OUT.DAT不存在", "", ""} << QStringList{}
-            << QStringList{}
+            << 3 << QList<qint16>{0, 0, 0} << QStringList{"结果文件OUT.DAT不存在", "", ""}
+            << QList<bool>{false, false, false} << QStringList{} << QStringList{}
             << QStringList{"3.0 0 missed [结果文件OUT.DAT不存在] [] []", "3.1 0 missed [] [] []",
                            "3.2 0 missed [] [] []"};
         // A line that was not collected: grading's lists are shorter than the points.
         QTest::newRow("fewer lines than points")
-            << 2 << QList<qint16>{0, 0} << QStringList{"修改错误1", "修改错误2"} << QStringList{"x=1;"} << QStringList{}
+            << 2 << QList<qint16>{0, 0} << QStringList{"修改错误1", "修改错误2"} << QList<bool>{false, false}
+            << QStringList{"x=1;"} << QStringList{}
             << QStringList{"2.0 0 missed [修改错误1] [x=1;] []", "2.1 0 missed [修改错误2] [] []"};
-        QTest::newRow("nothing graded") << 1 << QList<qint16>{} << QStringList{} << QStringList{} << QStringList{}
-                                        << QStringList{};
+        QTest::newRow("nothing graded") << 1 << QList<qint16>{} << QStringList{} << QList<bool>{} << QStringList{}
+                                        << QStringList{} << QStringList{};
+        // Earned is what grading recorded, not the marks or the text: a matched point worth no marks is earned, a
+        // missed point whose scoring file gives no error text is missed.
+        QTest::newRow("earned with no marks, missed without a text")
+            << 1 << QList<qint16>{0, 0} << QStringList{"", ""} << QList<bool>{true, false} << QStringList{"a", "b"}
+            << QStringList{"a", "c"} << QStringList{"1.0 0 earned [] [a] [a]", "1.1 0 missed [] [b] [c]"};
     }
 
     void pointsOfAGradedQuestion()
@@ -103,14 +114,16 @@ class ExamRecordingTest : public QObject
         QFETCH(int, question);
         QFETCH(QList<qint16>, scores);
         QFETCH(QStringList, errors);
+        QFETCH(QList<bool>, earned);
         QFETCH(QStringList, answers);
         QFETCH(QStringList, keys);
         QFETCH(QStringList, expected);
-        QCOMPARE(described(pointRecords(question, graded(scores, errors, answers, keys))), expected);
+        QCOMPARE(described(pointRecords(question, graded(scores, errors, earned, answers, keys))), expected);
         // The score record the hand-in fills from it gives the same points.
         TcScoreClss record;
         record.setPointScores(scores);
         record.setErrorStr(errors);
+        record.setPointEarned(earned);
         record.setOriError(answers);
         record.setPrgDa(keys);
         QCOMPARE(described(pointRecords(question, record)), expected);
@@ -138,7 +151,7 @@ class ExamRecordingTest : public QObject
             if (marks[q] >= 0) {
                 scores[static_cast<std::size_t>(q)] =
                     score(QString::number(q + 1), static_cast<qint16>(marks[q]), {static_cast<qint16>(marks[q])},
-                          {marks[q] > 0 ? QString() : QStringLiteral("错误%1").arg(q + 1)});
+                          {marks[q] > 0 ? QString() : QStringLiteral("错误%1").arg(q + 1)}, {marks[q] > 0});
             }
         }
         const Attempt a = attempt(Mode(mode));
@@ -183,8 +196,9 @@ class ExamRecordingTest : public QObject
         QFETCH(int, question);
         QFETCH(QList<int>, marks);
         QFETCH(int, points);
-        const ExamRecord r = questionRecord(attempt(Mode::Practice, -5), question,
-                                            graded({10, 10, 0}, {"", "", "错"}, {"a", "b", "c"}, {"A", "B", "C"}));
+        const ExamRecord r =
+            questionRecord(attempt(Mode::Practice, -5), question,
+                           graded({10, 10, 0}, {"", "", "错"}, {true, true, false}, {"a", "b", "c"}, {"A", "B", "C"}));
         const std::array<std::optional<qint16>, 3> got{r.blank, r.modi, r.prog};
         for (int q = 0; q < 3; ++q) {
             QCOMPARE(got[static_cast<std::size_t>(q)],

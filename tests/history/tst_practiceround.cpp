@@ -306,9 +306,9 @@ class PracticeRoundTest : public QObject
         const PracticeResult r = round.grade({});
         QVERIFY(!r.page.errorText.isEmpty());
 
-        ExamState state;
-        state.*(questions()[std::size_t(question - 1)].score) = r.record;
-        review::ResultsPages pages(state);
+        GradedPaper paper;
+        paper.records[std::size_t(question - 1)] = r.record;
+        review::ResultsPages pages(paper.records);
         review::QuestionPage shown = pages.Open();
         while (shown.page < question) {
             shown = pages.Next();

@@ -115,7 +115,7 @@ class HistoryEntriesTest : public QObject
 
     void resultsButtonReportsWhatWasAsked()
     {
-        auto *results = new ui::frmGrade(state);
+        auto *results = new ui::frmGrade(review::resultsView(state, GradedPaper{}));
         results->show();
         auto *cmdHistory = results->findChild<QPushButton *>(QStringLiteral("cmdHistory"));
         QVERIFY(cmdHistory);

@@ -179,15 +179,12 @@ class UnpackFolderTest : public QObject
             QCOMPARE(loginCancel(state), LoginCancelOutcome::Kept);
             QVERIFY(FolderExists(kExaminee)); // the exam itself stays as it is
         } else if (way == QLatin1String("hand-in without score")) {
-            env.dialogs().queueAnswer(Dialogs::Answer::No);
-            const HandInResult r = HandIn(state, QStringLiteral("00:41:00"));
+            const HandInResult r = HandIn(state, QStringLiteral("00:41:00"), [] { return false; });
             QCOMPARE(r.outcome, HandInOutcome::Left);
             QVERIFY(r.examineeFolderRemoved);
         } else if (way == QLatin1String("results exit")) {
-            env.dialogs().queueAnswer(Dialogs::Answer::Yes);
-            QCOMPARE(HandIn(state, QStringLiteral("00:41:00")).outcome, HandInOutcome::Graded);
+            QCOMPARE(HandIn(state, QStringLiteral("00:41:00"), [] { return true; }).outcome, HandInOutcome::Graded);
             review::LeaveResults(state);
-            review::ReleaseScores(state);
         } else {
             QVERIFY(RemoveUnpackedPaper(state));
         }
@@ -212,22 +209,19 @@ class UnpackFolderTest : public QObject
         TestEnv::writeFile(kExaminee + QStringLiteral("\\MODI1.C"),
                            "int add(int a, int b)\r\n{\r\n/**********found**********/\r\n    return a + b;\r\n}\r\n");
 
-        env.dialogs().queueAnswer(Dialogs::Answer::Yes);
-        QCOMPARE(HandIn(state, QStringLiteral("00:50:00")).outcome, HandInOutcome::Graded);
-        QCOMPARE(state.gScoreModi->PrsScore(), 30);
-        review::ResultsPages pages(state);
+        const GradedHandIn graded = HandIn(state, QStringLiteral("00:50:00"), [] { return true; });
+        QCOMPARE(graded.outcome, HandInOutcome::Graded);
+        QCOMPARE(graded.paper.records[1]->PrsScore(), 30);
+        review::ResultsPages pages(graded.paper.records);
         QCOMPARE(pages.Open().questionText, QStringLiteral("程序填空：求平方。"));
-        env.dialogs().queueAnswer(Dialogs::Answer::Ok);
         QCOMPARE(review::BuildAnswers(state), review::AnswersOutcome::Copied);
         QCOMPARE(TestEnv::readFile(review::AnswerFolder() + QStringLiteral("\\OUT.DAT")), QByteArray("answer=42\r\n"));
 
         // Back to the exam and a second hand-in: the paper is still unpacked.
         review::GoBack(state);
         QVERIFY(QFileInfo::exists(unpackHost(env)));
-        env.dialogs().queueAnswer(Dialogs::Answer::Yes);
-        QCOMPARE(HandIn(state, QStringLiteral("00:45:00")).outcome, HandInOutcome::Graded);
+        QCOMPARE(HandIn(state, QStringLiteral("00:45:00"), [] { return true; }).outcome, HandInOutcome::Graded);
         review::LeaveResults(state);
-        review::ReleaseScores(state);
         QVERIFY(!QFileInfo::exists(unpackHost(env)));
 
         // Resumed at the next login: unpacked again, and the candidate's own copy is graded.
@@ -237,9 +231,10 @@ class UnpackFolderTest : public QObject
         QCOMPARE(resumed.kind, DrawOutcome::Opened);
         QVERIFY(resumed.resumed);
         QVERIFY(QFileInfo::exists(unpackHost(env) + QStringLiteral("/modi/da/MODI1.C")));
-        QVERIFY(GradePaper(state));
-        QCOMPARE(state.gScoreModi->PrsScore(), 30);
-        QCOMPARE(state.gScoreBlank->PrsScore(), 0);
+        const GradedPaper again = GradePaper(state);
+        QVERIFY(again.complete());
+        QCOMPARE(again.records[1]->PrsScore(), 30);
+        QCOMPARE(again.records[0]->PrsScore(), 0);
     }
 
     // Something else in the unpack folder's place: a link is removed itself, never what it leads to.

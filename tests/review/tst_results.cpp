@@ -35,6 +35,7 @@ class ResultsTest : public QObject
   private:
     std::unique_ptr<TestEnv> env;
     std::unique_ptr<zelt::ExamState> state; ///< the exam of the running test
+    GradedPaper paper;                      ///< its graded paper
     qsizetype expectedBoxes = 0;
     QString temp; // the unpack folder, as a Windows path
 
@@ -60,16 +61,16 @@ class ResultsTest : public QObject
     // Records of a graded paper: blank 20/30 with one miss, modi 30/30, prog 10/40 with two misses.
     void writeRecords()
     {
-        state->gScoreBlank = scoreRecord("1", 30, 20, {QStringLiteral("第1处填空错误"), "", ""},
-                                         {"    while (n >= 0)", "s += n % 10;", "return s;"},
-                                         {"    while (n > 0)", "s = s + n % 10;", "return s;"});
-        state->gScoreBlank->BuildSets(state->BlankSet);
-        state->gScoreModi = scoreRecord("2", 30, 30, {"", ""}, {"a", "b"}, {"a", "b"});
-        state->gScoreModi->BuildSets(state->ModiSet);
-        state->gScoreProg =
+        paper.records[0] = scoreRecord("1", 30, 20, {QStringLiteral("第1处填空错误"), "", ""},
+                                       {"    while (n >= 0)", "s += n % 10;", "return s;"},
+                                       {"    while (n > 0)", "s = s + n % 10;", "return s;"});
+        paper.records[0]->BuildSets(state->BlankSet);
+        paper.records[1] = scoreRecord("2", 30, 30, {"", ""}, {"a", "b"}, {"a", "b"});
+        paper.records[1]->BuildSets(state->ModiSet);
+        paper.records[2] =
             scoreRecord("3", 40, 10, {"", QStringLiteral("平均值不正确"), QStringLiteral("最大值不正确")},
                         {"", "avg=2", ""}, {"sum=15", "avg=3", "max=5"});
-        state->gScoreProg->BuildSets(state->ProgSet);
+        paper.records[2]->BuildSets(state->ProgSet);
     }
 
   private Q_SLOTS:
@@ -77,6 +78,7 @@ class ResultsTest : public QObject
     {
         env = std::make_unique<TestEnv>();
         state = std::make_unique<zelt::ExamState>();
+        paper = {};
         expectedBoxes = 0;
         writeSets();
         writeRecords();
@@ -92,7 +94,7 @@ class ResultsTest : public QObject
 
     void grid()
     {
-        const ScoreGridTexts g = ScoreGrid(*state);
+        const ScoreGridTexts g = ScoreGrid(paper);
         const ScoreGridTexts expected{{
             {"", "题号", "本题分值", "考生得分"},
             {"程序填空的分", "1", "30", "20"},
@@ -104,21 +106,21 @@ class ResultsTest : public QObject
                 QCOMPARE(g[row][col], expected[row][col]);
             }
         }
-        QCOMPARE(ExamTotal(*state).value_or(-1), qint16(60));
+        QCOMPARE(ExamTotal(paper).value_or(-1), qint16(60));
         QCOMPARE(gridColumnTwips, (std::array<int, 4>{1200, 500, 800, 800}));
         QCOMPARE(gridRowTwips, 230);
     }
 
     void gridWithoutRecord()
     {
-        state->gScoreModi.reset();
-        const ScoreGridTexts g = ScoreGrid(*state);
+        paper.records[1].reset();
+        const ScoreGridTexts g = ScoreGrid(paper);
         QCOMPARE(g[2][0], QStringLiteral("程序修改的分"));
         QCOMPARE(g[2][1], QStringLiteral("2"));
         QCOMPARE(g[2][2], QString());
         QCOMPARE(g[2][3], QString());
         QCOMPARE(g[3][3], QStringLiteral("10"));
-        QVERIFY(!ExamTotal(*state).has_value());
+        QVERIFY(!ExamTotal(paper).has_value());
     }
 
     void total_data()
@@ -142,10 +144,10 @@ class ResultsTest : public QObject
         QFETCH(int, b);
         QFETCH(int, c);
         QFETCH(int, total);
-        state->gScoreBlank->setPrsScore(a);
-        state->gScoreModi->setPrsScore(b);
-        state->gScoreProg->setPrsScore(c);
-        const std::optional<qint16> t = ExamTotal(*state);
+        paper.records[0]->setPrsScore(a);
+        paper.records[1]->setPrsScore(b);
+        paper.records[2]->setPrsScore(c);
+        const std::optional<qint16> t = ExamTotal(paper);
         QCOMPARE(t.has_value(), total != -99999);
         if (t) {
             QCOMPARE(int(*t), total);
@@ -159,27 +161,34 @@ class ResultsTest : public QObject
         QTest::addColumn<QStringList>("answers");
         QTest::addColumn<QStringList>("keys");
         QTest::addColumn<QString>("text");
+        QTest::addColumn<QList<bool>>("earned"); // empty: earned where there is no error text
         const QString a = QStringLiteral("您做的答案是：  ");
         const QString k = QStringLiteral("正确的答案是：  ");
         QTest::newRow("all earned") << "1" << QStringList{"", "", ""} << QStringList{"x", "y", "z"}
-                                    << QStringList{"x", "y", "z"} << "";
-        QTest::newRow("no scoring points") << "2" << QStringList{} << QStringList{} << QStringList{} << "";
+                                    << QStringList{"x", "y", "z"} << "" << QList<bool>{};
+        QTest::newRow("no scoring points")
+            << "2" << QStringList{} << QStringList{} << QStringList{} << "" << QList<bool>{};
         QTest::newRow("two misses") << "1" << QStringList{"E1", "", "E3"} << QStringList{"  x = 0;", "y", "\tz"}
                                     << QStringList{"x = 1;", "y", "z = 2;"}
                                     << "E1\r\n" + a + "  x = 0;\r\n" + k + "x = 1;\r\nE3\r\n" + a + "\tz\r\n" + k +
-                                           "z = 2;\r\n";
+                                           "z = 2;\r\n"
+                                    << QList<bool>{};
         QTest::newRow("correction question")
             << "2" << QStringList{"", QStringLiteral("第2处错误")} << QStringList{"a", "return 1;"}
             << QStringList{"a", "return 0;"}
-            << QStringLiteral("第2处错误\r\n") + a + "return 1;\r\n" + k + "return 0;\r\n";
+            << QStringLiteral("第2处错误\r\n") + a + "return 1;\r\n" + k + "return 0;\r\n"
+            << QList<bool>{};
         QTest::newRow("marker line removed")
             << "2" << QStringList{"E1", "E2"} << QStringList{"only"} << QStringList{"k1", "k2"}
-            << "E1\r\n" + a + "only\r\n" + k + "k1\r\nE2\r\n" + a + "\r\n" + k + "k2\r\n";
+            << "E1\r\n" + a + "only\r\n" + k + "k1\r\nE2\r\n" + a + "\r\n" + k + "k2\r\n"
+            << QList<bool>{};
         QTest::newRow("no file") << "1" << QStringList{"E1"} << QStringList{} << QStringList{"k1"}
-                                 << "E1\r\n" + a + "\r\n" + k + "k1\r\n";
+                                 << "E1\r\n" + a + "\r\n" + k + "k1\r\n"
+                                 << QList<bool>{};
         // A design record graded before its expected texts were kept: the first error text only.
         QTest::newRow("design: first error only")
-            << "3" << QStringList{"", "E2", "E3"} << QStringList{} << QStringList{} << "E2\r\n";
+            << "3" << QStringList{"", "E2", "E3"} << QStringList{} << QStringList{} << "E2\r\n"
+            << QList<bool>{};
         const QString want = QStringLiteral("应写出的结果：  ");
         const QString wrote = QStringLiteral("程序写出的是：  ");
         QTest::newRow("design: each missed group beside the line written")
@@ -187,22 +196,35 @@ class ResultsTest : public QObject
             << QStringList{"", "#2:a2c2;", ""} << QStringList{"#1:a1;", "#2:a2c1;", "#4:e1;"}
             << QStringLiteral("第2组数据结果错误\r\n") + want + QStringLiteral("#2:a2c「1」;\r\n") + wrote +
                    QStringLiteral("#2:a2c「2」;\r\n（第7个字符起不同）\r\n第4组数据结果错误\r\n") + want +
-                   QStringLiteral("#4:e1;\r\n") + wrote + QStringLiteral("（结果文件中没有这一组）\r\n");
+                   QStringLiteral("#4:e1;\r\n") + wrote + QStringLiteral("（结果文件中没有这一组）\r\n")
+            << QList<bool>{};
         QTest::newRow("design: the line written ends early")
             << "3" << QStringList{"E1"} << QStringList{"#1:a1"} << QStringList{"#1:a1b1;"}
             << "E1\r\n" + want + QStringLiteral("#1:a1「b」1;\r\n") + wrote +
-                   QStringLiteral("#1:a1「」\r\n（第6个字符起不同）\r\n");
+                   QStringLiteral("#1:a1「」\r\n（第6个字符起不同）\r\n")
+            << QList<bool>{};
         QTest::newRow("design: Chinese text, first character differs")
             << "3" << QStringList{"E1"} << QStringList{QStringLiteral("和=15")} << QStringList{QStringLiteral("积=15")}
             << "E1\r\n" + want + QStringLiteral("「积」=15\r\n") + wrote +
-                   QStringLiteral("「和」=15\r\n（第1个字符起不同）\r\n");
+                   QStringLiteral("「和」=15\r\n（第1个字符起不同）\r\n")
+            << QList<bool>{};
         QTest::newRow("design: result file missing")
             << "3" << QStringList{QStringLiteral("结果文件OUT.DAT不存在"), ""} << QStringList{} << QStringList{}
-            << QStringLiteral("结果文件OUT.DAT不存在\r\n");
-        QTest::newRow("design: all earned") << "3" << QStringList{"", ""} << QStringList{} << QStringList{} << "";
+            << QStringLiteral("结果文件OUT.DAT不存在\r\n") << QList<bool>{};
+        QTest::newRow("design: all earned")
+            << "3" << QStringList{"", ""} << QStringList{} << QStringList{} << "" << QList<bool>{};
         QTest::newRow("other number: full list")
             << "" << QStringList{"E1", "E2"} << QStringList{"a", "b"} << QStringList{"c", "d"}
-            << "E1\r\n" + a + "a\r\n" + k + "c\r\nE2\r\n" + a + "b\r\n" + k + "d\r\n";
+            << "E1\r\n" + a + "a\r\n" + k + "c\r\nE2\r\n" + a + "b\r\n" + k + "d\r\n"
+            << QList<bool>{};
+        // Missed or earned as the record says, whatever the error text: a missed point without a text shows its
+        // lines, a point earned with no marks shows nothing.
+        QTest::newRow("missed without error text")
+            << "1" << QStringList{"", "E2", ""} << QStringList{"x", "y", "z"} << QStringList{"x1", "y1", "z"}
+            << a + "x\r\n" + k + "x1\r\nE2\r\n" + a + "y\r\n" + k + "y1\r\n"
+            << QList<bool>{false, false, true};
+        QTest::newRow("design: missed without any text")
+            << "3" << QStringList{"", ""} << QStringList{} << QStringList{} << "" << QList<bool>{true, false};
     }
 
     void errorInformation()
@@ -212,12 +234,19 @@ class ResultsTest : public QObject
         QFETCH(QStringList, answers);
         QFETCH(QStringList, keys);
         QFETCH(QString, text);
-        QCOMPARE(ErrorInformation(*scoreRecord(number, 30, 0, errors, answers, keys)), text);
+        QFETCH(QList<bool>, earned);
+        const auto record = scoreRecord(number, 30, 0, errors, answers, keys);
+        if (!earned.isEmpty()) {
+            record->setPointEarned(earned);
+        }
+        QCOMPARE(ErrorInformation(*record), text);
+        // The page counts as one with missed points exactly when a point was not earned.
+        QCOMPARE(HasMissedPoints(*record), record->PointEarned().contains(false));
     }
 
     void paging()
     {
-        ResultsPages pages(*state);
+        ResultsPages pages(paper.records);
         QuestionPage p = pages.Open();
         QCOMPARE(p.page, 1);
         QCOMPARE(p.indicator, QStringLiteral("1/3"));
@@ -228,7 +257,7 @@ class ResultsTest : public QObject
                                              "正确的答案是：      while (n > 0)\r\n"));
         QVERIFY(!p.previousEnabled);
         QVERIFY(p.nextEnabled);
-        QCOMPARE(state->gScoreView, state->gScoreBlank);
+        QCOMPARE(pages.record(), paper.records[0]);
 
         p = pages.Next();
         QCOMPARE(p.page, 2);
@@ -238,7 +267,7 @@ class ResultsTest : public QObject
         QCOMPARE(p.questionText, QStringLiteral("第2题题面\r\n请阅读程序。"));
         QCOMPARE(p.errorText, QString());
         QVERIFY(p.previousEnabled && p.nextEnabled);
-        QCOMPARE(state->gScoreView, state->gScoreModi);
+        QCOMPARE(pages.record(), paper.records[1]);
 
         p = pages.Next();
         QCOMPARE(p.page, 3);
@@ -251,24 +280,24 @@ class ResultsTest : public QObject
                                 "程序写出的是：  （结果文件中没有这一组）\r\n"));
         QVERIFY(p.previousEnabled);
         QVERIFY(!p.nextEnabled);
-        QCOMPARE(state->gScoreView, state->gScoreProg);
+        QCOMPARE(pages.record(), paper.records[2]);
 
         // Past the ends the page stays.
         QCOMPARE(pages.Next().page, 3);
         QCOMPARE(pages.Previous().page, 2);
-        QCOMPARE(state->gScoreView, state->gScoreModi);
+        QCOMPARE(pages.record(), paper.records[1]);
         p = pages.Previous();
         QCOMPARE(p.page, 1);
         QVERIFY(!p.previousEnabled && p.nextEnabled);
         QCOMPARE(pages.Previous().page, 1);
-        QCOMPARE(state->gScoreView, state->gScoreBlank);
+        QCOMPARE(pages.record(), paper.records[0]);
         QCOMPARE(pages.page(), 1);
     }
 
     void pageWithoutQuestionText()
     {
         QVERIFY(QFile::remove(TestEnv::host(temp + "\\modi\\tm.txt")));
-        ResultsPages pages(*state);
+        ResultsPages pages(paper.records);
         pages.Open();
         const QuestionPage p = pages.Next();
         QCOMPARE(p.questionText, QString());
@@ -277,9 +306,9 @@ class ResultsTest : public QObject
 
     void pageWithoutRecord()
     {
-        // A question without a record shows an empty record, created on first use.
-        state->gScoreProg.reset();
-        ResultsPages pages(*state);
+        // A question without a record shows an empty record.
+        paper.records[2].reset();
+        ResultsPages pages(paper.records);
         pages.Open();
         pages.Next();
         const QuestionPage p = pages.Next();
@@ -287,26 +316,16 @@ class ResultsTest : public QObject
         QCOMPARE(p.marks, QStringLiteral("0"));
         QCOMPARE(p.questionText, QString());
         QCOMPARE(p.errorText, QString());
-        QVERIFY(state->gScoreView);
-        QVERIFY(state->gScoreView != state->gScoreModi);
-    }
-
-    void viewRecordCreatedOnFirstUse()
-    {
-        QVERIFY(!state->gScoreView);
-        TcScoreClss &r = ViewRecord(*state);
-        QCOMPARE(state->gScoreView.get(), &r);
-        QCOMPARE(r.PrsScore(), qint16(0));
-        QCOMPARE(&ViewRecord(*state), &r);
+        QVERIFY(!p.missed);
+        QVERIFY(!pages.record());
     }
 
     void caption()
     {
         state->PaperNO = 7;
-        QCOMPARE(CaptionWithSet(*state, QStringLiteral("考试成绩(www.x.cn)")),
+        QCOMPARE(CaptionWithSet(QStringLiteral("考试成绩(www.x.cn)"), resultsView(*state, paper).set),
                  QStringLiteral("考试成绩(www.x.cn) - 套题编号：7"));
-        state->PaperNO = 10;
-        QCOMPARE(CaptionWithSet(*state, QStringLiteral("试题评析")), QStringLiteral("试题评析 - 套题编号：10"));
+        QCOMPARE(CaptionWithSet(QStringLiteral("试题评析"), 10), QStringLiteral("试题评析 - 套题编号：10"));
     }
 
     void typeLine_data()
@@ -343,19 +362,16 @@ class ResultsTest : public QObject
         TestEnv::writeGbk(folder + "\\SUB\\X.C", "left from before");
 
         for (int round = 0; round < 2; ++round) {
-            env->dialogs().queueAnswer(Dialogs::Answer::Ok);
             QCOMPARE(BuildAnswers(*state), AnswersOutcome::Copied);
             const QMap<QString, QByteArray> files = TestEnv::filesBelow(TestEnv::host(folder));
             QCOMPARE(files.keys(), (QStringList{"BLANK1.C", "BLANK1.H", "MODI1.C", "PROG1.C"}));
             QCOMPARE(files["MODI1.C"], gbk::encode(QStringLiteral("/* 答案 MODI1.C */\r\n")));
-            QCOMPARE(env->dialogs().shown.size(), round + 1);
-            const ScriptedDialogs::Shown &m = env->dialogs().shown.last();
-            QCOMPARE(m.text, QStringLiteral("试题答案存放在 C:\\WEXAM\\24010001\\参考答案 目录下\n本机文件夹：") +
-                                 TestEnv::host(QStringLiteral("C:\\WEXAM\\24010001\\参考答案")));
-            QCOMPARE(m.caption, QStringLiteral("信息提示"));
-            QCOMPARE(m.buttons, Dialogs::Buttons::Ok);
         }
-        expectedBoxes = 2;
+        // The copy shows nothing itself; the confirmation the window shows names the folder.
+        QVERIFY(env->dialogs().shown.isEmpty());
+        QCOMPARE(AnswersMessage(AnswerFolder()),
+                 QStringLiteral("试题答案存放在 C:\\WEXAM\\24010001\\参考答案 目录下\n本机文件夹：") +
+                     TestEnv::host(QStringLiteral("C:\\WEXAM\\24010001\\参考答案")));
         // The candidate's own files stay.
         QCOMPARE(TestEnv::readFile("C:\\WEXAM\\24010001\\BLANK1.C"), QByteArray("candidate"));
     }
@@ -490,16 +506,6 @@ class ResultsTest : public QObject
         QCOMPARE(TestEnv::readFile(env->appDir() + "/MyNumberT"), QByteArray("4\r\n"));
         QCOMPARE(TestEnv::readFile(env->appDir() + "/Reload/BLANK1.C"), QByteArray("work"));
         QVERIFY(state->StateSaved);
-    }
-
-    void releaseScores()
-    {
-        state->gScoreView = state->gScoreModi;
-        const auto view = state->gScoreView;
-        ReleaseScores(*state);
-        QVERIFY(!state->gScoreBlank && !state->gScoreModi && !state->gScoreProg);
-        // The record on display is not one of the three globals: it stays until the next page is shown.
-        QCOMPARE(state->gScoreView, view);
     }
 };
 

@@ -1,4 +1,5 @@
 #include "Programs.h"
+#include "QuestionSets.h"
 #include "TestEnv.h"
 
 #include "grading/TcScoreClss.h"
@@ -54,6 +55,7 @@ class SecondOpinionTest : public QObject
         TcScoreClss r;
         r.setPrgNumber(number);
         r.setErrorStr(errors);
+        r.setPointEarned(testsupport::earnedWhereNoError(errors));
         r.setOriError(answers);
         return r;
     }

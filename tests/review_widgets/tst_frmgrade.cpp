@@ -26,6 +26,8 @@
 #include <QTableWidget>
 #include <QTextEdit>
 #include <QtTest>
+#include <algorithm>
+#include <array>
 
 using namespace zelt;
 
@@ -76,6 +78,29 @@ class FrmGradeTest : public QObject
     /// The exam of the session: the results window shows it.
     ExamState &state() const { return session->state(); }
 
+    /// The session's graded paper, as a hand-in would leave it: the results window shows it.
+    void setPaper(std::shared_ptr<TcScoreClss> blank, std::shared_ptr<TcScoreClss> modi,
+                  std::shared_ptr<TcScoreClss> prog)
+    {
+        GradedPaper paper;
+        paper.records = {std::move(blank), std::move(modi), std::move(prog)};
+        session->setGradedPaper(paper);
+    }
+
+    /// True when neither the session nor any window holds a record of the graded paper any longer.
+    bool paperReleased(const std::array<std::weak_ptr<TcScoreClss>, 3> &records) const
+    {
+        const GradedPaper &kept = session->gradedPaper();
+        return !kept.records[0] && !kept.records[1] && !kept.records[2] &&
+               std::all_of(records.begin(), records.end(), [](const auto &r) { return r.expired(); });
+    }
+
+    std::array<std::weak_ptr<TcScoreClss>, 3> sessionRecords() const
+    {
+        const GradedPaper &kept = session->gradedPaper();
+        return {kept.records[0], kept.records[1], kept.records[2]};
+    }
+
   private Q_SLOTS:
     void initTestCase() { ui::applyLook(*qApp); }
 
@@ -103,12 +128,11 @@ class FrmGradeTest : public QObject
         state().BlankSet = questionSet(temp + "\\blank", answers[0]);
         state().ModiSet = questionSet(temp + "\\modi", answers[1]);
         state().ProgSet = questionSet(temp + "\\prog", answers[2]);
-        state().gScoreBlank = scoreRecord("1", 30, 20, {QStringLiteral("第1处填空错误"), ""}, {"  while (n >= 0)", "x"},
-                                          {"  while (n > 0)", "x"}, state().BlankSet);
-        state().gScoreModi = scoreRecord("2", 30, 30, {"", ""}, {"a", "b"}, {"a", "b"}, state().ModiSet);
-        state().gScoreProg =
-            scoreRecord("3", 40, 10, {"", QStringLiteral("平均值不正确"), QStringLiteral("最大值不正确")},
-                        {"", "avg=2", ""}, {"sum=15", "avg=3", "max=5"}, state().ProgSet);
+        setPaper(scoreRecord("1", 30, 20, {QStringLiteral("第1处填空错误"), ""}, {"  while (n >= 0)", "x"},
+                             {"  while (n > 0)", "x"}, state().BlankSet),
+                 scoreRecord("2", 30, 30, {"", ""}, {"a", "b"}, {"a", "b"}, state().ModiSet),
+                 scoreRecord("3", 40, 10, {"", QStringLiteral("平均值不正确"), QStringLiteral("最大值不正确")},
+                             {"", "avg=2", ""}, {"sum=15", "avg=3", "max=5"}, state().ProgSet));
         QDir().mkpath(TestEnv::host(QStringLiteral("C:\\WEXAM\\24010001")));
 
         deskOpened = loginOpened = 0;
@@ -214,7 +238,7 @@ class FrmGradeTest : public QObject
         QVERIFY(web->isVisible());
         QCOMPARE(web->geometry(), QRect(0, 0, 609, 321));
         QVERIFY(web->toPlainText().contains(QStringLiteral("模拟软件使用说明")));
-        QCOMPARE(state().gScoreView, state().gScoreBlank);
+        QCOMPARE(testsupport::controlText(w, "Label3"), QStringLiteral("1/3"));
     }
 
     void opensOnTheFirstMistakes_data()
@@ -233,12 +257,12 @@ class FrmGradeTest : public QObject
         QFETCH(QString, page);
         QFETCH(bool, webShown);
         const auto error = [&missed](int i, const QString &text) { return missed[i] ? text : QString(); };
-        state().gScoreBlank = scoreRecord("1", 30, missed[0] ? 15 : 30, {error(0, QStringLiteral("第1处填空错误")), ""},
-                                          {"a", "b"}, {"a", "b"}, state().BlankSet);
-        state().gScoreModi = scoreRecord("2", 30, missed[1] ? 15 : 30, {"", error(1, QStringLiteral("第2处修改错误"))},
-                                         {"a", "x"}, {"a", "b"}, state().ModiSet);
-        state().gScoreProg = scoreRecord("3", 40, missed[2] ? 0 : 40, {error(2, QStringLiteral("结果不正确"))}, {"a"},
-                                         {"a"}, state().ProgSet);
+        setPaper(scoreRecord("1", 30, missed[0] ? 15 : 30, {error(0, QStringLiteral("第1处填空错误")), ""}, {"a", "b"},
+                             {"a", "b"}, state().BlankSet),
+                 scoreRecord("2", 30, missed[1] ? 15 : 30, {"", error(1, QStringLiteral("第2处修改错误"))}, {"a", "x"},
+                             {"a", "b"}, state().ModiSet),
+                 scoreRecord("3", 40, missed[2] ? 0 : 40, {error(2, QStringLiteral("结果不正确"))}, {"a"}, {"a"},
+                             state().ProgSet));
         session->showResults();
         ui::frmGrade *w = testsupport::shownWindows<ui::frmGrade>().value(0);
         QVERIFY(w);
@@ -247,7 +271,6 @@ class FrmGradeTest : public QObject
         QCOMPARE(web->isVisible(), webShown);
         QCOMPARE(testsupport::controlText(w, "RTxtBox2").isEmpty(), webShown);
         const int index = page.left(1).toInt() - 1;
-        QCOMPARE(state().gScoreView, state().*(questions()[std::size_t(index)].score));
         QCOMPARE(testsupport::child<QPushButton>(w, "cmdPre")->isEnabled(), index > 0);
         QCOMPARE(testsupport::child<QPushButton>(w, "cmdNext")->isEnabled(), index < 2);
         // The web pane and the page stay one click apart either way.
@@ -263,9 +286,9 @@ class FrmGradeTest : public QObject
         const QByteArray source = TestEnv::readFile(QStringLiteral(ZELT_SOURCE_DIR "/resources/page/zelt.htm"));
         QVERIFY(!source.isEmpty());
         TestEnv::writeGbk(state().ResFolder + QStringLiteral("\\page\\zelt.htm"), QString::fromUtf8(source));
-        state().gScoreBlank = scoreRecord("1", 30, 30, {"", ""}, {"a", "b"}, {"a", "b"}, state().BlankSet);
-        state().gScoreModi = scoreRecord("2", 30, 30, {"", ""}, {"a", "b"}, {"a", "b"}, state().ModiSet);
-        state().gScoreProg = scoreRecord("3", 40, 40, {""}, {"a"}, {"a"}, state().ProgSet);
+        setPaper(scoreRecord("1", 30, 30, {"", ""}, {"a", "b"}, {"a", "b"}, state().BlankSet),
+                 scoreRecord("2", 30, 30, {"", ""}, {"a", "b"}, {"a", "b"}, state().ModiSet),
+                 scoreRecord("3", 40, 40, {""}, {"a"}, {"a"}, state().ProgSet));
         session->showResults();
         ui::frmGrade *w = testsupport::shownWindows<ui::frmGrade>().value(0);
         auto *web = testsupport::child<ui::WebPane>(w, "WebBrowser1");
@@ -311,7 +334,6 @@ class FrmGradeTest : public QObject
         QTest::mouseClick(testsupport::child<QPushButton>(w, "cmdPre"), Qt::LeftButton);
         QCOMPARE(testsupport::controlText(w, "Label3"), QStringLiteral("1/3"));
         QVERIFY(!testsupport::child<QPushButton>(w, "cmdPre")->isEnabled());
-        QCOMPARE(state().gScoreView, state().gScoreBlank);
     }
 
     void webPaneShowsAndHides()
@@ -430,7 +452,6 @@ class FrmGradeTest : public QObject
                                     "考试内容:  程序填空|第1题|第1题评析|->|套题编号：7"}));
         // The results window stays on its page.
         QCOMPARE(testsupport::controlText(w, "Label3"), QStringLiteral("2/3"));
-        QCOMPARE(state().gScoreView, state().gScoreModi);
     }
 
     void explanationOfOneQuestion()
@@ -483,6 +504,7 @@ class FrmGradeTest : public QObject
         state().ClockReader = std::make_shared<GetTime>();
         state().ClockReader->WriteTime(clock);
         session->showResults();
+        const auto records = sessionRecords();
         QPointer<ui::frmGrade> w = testsupport::shownWindows<ui::frmGrade>().value(0);
         QTest::mouseClick(testsupport::child<QPushButton>(w, "cmdGoBack"), Qt::LeftButton);
         flushDeletes();
@@ -491,7 +513,7 @@ class FrmGradeTest : public QObject
         QCOMPARE(loginOpened, 0);
         QCOMPARE(state().ClockReader->TimeStr(), after);
         QCOMPARE(state().ExamClock == clock, time == after);
-        QVERIFY(!state().gScoreBlank && !state().gScoreModi && !state().gScoreProg);
+        QVERIFY(paperReleased(records));
         // Going back saves nothing.
         QVERIFY(!QFileInfo::exists(env->appDir() + "/MyTestTime"));
         QVERIFY(!state().StateSaved);
@@ -515,6 +537,7 @@ class FrmGradeTest : public QObject
         state().ClockReader->WriteTime(clock);
         state().StateSaved = true; // the results window saves all the same
         session->showResults();
+        const auto records = sessionRecords();
         QPointer<ui::frmGrade> w = testsupport::shownWindows<ui::frmGrade>().value(0);
         if (closeBox) {
             w->close();
@@ -531,7 +554,7 @@ class FrmGradeTest : public QObject
         QCOMPARE(TestEnv::readFile(env->appDir() + "/MyTestTime"), QByteArray("\"00:30:00\"\r\n"));
         QCOMPARE(TestEnv::readFile(env->appDir() + "/MyNumberT"), QByteArray("7\r\n"));
         QCOMPARE(TestEnv::readFile(env->appDir() + "/Reload/BLANK1.C"), gbk::encode(QStringLiteral("考生的程序")));
-        QVERIFY(!state().gScoreBlank && !state().gScoreModi && !state().gScoreProg);
+        QVERIFY(paperReleased(records));
     }
 };
 

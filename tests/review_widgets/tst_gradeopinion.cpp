@@ -1,4 +1,5 @@
 #include "Programs.h"
+#include "QuestionSets.h"
 #include "TestEnv.h"
 #include "Windows.h"
 
@@ -85,6 +86,7 @@ class GradeOpinionTest : public QObject
   private:
     std::unique_ptr<TestEnv> env;
     std::unique_ptr<ResultsSession> session;
+    GradedPaper paper; ///< what the hand-in graded: the results window shows it
     /// The exam of the session: the results window shows it.
     ExamState &state() const { return session->state(); }
     QString sets;
@@ -120,6 +122,7 @@ class GradeOpinionTest : public QObject
         r->setPrsScore(static_cast<qint16>(score));
         r->setPrgNumber(number);
         r->setErrorStr(errors);
+        r->setPointEarned(testsupport::earnedWhereNoError(errors));
         r->setOriError(answers);
         r->setPrgDa(keys);
         r->BuildSets(set);
@@ -129,16 +132,17 @@ class GradeOpinionTest : public QObject
     // Blank: point 2 refused although it works. Modi: answers given; both points refused.
     void gradePaper(const QStringList &modiAnswers)
     {
-        state().gScoreBlank =
+        paper.records[0] =
             record("1", 30, 15, {"", QStringLiteral("第2处填空错误")}, {"    while (n > 0)", "        n /= 10;"},
                    {"while(n>0)", "n=n/10;"}, state().BlankSet);
-        state().gScoreModi = record("2", 30, 0, {QStringLiteral("第1处修改错误"), QStringLiteral("第2处修改错误")},
-                                    modiAnswers, {"f=1;", "f=f*n--;"}, state().ModiSet);
-        state().gScoreProg = record("3", 40, 40, {""}, {}, {}, state().ProgSet);
+        paper.records[1] = record("2", 30, 0, {QStringLiteral("第1处修改错误"), QStringLiteral("第2处修改错误")},
+                                  modiAnswers, {"f=1;", "f=f*n--;"}, state().ModiSet);
+        paper.records[2] = record("3", 40, 40, {""}, {}, {}, state().ProgSet);
     }
 
     ui::frmGrade *openResults()
     {
+        session->setGradedPaper(paper);
         session->showResults();
         return testsupport::shownWindows<ui::frmGrade>().value(0);
     }
@@ -150,6 +154,7 @@ class GradeOpinionTest : public QObject
     {
         env = std::make_unique<TestEnv>();
         session = std::make_unique<ResultsSession>();
+        paper = {};
         ModIsConnect::setConnectionProbe([] { return ModIsConnect::ConnectionState{}; });
         state().ResFolder = env->appDir() + QStringLiteral("\\Resource");
         state().ResTempFolder = state().ResFolder + QStringLiteral("\\TEMP\\");
@@ -205,7 +210,7 @@ class GradeOpinionTest : public QObject
         QCOMPARE(gridTexts(w), grid);
         QCOMPARE(testsupport::controlText(w, "Label7"), QStringLiteral("55"));
         QCOMPARE(testsupport::controlText(w, "Label9"), QStringLiteral("15"));
-        QCOMPARE(state().gScoreBlank->PrsScore(), qint16(15));
+        QCOMPARE(paper.records[0]->PrsScore(), qint16(15));
 
         QTest::mouseClick(testsupport::child<QPushButton>(w, "cmdNext"), Qt::LeftButton);
         QCOMPARE(testsupport::controlText(w, "Label3"), QStringLiteral("2/3"));
@@ -257,9 +262,9 @@ class GradeOpinionTest : public QObject
 
     void nothingMissedKeepsTheDesign()
     {
-        state().gScoreBlank = record("1", 30, 30, {"", ""}, {"a", "b"}, {"a", "b"}, state().BlankSet);
-        state().gScoreModi = record("2", 30, 30, {"", ""}, {"a", "b"}, {"a", "b"}, state().ModiSet);
-        state().gScoreProg = record("3", 40, 0, {QStringLiteral("结果错误")}, {}, {}, state().ProgSet);
+        paper.records[0] = record("1", 30, 30, {"", ""}, {"a", "b"}, {"a", "b"}, state().BlankSet);
+        paper.records[1] = record("2", 30, 30, {"", ""}, {"a", "b"}, {"a", "b"}, state().ModiSet);
+        paper.records[2] = record("3", 40, 0, {QStringLiteral("结果错误")}, {}, {}, state().ProgSet);
         ui::frmGrade *w = openResults();
         QVERIFY(w);
         QCOMPARE(w->size(), QSize(632, 485));
@@ -278,13 +283,13 @@ class GradeOpinionTest : public QObject
         SKIP_UNLESS_PROGRAMS_RUN();
         QFETCH(bool, closeBox);
         // Endless loops at every point: each run would take its whole time limit.
-        state().gScoreBlank =
+        paper.records[0] =
             record("1", 30, 0, {QStringLiteral("第1处填空错误"), QStringLiteral("第2处填空错误")},
                    {"    while (n >= 0)", "        n = n * 1;"}, {"while(n>0)", "n=n/10;"}, state().BlankSet);
-        state().gScoreModi =
+        paper.records[1] =
             record("2", 30, 0, {QStringLiteral("第1处修改错误"), QStringLiteral("第2处修改错误")},
                    {"    f = 1; for (;;) ;", "        f = f * n;"}, {"f=1;", "f=f*n--;"}, state().ModiSet);
-        state().gScoreProg = record("3", 40, 40, {""}, {}, {}, state().ProgSet);
+        paper.records[2] = record("3", 40, 40, {""}, {}, {}, state().ProgSet);
         QPointer<ui::frmGrade> w = openResults();
         QVERIFY(w);
         QTest::qWait(1500); // into the runs

@@ -29,9 +29,19 @@ inline std::shared_ptr<zelt::ClsSet> questionSet(const QString &folder, const QS
     return set;
 }
 
+/// Which points a fixture's record earned when, as in most fixtures, each missed point has an error text.
+inline QList<bool> earnedWhereNoError(const QStringList &errors)
+{
+    QList<bool> earned;
+    for (const QString &e : errors) {
+        earned.append(e.isEmpty());
+    }
+    return earned;
+}
+
 /// The score record of a graded question as the hand-in fills it: question number ("1"-"3"), its full marks and
-/// marks earned, the error text per point, the candidate's and the correct lines, and the set it shows (none by
-/// default).
+/// marks earned, the error text per point (a point without one was earned), the candidate's and the correct lines,
+/// and the set it shows (none by default).
 inline std::shared_ptr<zelt::TcScoreClss> scoreRecord(const QString &number, int full, int score,
                                                       const QStringList &errors, const QStringList &answers = {},
                                                       const QStringList &keys = {},
@@ -39,6 +49,7 @@ inline std::shared_ptr<zelt::TcScoreClss> scoreRecord(const QString &number, int
 {
     auto r = std::make_shared<zelt::TcScoreClss>();
     r->setErrorStr(errors);
+    r->setPointEarned(earnedWhereNoError(errors));
     r->setFullScore(100);
     r->setPrsFullScore(full);
     r->setPrsScore(score);

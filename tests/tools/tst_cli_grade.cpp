@@ -4,7 +4,9 @@
 #include "TestEnv.h"
 
 #include "grading/HandIn.h"
+#include "grading/ProgramRunner.h"
 #include "grading/TcScoreClss.h"
+#include "history/ExamRecording.h"
 #include "paper/BankPacker.h"
 #include "paper/BankSettings.h"
 #include "paper/Paper.h"
@@ -601,6 +603,68 @@ class CliGradeTest : public QObject
         }
     }
 
+    // Whether a scoring point was earned has one answer in every room: the results page, the history, the rerun and
+    // the report. The fixture's fill-in points have no error text: point 1 is matched but worth 0 marks, point 2 is
+    // missed and scores 0. Neither marks nor error text tell them apart; only what grading recorded does.
+    void earnedHasOneAnswer_data()
+    {
+        QTest::addColumn<int>("point"); // from 0
+        QTest::addColumn<bool>("earned");
+        QTest::newRow("matched, 0 marks, no error text") << 0 << true;
+        QTest::newRow("missed, 0 marks, no error text") << 1 << false;
+    }
+
+    void earnedHasOneAnswer()
+    {
+        QFETCH(int, point);
+        QFETCH(bool, earned);
+        const QString src = env->root() + QStringLiteral("/src/TC006");
+        for (auto [name, text] : setSources()) {
+            if (name == QLatin1String("blank/dfd.txt")) {
+                text = QStringLiteral("2@@@B.C@@@0@@@found@@@x=1;@@@###2@@@B.C@@@15@@@found@@@y=2;@@@");
+            }
+            TestEnv::writeUtf8(src + QLatin1Char('/') + name, text);
+        }
+        VERIFY_SUCCEEDS(bank::packBank(src, bankDir + QStringLiteral("/TC006.zip")));
+        QVERIFY(openSetForTool(*state, 6, bankDir, env->root() + QStringLiteral("/unpack")).ok());
+        const GradedPaper paper = GradePaper(*state, partial); // B.C: "x = 1;", "y = 3;"
+        QVERIFY(paper.complete());
+        const TcScoreClss &record = *paper.records[0];
+        QCOMPARE(record.PrsScore(), qint16(0));
+        QCOMPARE(record.ErrorStr(), (QStringList{"", ""}));
+        QCOMPARE(record.PointScores(), (QList<qint16>{0, 0}));
+        QCOMPARE(record.earned(point), earned);
+
+        // The results page: a missed point shows the candidate's line beside the correct one, and its page is one
+        // with missed points (the window opens on it).
+        const QString written = QStringLiteral("您做的答案是：  ") + record.OriError().value(point);
+        QCOMPARE(review::ErrorInformation(record).contains(written), !earned);
+        review::ResultsPages pages(paper.records);
+        QCOMPARE(pages.Open().missed, true); // point 2 is missed on page 1 in every row
+        TcScoreClss alone = record;
+        QList<bool> only{true, true};
+        only[point] = earned;
+        alone.setPointEarned(only);
+        QCOMPARE(review::HasMissedPoints(alone), !earned);
+
+        // The history: the point it stores.
+        const QList<history::PointRecord> stored = history::pointRecords(1, record);
+        QCOMPARE(stored.size(), qsizetype(2));
+        QCOMPARE(stored[point].earned, earned);
+
+        // The rerun: the answers it checks the candidate's program by.
+        QCOMPARE(runner::lineAnswers(record).earned.value(point), earned);
+
+        // The report: the question's missed points and each point's row.
+        const CliRun html = runCli({"grade", "--set", "6", "--bank", bankDir, "--format", "html", partial});
+        QCOMPARE(html.exitCode, 0);
+        QVERIFY2(html.out.contains(QStringLiteral("<td class=\"n\">30</td><td>第2处</td>")), qPrintable(html.out));
+        const QString row = QStringLiteral("<tr class=\"point%1\"><td>第1题</td><td class=\"n\">%2</td>")
+                                .arg(earned ? QString() : QStringLiteral(" missed"))
+                                .arg(point + 1);
+        QVERIFY2(html.out.contains(row), qPrintable(html.out));
+    }
+
     void textIsTheResultsPage()
     {
         // A set whose correction error text runs over two lines.
@@ -618,17 +682,18 @@ class CliGradeTest : public QObject
 
         // The same folder graded here: each question's lines are the results window's page text.
         QVERIFY(openSetForTool(*state, 5, bankDir, env->root() + QStringLiteral("/unpack")).ok());
-        GradePaper(*state, partial);
+        const GradedPaper paper = GradePaper(*state, partial);
         QString expected = QStringLiteral("考生文件夹：%1（第5套）\n").arg(partial);
-        for (const QuestionInfo &q : questions()) {
-            const TcScoreClss &record = *((*state).*(q.score));
+        for (std::size_t i = 0; i < questions().size(); ++i) {
+            const QuestionInfo &q = questions()[i];
+            const TcScoreClss &record = *paper.records[i];
             expected += QStringLiteral("第%1题 %2 得分 %3/%4\n")
                             .arg(q.Number(), q.TypeName())
                             .arg(record.PrsScore())
                             .arg(record.PrsFullScore());
             expected += review::ErrorInformation(record).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         }
-        expected += QStringLiteral("总分 %1/100\n").arg(*review::ExamTotal(*state));
+        expected += QStringLiteral("总分 %1/100\n").arg(*review::ExamTotal(paper));
         QCOMPARE(r.out, expected);
         QCOMPARE(r.out, QStringLiteral("考生文件夹：%1（第5套）\n"
                                        "第1题 程序填空 得分 15/30\n"

@@ -318,7 +318,7 @@ QString studentSection(const Candidate &c, int set, bool rerun)
     for (const Question &q : c.questions) {
         QStringList missed;
         for (qsizetype p = 0; p < q.points.size(); ++p) {
-            if (q.points[p].earned < q.points[p].full) {
+            if (q.points[p].missed) {
                 missed.append(QString::number(p + 1));
             }
         }
@@ -340,7 +340,7 @@ QString studentSection(const Candidate &c, int set, bool rerun)
     for (const Question &q : c.questions) {
         for (qsizetype p = 0; p < q.points.size(); ++p) {
             const Point &pt = q.points[p];
-            const bool missed = pt.earned < pt.full;
+            const bool missed = pt.missed;
             QString written;
             QString correct;
             if (q.linesShown) {
@@ -437,7 +437,7 @@ std::vector<PointOfClass> mostMissedPoints(const QList<Candidate> &candidates)
         for (const Question &q : c.questions) {
             for (qsizetype p = 0; p < q.points.size(); ++p) {
                 const Point &pt = q.points[p];
-                if (pt.earned >= pt.full) {
+                if (!pt.missed) {
                     continue;
                 }
                 PointOfClass &k = points[{q.number, p}];

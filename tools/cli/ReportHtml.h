@@ -13,11 +13,12 @@ namespace zelt::cli::report
 
 /// One scoring point of a question as a candidate met it.
 struct Point {
-    int earned = 0;  ///< marks earned
-    int full = 0;    ///< marks of the point
-    QString error;   ///< the point's error text (of the scoring-point file)
-    QString written; ///< the candidate's line at the point (design: the line of the result file in its place)
-    QString correct; ///< the correct line (design: the expected text)
+    int earned = 0;      ///< marks earned
+    int full = 0;        ///< marks of the point
+    QString error;       ///< the point's error text (of the scoring-point file)
+    QString written;     ///< the candidate's line at the point (design: the line of the result file in its place)
+    QString correct;     ///< the correct line (design: the expected text)
+    bool missed = false; ///< the point was not earned (TcScoreClss::earned())
 };
 
 struct Question {

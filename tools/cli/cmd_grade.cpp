@@ -693,9 +693,10 @@ QString errorText(const TcScoreClss &r)
         return withLineFeeds(review::ErrorInformation(r));
     }
     QString s;
-    for (const QString &e : r.ErrorStr()) {
-        if (!e.isEmpty()) {
-            s += withLineFeeds(e) + QLatin1Char('\n');
+    const QStringList errors = r.ErrorStr();
+    for (qsizetype i = 0; i < errors.size(); ++i) {
+        if (!r.earned(i) && !errors[i].isEmpty()) {
+            s += withLineFeeds(errors[i]) + QLatin1Char('\n');
         }
     }
     return s;
@@ -935,10 +936,10 @@ report::Candidate reportEntry(const Graded &g, const rerun::Extra &extra, const 
             r.linesShown =
                 std::any_of(correct.begin(), correct.end(), [](const QString &line) { return !line.isEmpty(); });
             for (qsizetype p = 0; p < earned.size(); ++p) {
-                r.points.append(
-                    {earned[p], about.pointMarks.value(p, earned[p]), about.pointErrors.value(p),
-                     written.value(p).trimmed(),
-                     correct.value(p).isEmpty() ? about.pointExpected.value(p) : correct.value(p).trimmed()});
+                r.points.append({earned[p], about.pointMarks.value(p, earned[p]), about.pointErrors.value(p),
+                                 written.value(p).trimmed(),
+                                 correct.value(p).isEmpty() ? about.pointExpected.value(p) : correct.value(p).trimmed(),
+                                 !q.record->earned(p)});
             }
         }
         if (k < g.empty.size() && g.empty[k]) {
@@ -1199,12 +1200,7 @@ std::array<std::optional<runner::LineAnswers>, 2> lineAnswers(const Graded &g)
     for (std::size_t k = 0; k < lines.size(); ++k) {
         const auto &r = g.questions.value(static_cast<qsizetype>(k)).record;
         if (r) {
-            runner::LineAnswers a;
-            for (const QString &e : r->ErrorStr()) {
-                a.earned.append(e.isEmpty());
-            }
-            a.lines = r->OriError();
-            lines[k] = std::move(a);
+            lines[k] = runner::lineAnswers(*r);
         }
     }
     return lines;

@@ -5,7 +5,6 @@
 #include "platform/widgets/Twips.h"
 #include "review/Results.h"
 #include "review/widgets/ReadingPane.h"
-#include "startup/Questions.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -21,44 +20,7 @@ QString frmConstrue::designCaption()
     return QStringLiteral("试题评析(") + site::host() + QLatin1Char(')');
 }
 
-namespace
-{
-
-// The explanations of the graded questions of state in paper order, and the place of the one on display. When the
-// record on display is none of them, only its own explanation.
-std::pair<QList<review::ConstrueView>, qsizetype> gradedQuestions(ExamState &state)
-{
-    const std::shared_ptr<TcScoreClss> shown = state.gScoreView;
-    QList<review::ConstrueView> views;
-    qsizetype current = -1;
-    for (const QuestionInfo &q : questions()) {
-        const std::shared_ptr<TcScoreClss> record = state.*q.score;
-        if (!record) {
-            continue;
-        }
-        if (record == shown) {
-            current = views.size();
-        }
-        state.gScoreView = record;
-        views << review::ViewedConstrue(state);
-    }
-    state.gScoreView = shown;
-    if (current < 0) {
-        return {{review::ViewedConstrue(state)}, 0};
-    }
-    return {views, current};
-}
-
-} // namespace
-
-frmConstrue::frmConstrue(ExamState &state, QWidget *parent) : frmConstrue(gradedQuestions(state), parent) {}
-
 frmConstrue::frmConstrue(const review::ConstrueView &view, QWidget *parent) : frmConstrue({view}, 0, parent) {}
-
-frmConstrue::frmConstrue(std::pair<QList<review::ConstrueView>, qsizetype> views, QWidget *parent)
-    : frmConstrue(std::move(views.first), views.second, parent)
-{
-}
 
 frmConstrue::frmConstrue(QList<review::ConstrueView> views, qsizetype current, QWidget *parent)
     : QDialog(parent), m_views(std::move(views)), m_current(current)

@@ -4,17 +4,11 @@
 
 #include <QDialog>
 #include <QList>
-#include <utility>
 
 class QGroupBox;
 class QLabel;
 class QPushButton;
 class QTextEdit;
-
-namespace zelt
-{
-struct ExamState;
-}
 
 namespace zelt::ui
 {
@@ -27,19 +21,15 @@ class frmConstrue : public QDialog
     Q_OBJECT
 
   public:
-    /// The graded questions of the exam in state, starting on the one on the results window's page (the record in
-    /// the state's gScoreView). The state's gScoreView is left as it was.
-    explicit frmConstrue(ExamState &state, QWidget *parent = nullptr);
     /// The question of view alone (practice, the notebook).
     explicit frmConstrue(const review::ConstrueView &view, QWidget *parent = nullptr);
-    /// The questions of views, starting on views[current].
+    /// The questions of views, starting on views[current] (the results window gives review::GradedConstrue()).
     frmConstrue(QList<review::ConstrueView> views, qsizetype current, QWidget *parent = nullptr);
 
     /// The window's caption as designed, before the set number is added.
     static QString designCaption();
 
   private:
-    frmConstrue(std::pair<QList<review::ConstrueView>, qsizetype> views, QWidget *parent);
     void Form_Load(const review::ConstrueView &view);
     void showQuestion(qsizetype index);
 

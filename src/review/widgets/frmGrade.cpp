@@ -7,9 +7,6 @@
 #include "platform/Failure.h"
 #include "platform/widgets/Look.h"
 #include "platform/widgets/Twips.h"
-#include "review/BackToDesk.h"
-#include "review/LeaveResults.h"
-#include "review/ReferenceAnswers.h"
 #include "review/widgets/ReadingPane.h"
 #include "review/widgets/frmConstrue.h"
 
@@ -68,8 +65,10 @@ QString frmGrade::designCaption()
     return QStringLiteral("考试成绩(") + site::host() + QLatin1Char(')');
 }
 
-frmGrade::frmGrade(ExamState &state, ResultsWebPane web, std::optional<review::ResultsOpinion> opinion, QWidget *parent)
-    : QWidget(parent, Qt::Window), m_state(state), m_web(std::move(web)), m_opinion(std::move(opinion)), m_pages(state)
+frmGrade::frmGrade(review::ResultsView view, ResultsActions actions, ResultsWebPane web,
+                   std::optional<review::ResultsOpinion> opinion, QWidget *parent)
+    : QWidget(parent, Qt::Window), m_view(std::move(view)), m_actions(std::move(actions)), m_web(std::move(web)),
+      m_opinion(std::move(opinion)), m_pages(m_view.paper.records)
 {
     setObjectName(QStringLiteral("frmGrade"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -298,10 +297,10 @@ void frmGrade::Form_Load()
     // The window keeps the size it opened with.
     setFixedSize(size());
     placeWindow(this);
-    setWindowTitle(review::CaptionWithSet(m_state, windowTitle()));
+    setWindowTitle(review::CaptionWithSet(windowTitle(), m_view.set));
     continueOnError([this] { fillGrid(); });
     continueOnError([this] {
-        if (const std::optional<qint16> total = review::ExamTotal(m_state)) {
+        if (const std::optional<qint16> total = review::ExamTotal(m_view.paper)) {
             Label7->setText(QString::number(*total));
         }
     });
@@ -313,10 +312,10 @@ void frmGrade::Form_Load()
 void frmGrade::openOnMistakes()
 {
     review::QuestionPage page = m_pages.Open();
-    while (page.errorText.isEmpty() && page.nextEnabled) {
+    while (!page.missed && page.nextEnabled) {
         page = m_pages.Next();
     }
-    if (page.errorText.isEmpty()) {
+    if (!page.missed) {
         page = m_pages.Open();
     } else {
         WebBrowser1->hide();
@@ -334,7 +333,7 @@ void frmGrade::fillGrid()
     for (int row = 0; row < 4; ++row) {
         MyFlex->setRowHeight(row, rowHeight);
     }
-    const review::ScoreGridTexts texts = review::ScoreGrid(m_state);
+    const review::ScoreGridTexts texts = review::ScoreGrid(m_view.paper);
     const QBrush fixedBackground = palette().brush(QPalette::Button);
     for (int row = 0; row < 4; ++row) {
         for (int col = 0; col < 4; ++col) {
@@ -375,13 +374,17 @@ void frmGrade::cmdNext_Click()
 
 void frmGrade::cmdBuildResult_Click()
 {
-    review::BuildAnswers(m_state);
+    if (m_actions.buildAnswers && m_actions.buildAnswers() == review::AnswersOutcome::Copied) {
+        dialogs().message(review::AnswersMessage(review::AnswerFolder()), QStringLiteral("信息提示"),
+                          Dialogs::Buttons::Ok, Dialogs::Icon::None);
+    }
 }
 
 void frmGrade::cmdConstrue_Click()
 {
     continueOnError([this] {
-        frmConstrue explanation(m_state, this);
+        auto [views, current] = review::GradedConstrue(m_view, m_pages.record());
+        frmConstrue explanation(std::move(views), current, this);
         explanation.exec();
     });
 }
@@ -390,7 +393,9 @@ void frmGrade::cmdGoBack_Click()
 {
     m_closing = true;
     stopOpinion();
-    review::GoBack(m_state);
+    if (m_actions.goBack) {
+        m_actions.goBack();
+    }
     Q_EMIT backToExam();
     close();
 }
@@ -407,7 +412,7 @@ void frmGrade::cmdExit_Click()
 void frmGrade::toLogin()
 {
     // Saved before the login opens, so the login offers the keyword that resumes this exam.
-    const std::optional<QString> notice = review::LeaveResults(m_state);
+    const std::optional<QString> notice = m_actions.leave ? m_actions.leave() : std::nullopt;
     Q_EMIT leftToLogin();
     if (notice) {
         dialogs().message(*notice, QStringLiteral("信息提示"), Dialogs::Buttons::Ok, Dialogs::Icon::Exclamation);
@@ -417,7 +422,9 @@ void frmGrade::toLogin()
 void frmGrade::closeEvent(QCloseEvent *event)
 {
     stopOpinion();
-    review::ReleaseScores(m_state);
+    // The window lets go of the graded paper it was given.
+    m_view.paper = {};
+    m_pages = review::ResultsPages({});
     if (!m_closing) {
         m_closing = true;
         toLogin();

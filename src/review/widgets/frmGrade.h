@@ -1,5 +1,7 @@
 #pragma once
 
+#include "review/BackToDesk.h"
+#include "review/ReferenceAnswers.h"
 #include "review/Results.h"
 #include "review/SecondOpinion.h"
 #include "review/widgets/ResultsWebPane.h"
@@ -7,6 +9,7 @@
 #include <QWidget>
 #include <array>
 #include <atomic>
+#include <functional>
 #include <future>
 #include <memory>
 #include <optional>
@@ -19,6 +22,14 @@ class QTextEdit;
 
 namespace zelt::ui
 {
+
+/// What the results window's buttons do to the exam; the session binds them to its state. An unset one does
+/// nothing.
+struct ResultsActions {
+    std::function<review::GoBackOutcome()> goBack;        ///< "返  回": the clock step (review::GoBack)
+    std::function<std::optional<QString>()> leave;        ///< "退  出", close box: review::LeaveResults
+    std::function<review::AnswersOutcome()> buildAnswers; ///< "生成答案": review::BuildAnswers
+};
 
 /// The results window: the score grid, the exam total, one question page at a time with the question text and
 /// the error information, the web pane over the page, and the ways on: explanation, reference answers, back to
@@ -33,8 +44,8 @@ class frmGrade : public QWidget
     Q_OBJECT
 
   public:
-    /// The results of the exam in state.
-    explicit frmGrade(ExamState &state, ResultsWebPane web = {},
+    /// The results of view; its buttons act through actions.
+    explicit frmGrade(review::ResultsView view, ResultsActions actions = {}, ResultsWebPane web = {},
                       std::optional<review::ResultsOpinion> opinion = std::nullopt, QWidget *parent = nullptr);
     /// Stops the runs of the opinion and waits for their end.
     ~frmGrade() override;
@@ -99,7 +110,8 @@ class frmGrade : public QWidget
     QLabel *LabOpinion = nullptr;
     QTextEdit *TxtOpinion = nullptr;
 
-    ExamState &m_state;
+    review::ResultsView m_view;
+    ResultsActions m_actions;
     ResultsWebPane m_web;
     std::optional<review::ResultsOpinion> m_opinion;
     std::array<int, 2> m_errorBoxHeights{};              ///< of RTxtBox2 beside the opinion, and without it
