@@ -3,8 +3,12 @@
 // usage: zelt-bench-draw BANK_FOLDER SET [RUNS]
 // Draws set SET from the archives in BANK_FOLDER into a fresh temporary application folder and drive root, RUNS
 // times (default 1), and prints the wall time of each draw in milliseconds on one line each.
+#include "paper/BankSettings.h"
 #include "paper/PaperDraw.h"
+#include "platform/AppLayout.h"
 #include "platform/Dialogs.h"
+#include "platform/ExamFolders.h"
+#include "platform/Paths.h"
 #include "platform/Platform.h"
 #include "startup/ExamState.h"
 #include "startup/FileServices.h"
@@ -29,9 +33,10 @@ int main(int argc, char *argv[])
     const int runs = args.size() > 3 ? args[3].toInt() : 1;
     QTemporaryDir work;
     const QString appDir = work.path() + QStringLiteral("/app");
-    QDir().mkpath(appDir + QStringLiteral("/Resource"));
-    const QString name = QStringLiteral("TC%1.zip").arg(set, 3, 10, QLatin1Char('0'));
-    if (!QFile::copy(args[1] + QLatin1Char('/') + name, appDir + QStringLiteral("/Resource/") + name)) {
+    const QString resource = appDir + QLatin1Char('/') + zelt::layout::resourceName();
+    QDir().mkpath(resource);
+    const QString name = zelt::bank::archiveName(set);
+    if (!QFile::copy(args[1] + QLatin1Char('/') + name, resource + QLatin1Char('/') + name)) {
         std::fputs("cannot copy the set's archive\n", stderr);
         return 1;
     }
@@ -42,9 +47,9 @@ int main(int argc, char *argv[])
     zelt::setDialogs(dialogs);
 
     zelt::ExamState g;
-    g.ResFolder = appDir + QStringLiteral("\\Resource");
-    g.ResTempFolder = appDir + QStringLiteral("\\Resource\\TEMP\\");
-    zelt::CreateFolder(QStringLiteral("C:\\WEXAM"));
+    g.ResFolder = zelt::paths::join(appDir, zelt::layout::resourceName());
+    g.ResTempFolder = zelt::paths::join(g.ResFolder, zelt::layout::unpackName()) + QLatin1Char('\\');
+    zelt::CreateFolder(zelt::fixed::wexam());
 
     QTextStream out(stdout);
     for (int i = 0; i < runs; ++i) {

@@ -14,11 +14,6 @@ namespace
 
 const QString kCaption = QStringLiteral("Path设置");
 
-bool hasDriveLetter(const QString &p)
-{
-    return p.size() >= 2 && p[1] == QLatin1Char(':') && p[0].isLetter() && p[0].unicode() < 128;
-}
-
 } // namespace
 
 std::optional<QString> ClsPdos::askFolder()
@@ -41,7 +36,7 @@ bool ClsPdos::holdsTurboC(const QString &folder)
         return false;
     }
     QString dosPath = folder + QStringLiteral("\\tc.exe");
-    if (!hasDriveLetter(dosPath)) {
+    if (!paths::hasDriveLetter(dosPath)) {
         dosPath = QStringLiteral("C:\\") + dosPath;
     }
     return FileExists(dosPath);
@@ -87,8 +82,8 @@ void ClsPdos::SetPath()
 
     m_batchLines = {
         QStringLiteral("@echo off"),
-        QStringLiteral("C:\\vomp\\PDUMMY.COM"),
-        QStringLiteral("@start /B ") + QStringLiteral("c:\\vomp") + QStringLiteral("\\CONSX.EXE"),
+        dosfolder::path(dosfolder::pdummyName()),
+        QStringLiteral("@start /B ") + dosfolder::path(dosfolder::consxName()),
         QStringLiteral("PATH %PATH%;") + pathFolder,
         QStringLiteral("C:"),
         QStringLiteral("CD ") + m_ksFilePath,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "desk/DosFolder.h"
+
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -29,7 +31,7 @@ class ClsPdos
     QString batchText() const;
 
     /// Path of the batch file.
-    static QString batchPath() { return QStringLiteral("C:\\vomp\\pdos.bat"); }
+    static QString batchPath() { return dosfolder::path(dosfolder::batchName()); }
 
   private:
     static std::optional<QString> askFolder();

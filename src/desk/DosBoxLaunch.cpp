@@ -1,5 +1,6 @@
 #include "desk/DosBoxLaunch.h"
 
+#include "desk/DosFolder.h"
 #include "desk/PdosFolder.h"
 #include "platform/Failure.h"
 #include "platform/Paths.h"
@@ -20,8 +21,6 @@ namespace zelt
 
 namespace
 {
-
-const QString kBatchRun = QStringLiteral("C:\\vomp\\pDos.bat");
 
 // DOSBox 0.74 overflows a buffer when its mount argument is much longer than this.
 constexpr qsizetype kMaxMountBytes = 200;
@@ -75,8 +74,8 @@ QByteArray dosBoxConfig(const QList<DosDrive> &drives, QSize windowPixels)
             "[autoexec]\n";
     conf += mounts;
     conf += "c:\n";
-    conf += "PATH Z:\\;C:\\VOMP\n";
-    conf += kBatchRun.toLatin1() + "\n";
+    conf += "PATH Z:\\;" + fixed::vomp().toLatin1() + "\n";
+    conf += dosfolder::path(dosfolder::batchName()).toLatin1() + "\n";
     return conf;
 }
 

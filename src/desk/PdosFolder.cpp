@@ -1,6 +1,7 @@
 #include "desk/PdosFolder.h"
 
 #include "desk/ClsPdos.h"
+#include "desk/DosFolder.h"
 #include "platform/AppLayout.h"
 #include "platform/Dialogs.h"
 #include "platform/Failure.h"
@@ -16,9 +17,8 @@ namespace zelt
 namespace
 {
 
-const QString kBatchTested = QStringLiteral("C:\\vomp\\PDos.bat");
-const QString kConsx = QStringLiteral("C:\\vomp\\CONSX.EXE");
-const QString kPdummy = QStringLiteral("C:\\vomp\\PDUMMY.COM");
+const QString kConsx = dosfolder::path(dosfolder::consxName());
+const QString kPdummy = dosfolder::path(dosfolder::pdummyName());
 
 void runSetPath()
 {
@@ -45,7 +45,7 @@ void fillDosFolder(const ProgramSources &from)
         runSetPath();
         return;
     }
-    if (!FileExists(kBatchTested)) {
+    if (!FileExists(ClsPdos::batchPath())) {
         runSetPath();
     }
     if (!FileExists(kConsx)) {
@@ -62,8 +62,8 @@ void prepareDosFolderAtLogin()
 {
     // The installation's Resource\pdos folder, with a repair copy of PDUMMY.COM.
     const QString pdos = layout::pdosFolder();
-    fillDosFolder({pdos + QStringLiteral("\\CONSX.EXE"), pdos + QStringLiteral("\\PDUMMY.COM"),
-                   pdos + QStringLiteral("\\RePDUMMY.COM")});
+    fillDosFolder({paths::join(pdos, dosfolder::consxName()), paths::join(pdos, dosfolder::pdummyName()),
+                   paths::join(pdos, dosfolder::pdummyRepairName())});
 }
 
 void prepareDosFolderFromMenu()
@@ -89,17 +89,17 @@ void prepareDosFolderFromMenu()
             }
         }
     } keepBatch{previousBatch};
-    DeleteFolderTree(QStringLiteral("c:\\vomp"));
+    DeleteFolderTree(fixed::vomp());
     // The application folder itself.
     const QString app = paths::appDir();
-    fillDosFolder({app + QStringLiteral("\\CONSX.EXE"), app + QStringLiteral("\\PDUMMY.COM"),
-                   app + QStringLiteral("\\PDUMMY.COM")});
+    fillDosFolder({paths::join(app, dosfolder::consxName()), paths::join(app, dosfolder::pdummyName()),
+                   paths::join(app, dosfolder::pdummyName())});
 }
 
 void provideStartProgram()
 {
-    const QString from = layout::pdosFolder() + QStringLiteral("\\START.COM");
-    const QString to = fixed::vomp() + QStringLiteral("\\START.COM");
+    const QString from = paths::join(layout::pdosFolder(), dosfolder::startName());
+    const QString to = dosfolder::path(dosfolder::startName());
     continueOnError([&] {
         if (!FileExists(from) || !FolderExists(fixed::vomp())) {
             return;

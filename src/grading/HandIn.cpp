@@ -18,14 +18,6 @@ namespace zelt
 namespace
 {
 
-const ClsSet &requireSet(const std::shared_ptr<ClsSet> &set)
-{
-    if (!set) {
-        throw Failure(errors::objectNotSet());
-    }
-    return *set;
-}
-
 QString firstAnswerFile(const ClsSet &set)
 {
     const QStringList da = set.TestDA();
@@ -39,7 +31,7 @@ QString firstAnswerFile(const ClsSet &set)
 std::shared_ptr<TcScoreClss> gradeQuestion(const QuestionInfo &q, const std::shared_ptr<ClsSet> &set,
                                            TcGrade::GradingContext &context)
 {
-    const TcGrade::GradedQuestion graded = GradeQuestion(q, requireSet(set), context);
+    const TcGrade::GradedQuestion graded = GradeQuestion(q, required(set), context);
     auto record = std::make_shared<TcScoreClss>();
     record->BuildSets(set);
     FillScore(*record, graded, q.Number());
@@ -102,9 +94,7 @@ QString statusFilePath(const ExamState &state)
 void WriteStatusFile(const ExamState &state, const QString &shownTime, qint16 drawNo)
 {
     // Without ResFolder the path would be "\ZELT_2TC.ini", a file in the root of a drive.
-    if (state.ResFolder.trimmed().isEmpty()) {
-        throw Failure(QStringLiteral("资源文件夹未设置，无法写入状态文件ZELT_2TC.ini"));
-    }
+    state.requireResFolder(QStringLiteral("无法写入状态文件") + layout::statusFileName());
     WriteLines(statusFilePath(state), {
                                           QStringLiteral("[status]"),
                                           QStringLiteral("time=") + shownTime + QLatin1Char('/'),

@@ -8,18 +8,12 @@ namespace zelt
 
 QString TcScoreClss::PrgPx() const
 {
-    if (!m_set) {
-        throw Failure(errors::objectNotSet());
-    }
-    return m_set->TestPX();
+    return required(m_set).TestPX();
 }
 
 QString TcScoreClss::PrgTm() const
 {
-    if (!m_set) {
-        throw Failure(errors::objectNotSet());
-    }
-    return m_set->TestTM();
+    return required(m_set).TestTM();
 }
 
 } // namespace zelt

@@ -1,6 +1,6 @@
 #include "history/HistoryStore.h"
 
-#include "platform/Paths.h"
+#include "platform/UserData.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -218,7 +218,7 @@ bool HistoryStore::Private::migrate(int from)
 
 QString HistoryStore::defaultPath()
 {
-    return QDir::cleanPath(paths::userDataHome() + QStringLiteral("/zelt/history.sqlite"));
+    return paths::userDataFolder() + QStringLiteral("/history.sqlite");
 }
 
 int HistoryStore::currentSchemaVersion()

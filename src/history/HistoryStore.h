@@ -13,7 +13,7 @@ namespace zelt::history
 class HistoryStore
 {
   public:
-    /// The database file of this user: userDataHome()/zelt/history.sqlite.
+    /// The database file of this user: userDataFolder()/history.sqlite.
     static QString defaultPath();
 
     explicit HistoryStore(const QString &path = defaultPath());

@@ -1,5 +1,7 @@
 #include "history/HistoryTable.h"
 
+#include "startup/Questions.h"
+
 #include <optional>
 
 namespace zelt::history
@@ -35,9 +37,13 @@ QString twoDigits(int n)
 
 QStringList historyColumnTitles()
 {
-    return {QStringLiteral("日期时间"), QStringLiteral("准考证号"), QStringLiteral("姓名"),     QStringLiteral("套题"),
-            QStringLiteral("程序填空"), QStringLiteral("程序修改"), QStringLiteral("程序设计"), QStringLiteral("总分"),
-            QStringLiteral("最新总分"), QStringLiteral("交卷次数"), QStringLiteral("用时"),     QStringLiteral("方式")};
+    QStringList titles{QStringLiteral("日期时间"), QStringLiteral("准考证号"), QStringLiteral("姓名"),
+                       QStringLiteral("套题")};
+    for (const QuestionInfo &q : questions()) {
+        titles.append(q.TypeName());
+    }
+    return titles + QStringList{QStringLiteral("总分"), QStringLiteral("最新总分"), QStringLiteral("交卷次数"),
+                                QStringLiteral("用时"), QStringLiteral("方式")};
 }
 
 QString timeUsedText(int seconds)

@@ -9,6 +9,7 @@
 #include "platform/AppLayout.h"
 #include "platform/Failure.h"
 #include "platform/Paths.h"
+#include "platform/UserData.h"
 #include "startup/Questions.h"
 
 #include <QDir>
@@ -94,7 +95,7 @@ PracticeRound::~PracticeRound() = default;
 
 QString PracticeRound::defaultWorkRoot()
 {
-    return QDir::cleanPath(paths::userDataHome() + QStringLiteral("/zelt/practice"));
+    return paths::userDataFolder() + QStringLiteral("/practice");
 }
 
 QString PracticeRound::defaultBankFolder()
@@ -317,9 +318,7 @@ GradeAttempt PracticeRound::gradeAfterRun(const Candidate &who, const editor::Ru
 
 PracticeResult PracticeRound::grade(const Candidate &who) const
 {
-    if (!isOpen()) {
-        throw Failure(errors::objectNotSet());
-    }
+    requireObject(isOpen());
     const QuestionInfo &q = question();
     TcGrade::GradingContext context;
     context.examineeFolder = workFolder();

@@ -66,7 +66,7 @@ class PracticeRound
     PracticeRound(const PracticeRound &) = delete;
     PracticeRound &operator=(const PracticeRound &) = delete;
 
-    /// userDataHome()/zelt/practice.
+    /// userDataFolder()/practice.
     static QString defaultWorkRoot();
     /// The resource folder of the application folder (host path), where the set archives lie.
     static QString defaultBankFolder();

@@ -1,6 +1,7 @@
 #include "paper/BankPacker.h"
 
 #include "paper/BankSettings.h"
+#include "platform/AppLayout.h"
 #include "platform/CtypeLocale.h"
 #include "platform/Failure.h"
 #include "platform/Gbk.h"
@@ -48,7 +49,7 @@ la_ssize_t writeToSaveFile(struct archive *, void *client, const void *buffer, s
 
 QString markerLogPath()
 {
-    return QStringLiteral("Resource/") + markerLogName();
+    return layout::setInfoName() + QLatin1Char('/') + markerLogName();
 }
 
 } // namespace

@@ -6,7 +6,7 @@
 #include "platform/AppLayout.h"
 #include "platform/Dialogs.h"
 #include "platform/Failure.h"
-#include "platform/Paths.h"
+#include "platform/UserData.h"
 #include "startup/ExamClock.h"
 #include "startup/ExamState.h"
 #include "startup/FileServices.h"
@@ -49,7 +49,7 @@ const QString kNameKey = QStringLiteral("login/name");
 
 QString rememberedLoginPath()
 {
-    return QDir::cleanPath(paths::userDataHome() + QStringLiteral("/zelt/login.ini"));
+    return paths::userDataFolder() + QStringLiteral("/login.ini");
 }
 
 std::optional<RememberedLogin> rememberedLogin()
@@ -94,14 +94,14 @@ LoginView loginView(const ExamState &state)
 LoginOutcome loginOK(ExamState &state, const QString &ticketNumber, const QString &name, const QString &keyword)
 {
     LoginOutcome outcome;
-    try {
+    const std::optional<QString> failure = failureOf([&] {
         state.TestName = name;
         state.TestNumber = ticketNumber;
         if (!keyword.isEmpty() && keyword != newDrawKeyword() && keyword != resumeKeyword()) {
             dialogs().message(QStringLiteral("密码错误,请重输!"), QStringLiteral("系统提示"), Dialogs::Buttons::Ok,
                               Dialogs::Icon::None);
             outcome.kind = LoginOutcome::WrongKeyword;
-            return outcome;
+            return;
         }
         if (keyword == resumeKeyword()) {
             const bool inProgress = ReadExamInProgress() && FolderExists(fixed::examineeFolder());
@@ -109,7 +109,7 @@ LoginOutcome loginOK(ExamState &state, const QString &ticketNumber, const QStrin
                 dialogs().message(noSavedExamText(), QStringLiteral("系统提示"), Dialogs::Buttons::Ok,
                                   Dialogs::Icon::None);
                 outcome.kind = LoginOutcome::NothingToResume;
-                return outcome;
+                return;
             }
             const RestoreResult restored = RestoreExamState(state);
             outcome.restored = true;
@@ -124,12 +124,10 @@ LoginOutcome loginOK(ExamState &state, const QString &ticketNumber, const QStrin
         if (!rememberLogin({ticketNumber, name})) {
             qWarning("the ticket number and name could not be kept in %s", qPrintable(rememberedLoginPath()));
         }
-    } catch (const Failure &f) {
+    });
+    if (failure) {
         outcome.kind = LoginOutcome::Failed;
-        outcome.description = f.description();
-    } catch (const std::exception &e) {
-        outcome.kind = LoginOutcome::Failed;
-        outcome.description = QString::fromLocal8Bit(e.what());
+        outcome.description = *failure;
     }
     return outcome;
 }
@@ -150,12 +148,6 @@ LoginCancelOutcome loginCancel(ExamState &state)
         dialogs().message(*notice, QStringLiteral("系统提示"), Dialogs::Buttons::Ok, Dialogs::Icon::Exclamation);
     }
     return left.saved && left.folderRemoved ? LoginCancelOutcome::Left : LoginCancelOutcome::FolderKeptSafe;
-}
-
-QString noSavedExamText()
-{
-    return QStringLiteral("没有保存的考试，无法继续上次的考试。请不输入关键字或输入“") + newDrawKeyword() +
-           QStringLiteral("”抽取新试卷。");
 }
 
 QString resumedFromFolderText()

@@ -30,7 +30,7 @@ struct RememberedLogin {
     QString ticketNumber;
     QString name;
 };
-/// The file that keeps them: userDataHome()/zelt/login.ini (the user's own data, never the examinee folder).
+/// The file that keeps them: userDataFolder()/login.ini (the user's own data, never the examinee folder).
 QString rememberedLoginPath();
 /// The last accepted login of this user; nothing when none was kept or the file cannot be read.
 std::optional<RememberedLogin> rememberedLogin();
@@ -80,8 +80,8 @@ enum class LoginCancelOutcome {
 /// then ends the program.
 LoginCancelOutcome loginCancel(ExamState &state);
 
-/// The message when "qoj" finds nothing to resume, and when it resumes the examinee folder as it is.
-QString noSavedExamText();
+/// The message when "qoj" resumes the examinee folder as it is (the one when it finds nothing to resume is
+/// noSavedExamText(), paper/WindowMessages.h).
 QString resumedFromFolderText();
 
 /// The remaining time as the notice window shows it: whole minutes and seconds, without leading zeros ("60", "0").

@@ -183,7 +183,9 @@ QString describe(SetOpenError e)
     case SetOpenError::MarkerFailed:
         return QStringLiteral("the set's marker log is missing or lacks the marker text");
     case SetOpenError::NoIndex:
-        return QStringLiteral("the set's index file Resource/download.ini is missing or unusable");
+        return QStringLiteral("the set's index file ") +
+               QString(layout::setIndexName()).replace(QLatin1Char('\\'), QLatin1Char('/')) +
+               QStringLiteral(" is missing or unusable");
     }
     return QString();
 }

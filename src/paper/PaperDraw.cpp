@@ -15,6 +15,7 @@
 #include "startup/FileServices.h"
 #include "startup/FreshClock.h"
 #include "startup/Keywords.h"
+#include "startup/NumberText.h"
 #include "startup/Public.h"
 
 #include <QFile>
@@ -32,17 +33,6 @@ namespace
 
 const QString kCaption = QStringLiteral("系统提示");
 
-// The answer of the set-number box as a number, the way a numeric test of typed text reads it.
-std::optional<double> parseNumber(const QString &text)
-{
-    bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(value)) {
-        return std::nullopt;
-    }
-    return value;
-}
-
 // Copies the hand-out files of the three sets into the examinee folder, a later set's file replacing an earlier
 // one of the same name. For a resumed paper the examinee folder holds the candidate's work, restored at login:
 // a hand-out file already there is the candidate's own copy and stays; only missing ones are handed out again.
@@ -50,10 +40,7 @@ void handOut(const ExamState &state, bool resumed)
 {
     QSet<QString> handedOut; // targets written by this hand-out, in lower case (names match in any case)
     for (const auto &set : {state.BlankSet, state.ModiSet, state.ProgSet}) {
-        if (!set) {
-            throw Failure(errors::objectNotSet());
-        }
-        const QStringList files = set->TestTWJ();
+        const QStringList files = required(set).TestTWJ();
         const qint16 last = set->TestTWJCnt();
         for (qint16 i = 0; i <= last; ++i) {
             const QString &path = files.at(i);
@@ -74,7 +61,7 @@ DrawOutcome drawPaper(ExamState &state, DrawMode mode,
                       const std::function<void(const QString &, const QString &)> &showTime)
 {
     DrawOutcome outcome;
-    try {
+    const std::optional<QString> failure = failureOf([&] {
         bool newPaper = true;
         qint16 drawNO = 0; // the set chosen; the paper's number once the folders are ready
         if (mode == DrawMode::Fixed) {
@@ -85,27 +72,25 @@ DrawOutcome drawPaper(ExamState &state, DrawMode mode,
             const QString text = answer.value_or(QString());
             if (text.isEmpty()) {
                 outcome.kind = DrawOutcome::Cancelled;
-                return outcome;
+                return;
             }
-            const std::optional<double> value = parseNumber(text);
+            const std::optional<double> value = numberInText(text);
             if (!value || *value < 1 || *value > bank::setCount) {
                 dialogs().message(QStringLiteral("超出套号范围，无法抽题！"), kCaption, Dialogs::Buttons::Ok,
                                   Dialogs::Icon::None);
                 outcome.kind = DrawOutcome::OutOfRange;
-                return outcome;
+                return;
             }
             drawNO = static_cast<qint16>(std::nearbyint(*value));
         } else if (state.LoginKey == resumeKeyword()) {
             if (state.PaperNO < 1 || state.PaperNO > bank::setCount) {
                 // Nothing was saved to resume: the candidate draws a new paper instead.
                 state.LoginKey.clear();
-                dialogs().message(nothingToResumeText(), kCaption, Dialogs::Buttons::Ok, Dialogs::Icon::None);
+                dialogs().message(noSavedExamText(), kCaption, Dialogs::Buttons::Ok, Dialogs::Icon::None);
                 outcome.kind = DrawOutcome::NothingToResume;
-                return outcome;
+                return;
             }
-            if (!state.ClockReader) {
-                throw Failure(errors::objectNotSet());
-            }
+            requireObject(state.ClockReader != nullptr);
             if (state.ClockReader->TimeLong() <= 0) {
                 startFreshClock(state);
             }
@@ -123,9 +108,7 @@ DrawOutcome drawPaper(ExamState &state, DrawMode mode,
         outcome.resumed = !newPaper;
 
         // Without ResFolder the unpack folder would be "\TEMP", a folder in the root of drive C.
-        if (state.ResFolder.trimmed().isEmpty()) {
-            throw Failure(QStringLiteral("资源文件夹未设置，无法准备解压文件夹"));
-        }
+        state.requireResFolder(QStringLiteral("无法准备解压文件夹"));
         const QString temp = state.ResFolder + QLatin1Char('\\') + layout::unpackName();
         if (FolderExists(temp)) {
             DeleteFolder(temp, true);
@@ -162,17 +145,15 @@ DrawOutcome drawPaper(ExamState &state, DrawMode mode,
             dialogs().message(QStringLiteral("第%1套题的文件有误,请重试").arg(state.PaperNO), kCaption,
                               Dialogs::Buttons::Ok, Dialogs::Icon::None);
             outcome.kind = DrawOutcome::FaultySet;
-            return outcome;
+            return;
         }
         handOut(state, !newPaper);
         NoteExamInProgress(state);
         outcome.kind = DrawOutcome::Opened;
-    } catch (const Failure &f) {
+    });
+    if (failure) {
         outcome.kind = DrawOutcome::Failed;
-        outcome.description = f.description();
-    } catch (const std::exception &e) {
-        outcome.kind = DrawOutcome::Failed;
-        outcome.description = QString::fromLocal8Bit(e.what());
+        outcome.description = *failure;
     }
     return outcome;
 }

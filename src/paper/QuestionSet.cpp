@@ -72,10 +72,7 @@ void BuildSet::setTestFJ(const QVariant &v)
 
 const BuildSet &ClsSet::b() const
 {
-    if (!m_builder) {
-        throw Failure(errors::objectNotSet());
-    }
-    return *m_builder;
+    return required(m_builder);
 }
 
 } // namespace zelt

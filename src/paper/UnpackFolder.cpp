@@ -16,7 +16,7 @@ namespace zelt
 bool RemoveUnpackedPaper(const ExamState &state)
 {
     QStringList folders{layout::unpackFolder()};
-    if (!state.ResFolder.trimmed().isEmpty()) {
+    if (state.hasResFolder()) {
         folders.append(state.ResFolder + QLatin1Char('\\') + layout::unpackName());
     }
     bool gone = true;

@@ -1,5 +1,7 @@
 #include "paper/WindowMessages.h"
 
+#include "startup/Keywords.h"
+
 namespace zelt
 {
 
@@ -8,9 +10,10 @@ QString cmdOKErrText(const QString &windowName, const QString &description)
     return windowName + QStringLiteral(" - cmdOKErr - ") + description;
 }
 
-QString nothingToResumeText()
+QString noSavedExamText()
 {
-    return QStringLiteral("没有可以继续的试卷，请重新抽题。");
+    return QStringLiteral("没有保存的考试，无法继续上次的考试。请不输入关键字或输入“") + newDrawKeyword() +
+           QStringLiteral("”抽取新试卷。");
 }
 
 QString backedUpText(const QString &hostFolder)

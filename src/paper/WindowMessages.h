@@ -9,8 +9,9 @@ namespace zelt
 /// The message a window shows for a failed step: window + " - cmdOKErr - " + description.
 QString cmdOKErrText(const QString &windowName, const QString &description);
 
-/// The message when "qoj" finds no paper to resume.
-QString nothingToResumeText();
+/// The message when "qoj" finds nothing to resume: at the login, and at the draw when the resumed set number is
+/// unusable.
+QString noSavedExamText();
 
 /// The message after unsaved work of the examinee folder was moved aside to hostFolder before a new draw.
 QString backedUpText(const QString &hostFolder);

@@ -2,8 +2,10 @@
 #include "BuildInfo.h"
 
 #include "platform/AppLayout.h"
-#include "platform/Paths.h"
+#include "platform/ExamFolders.h"
+#include "platform/PathText.h"
 #include "platform/RegularFile.h"
+#include "platform/UserData.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -32,7 +34,7 @@ using Checksums = std::map<QString, QByteArray>; // relative path -> hex SHA-256
 
 bool holdsData(const QString &folder)
 {
-    return !folder.isEmpty() && QFileInfo(folder + QStringLiteral("/Resource")).isDir();
+    return !folder.isEmpty() && QFileInfo(folder + QLatin1Char('/') + layout::resourceName()).isDir();
 }
 
 // Hex SHA-256 of a file's bytes; empty when it cannot be read.
@@ -295,7 +297,7 @@ QString programDir()
 
 QString perUserAppDir()
 {
-    return QDir::cleanPath(userDataHome() + QStringLiteral("/zelt/app"));
+    return userDataFolder() + QStringLiteral("/app");
 }
 
 AppFolderChoice chooseAppFolder(const QString &programDir, const QString &dataFromProgram,
@@ -306,7 +308,7 @@ AppFolderChoice chooseAppFolder(const QString &programDir, const QString &dataFr
     };
     const QString own = QDir::cleanPath(programDir);
     if (holdsData(own)) {
-        if (writable(own) && writable(own + QStringLiteral("/Resource"))) {
+        if (writable(own) && writable(own + QLatin1Char('/') + layout::resourceName())) {
             return {AppFolderChoice::Kind::BesideProgram, own, {}};
         }
         return {AppFolderChoice::Kind::PerUser, perUserAppDir(), own};
@@ -402,7 +404,7 @@ QString programAppDir()
         if (sync.ok) {
             return choice.folder;
         }
-        const bool usable = QFileInfo(choice.folder + QStringLiteral("/Resource")).isDir();
+        const bool usable = QFileInfo(choice.folder + QLatin1Char('/') + layout::resourceName()).isDir();
         qWarning("zelt: the application folder %s could not be brought up to date with %s: %s%s",
                  qUtf8Printable(choice.folder), qUtf8Printable(choice.dataSource),
                  qUtf8Printable(sync.errors.join(QStringLiteral("; "))),
@@ -432,15 +434,17 @@ QString foldersHelp(const QString &installedData)
            entry(QStringLiteral("XDG_DATA_HOME"),
                  QStringLiteral("base of the per-user folders; default ~/.local/share")) +
            QStringLiteral("\nFiles:\n") +
-           entry(installedData, QStringLiteral("installed data: question bank (Resource/TC001.zip ... TC010.zip),\n"
-                                               "                               DOS programs, help file, web page")) +
+           entry(installedData,
+                 QStringLiteral("installed data: question bank (") + layout::resourceName() +
+                     QStringLiteral("/TC001.zip ... TC010.zip),\n"
+                                    "                               DOS programs, help file, web page")) +
            entry(QStringLiteral("~/.local/share/zelt/app"),
                  QStringLiteral("per-user application folder of an installed copy: the installed\n"
                                 "                               data, brought up to date at each start, and the\n"
                                 "                               saved exam (Reload, MyTestTime, MyNumberT)")) +
            entry(QStringLiteral("~/.local/share/zelt/drive_c"),
-                 QStringLiteral("drive C: with the examinee folder C:\\WEXAM\\24010001 and the\n"
-                                "                               DOS-box folder C:\\vomp")) +
+                 QStringLiteral("drive C: with the examinee folder ") + fixed::examineeFolder() +
+                     QStringLiteral(" and the\n                               DOS-box folder ") + fixed::vomp()) +
            QStringLiteral("A program run from its build folder uses that folder as its application folder.\n");
 }
 

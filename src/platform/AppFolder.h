@@ -19,7 +19,7 @@ struct AppFolderChoice {
     QString dataSource; ///< PerUser only: host path of the folder whose files fill it
 };
 
-/// The per-user application folder: userDataHome()/zelt/app.
+/// The per-user application folder: userDataFolder()/app.
 QString perUserAppDir();
 
 /// Chooses the application folder for a program that lies in programDir. dataFromProgram is the installed data

@@ -17,7 +17,7 @@ QString unpackName()
 
 QString setInfoName()
 {
-    return QStringLiteral("Resource");
+    return resourceName(); // a set's archive names its info folder as the application folder names its resources
 }
 
 QString setIndexName()
@@ -72,8 +72,7 @@ QString unpackFolder()
 
 QString markerFolder()
 {
-    // The folder name is spelled as the marker test has always named it; lookups ignore letter case.
-    return paths::join(resourceFolder(), QStringLiteral("Temp\\") + setInfoName());
+    return paths::join(unpackFolder(), setInfoName());
 }
 
 QString indexFile()

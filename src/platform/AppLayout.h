@@ -34,7 +34,7 @@ QString savedNumberName();
 QString resourceFolder();
 /// appDir() & "\Resource\TEMP", the unpack folder of the drawn paper (no trailing "\").
 QString unpackFolder();
-/// appDir() & "\Resource\Temp\Resource", where the unpacked archive's marker log lies.
+/// appDir() & "\Resource\TEMP\Resource", where the unpacked archive's marker log lies.
 QString markerFolder();
 /// appDir() & "\Resource\TEMP\Resource\download.ini", the unpacked archive's index file.
 QString indexFile();

@@ -7,9 +7,18 @@ namespace zelt
 
 namespace
 {
+// What answers when no program installed its dialogs: nobody can be asked, so nothing is agreed to, and the box
+// is logged.
+std::shared_ptr<Dialogs> uninstalled()
+{
+    return std::make_shared<NonInteractiveDialogs>(NonInteractiveDialogs::Answering::CloseBox, [](const QString &line) {
+        qWarning("zelt: no dialogs installed; answered as closed: %s", qUtf8Printable(line));
+    });
+}
+
 std::shared_ptr<Dialogs> &current()
 {
-    static std::shared_ptr<Dialogs> d = std::make_shared<ScriptedDialogs>();
+    static std::shared_ptr<Dialogs> d = uninstalled();
     return d;
 }
 
@@ -36,13 +45,34 @@ Dialogs &dialogs()
 
 void setDialogs(std::shared_ptr<Dialogs> d)
 {
-    current() = d ? std::move(d) : std::make_shared<ScriptedDialogs>();
+    current() = d ? std::move(d) : uninstalled();
 }
 
 namespace
 {
 const ProcessStore installedDialogs([] { setDialogs(nullptr); });
 } // namespace
+
+NonInteractiveDialogs::NonInteractiveDialogs(Answering answering, std::function<void(const QString &line)> report)
+    : m_answering(answering), m_report(std::move(report))
+{
+}
+
+Dialogs::Answer NonInteractiveDialogs::message(const QString &text, const QString &caption, Buttons buttons, Icon)
+{
+    if (m_report) {
+        m_report(QStringLiteral("message [") + caption + QStringLiteral("] ") + text);
+    }
+    return m_answering == Answering::FirstButton && !interrupted() ? firstButton(buttons) : closeAnswer(buttons);
+}
+
+std::optional<QString> NonInteractiveDialogs::input(const QString &prompt, const QString &caption, const QString &)
+{
+    if (m_report) {
+        m_report(QStringLiteral("input [") + caption + QStringLiteral("] ") + prompt);
+    }
+    return std::nullopt;
+}
 
 void ScriptedDialogs::noAnswerFor(const Shown &box)
 {

@@ -61,13 +61,35 @@ class Dialogs
     bool m_interrupted = false;
 };
 
-/// The dialogs the program uses now. Until a window layer installs its own, a ScriptedDialogs with an empty
-/// queue answers (every question gets its default: the first button; input boxes are cancelled).
+/// The dialogs the program uses now, as each program installs them at its start: the windows program its Qt
+/// dialogs, the command-line tool NonInteractiveDialogs answering with the first button, tests ScriptedDialogs.
+/// Until one is installed (and after setDialogs(nullptr) or resetProcessState()), no box can be shown or scripted:
+/// each is answered as if closed without a choice and written to the log as a warning, so that a program that
+/// forgot to install its dialogs neither blocks nor passes unnoticed.
 Dialogs &dialogs();
 void setDialogs(std::shared_ptr<Dialogs> d);
 
-/// Answers from queues and records every text it was shown. Used by tests (strict) and by headless tools
-/// (lenient).
+/// Answers every box at once without showing it, for programs without windows. report, when given, is told each
+/// box in one line (kind, caption, text).
+class NonInteractiveDialogs : public Dialogs
+{
+  public:
+    enum class Answering {
+        FirstButton, ///< a message box gets its first button (OK, Yes, Retry); an input box is cancelled
+        CloseBox,    ///< every box gets the answer of its close box (closeAnswer()); an input box is cancelled
+    };
+
+    explicit NonInteractiveDialogs(Answering answering, std::function<void(const QString &line)> report = {});
+
+    Answer message(const QString &text, const QString &caption, Buttons buttons, Icon icon) override;
+    std::optional<QString> input(const QString &prompt, const QString &caption, const QString &defaultText) override;
+
+  private:
+    Answering m_answering;
+    std::function<void(const QString &line)> m_report;
+};
+
+/// Answers from queues and records every text it was shown. Used by tests (strict) and benchmarks (lenient).
 class ScriptedDialogs : public Dialogs
 {
   public:

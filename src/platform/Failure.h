@@ -85,4 +85,20 @@ inline QString permissionDenied()
 }
 } // namespace errors
 
+/// The guard of a step that needs an object (a question set, a clock, a score record) that may never have been
+/// given: fails with errors::objectNotSet() unless isSet.
+inline void requireObject(bool isSet)
+{
+    if (!isSet) {
+        throw Failure(errors::objectNotSet());
+    }
+}
+
+/// What pointer points to, behind requireObject(): a null pointer fails with errors::objectNotSet().
+template <typename Pointer> decltype(auto) required(const Pointer &pointer)
+{
+    requireObject(static_cast<bool>(pointer));
+    return *pointer;
+}
+
 } // namespace zelt

@@ -1,6 +1,7 @@
 #include "platform/Paths.h"
 
 #include "platform/AppFolder.h"
+#include "platform/UserData.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -14,11 +15,6 @@ namespace zelt::paths
 
 namespace
 {
-
-bool hasDriveLetter(const QString &p)
-{
-    return p.size() >= 2 && p[1] == QLatin1Char(':') && p[0].isLetter() && p[0].unicode() < 128;
-}
 
 // "\TEMP" (and "\server\share"): rooted, but on no drive of its own. A leading "/" marks a host path instead.
 bool isRootedWithoutDrive(const QString &p)
@@ -44,22 +40,13 @@ QString matchComponent(const QString &folder, const QString &name)
 
 } // namespace
 
-QString userDataHome()
-{
-    const QString data = qEnvironmentVariable("XDG_DATA_HOME");
-    if (data.isEmpty() || !QDir::isAbsolutePath(data)) {
-        return QDir::homePath() + QStringLiteral("/.local/share");
-    }
-    return data;
-}
-
 QString drivesRoot()
 {
     const QString env = qEnvironmentVariable("ZELT_DRIVES");
     if (!env.isEmpty()) {
         return QDir::cleanPath(QDir(env).absolutePath());
     }
-    return QDir::cleanPath(userDataHome() + QStringLiteral("/zelt"));
+    return userDataFolder();
 }
 
 QString driveFolder(QChar letter)
@@ -235,29 +222,6 @@ QString join(const QString &folder, const QString &name)
     joined.reserve(f.size() + 1 + n.size());
     joined.append(f).append(QLatin1Char('\\')).append(n);
     return joined;
-}
-
-bool isContainedRelative(const QString &relativePath)
-{
-    if (relativePath.isEmpty() || hasDriveLetter(relativePath)) {
-        return false;
-    }
-    // Not rooted, and no part between separators (either slash) that is ".." once trimmed.
-    const QStringView p = relativePath;
-    const auto isSeparator = [](QChar c) { return c == QLatin1Char('/') || c == QLatin1Char('\\'); };
-    if (isSeparator(p.front())) {
-        return false;
-    }
-    qsizetype start = 0;
-    for (qsizetype i = 0; i <= p.size(); ++i) {
-        if (i == p.size() || isSeparator(p[i])) {
-            if (p.sliced(start, i - start).trimmed() == QLatin1String("..")) {
-                return false;
-            }
-            start = i + 1;
-        }
-    }
-    return true;
 }
 
 } // namespace zelt::paths

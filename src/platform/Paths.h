@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/PathText.h" // hasDriveLetter() and isContainedRelative() belong to this interface too
+
 #include <QChar>
 #include <QList>
 #include <QString>
@@ -8,11 +10,7 @@
 namespace zelt::paths
 {
 
-/// The user's data folder: $XDG_DATA_HOME when it is set to an absolute path (a relative one is invalid and
-/// ignored), else ~/.local/share.
-QString userDataHome();
-
-/// Root folder of the mapped drives: $ZELT_DRIVES, else userDataHome()/zelt.
+/// Root folder of the mapped drives: $ZELT_DRIVES, else userDataFolder().
 QString drivesRoot();
 
 /// Host folder of drive letter X: drive_x below the drives root. Not created here: see ensureDrive().
@@ -51,8 +49,5 @@ QString hostFolderLine(const QString &windowsPath);
 
 /// Joins a Windows folder and a name with exactly one "\" between them.
 QString join(const QString &folder, const QString &name);
-
-/// True when a relative path stays inside its folder: not empty, no drive letter, not absolute, no "..".
-bool isContainedRelative(const QString &relativePath);
 
 } // namespace zelt::paths

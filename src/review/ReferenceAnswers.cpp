@@ -52,9 +52,7 @@ AnswersOutcome BuildAnswers(const ExamState &state, const QString &examineeFolde
         CreateFolder(folder);
         for (const QuestionInfo &q : questions()) {
             const std::shared_ptr<ClsSet> set = state.*(q.set);
-            if (!set) {
-                throw Failure(errors::objectNotSet());
-            }
+            requireObject(set != nullptr);
             const qint16 last = set->TestDACnt();
             const QStringList answerFiles = set->TestDA();
             for (qint16 i = 0; i <= last; ++i) {

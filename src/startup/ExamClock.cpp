@@ -83,18 +83,12 @@ QString SetTime::SecondsToStr(qint32 seconds)
 
 QString GetTime::TimeStr() const
 {
-    if (!m_clock) {
-        throw Failure(errors::objectNotSet());
-    }
-    return m_clock->TimeStr();
+    return required(m_clock).TimeStr();
 }
 
 qint32 GetTime::TimeLong() const
 {
-    if (!m_clock) {
-        throw Failure(errors::objectNotSet());
-    }
-    return m_clock->TimeLong();
+    return required(m_clock).TimeLong();
 }
 
 } // namespace zelt

@@ -1,6 +1,7 @@
 #include "startup/ExamState.h"
 
 #include "platform/AppLayout.h"
+#include "platform/Failure.h"
 
 namespace zelt
 {
@@ -27,6 +28,18 @@ QString ExamState::DownloadIni() const
 QString ExamState::MarkerFolder() const
 {
     return inUnpackFolder(ResTempFolder, layout::setInfoName());
+}
+
+bool ExamState::hasResFolder() const
+{
+    return !ResFolder.trimmed().isEmpty();
+}
+
+void ExamState::requireResFolder(const QString &what) const
+{
+    if (!hasResFolder()) {
+        throw Failure(QStringLiteral("资源文件夹未设置，") + what);
+    }
 }
 
 } // namespace zelt

@@ -44,6 +44,10 @@ struct ExamState {
     QString DownloadIni() const;
     /// Where the unpacked set's marker log lies: ResTempFolder + "Resource".
     QString MarkerFolder() const;
+    /// Whether ResFolder names a folder; a blank one would put what lies in it in the root of a drive.
+    bool hasResFolder() const;
+    /// Fails with "资源文件夹未设置，" + what unless hasResFolder(); what says what cannot be done without it.
+    void requireResFolder(const QString &what) const;
 };
 
 } // namespace zelt

@@ -1,25 +1,15 @@
 #pragma once
 
+#include "platform/ExamFolders.h" // wexam(), examineeFolder(), vomp()
+
 #include <QString>
 
 namespace zelt
 {
 
-/// Fixed paths and names of the program.
+/// Fixed names of the program (its fixed folders on drive C come with platform/ExamFolders.h).
 namespace fixed
 {
-inline QString wexam()
-{
-    return QStringLiteral("C:\\WEXAM");
-}
-inline QString examineeFolder()
-{
-    return QStringLiteral("C:\\WEXAM\\24010001");
-}
-inline QString vomp()
-{
-    return QStringLiteral("C:\\vomp");
-}
 inline QString appTitle()
 {
     return QStringLiteral("ZELT二级C公益版");

@@ -8,6 +8,7 @@
 #include "startup/ExamState.h"
 #include "startup/FileServices.h"
 #include "startup/Keywords.h"
+#include "startup/NumberText.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -130,12 +131,11 @@ const QString kBackup = QStringLiteral("Backup");
 
 std::optional<qint16> numberField(const QString &field)
 {
-    bool ok = false;
-    const double value = field.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(value)) {
+    const std::optional<double> value = numberInText(field);
+    if (!value) {
         return std::nullopt;
     }
-    const double rounded = std::nearbyint(value);
+    const double rounded = std::nearbyint(*value);
     if (rounded < -32768 || rounded > 32767) {
         return std::nullopt;
     }

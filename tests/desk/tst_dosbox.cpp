@@ -25,7 +25,7 @@ class DosBoxTest : public QObject
     static bool runDosBox(const QString &root, const QString &driveC, const QByteArray &commands)
     {
         QByteArray conf = zelt::dosBoxConfig({{QLatin1Char('C'), driveC}});
-        conf.replace("C:\\vomp\\pDos.bat\n", commands + "exit\n");
+        conf.replace("C:\\vomp\\pdos.bat\n", commands + "exit\n");
         const QString confFile = root + QStringLiteral("/dosbox.conf");
         TestEnv::writeFile(confFile, conf);
         QProcess p;
@@ -62,7 +62,7 @@ class DosBoxTest : public QObject
         QFETCH(QByteArray, sdl);
         const QByteArray conf = zelt::dosBoxConfig({{QLatin1Char('C'), QStringLiteral("/x/drive_c")}}, window);
         QVERIFY2(conf.startsWith(sdl), conf.constData());
-        QVERIFY(conf.endsWith("c:\nPATH Z:\\;C:\\VOMP\nC:\\vomp\\pDos.bat\n"));
+        QVERIFY(conf.endsWith("c:\nPATH Z:\\;C:\\vomp\nC:\\vomp\\pdos.bat\n"));
     }
 
     void startProgramGoesToTheDosFolder()

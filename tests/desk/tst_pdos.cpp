@@ -31,7 +31,7 @@ QByteArray batchBytes(const QByteArray &folder)
 {
     return QByteArray("@echo off\r\n"
                       "C:\\vomp\\PDUMMY.COM\r\n"
-                      "@start /B c:\\vomp\\CONSX.EXE\r\n"
+                      "@start /B C:\\vomp\\CONSX.EXE\r\n"
                       "PATH %PATH%;") +
            folder +
            QByteArray("\r\n"
@@ -233,7 +233,7 @@ void TestPdos::batchFileBytes()
     pdos.setKSFilePath(QStringLiteral("D:\\ELSEWHERE"));
     pdos.SetPath();
 
-    const QByteArray expected("@echo off\r\nC:\\vomp\\PDUMMY.COM\r\n@start /B c:\\vomp\\CONSX.EXE\r\n"
+    const QByteArray expected("@echo off\r\nC:\\vomp\\PDUMMY.COM\r\n@start /B C:\\vomp\\CONSX.EXE\r\n"
                               "PATH %PATH%;C:\\TC\r\nC:\r\nCD C:\\WEXAM\\24010001\r\nCommand\r\nexit\r\necho on\r\n");
     QCOMPARE(vompFile(QStringLiteral("pdos.bat")), expected);
     QCOMPARE(pdos.batchText(), QString::fromLatin1(expected));
@@ -473,14 +473,14 @@ void TestPdos::dosBoxConfigContent()
         plain,
         QByteArray(
             "[sdl]\noutput=surface\n[mixer]\nnosound=true\n[midi]\nmpu401=none\nmididevice=none\n"
-            "[autoexec]\nmount c \"/home/u/.local/share/zelt/drive_c\"\nc:\nPATH Z:\\;C:\\VOMP\nC:\\vomp\\pDos.bat\n"));
+            "[autoexec]\nmount c \"/home/u/.local/share/zelt/drive_c\"\nc:\nPATH Z:\\;C:\\vomp\nC:\\vomp\\pdos.bat\n"));
 
     // Every drive is mounted as its letter, and the batch file runs on C:.
     const QByteArray two = zelt::dosBoxConfig(
         {{QLatin1Char('C'), QStringLiteral("/z/drive_c")}, {QLatin1Char('D'), QStringLiteral("/z/drive_d")}});
     QVERIFY2(
         two.endsWith(
-            "[autoexec]\nmount c \"/z/drive_c\"\nmount d \"/z/drive_d\"\nc:\nPATH Z:\\;C:\\VOMP\nC:\\vomp\\pDos.bat\n"),
+            "[autoexec]\nmount c \"/z/drive_c\"\nmount d \"/z/drive_d\"\nc:\nPATH Z:\\;C:\\vomp\nC:\\vomp\\pdos.bat\n"),
         two.constData());
 
     // Blanks, shell characters and Chinese stay inside the quotes, as UTF-8 file-system bytes.

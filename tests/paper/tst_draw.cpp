@@ -261,6 +261,24 @@ class DrawTest : public QObject
         QCOMPARE(ss, QStringLiteral("0"));
     }
 
+    // "qoj" without a usable set number: the candidate is told as at the login, with the same text, and the next
+    // draw is a new paper.
+    void resumeWithoutSetSaysNothingToResume()
+    {
+        TestEnv env;
+        ExamState state;
+        Fixture fx(env, state);
+        fx.pack(4);
+        state.LoginKey = QStringLiteral("qoj");
+        state.PaperNO = 0;
+        env.dialogs().queueAnswer(Dialogs::Answer::Ok);
+        QCOMPARE(drawPaper(state, DrawMode::Random).kind, DrawOutcome::NothingToResume);
+        QCOMPARE(env.dialogs().shown.size(), 1);
+        QCOMPARE(env.dialogs().shown[0].text, noSavedExamText());
+        QCOMPARE(env.dialogs().shown[0].caption, QStringLiteral("系统提示"));
+        QVERIFY(state.LoginKey.isEmpty());
+    }
+
     void faultySets()
     {
         TestEnv env;

@@ -2,6 +2,7 @@
 #include "TestEnv.h"
 
 #include "paper/Login.h"
+#include "paper/WindowMessages.h"
 #include "platform/Dialogs.h"
 #include "platform/Failure.h"
 #include "startup/ExamClock.h"

@@ -9,6 +9,7 @@
 #include "startup/FileServices.h"
 #include "startup/IniFile.h"
 #include "startup/Main.h"
+#include "startup/NumberText.h"
 #include "startup/Public.h"
 
 #include <QDir>
@@ -182,6 +183,38 @@ class StateTest : public QObject
         t.RefreshTime();
         QCOMPARE(t.TimeLong(), seconds - 1);
         QCOMPARE(t.TimeStr(), afterTick);
+    }
+
+    // A set number as typed or saved: the whole text, blanks around it aside, must be one finite number.
+    void numberInText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("isNumber");
+        QTest::addColumn<double>("value");
+        QTest::newRow("digits") << "7" << true << 7.0;
+        QTest::newRow("blanks around") << " \t4 " << true << 4.0;
+        QTest::newRow("sign and fraction") << "+4.5" << true << 4.5;
+        QTest::newRow("negative") << "-3" << true << -3.0;
+        QTest::newRow("exponent") << "1e1" << true << 10.0;
+        QTest::newRow("empty") << "" << false << 0.0;
+        QTest::newRow("blanks only") << "  " << false << 0.0;
+        QTest::newRow("trailing text") << "4x" << false << 0.0;
+        QTest::newRow("blank inside") << "1 0" << false << 0.0;
+        QTest::newRow("full-width digit") << "４" << false << 0.0;
+        QTest::newRow("infinite") << "inf" << false << 0.0;
+        QTest::newRow("too large") << "1e999" << false << 0.0;
+        QTest::newRow("not a number") << "nan" << false << 0.0;
+    }
+    void numberInText()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, isNumber);
+        QFETCH(double, value);
+        const std::optional<double> n = zelt::numberInText(text);
+        QCOMPARE(n.has_value(), isNumber);
+        if (isNumber) {
+            QCOMPARE(*n, value);
+        }
     }
 
     void clockReaderSharesTheClock()

@@ -11,6 +11,7 @@
 #include "paper/BankSettings.h"
 #include "paper/Paper.h"
 #include "paper/QuestionSet.h"
+#include "platform/AppLayout.h"
 #include "platform/Failure.h"
 #include "platform/Gbk.h"
 #include "platform/Paths.h"
@@ -18,6 +19,7 @@
 #include "startup/ExamState.h"
 #include "startup/FileServices.h"
 #include "startup/IniFile.h"
+#include "startup/Questions.h"
 
 #include <QCommandLineParser>
 #include <QCryptographicHash>
@@ -650,8 +652,8 @@ class SetCheck
         lineAlternatives(QStringLiteral("modi"), m_state.ModiSet);
         // The two line questions' programs are compiled and run at the same time.
         std::pair<bool, BehaviourResult> blank, modi;
-        std::thread other([&] { modi = lineBehaviour(QStringLiteral("程序修改"), m_state.ModiSet); });
-        blank = lineBehaviour(QStringLiteral("程序填空"), m_state.BlankSet);
+        std::thread other([&] { modi = lineBehaviour(questions()[1].TypeName(), m_state.ModiSet); });
+        blank = lineBehaviour(questions()[0].TypeName(), m_state.BlankSet);
         other.join();
         m_report.add(m_set, QStringLiteral("blank behaviour"), blank.second.ok, blank.second.detail,
                      blank.second.incomplete);
@@ -914,25 +916,26 @@ class SetCheck
     std::pair<bool, BehaviourResult> lineBehaviour(const QString &questionName, const std::shared_ptr<ClsSet> &set)
     {
         const auto failed = [](const QString &why) { return std::pair{false, BehaviourResult{false, false, why}}; };
-        try {
+        std::pair<bool, BehaviourResult> result;
+        const std::optional<QString> failure = failureOf([&] {
             if (!set) {
-                return failed(QStringLiteral("题目未能建立"));
+                result = failed(QStringLiteral("题目未能建立"));
+                return;
             }
             if (!runner::compilerAvailable()) {
-                return failed(QStringLiteral("找不到C编译器（") + runner::compilerProgram() + QLatin1Char(')'));
+                result = failed(QStringLiteral("找不到C编译器（") + runner::compilerProgram() + QLatin1Char(')'));
+                return;
             }
             const std::optional<runner::QuestionFiles> question = runner::questionFiles(*set, m_state.ResTempFolder);
             if (!question || question->reference.isEmpty() || question->marker.isEmpty()) {
-                return failed(QStringLiteral("题目没有可以运行的参考答案程序"));
+                result = failed(QStringLiteral("题目没有可以运行的参考答案程序"));
+                return;
             }
             const BehaviourResult r = checkLineBehaviour(
                 m_set, questionName, *question, folderOf(set->TestDFD()) + QStringLiteral("/alt.txt"), m_runCheck);
-            return {r.ok, r};
-        } catch (const Failure &f) {
-            return failed(f.description());
-        } catch (const std::exception &e) {
-            return failed(QString::fromLocal8Bit(e.what()));
-        }
+            result = {r.ok, r};
+        });
+        return failure ? failed(*failure) : result;
     }
 
     void progAlternatives(const std::shared_ptr<ClsSet> &set)
@@ -1025,7 +1028,7 @@ int run(const QStringList &args)
     if (!parser.positionalArguments().isEmpty()) {
         return line.usageError(QStringLiteral("unknown argument ") + parser.positionalArguments().constFirst());
     }
-    QString bankDir = paths::appDir() + QStringLiteral("/Resource");
+    QString bankDir = paths::appDir() + QLatin1Char('/') + layout::resourceName();
     if (parser.isSet(bankOption)) {
         bankDir = parser.value(bankOption);
         if (bankDir.isEmpty()) {

@@ -10,6 +10,7 @@
 #include "paper/BankSettings.h"
 #include "paper/Paper.h"
 #include "paper/QuestionSet.h"
+#include "platform/AppLayout.h"
 #include "platform/CodeFile.h"
 #include "platform/Gbk.h"
 #include "platform/Paths.h"
@@ -1212,8 +1213,8 @@ int run(const QStringList &args)
     if (const std::optional<int> done = parse(args, o)) {
         return *done;
     }
-    const QString bankFolder =
-        o.bank.isEmpty() ? paths::appDir() + QStringLiteral("/Resource") : QFileInfo(o.bank).absoluteFilePath();
+    const QString bankFolder = o.bank.isEmpty() ? paths::appDir() + QLatin1Char('/') + layout::resourceName()
+                                                : QFileInfo(o.bank).absoluteFilePath();
 
     QTemporaryDir work;
     if (!work.isValid()) {

@@ -4,6 +4,7 @@
 #include "BuildInfo.h"
 
 #include "platform/AppFolder.h"
+#include "platform/Dialogs.h"
 #include "platform/Gbk.h"
 
 #include <QCommandLineParser>
@@ -283,6 +284,9 @@ std::optional<int> setNumber(const QString &text, int setCount)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    // Nobody can answer a box here: each is answered at once with its first button, as a batch run expects.
+    zelt::setDialogs(
+        std::make_shared<zelt::NonInteractiveDialogs>(zelt::NonInteractiveDialogs::Answering::FirstButton));
     using namespace zelt::cli;
     // Taken as bytes: a name that is not UTF-8 is shown decoded as GBK and still opens (argumentBytes()).
     QStringList args;

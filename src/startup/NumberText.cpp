@@ -1,0 +1,18 @@
+#include "startup/NumberText.h"
+
+#include <cmath>
+
+namespace zelt
+{
+
+std::optional<double> numberInText(const QString &text)
+{
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(value)) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+} // namespace zelt
