@@ -173,10 +173,10 @@ class UnpackFolderTest : public QObject
         QCOMPARE(filesHoldingSecrets(env, secrets).size(), secrets.size());
 
         if (way == QLatin1String("login cancel")) {
-            QCOMPARE(loginCancel(state), LoginCancelOutcome::Left);
+            QCOMPARE(loginCancel(state).outcome, LoginCancelOutcome::Left);
         } else if (way == QLatin1String("login cancel, test edition")) {
             state.Edition = fixed::testEdition();
-            QCOMPARE(loginCancel(state), LoginCancelOutcome::Kept);
+            QCOMPARE(loginCancel(state).outcome, LoginCancelOutcome::Kept);
             QVERIFY(FolderExists(kExaminee)); // the exam itself stays as it is
         } else if (way == QLatin1String("hand-in without score")) {
             env.dialogs().queueAnswer(Dialogs::Answer::No);
