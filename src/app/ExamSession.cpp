@@ -233,8 +233,9 @@ void ExamSession::showLogin()
 void ExamSession::showNotice()
 {
     ui::frmSplashNote::Service service;
-    service.draw = [this](DrawMode mode, const std::function<void(const QString &, const QString &)> &showTime) {
-        return drawPaper(m_state, mode, showTime);
+    service.draw = [this](DrawMode mode, const DrawPrompts &prompts,
+                          const std::function<void(const QString &, const QString &)> &showTime) {
+        return drawPaper(m_state, mode, prompts, showTime);
     };
     service.startingTime = [this] { return startingTime(m_state); };
     auto *notice = showNew(new ui::frmSplashNote(noticeView(m_state), std::move(service)));

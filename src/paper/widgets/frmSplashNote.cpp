@@ -1,5 +1,6 @@
 #include "paper/widgets/frmSplashNote.h"
 
+#include "platform/Dialogs.h"
 #include "platform/widgets/PictureButton.h"
 
 #include <QCloseEvent>
@@ -99,7 +100,14 @@ void frmSplashNote::cmdOK_Click()
         cmdOK->show();
         return;
     }
-    const DrawOutcome out = m_service.draw(mode, [this](const QString &mm, const QString &ss) {
+    DrawPrompts prompts;
+    prompts.ask = [](const QString &prompt, const QString &title, const QString &initial) {
+        return dialogs().input(prompt, title, initial);
+    };
+    prompts.tell = [](const QString &text, const QString &caption, Dialogs::Icon icon) {
+        dialogs().message(text, caption, Dialogs::Buttons::Ok, icon);
+    };
+    const DrawOutcome out = m_service.draw(mode, prompts, [this](const QString &mm, const QString &ss) {
         LabTimeMM->setText(mm);
         LabTimeSS->setText(ss);
         LabTimeMM->repaint();

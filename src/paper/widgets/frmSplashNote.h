@@ -23,8 +23,9 @@ class frmSplashNote : public PictureForm
   public:
     /// What OK does to the exam: the session binds it to its state and the paper flows.
     struct Service {
-        /// Draws (or reopens) the paper (drawPaper()); showTime receives the time a resumed paper goes on with.
-        std::function<DrawOutcome(DrawMode mode,
+        /// Draws (or reopens) the paper (drawPaper()), asking and telling the candidate through prompts; showTime
+        /// receives the time a resumed paper goes on with.
+        std::function<DrawOutcome(DrawMode mode, const DrawPrompts &prompts,
                                   const std::function<void(const QString &mm, const QString &ss)> &showTime)>
             draw;
         /// The time the paper starts with now (startingTime()), shown again when nothing could be resumed.
