@@ -9,10 +9,8 @@
 #include "desk/widgets/DeskLook.h"
 #include "paper/BankSettings.h"
 #include "platform/Dialogs.h"
-#include "platform/Failure.h"
 #include "platform/widgets/Look.h"
 #include "platform/widgets/Twips.h"
-#include "startup/FileServices.h"
 #include "startup/Questions.h"
 
 #include <QCloseEvent>
