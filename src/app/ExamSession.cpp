@@ -210,7 +210,8 @@ bool ExamSession::openFirstWindow()
 
 void ExamSession::showSplash()
 {
-    auto *splash = showNew(new ui::frmSplash([this] { splashLogin(m_state, prepareDosFolderAtLogin); }));
+    auto *splash =
+        showNew(new ui::frmSplash([this] { splashLogin(m_state, [] { prepareDosFolderAtLogin(dialogs()); }); }));
     connect(splash, &ui::frmSplash::loginChosen, this, [this] { showLogin(); });
     connect(splash, &ui::frmSplash::cancelled, this, [this] { leave(); });
 }

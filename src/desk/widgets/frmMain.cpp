@@ -316,7 +316,7 @@ void frmMain::mnuEditCode_Click()
 
 void frmMain::mnuSetPath_Click()
 {
-    prepareDosFolderFromMenu();
+    prepareDosFolderFromMenu(dialogs());
 }
 
 void frmMain::mnuSysHelp_Click()
