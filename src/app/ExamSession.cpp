@@ -1,8 +1,8 @@
 #include "app/ExamSession.h"
 
+#include "desk/ExamBar.h"
 #include "desk/PdosFolder.h"
 #include "desk/widgets/ExamDesk.h"
-#include "desk/widgets/frmSuspend.h"
 #include "grading/EditorRun.h"
 #include "grading/HandIn.h"
 #include "grading/HandInCheck.h"
@@ -13,6 +13,7 @@
 #include "history/widgets/FrmNotebook.h"
 #include "history/widgets/FrmPractice.h"
 #include "online/widgets/WebPane.h"
+#include "paper/Login.h"
 #include "paper/PaperDraw.h"
 #include "paper/QuestionSet.h"
 #include "paper/widgets/frmLogin.h"
@@ -137,7 +138,7 @@ bool recordGradedHandIn(ExamState &state, const GradedPaper &paper, QString &rea
     attempt.name = state.TestName;
     attempt.set = state.PaperNO;
     // Time used: a full exam clock's time less what the clock had left at the hand-in.
-    attempt.secondsUsed = state.ClockReader ? SetTime().TimeLong() - state.ClockReader->TimeLong() : 0;
+    attempt.secondsUsed = state.ClockReader ? SetTime::fullSeconds - state.ClockReader->TimeLong() : 0;
     attempt.mode = history::Mode::Exam;
     attempt.handedIn = QDateTime::currentDateTime();
     attempt.paperDrawn = state.PaperDrawn;
@@ -167,12 +168,31 @@ review::ResultsOpinion resultsOpinion(const ExamState &state, const GradedPaper 
 
 ExamSession::ExamSession(QObject *parent) : QObject(parent)
 {
-    m_desk = std::make_unique<ui::ExamDesk>(m_state, [this] { return handIn(); });
+    m_desk = std::make_unique<ui::ExamDesk>(deskService());
     m_desk->setEditorSupport(editorSupport(m_state));
     connect(m_desk.get(), &ui::ExamDesk::graded, this, [this] { showResults(); });
 }
 
 ExamSession::~ExamSession() = default;
+
+ui::DeskService ExamSession::deskService()
+{
+    ui::DeskService s;
+    s.paper.setNumber = [this] { return int(m_state.PaperNO); };
+    s.paper.questionText = [this](int question) {
+        const ClsSet *set = question >= 0 && question < int(questions().size())
+                                ? (m_state.*(questions()[std::size_t(question)].set)).get()
+                                : nullptr;
+        QString text;
+        if (set) {
+            continueOnError([&] { text = ReadWholeFile(set->TestTM()); });
+        }
+        return text;
+    };
+    s.newBar = [this] { return ExamBar(m_state); };
+    s.handIn = [this] { return handIn(); };
+    return s;
+}
 
 bool ExamSession::openFirstWindow()
 {
@@ -191,14 +211,20 @@ bool ExamSession::openFirstWindow()
 
 void ExamSession::showSplash()
 {
-    auto *splash = showNew(new ui::frmSplash(m_state, prepareDosFolderAtLogin));
+    auto *splash =
+        showNew(new ui::frmSplash([this] { splashLogin(m_state, [] { prepareDosFolderAtLogin(dialogs()); }); }));
     connect(splash, &ui::frmSplash::loginChosen, this, [this] { showLogin(); });
     connect(splash, &ui::frmSplash::cancelled, this, [this] { leave(); });
 }
 
 void ExamSession::showLogin()
 {
-    auto *login = showNew(new ui::frmLogin(m_state));
+    ui::frmLogin::Service service;
+    service.ok = [this](const QString &ticketNumber, const QString &name, const QString &keyword) {
+        return loginOK(m_state, ticketNumber, name, keyword);
+    };
+    service.cancel = [this] { return loginCancel(m_state); };
+    auto *login = showNew(new ui::frmLogin(loginView(m_state), std::move(service)));
     connect(login, &ui::frmLogin::loggedIn, this, [this] { showNotice(); });
     connect(login, &ui::frmLogin::cancelled, this, [this] { leave(); });
     connect(login, &ui::frmLogin::historyRequested, this, [this] { showHistory(); });
@@ -208,7 +234,13 @@ void ExamSession::showLogin()
 
 void ExamSession::showNotice()
 {
-    auto *notice = showNew(new ui::frmSplashNote(m_state));
+    ui::frmSplashNote::Service service;
+    service.draw = [this](DrawMode mode, const DrawPrompts &prompts,
+                          const std::function<void(const QString &, const QString &)> &showTime) {
+        return drawPaper(m_state, mode, prompts, showTime);
+    };
+    service.startingTime = [this] { return startingTime(m_state); };
+    auto *notice = showNew(new ui::frmSplashNote(noticeView(m_state), std::move(service)));
     connect(notice, &ui::frmSplashNote::paperOpened, this, [this] { showDesk(); });
     connect(notice, &ui::frmSplashNote::leftWithoutPaper, this, [this] { showLogin(); });
     connect(notice, &ui::frmSplashNote::practiceChosen, this, [this, notice] {
@@ -345,9 +377,7 @@ HandInResult ExamSession::handIn()
 
 bool ExamSession::saveForSessionEnd()
 {
-    if (ui::frmSuspend *bar = m_desk->bar()) {
-        bar->tmrTest->stop();
-    }
+    m_desk->stopClock();
     m_desk->saveEditorWork(); // before the save copies the examinee folder
     if (!m_state.ClockReader || m_state.PaperNO < 1) {
         return true; // no paper in this run: what is on disk stays as it is

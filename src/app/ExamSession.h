@@ -17,6 +17,7 @@ namespace zelt
 
 namespace ui
 {
+struct DeskService;
 class ExamDesk;
 class FrmPractice;
 class frmGrade;
@@ -37,8 +38,8 @@ class ExamSession : public QObject
     explicit ExamSession(QObject *parent = nullptr);
     ~ExamSession() override;
 
-    /// The state of the exam of this run: edition, candidate, paper, clock and scores. Every window and flow of the
-    /// session works on it.
+    /// The state of the exam of this run: edition, candidate, paper, clock and scores. The session and the core flows
+    /// it calls work on it; its windows get only the values they show and the actions bound to it.
     ExamState &state() { return m_state; }
 
     /// Opens the first window of the current edition: the splash window for "发行版", the login window for
@@ -65,6 +66,10 @@ class ExamSession : public QObject
     void explainQuestion(int set, int question);
     /// The practice window while it is open.
     ui::FrmPractice *practice() const;
+
+    /// What the desk of this run needs from the exam: the paper's texts, the bar's rules and the hand-in, bound to
+    /// this session's state.
+    ui::DeskService deskService();
 
     /// The exam desk (main window and exam bar) of this run.
     ui::ExamDesk &desk() { return *m_desk; }

@@ -79,7 +79,10 @@ int main(int argc, char *argv[])
     zelt::ExamSession session;
     // A second copy shows its message box and ends here, before any window opens.
     zelt::platform::SingleInstance instance;
-    if (!zelt::Main(instance, session.state())) {
+    const auto tell = [](const QString &text, const QString &caption, zelt::Dialogs::Icon icon) {
+        zelt::dialogs().message(text, caption, zelt::Dialogs::Buttons::Ok, icon);
+    };
+    if (!zelt::Main(instance, session.state(), tell)) {
         return 0;
     }
     zelt::RemoveUnpackedPaper(session.state()); // left by a run that did not end

@@ -16,7 +16,7 @@ const QString kCaption = QStringLiteral("Path设置");
 
 } // namespace
 
-std::optional<QString> ClsPdos::askFolder()
+std::optional<QString> ClsPdos::askFolder(Dialogs &ask)
 {
     QString prompt = QStringLiteral("请输入Tc完整路径!") + QLatin1Char('\n') + QStringLiteral("如C:\\TC");
     // Where drive C lies on this machine, so the Turbo C folder can be found or copied there.
@@ -25,7 +25,7 @@ std::optional<QString> ClsPdos::askFolder()
         prompt += QStringLiteral("\n（C: ") + host + QStringLiteral("）");
     }
     prompt += QLatin1Char('\n') + withoutTurboCText();
-    return dialogs().input(prompt, kCaption, QStringLiteral("C:\\TC"));
+    return ask.input(prompt, kCaption, QStringLiteral("C:\\TC"));
 }
 
 // The folder is a path as the DOS box sees it, so it is looked up on the mapped drives; a folder without a drive
@@ -42,12 +42,12 @@ bool ClsPdos::holdsTurboC(const QString &folder)
     return FileExists(dosPath);
 }
 
-void ClsPdos::SetPath()
+void ClsPdos::SetPath(Dialogs &ask)
 {
     m_ksFilePath = fixed::examineeFolder();
 
-    const std::optional<QString> answer = askFolder();
-    if (dialogs().interrupted()) {
+    const std::optional<QString> answer = askFolder(ask);
+    if (ask.interrupted()) {
         return; // the exam ended while the box was open: the setting stays as it was
     }
     // Cancelled (or nothing typed): the candidate works without Turbo C, in the built-in editor; nothing to warn
@@ -62,12 +62,12 @@ void ClsPdos::SetPath()
     }
     if (!withoutTurboC && !holdsTurboC(m_tcFolder)) {
         const Dialogs::Answer a =
-            dialogs().message(QStringLiteral("在该文件夹下未找到Tc.exe,请重新输入Tc所在路径"), QStringLiteral("提示"),
-                              Dialogs::Buttons::RetryCancel, Dialogs::Icon::Information);
+            ask.message(QStringLiteral("在该文件夹下未找到Tc.exe,请重新输入Tc所在路径"), QStringLiteral("提示"),
+                        Dialogs::Buttons::RetryCancel, Dialogs::Icon::Information);
         if (a == Dialogs::Answer::Retry) {
-            m_tcFolder = askFolder().value_or(QString());
+            m_tcFolder = askFolder(ask).value_or(QString());
         }
-        if (dialogs().interrupted()) {
+        if (ask.interrupted()) {
             return;
         }
     }

@@ -9,6 +9,8 @@
 namespace zelt
 {
 
+class Dialogs;
+
 /// Asks for the Turbo C folder and writes the DOS box's batch file "C:\vomp\pdos.bat", which puts that folder on
 /// the search path and opens a command interpreter in the examinee folder. Made for one use and dropped.
 class ClsPdos
@@ -19,8 +21,9 @@ class ClsPdos
 
     /// Asks for the Turbo C folder (input box, one warning with one retry when "tc.exe" is not in the folder typed;
     /// none when the box is cancelled or left empty: the built-in editor works without Turbo C) and writes the batch
-    /// file. The file is written whatever the answer; a failed write is skipped silently.
-    void SetPath();
+    /// file. The file is written whatever the answer; a failed write is skipped silently. The boxes are shown
+    /// through ask, the caller's dialogs; when the caller's boxes were interrupted (the exam ended) it stops there.
+    void SetPath(Dialogs &ask);
 
     /// The line of the prompt that says the exam can be taken without Turbo C.
     static QString withoutTurboCText();
@@ -34,7 +37,7 @@ class ClsPdos
     static QString batchPath() { return dosfolder::path(dosfolder::batchName()); }
 
   private:
-    static std::optional<QString> askFolder();
+    static std::optional<QString> askFolder(Dialogs &ask);
     static bool holdsTurboC(const QString &folder);
 
     QString m_ksFilePath;

@@ -1,17 +1,11 @@
 #include "desk/ExamBar.h"
 
-#include "platform/Dialogs.h"
 #include "startup/ExamClock.h"
 #include "startup/ExamState.h"
 #include "startup/Public.h"
 
 namespace zelt
 {
-
-namespace
-{
-const QString kCaption = QStringLiteral("信息提示");
-} // namespace
 
 QString ExamBar::candidateText() const
 {
@@ -52,12 +46,7 @@ TickResult ExamBar::tick()
     return result;
 }
 
-void ExamBar::announceTimeUp()
-{
-    dialogs().message(QStringLiteral("考试时间已到!"), kCaption, Dialogs::Buttons::Ok, Dialogs::Icon::None);
-}
-
-PanelAction ExamBar::panelClick(int panel)
+PanelAction ExamBar::panelClick(int panel, const Confirm &confirm)
 {
     if (panel == WindowPanel) {
         if (m_handingIn) {
@@ -67,12 +56,7 @@ PanelAction ExamBar::panelClick(int panel)
         return m_mainHidden ? PanelAction::HideMain : PanelAction::ShowMain;
     }
     if (panel == HandInPanel) {
-        if (dialogs().message(QStringLiteral("交卷前请保存相关文件，否则没有成绩！"), kCaption,
-                              Dialogs::Buttons::OkCancel, Dialogs::Icon::Question) != Dialogs::Answer::Ok) {
-            return PanelAction::None;
-        }
-        if (dialogs().message(QStringLiteral("确认要交卷吗？若要交卷，则考生不能再次进入！"), kCaption,
-                              Dialogs::Buttons::OkCancel, Dialogs::Icon::Question) != Dialogs::Answer::Ok) {
+        if (!confirm || !confirm(saveFirstText()) || !confirm(confirmHandInText())) {
             return PanelAction::None;
         }
         return PanelAction::HandIn;

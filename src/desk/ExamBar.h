@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace zelt
@@ -31,7 +32,8 @@ enum class PanelAction {
 };
 
 /// The rules of the floating exam bar, without widgets: the countdown, the warning, time-up, the panels and the
-/// hand-in flag. One object lives as long as its bar and works on the exam state it was given.
+/// hand-in flag. One object lives as long as its bar and works on the exam state it was given: the session builds
+/// it on its state and hands it to the bar window, which never sees the state itself.
 class ExamBar
 {
   public:
@@ -65,12 +67,21 @@ class ExamBar
     /// After TimeUp, and once the hand-in has begun, ticks do nothing.
     TickResult tick();
 
-    /// Shows "考试时间已到!" (caption "信息提示", OK only).
-    static void announceTimeUp();
+    /// The caption of the bar's messages: "信息提示".
+    static QString messageCaption() { return QStringLiteral("信息提示"); }
+    /// What the bar announces when the time is up (a box with OK only).
+    static QString timeUpText() { return QStringLiteral("考试时间已到!"); }
+    /// The two confirmations of the hand-in panel, in the order they are asked.
+    static QString saveFirstText() { return QStringLiteral("交卷前请保存相关文件，否则没有成绩！"); }
+    static QString confirmHandInText() { return QStringLiteral("确认要交卷吗？若要交卷，则考生不能再次进入！"); }
+
+    /// Asks the candidate question with OK and Cancel; true when OK was chosen.
+    using Confirm = std::function<bool(const QString &question)>;
 
     /// A click on a panel. The window panel hides or shows the main window, as it is now (and notes the change);
-    /// the hand-in panel asks its two confirmations; the others do nothing.
-    PanelAction panelClick(int panel);
+    /// the hand-in panel asks its two confirmations through confirm, stopping at the first refused; the others do
+    /// nothing.
+    PanelAction panelClick(int panel, const Confirm &confirm);
 
     /// The main window was hidden other than by the window panel (its close box).
     void mainWindowHidden() { m_mainHidden = true; }
@@ -80,8 +91,13 @@ class ExamBar
     void beginHandIn() { m_handingIn = true; }
     bool handingIn() const { return m_handingIn; }
 
-    /// The exam state this bar works on.
-    ExamState &state() const { return *m_state; }
+    /// A bar that opens afresh: not hiding the main window, no hand-in begun, the time not up.
+    void restart()
+    {
+        m_handingIn = false;
+        m_timeUp = false;
+        m_mainHidden = false;
+    }
 
   private:
     ExamState *m_state;

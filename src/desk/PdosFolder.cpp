@@ -20,10 +20,10 @@ namespace
 const QString kConsx = dosfolder::path(dosfolder::consxName());
 const QString kPdummy = dosfolder::path(dosfolder::pdummyName());
 
-void runSetPath()
+void runSetPath(Dialogs &ask)
 {
     ClsPdos pdos;
-    pdos.SetPath();
+    pdos.SetPath(ask);
 }
 
 // Where a preparation takes the auxiliary programs from.
@@ -35,18 +35,18 @@ struct ProgramSources {
 
 // Creates C:\vomp with the auxiliary programs and asks for the Turbo C folder when the folder is missing;
 // otherwise restores only what is missing from it. Every step runs even when an earlier one failed.
-void fillDosFolder(const ProgramSources &from)
+void fillDosFolder(const ProgramSources &from, Dialogs &ask)
 {
     if (!FolderExists(fixed::vomp())) {
         continueOnError([] { CreateFolder(fixed::vomp()); });
         platform::waitMs(1000);
         continueOnError([&] { CopyFile(from.consx, kConsx); });
         continueOnError([&] { CopyFile(from.pdummy, kPdummy); });
-        runSetPath();
+        runSetPath(ask);
         return;
     }
     if (!FileExists(ClsPdos::batchPath())) {
-        runSetPath();
+        runSetPath(ask);
     }
     if (!FileExists(kConsx)) {
         continueOnError([&] { CopyFile(from.consx, kConsx); });
@@ -58,15 +58,16 @@ void fillDosFolder(const ProgramSources &from)
 
 } // namespace
 
-void prepareDosFolderAtLogin()
+void prepareDosFolderAtLogin(Dialogs &ask)
 {
     // The installation's Resource\pdos folder, with a repair copy of PDUMMY.COM.
     const QString pdos = layout::pdosFolder();
     fillDosFolder({paths::join(pdos, dosfolder::consxName()), paths::join(pdos, dosfolder::pdummyName()),
-                   paths::join(pdos, dosfolder::pdummyRepairName())});
+                   paths::join(pdos, dosfolder::pdummyRepairName())},
+                  ask);
 }
 
-void prepareDosFolderFromMenu()
+void prepareDosFolderFromMenu(Dialogs &ask)
 {
     // The batch file as it was, in case the exam ends while the new folder is asked for.
     QStringList previousBatch;
@@ -77,9 +78,10 @@ void prepareDosFolderFromMenu()
     });
     const struct KeepBatchWhenInterrupted {
         const QStringList &lines;
+        Dialogs &ask;
         ~KeepBatchWhenInterrupted()
         {
-            if (dialogs().interrupted() && !lines.isEmpty() && !FileExists(ClsPdos::batchPath())) {
+            if (ask.interrupted() && !lines.isEmpty() && !FileExists(ClsPdos::batchPath())) {
                 continueOnError([this] {
                     if (!FolderExists(fixed::vomp())) {
                         CreateFolder(fixed::vomp());
@@ -88,12 +90,13 @@ void prepareDosFolderFromMenu()
                 });
             }
         }
-    } keepBatch{previousBatch};
+    } keepBatch{previousBatch, ask};
     DeleteFolderTree(fixed::vomp());
     // The application folder itself.
     const QString app = paths::appDir();
     fillDosFolder({paths::join(app, dosfolder::consxName()), paths::join(app, dosfolder::pdummyName()),
-                   paths::join(app, dosfolder::pdummyName())});
+                   paths::join(app, dosfolder::pdummyName())},
+                  ask);
 }
 
 void provideStartProgram()

@@ -98,16 +98,14 @@ LoginOutcome loginOK(ExamState &state, const QString &ticketNumber, const QStrin
         state.TestName = name;
         state.TestNumber = ticketNumber;
         if (!keyword.isEmpty() && keyword != newDrawKeyword() && keyword != resumeKeyword()) {
-            dialogs().message(QStringLiteral("密码错误,请重输!"), QStringLiteral("系统提示"), Dialogs::Buttons::Ok,
-                              Dialogs::Icon::None);
+            outcome.notice = LoginNotice{wrongKeywordText(), Dialogs::Icon::None};
             outcome.kind = LoginOutcome::WrongKeyword;
             return;
         }
         if (keyword == resumeKeyword()) {
             const bool inProgress = ReadExamInProgress() && FolderExists(fixed::examineeFolder());
             if (!inProgress && !SavedExamExists()) {
-                dialogs().message(noSavedExamText(), QStringLiteral("系统提示"), Dialogs::Buttons::Ok,
-                                  Dialogs::Icon::None);
+                outcome.notice = LoginNotice{noSavedExamText(), Dialogs::Icon::None};
                 outcome.kind = LoginOutcome::NothingToResume;
                 return;
             }
@@ -115,8 +113,7 @@ LoginOutcome loginOK(ExamState &state, const QString &ticketNumber, const QStrin
             outcome.restored = true;
             state.HasOldPaper = true;
             if (restored.keptNewerFolder) {
-                dialogs().message(resumedFromFolderText(), QStringLiteral("系统提示"), Dialogs::Buttons::Ok,
-                                  Dialogs::Icon::Information);
+                outcome.notice = LoginNotice{resumedFromFolderText(), Dialogs::Icon::Information};
             }
         }
         state.LoginKey = keyword;
@@ -132,11 +129,11 @@ LoginOutcome loginOK(ExamState &state, const QString &ticketNumber, const QStrin
     return outcome;
 }
 
-LoginCancelOutcome loginCancel(ExamState &state)
+LoginCancelResult loginCancel(ExamState &state)
 {
     RemoveUnpackedPaper(state);
     if (state.Edition != fixed::releaseEdition()) {
-        return LoginCancelOutcome::Kept;
+        return {LoginCancelOutcome::Kept, std::nullopt};
     }
     LeaveResult left;
     if (!continueOnError([&] { left = LeaveExam(state); })) {
@@ -144,10 +141,22 @@ LoginCancelOutcome loginCancel(ExamState &state)
         left.folderRemoved = !NameExists(fixed::examineeFolder());
         left.problem = QStringLiteral("保存时出错");
     }
+    LoginCancelResult result;
+    result.outcome = left.saved && left.folderRemoved ? LoginCancelOutcome::Left : LoginCancelOutcome::FolderKeptSafe;
     if (const std::optional<QString> notice = LeaveNotice(left)) {
-        dialogs().message(*notice, QStringLiteral("系统提示"), Dialogs::Buttons::Ok, Dialogs::Icon::Exclamation);
+        result.notice = LoginNotice{*notice, Dialogs::Icon::Exclamation};
     }
-    return left.saved && left.folderRemoved ? LoginCancelOutcome::Left : LoginCancelOutcome::FolderKeptSafe;
+    return result;
+}
+
+QString loginNoticeCaption()
+{
+    return QStringLiteral("系统提示");
+}
+
+QString wrongKeywordText()
+{
+    return QStringLiteral("密码错误,请重输!");
 }
 
 QString resumedFromFolderText()
@@ -167,7 +176,7 @@ NoticeTime startingTime(const ExamState &state)
     if (resumed && state.ClockReader->TimeLong() > 0) {
         return noticeTime(state.ClockReader->TimeLong());
     }
-    return noticeTime(SetTime().TimeLong());
+    return noticeTime(SetTime::fullSeconds);
 }
 
 NoticeView noticeView(const ExamState &state)

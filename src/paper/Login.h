@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Dialogs.h"
 #include "startup/Keywords.h"
 
 #include <QString>
@@ -47,23 +48,37 @@ struct LoginView {
 };
 LoginView loginView(const ExamState &state);
 
+/// A message the login's flows leave to the window: shown in a box captioned loginNoticeCaption() ("系统提示")
+/// with an OK button and the icon given.
+struct LoginNotice {
+    QString text;
+    Dialogs::Icon icon = Dialogs::Icon::None;
+};
+QString loginNoticeCaption();
+/// The text of a wrong keyword.
+QString wrongKeywordText();
+
 /// What the login window's OK came to.
 struct LoginOutcome {
     enum Kind {
         Opened,          ///< TestName, TestNumber and LoginKey are set: open the notice window, close the login
-        WrongKeyword,    ///< "密码错误,请重输!" was shown: the window stays as it is
-        NothingToResume, ///< "qoj" found no saved exam; the message was shown: the window stays as it is
+        WrongKeyword,    ///< notice is wrongKeywordText(): the window shows it and stays as it is
+        NothingToResume, ///< "qoj" found no saved exam; notice is noSavedExamText(): the window stays as it is
         Failed           ///< a step failed: show cmdOKErrText("frmLogin", description); the window stays usable
     };
     Kind kind = Failed;
     bool restored = false; ///< the saved exam was restored ("qoj")
     QString description;   ///< for Failed: what went wrong
+    /// What to tell the candidate before anything else happens: the refusal, nothing to resume, or (Opened) that
+    /// the examinee folder is resumed as it is (resumedFromFolderText()).
+    std::optional<LoginNotice> notice;
 };
 
 /// Login OK: stores the name and ticket number (neither is checked), then accepts the keyword only when it is
 /// exactly empty, "yuf" or "qoj" (case sensitive, no trimming). "qoj" restores the saved exam (or the exam a
 /// crash ended, from the examinee folder as it is, and says so); with nothing to resume it says so and the window
 /// stays. On success LoginKey becomes the keyword and the ticket number and name are remembered for the next login.
+/// Shows nothing itself: what is to be said is in the outcome's notice.
 LoginOutcome loginOK(ExamState &state, const QString &ticketNumber, const QString &name, const QString &keyword);
 
 /// What the login window's Cancel did before the program ends.
@@ -74,11 +89,17 @@ enum class LoginCancelOutcome {
                     ///< was told why and where)
 };
 
+/// What the login window's Cancel did, and what the candidate is to be told of it.
+struct LoginCancelResult {
+    LoginCancelOutcome outcome = LoginCancelOutcome::Kept;
+    std::optional<LoginNotice> notice; ///< why and where the examinee folder was kept
+};
+
 /// Login Cancel: in the release edition saves the exam unless a save of this run still holds it, then removes the
 /// examinee folder, but only when the saved copy holds all of it (so no work is ever lost); when the folder stays
-/// the candidate is told why and where. The test edition touches nothing. Both remove the unpack folder. The caller
-/// then ends the program.
-LoginCancelOutcome loginCancel(ExamState &state);
+/// the notice says why and where. The test edition touches nothing. Both remove the unpack folder. The caller shows
+/// the notice, then ends the program.
+LoginCancelResult loginCancel(ExamState &state);
 
 /// The message when "qoj" resumes the examinee folder as it is (the one when it finds nothing to resume is
 /// noSavedExamText(), paper/WindowMessages.h).

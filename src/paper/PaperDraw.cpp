@@ -57,17 +57,23 @@ void handOut(const ExamState &state, bool resumed)
 
 } // namespace
 
-DrawOutcome drawPaper(ExamState &state, DrawMode mode,
+DrawOutcome drawPaper(ExamState &state, DrawMode mode, const DrawPrompts &prompts,
                       const std::function<void(const QString &, const QString &)> &showTime)
 {
+    const auto tell = [&prompts](const QString &text, Dialogs::Icon icon) {
+        if (prompts.tell) {
+            prompts.tell(text, kCaption, icon);
+        }
+    };
     DrawOutcome outcome;
     const std::optional<QString> failure = failureOf([&] {
         bool newPaper = true;
         qint16 drawNO = 0; // the set chosen; the paper's number once the folders are ready
         if (mode == DrawMode::Fixed) {
             const std::optional<QString> answer =
-                dialogs().input(QStringLiteral("请输入要抽取的套数1--%1").arg(bank::setCount),
-                                QStringLiteral("输入套号"), QStringLiteral("1"));
+                prompts.ask ? prompts.ask(QStringLiteral("请输入要抽取的套数1--%1").arg(bank::setCount),
+                                          QStringLiteral("输入套号"), QStringLiteral("1"))
+                            : std::nullopt;
             startFreshClock(state);
             const QString text = answer.value_or(QString());
             if (text.isEmpty()) {
@@ -76,8 +82,7 @@ DrawOutcome drawPaper(ExamState &state, DrawMode mode,
             }
             const std::optional<double> value = numberInText(text);
             if (!value || *value < 1 || *value > bank::setCount) {
-                dialogs().message(QStringLiteral("超出套号范围，无法抽题！"), kCaption, Dialogs::Buttons::Ok,
-                                  Dialogs::Icon::None);
+                tell(QStringLiteral("超出套号范围，无法抽题！"), Dialogs::Icon::None);
                 outcome.kind = DrawOutcome::OutOfRange;
                 return;
             }
@@ -86,7 +91,7 @@ DrawOutcome drawPaper(ExamState &state, DrawMode mode,
             if (state.PaperNO < 1 || state.PaperNO > bank::setCount) {
                 // Nothing was saved to resume: the candidate draws a new paper instead.
                 state.LoginKey.clear();
-                dialogs().message(noSavedExamText(), kCaption, Dialogs::Buttons::Ok, Dialogs::Icon::None);
+                tell(noSavedExamText(), Dialogs::Icon::None);
                 outcome.kind = DrawOutcome::NothingToResume;
                 return;
             }
@@ -123,7 +128,7 @@ DrawOutcome drawPaper(ExamState &state, DrawMode mode,
             state.PaperDrawn = QDateTime::currentDateTimeUtc(); // a new paper: what the history knows it by
             // Work that no save holds (an exam ended by a crash) is put aside before the new paper replaces it.
             if (const std::optional<QString> kept = BackUpUnsavedExamineeFolder()) {
-                dialogs().message(backedUpText(*kept), kCaption, Dialogs::Buttons::Ok, Dialogs::Icon::Information);
+                tell(backedUpText(*kept), Dialogs::Icon::Information);
             }
             if (FolderExists(fixed::examineeFolder())) {
                 DeleteFolder(fixed::examineeFolder(), true);
@@ -142,8 +147,7 @@ DrawOutcome drawPaper(ExamState &state, DrawMode mode,
             throw Failure(opened.detail); // the index names something the sets cannot be built from
         }
         if (!opened.ok()) {
-            dialogs().message(QStringLiteral("第%1套题的文件有误,请重试").arg(state.PaperNO), kCaption,
-                              Dialogs::Buttons::Ok, Dialogs::Icon::None);
+            tell(QStringLiteral("第%1套题的文件有误,请重试").arg(state.PaperNO), Dialogs::Icon::None);
             outcome.kind = DrawOutcome::FaultySet;
             return;
         }

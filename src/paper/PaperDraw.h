@@ -1,7 +1,10 @@
 #pragma once
 
+#include "platform/Dialogs.h"
+
 #include <QString>
 #include <functional>
+#include <optional>
 
 namespace zelt
 {
@@ -26,12 +29,21 @@ struct DrawOutcome {
     QString description;  ///< for Failed: what went wrong
 };
 
+/// How the draw speaks with the candidate while it runs. The flow chooses every text, caption and icon; the caller
+/// shows the boxes (a missing member asks nothing: the set-number box counts as cancelled, a message is not shown).
+struct DrawPrompts {
+    /// An input box: prompt, title and the text it starts with; nothing when it was cancelled.
+    std::function<std::optional<QString>(const QString &prompt, const QString &title, const QString &initial)> ask;
+    /// A message box with an OK button; the flow goes on once it is closed.
+    std::function<void(const QString &text, const QString &caption, Dialogs::Icon icon)> tell;
+};
+
 /// Chooses the set (fixed, random or the resumed one), prepares the unpack and examinee folders, unpacks the
 /// archive, tests its marker log, builds BlankSet/ModiSet/ProgSet and hands the question files out into the
-/// examinee folder (for a resumed paper only those the candidate no longer has there). Messages of the flow go through
-/// dialogs(). showTime receives the minutes and seconds a resumed paper goes on with (noticeTime()), for the
-/// window's labels.
-DrawOutcome drawPaper(ExamState &state, DrawMode mode,
+/// examinee folder (for a resumed paper only those the candidate no longer has there). The set number is asked and
+/// the flow's messages are shown through prompts, in the order they happen. showTime receives the minutes and seconds a
+/// resumed paper goes on with (noticeTime()), for the window's labels.
+DrawOutcome drawPaper(ExamState &state, DrawMode mode, const DrawPrompts &prompts = {},
                       const std::function<void(const QString &mm, const QString &ss)> &showTime = {});
 
 } // namespace zelt

@@ -46,7 +46,7 @@ QString twoDigits(qint32 v)
 
 SetTime::SetTime()
 {
-    SetReloadTime(QStringLiteral("01:00:00"));
+    SetReloadTime(SecondsToStr(fullSeconds));
 }
 
 void SetTime::RefreshTime()

@@ -7,11 +7,14 @@ namespace zelt
 {
 
 /// The exam countdown: remaining time as text (HH:MM:SS) and as whole seconds, always describing the same moment
-/// after any operation. A new clock starts at "01:00:00".
+/// after any operation. A new clock starts at the full exam time, "01:00:00".
 class SetTime
 {
   public:
     SetTime();
+
+    /// The time of a whole exam in seconds: what a new paper starts with and what the time used is counted from.
+    static constexpr qint32 fullSeconds = 60 * 60;
 
     QString TimeStr() const { return m_timeStr; }
     qint32 TimeLong() const { return m_timeLong; }

@@ -8,13 +8,19 @@
 namespace zelt
 {
 
+void startClock(ExamState &state, const QString &time)
+{
+    auto clock = std::make_shared<SetTime>();
+    clock->SetReloadTime(time);
+    auto reader = std::make_shared<GetTime>();
+    reader->WriteTime(clock);
+    state.ExamClock = std::move(clock);
+    state.ClockReader = std::move(reader);
+}
+
 void startFreshClock(ExamState &state)
 {
-    state.ExamClock.reset();
-    state.ClockReader.reset();
-    state.ExamClock = std::make_shared<SetTime>();
-    state.ClockReader = std::make_shared<GetTime>();
-    state.ClockReader->WriteTime(state.ExamClock);
+    startClock(state, SetTime::SecondsToStr(SetTime::fullSeconds));
 }
 
 } // namespace zelt

@@ -11,11 +11,12 @@
 namespace zelt
 {
 
-bool Main(platform::SingleInstance &instance, ExamState &state)
+bool Main(platform::SingleInstance &instance, ExamState &state, const TellCandidate &tell)
 {
     if (!instance.acquire()) {
-        dialogs().message(QStringLiteral("程序已经运行，不能再次装载。"), fixed::appTitle(), Dialogs::Buttons::Ok,
-                          Dialogs::Icon::Exclamation);
+        if (tell) {
+            tell(QStringLiteral("程序已经运行，不能再次装载。"), fixed::appTitle(), Dialogs::Icon::Exclamation);
+        }
         return false;
     }
     state.ResTempFolder = layout::unpackFolder() + QLatin1Char('\\');

@@ -1,8 +1,10 @@
 #pragma once
 
-#include <QString>
-
+#include "platform/Dialogs.h"
 #include "startup/ExamState.h"
+
+#include <QString>
+#include <functional>
 
 namespace zelt
 {
@@ -15,10 +17,13 @@ class SingleInstance;
 /// The window the program opens first, chosen by the edition.
 enum class FirstWindow { Splash, Login, None };
 
-/// The start of the program: refuses a second copy (showing "程序已经运行，不能再次装载。" through the dialogs and
+/// Shows a message with an OK button (text, caption, icon); the caller decides how.
+using TellCandidate = std::function<void(const QString &text, const QString &caption, Dialogs::Icon icon)>;
+
+/// The start of the program: refuses a second copy (telling "程序已经运行，不能再次装载。" through tell and
 /// returning false), fixes the paths, notes an earlier paper, creates "C:\WEXAM". Each step after the first
 /// continues when it fails. Returns true when the program goes on to open firstWindow().
-bool Main(platform::SingleInstance &instance, ExamState &state);
+bool Main(platform::SingleInstance &instance, ExamState &state, const TellCandidate &tell = {});
 
 /// The first window for the current Edition: splash for "发行版", login for "测试版", none otherwise.
 FirstWindow firstWindow(const ExamState &state);

@@ -7,6 +7,7 @@
 #include "startup/ExamClock.h"
 #include "startup/ExamState.h"
 #include "startup/FileServices.h"
+#include "startup/FreshClock.h"
 #include "startup/Keywords.h"
 #include "startup/NumberText.h"
 
@@ -357,12 +358,7 @@ RestoreResult RestoreExamState(ExamState &state)
     }
     platform::waitMs(500);
     const QString time = live ? live->time : savedTime();
-    state.ExamClock.reset();
-    state.ClockReader.reset();
-    state.ExamClock = std::make_shared<SetTime>();
-    state.ClockReader = std::make_shared<GetTime>();
-    state.ExamClock->SetReloadTime(time);
-    state.ClockReader->WriteTime(state.ExamClock);
+    startClock(state, time);
     if (live) {
         state.PaperNO = live->number;
     } else if (const std::optional<qint16> number = savedNumber()) {

@@ -889,8 +889,12 @@ class WholeExamTest : public QObject
             endProgram();
         });
         QPointer<frmMain> main = deskMain();
+        QPointer<frmSuspend> bar = deskBar();
+        QVERIFY(bar);
+        bar->tmrTest->start(); // running, as in a real exam (the test ticks by hand)
         endSessionNow();
         QCOMPARE(m_ended, 1);
+        QVERIFY(bar && !bar->tmrTest->isActive()); // the clock stopped before the save took its time
         QCOMPARE(app("MyTestTime"), QByteArray("\"00:59:30\"\r\n"));
         QCOMPARE(app("MyNumberT"), QByteArray("8\r\n"));
         QVERIFY(FolderExists(kExaminee));

@@ -3,6 +3,7 @@
 // A small drawn paper for the exam-desk tests: three question sets in a host folder, the candidate's files in the
 // examinee folder, a clock and the candidate's data in the exam state.
 
+#include "Clock.h"
 #include "TestEnv.h"
 
 #include "paper/QuestionSet.h"
@@ -70,12 +71,7 @@ inline void writePaper(zelt::ExamState &g, const QString &setRoot, const QString
     g.BlankSet = makeSet(blank, QStringLiteral("BLANK1.C"));
     g.ModiSet = makeSet(modi, QStringLiteral("MODI1.C"));
     g.ProgSet = makeSet(prog, QStringLiteral("PROG1.C"));
-    g.ExamClock = std::make_shared<SetTime>();
-    if (!time.isEmpty()) {
-        g.ExamClock->SetReloadTime(time);
-    }
-    g.ClockReader = std::make_shared<GetTime>();
-    g.ClockReader->WriteTime(g.ExamClock);
+    testsupport::setClock(g, time);
     g.TestNumber = QStringLiteral("2401000123");
     g.TestName = QStringLiteral("张三");
     g.PaperNO = 3;

@@ -100,12 +100,10 @@ class ExamBarTest : public QObject
         QCOMPARE(r.outcome, TickOutcome::TimeUp);
         QCOMPARE(r.timeText, std::optional<QString>(QStringLiteral("00:00:00")));
         QCOMPARE(bar.tick().outcome, TickOutcome::Idle);
-        env->dialogs().queueAnswer(Dialogs::Answer::Ok);
-        ExamBar::announceTimeUp();
-        QCOMPARE(env->dialogs().shown.size(), 1);
-        QCOMPARE(env->dialogs().shown[0].text, QStringLiteral("考试时间已到!"));
-        QCOMPARE(env->dialogs().shown[0].caption, QStringLiteral("信息提示"));
-        QCOMPARE(env->dialogs().shown[0].buttons, Dialogs::Buttons::Ok);
+        // The tick shows nothing itself; the bar window announces the end with these texts.
+        QVERIFY(env->dialogs().shown.isEmpty());
+        QCOMPARE(ExamBar::timeUpText(), QStringLiteral("考试时间已到!"));
+        QCOMPARE(ExamBar::messageCaption(), QStringLiteral("信息提示"));
     }
 
     void tickWithoutClockKeepsTheDisplay()
@@ -155,8 +153,15 @@ class ExamBarTest : public QObject
         if (handingIn) {
             bar.beginHandIn();
         }
-        QCOMPARE(bar.panelClick(panel), action);
+        int asked = 0;
+        QCOMPARE(bar.panelClick(panel,
+                                [&asked](const QString &) {
+                                    ++asked;
+                                    return true;
+                                }),
+                 action);
         QCOMPARE(bar.windowPanelText(), text);
+        QCOMPARE(asked, 0);
         QVERIFY(env->dialogs().shown.isEmpty());
     }
 
@@ -179,24 +184,23 @@ class ExamBarTest : public QObject
         QFETCH(QList<int>, answers);
         QFETCH(bool, handingIn);
         QFETCH(PanelAction, action);
-        for (const int a : answers) {
-            env->dialogs().queueAnswer(Dialogs::Answer(a));
-        }
         ExamBar bar(*state);
         if (handingIn) {
             bar.beginHandIn();
         }
-        QCOMPARE(bar.panelClick(ExamBar::HandInPanel), action);
+        // The candidate answers the questions in order: OK (true) or Cancel (false).
+        QStringList asked;
+        const auto confirm = [&](const QString &question) {
+            asked << question;
+            return asked.size() <= answers.size() && answers[asked.size() - 1] == int(Dialogs::Answer::Ok);
+        };
+        QCOMPARE(bar.panelClick(ExamBar::HandInPanel, confirm), action);
         const QStringList texts{QStringLiteral("交卷前请保存相关文件，否则没有成绩！"),
                                 QStringLiteral("确认要交卷吗？若要交卷，则考生不能再次进入！")};
-        const auto &shown = env->dialogs().shown;
-        QCOMPARE(shown.size(), answers.size());
-        for (int i = 0; i < shown.size(); ++i) {
-            QCOMPARE(shown[i].text, texts[i]);
-            QCOMPARE(shown[i].caption, QStringLiteral("信息提示"));
-            QCOMPARE(shown[i].buttons, Dialogs::Buttons::OkCancel);
-            QCOMPARE(shown[i].icon, Dialogs::Icon::Question);
-        }
+        QCOMPARE(asked, texts.mid(0, answers.size()));
+        QVERIFY(env->dialogs().shown.isEmpty());
+        // Without a way to ask, nothing is handed in.
+        QCOMPARE(ExamBar(*state).panelClick(ExamBar::HandInPanel, {}), PanelAction::None);
     }
 };
 

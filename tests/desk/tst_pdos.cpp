@@ -210,7 +210,7 @@ void TestPdos::setPath()
     env.dialogs().queueAnswer(Dialogs::Answer(warningAnswer));
 
     zelt::ClsPdos pdos;
-    pdos.SetPath();
+    pdos.SetPath(env.dialogs());
 
     QCOMPARE(countShown(env.dialogs(), QStringLiteral("message")), warnings);
     const bool retried = warnings == 1 && warningAnswer == int(Dialogs::Answer::Retry);
@@ -231,7 +231,7 @@ void TestPdos::batchFileBytes()
 
     zelt::ClsPdos pdos;
     pdos.setKSFilePath(QStringLiteral("D:\\ELSEWHERE"));
-    pdos.SetPath();
+    pdos.SetPath(env.dialogs());
 
     const QByteArray expected("@echo off\r\nC:\\vomp\\PDUMMY.COM\r\n@start /B C:\\vomp\\CONSX.EXE\r\n"
                               "PATH %PATH%;C:\\TC\r\nC:\r\nCD C:\\WEXAM\\24010001\r\nCommand\r\nexit\r\necho on\r\n");
@@ -249,7 +249,7 @@ void TestPdos::batchFileGbk()
     env.dialogs().queueInput(folder);
 
     zelt::ClsPdos pdos;
-    pdos.SetPath();
+    pdos.SetPath(env.dialogs());
 
     QCOMPARE(countShown(env.dialogs(), QStringLiteral("message")), 0);
     QCOMPARE(vompFile(QStringLiteral("pdos.bat")), batchBytes(zelt::gbk::encode(folder)));
@@ -263,7 +263,7 @@ void TestPdos::batchKeepsNineLines()
     env.dialogs().queueAnswer(Dialogs::Answer::Cancel);
 
     zelt::ClsPdos pdos;
-    pdos.SetPath();
+    pdos.SetPath(env.dialogs());
 
     QCOMPARE(vompFile(QStringLiteral("pdos.bat")), batchBytes("C:\\TCDEL C:\\*.*"));
 }
@@ -275,7 +275,7 @@ void TestPdos::batchWithoutFolder()
     env.dialogs().queueAnswer(Dialogs::Answer::Cancel);
 
     zelt::ClsPdos pdos;
-    pdos.SetPath();
+    pdos.SetPath(env.dialogs());
 
     QVERIFY(!hostExists(QStringLiteral("C:\\vomp\\pdos.bat")));
     QCOMPARE(pdos.batchText(), QString::fromLatin1(batchBytes("C:\\TC")));
@@ -290,7 +290,7 @@ void TestPdos::loginFirstRun()
     QList<int> waits;
     zelt::platform::setWaitFunction([&](int ms) { waits.append(ms); });
 
-    zelt::prepareDosFolderAtLogin();
+    zelt::prepareDosFolderAtLogin(env.dialogs());
 
     QVERIFY(QFileInfo(TestEnv::host(QStringLiteral("C:\\vomp"))).isDir());
     QCOMPARE(vompFile(QStringLiteral("CONSX.EXE")), QByteArray("res-consx"));
@@ -325,7 +325,7 @@ void TestPdos::loginFirstRunStepsContinue()
     env.dialogs().queueInput(QStringLiteral("C:\\TC"));
     env.dialogs().queueAnswer(Dialogs::Answer::Cancel);
 
-    zelt::prepareDosFolderAtLogin();
+    zelt::prepareDosFolderAtLogin(env.dialogs());
 
     // Every step after a failed one still ran: the Turbo C folder was asked for.
     QCOMPARE(countShown(env.dialogs(), QStringLiteral("input")), 1);
@@ -378,7 +378,7 @@ void TestPdos::loginRepair()
     QList<int> waits;
     zelt::platform::setWaitFunction([&](int ms) { waits.append(ms); });
 
-    zelt::prepareDosFolderAtLogin();
+    zelt::prepareDosFolderAtLogin(env.dialogs());
 
     QCOMPARE(countShown(env.dialogs(), QStringLiteral("input")), asked ? 1 : 0);
     QCOMPARE(vompFile(QStringLiteral("pdos.bat")), asked ? batchBytes("C:\\TC") : oldBatch);
@@ -411,7 +411,7 @@ void TestPdos::menuRebuilds()
     QList<int> waits;
     zelt::platform::setWaitFunction([&](int ms) { waits.append(ms); });
 
-    zelt::prepareDosFolderFromMenu();
+    zelt::prepareDosFolderFromMenu(env.dialogs());
 
     QCOMPARE(countShown(env.dialogs(), QStringLiteral("input")), 1);
     QCOMPARE(countShown(env.dialogs(), QStringLiteral("message")), 0);
@@ -456,7 +456,7 @@ void TestPdos::menuRemovalFailed()
     QList<int> waits;
     zelt::platform::setWaitFunction([&](int ms) { waits.append(ms); });
 
-    zelt::prepareDosFolderFromMenu();
+    zelt::prepareDosFolderFromMenu(env.dialogs());
 
     QCOMPARE(countShown(env.dialogs(), QStringLiteral("input")), batch ? 0 : 1);
     QCOMPARE(vompFile(QStringLiteral("pdos.bat")), batch ? oldBatch : batchBytes("C:\\TC"));

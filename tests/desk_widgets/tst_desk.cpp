@@ -333,7 +333,7 @@ class DeskTest : public QObject
         QFETCH(int, answer);
         QFETCH(bool, withResults);
         if (!withResults) {
-            deskWithoutResults = std::make_unique<ExamDesk>(state(), [this] { return session->handIn(); });
+            deskWithoutResults = std::make_unique<ExamDesk>(session->deskService());
         }
         open(QStringLiteral("00:00:01"));
         frmSuspend *b = deskBar();
@@ -408,6 +408,11 @@ class DeskTest : public QObject
         }
         clickPanel(3);
         QCOMPARE(shownTexts(dlg()), (QStringList{kConfirm1, kConfirm2}.mid(0, answers.size())));
+        for (const auto &box : dlg().shown) {
+            QCOMPARE(box.caption, QStringLiteral("信息提示"));
+            QCOMPARE(box.buttons, Dialogs::Buttons::OkCancel);
+            QCOMPARE(box.icon, Dialogs::Icon::Question);
+        }
         QVERIFY(b->tmrTest->isActive());
         QVERIFY(!b->handingIn());
         QVERIFY(deskMain());

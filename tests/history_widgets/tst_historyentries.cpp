@@ -75,7 +75,7 @@ class HistoryEntriesTest : public QObject
     {
         QFETCH(bool, oldPaper);
         state.HasOldPaper = oldPaper;
-        auto *login = new ui::frmLogin(state);
+        auto *login = new ui::frmLogin(loginView(state), {});
         login->show();
         QVERIFY(QTest::qWaitForWindowExposed(login));
         QCOMPARE(login->cmdHistory->text(), QStringLiteral("成绩记录"));

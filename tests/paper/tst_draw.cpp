@@ -1,4 +1,5 @@
 #include "Checks.h"
+#include "DrawPrompts.h"
 #include "TestEnv.h"
 
 #include "paper/BankPacker.h"
@@ -19,6 +20,7 @@
 #include <QtTest>
 
 using namespace zelt;
+using testsupport::promptsThroughDialogs;
 
 namespace
 {
@@ -92,7 +94,7 @@ class DrawTest : public QObject
         TestEnv::writeFile(kExaminee + QStringLiteral("\\stale.c"), "from an earlier paper");
         env.dialogs().queueInput(QStringLiteral("3"));
         env.dialogs().queueAnswer(Dialogs::Answer::Ok);
-        const DrawOutcome out = drawPaper(state, DrawMode::Fixed);
+        const DrawOutcome out = drawPaper(state, DrawMode::Fixed, promptsThroughDialogs());
         QCOMPARE(out.kind, DrawOutcome::Opened);
         QVERIFY(!out.resumed);
         // The earlier paper was never saved: it was moved aside first, and the candidate was told where.
@@ -152,7 +154,7 @@ class DrawTest : public QObject
         if (kind == DrawOutcome::OutOfRange) {
             env.dialogs().queueAnswer(Dialogs::Answer::Ok);
         }
-        const DrawOutcome out = drawPaper(state, DrawMode::Fixed);
+        const DrawOutcome out = drawPaper(state, DrawMode::Fixed, promptsThroughDialogs());
         QCOMPARE(int(out.kind), kind);
         QVERIFY(state.ClockReader); // the fresh clock comes before the answer is judged
         if (kind == DrawOutcome::Opened) {
@@ -186,7 +188,7 @@ class DrawTest : public QObject
         Fixture fx(env, state);
         fx.pack(set);
         platform::setRandomSource([r] { return r; });
-        const DrawOutcome out = drawPaper(state, DrawMode::Random);
+        const DrawOutcome out = drawPaper(state, DrawMode::Random, promptsThroughDialogs());
         QCOMPARE(out.kind, DrawOutcome::Opened);
         QCOMPARE(int(state.PaperNO), set);
         QVERIFY(state.HasOldPaper);
@@ -201,7 +203,7 @@ class DrawTest : public QObject
         fx.pack(7);
         // An exam of set 7 was left at 00:45:10 with the candidate's own work in the examinee folder.
         env.dialogs().queueInput(QStringLiteral("7"));
-        QCOMPARE(drawPaper(state, DrawMode::Fixed).kind, DrawOutcome::Opened);
+        QCOMPARE(drawPaper(state, DrawMode::Fixed, promptsThroughDialogs()).kind, DrawOutcome::Opened);
         TestEnv::writeFile(kExaminee + QStringLiteral("\\BLANK1.C"), "candidate's edit");
         TestEnv::writeFile(kExaminee + QStringLiteral("\\notes.c"), "own file");
         // Two hand-out files are gone from the folder (COMMON.TXT is handed out by two questions).
@@ -219,10 +221,11 @@ class DrawTest : public QObject
         RestoreExamState(state);
         QCOMPARE(state.PaperNO, qint16(7));
         QString mm, ss;
-        const DrawOutcome out = drawPaper(state, DrawMode::Random, [&](const QString &m, const QString &s) {
-            mm = m;
-            ss = s;
-        });
+        const DrawOutcome out =
+            drawPaper(state, DrawMode::Random, promptsThroughDialogs(), [&](const QString &m, const QString &s) {
+                mm = m;
+                ss = s;
+            });
         QCOMPARE(out.kind, DrawOutcome::Opened);
         QVERIFY(out.resumed);
         QCOMPARE(mm, QStringLiteral("45"));
@@ -250,10 +253,11 @@ class DrawTest : public QObject
         state.PaperNO = 4;
         RestoreExamState(state); // nothing saved: the clock reads 0
         QString mm, ss;
-        const DrawOutcome out = drawPaper(state, DrawMode::Random, [&](const QString &m, const QString &s) {
-            mm = m;
-            ss = s;
-        });
+        const DrawOutcome out =
+            drawPaper(state, DrawMode::Random, promptsThroughDialogs(), [&](const QString &m, const QString &s) {
+                mm = m;
+                ss = s;
+            });
         QCOMPARE(out.kind, DrawOutcome::Opened);
         QCOMPARE(state.ClockReader->TimeLong(), 3600);
         // The notice shows the fresh hour the paper goes on with.
@@ -287,7 +291,7 @@ class DrawTest : public QObject
         // Missing archive.
         env.dialogs().queueInput(QStringLiteral("4"));
         env.dialogs().queueAnswer(Dialogs::Answer::Ok);
-        QCOMPARE(drawPaper(state, DrawMode::Fixed).kind, DrawOutcome::FaultySet);
+        QCOMPARE(drawPaper(state, DrawMode::Fixed, promptsThroughDialogs()).kind, DrawOutcome::FaultySet);
         QCOMPARE(env.dialogs().shown.last().text, QStringLiteral("第4套题的文件有误,请重试"));
         QCOMPARE(env.dialogs().shown.last().caption, QStringLiteral("系统提示"));
         // Wrong password.
@@ -296,7 +300,7 @@ class DrawTest : public QObject
         qunsetenv("ZELT_BANK_PASSWORD");
         env.dialogs().queueInput(QStringLiteral("4"));
         env.dialogs().queueAnswer(Dialogs::Answer::Ok);
-        QCOMPARE(drawPaper(state, DrawMode::Fixed).kind, DrawOutcome::FaultySet);
+        QCOMPARE(drawPaper(state, DrawMode::Fixed, promptsThroughDialogs()).kind, DrawOutcome::FaultySet);
         QVERIFY(!FileExists(state.DownloadIni()));
         // Marker log without the marker text.
         const QString zip = env.appDir() + QStringLiteral("/Resource/TC004.zip");
@@ -306,12 +310,12 @@ class DrawTest : public QObject
                                        "zelt261213", true));
         env.dialogs().queueInput(QStringLiteral("4"));
         env.dialogs().queueAnswer(Dialogs::Answer::Ok);
-        QCOMPARE(drawPaper(state, DrawMode::Fixed).kind, DrawOutcome::FaultySet);
+        QCOMPARE(drawPaper(state, DrawMode::Fixed, promptsThroughDialogs()).kind, DrawOutcome::FaultySet);
         QVERIFY(!NameExists(state.MarkerFolder() + QStringLiteral("\\ZELT_FREE.log"))); // deleted all the same
         // The archive replaced: the next OK runs the whole draw again.
         fx.pack(4);
         env.dialogs().queueInput(QStringLiteral("4"));
-        QCOMPARE(drawPaper(state, DrawMode::Fixed).kind, DrawOutcome::Opened);
+        QCOMPARE(drawPaper(state, DrawMode::Fixed, promptsThroughDialogs()).kind, DrawOutcome::Opened);
     }
 
     // An archive whose marker log and index are in order but which holds an unsafe entry (a link, a path leaving
@@ -350,12 +354,12 @@ class DrawTest : public QObject
             bank::writeZip(env.appDir() + QStringLiteral("/Resource/TC007.zip"), items, bank::archivePassword(), true));
         env.dialogs().queueInput(QStringLiteral("7"));
         if (name.isEmpty()) {
-            QCOMPARE(drawPaper(state, DrawMode::Fixed).kind, DrawOutcome::Opened);
+            QCOMPARE(drawPaper(state, DrawMode::Fixed, promptsThroughDialogs()).kind, DrawOutcome::Opened);
             QCOMPARE(examineeFiles(), QStringList({"BLANK1.C", "COMMON.TXT", "MODI1.C", "PROG1.C"}));
             return;
         }
         env.dialogs().queueAnswer(Dialogs::Answer::Ok);
-        QCOMPARE(drawPaper(state, DrawMode::Fixed).kind, DrawOutcome::FaultySet);
+        QCOMPARE(drawPaper(state, DrawMode::Fixed, promptsThroughDialogs()).kind, DrawOutcome::FaultySet);
         QCOMPARE(env.dialogs().shown.last().text, QStringLiteral("第7套题的文件有误,请重试"));
         QCOMPARE(examineeFiles(), QStringList());
         QVERIFY(!QFileInfo::exists(env.appDir() + QStringLiteral("/Resource/evil.txt")));
@@ -369,7 +373,7 @@ class DrawTest : public QObject
         fx.pack(5, QStringLiteral(
                        "[blank]\ntwj=blank\\BLANK1.C/\n[modi]\ntm=modi\\MODI1.C/\n[prog]\ntwj=prog\\PROG1.C/\n"));
         env.dialogs().queueInput(QStringLiteral("5"));
-        const DrawOutcome out = drawPaper(state, DrawMode::Fixed);
+        const DrawOutcome out = drawPaper(state, DrawMode::Fixed, promptsThroughDialogs());
         QCOMPARE(out.kind, DrawOutcome::Failed);
         QCOMPARE(out.description, QStringLiteral("下标越界"));
         QCOMPARE(cmdOKErrText(QStringLiteral("frmSplashNote"), out.description),
@@ -381,7 +385,7 @@ class DrawTest : public QObject
             6, QStringLiteral("[blank]\ntwj=blank\\GONE.C/\n[modi]\ntwj=modi\\MODI1.C/\n[prog]\ntwj=prog\\PROG1.C/\n"));
         env.dialogs().queueInput(QStringLiteral("6"));
         env.dialogs().queueAnswer(Dialogs::Answer::Ok); // the half-handed-out paper is moved aside first
-        const DrawOutcome missing = drawPaper(state, DrawMode::Fixed);
+        const DrawOutcome missing = drawPaper(state, DrawMode::Fixed, promptsThroughDialogs());
         QCOMPARE(missing.kind, DrawOutcome::Failed);
         // The description names the file as the program speaks of it, not the host folder it lies in.
         QCOMPARE(missing.description, QStringLiteral("文件未找到: Resource\\TEMP\\blank\\GONE.C"));
@@ -398,7 +402,7 @@ class DrawTest : public QObject
         TestEnv::writeFile(QStringLiteral("C:\\TEMP\\keep.txt"), "keep");
         state.ResFolder.clear();
         env.dialogs().queueInput(QStringLiteral("3"));
-        const DrawOutcome out = drawPaper(state, DrawMode::Fixed);
+        const DrawOutcome out = drawPaper(state, DrawMode::Fixed, promptsThroughDialogs());
         QCOMPARE(out.kind, DrawOutcome::Failed);
         QCOMPARE(out.description, QStringLiteral("资源文件夹未设置，无法准备解压文件夹"));
         QCOMPARE(TestEnv::readFile(QStringLiteral("C:\\TEMP\\keep.txt")), QByteArray("keep"));

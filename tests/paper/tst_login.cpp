@@ -151,8 +151,8 @@ class LoginFlowTest : public QObject
         // A saved exam of set 3 to resume.
         QDir().mkpath(appItem(env, QStringLiteral("Reload")));
         TestEnv::writeFile(appItem(env, QStringLiteral("MyNumberT")), "3\r\n");
-        env.dialogs().queueAnswer(Dialogs::Answer::Ok);
         const LoginOutcome out = loginOK(state, QStringLiteral("2401"), QStringLiteral("张三"), keyword);
+        expectNoMessage(env); // the flow shows nothing: the window shows its notice
         // Name and number are stored in every case, also before a wrong keyword is refused.
         QCOMPARE(state.TestNumber, QStringLiteral("2401"));
         QCOMPARE(state.TestName, QStringLiteral("张三"));
@@ -167,18 +167,14 @@ class LoginFlowTest : public QObject
             QCOMPARE(out.kind, LoginOutcome::Opened);
             QCOMPARE(state.LoginKey, keyword);
             QCOMPARE(out.restored, keyword == QStringLiteral("qoj"));
-            QCOMPARE(env.dialogs().shown.size(), 0);
-            env.dialogs().answers.clear();
+            QVERIFY(!out.notice);
         } else {
             QCOMPARE(out.kind, LoginOutcome::WrongKeyword);
             QCOMPARE(state.LoginKey, QStringLiteral("before"));
-            QCOMPARE(env.dialogs().shown.size(), 1);
-            const auto &box = env.dialogs().shown.at(0);
-            QCOMPARE(box.kind, QStringLiteral("message"));
-            QCOMPARE(box.text, QStringLiteral("密码错误,请重输!"));
-            QCOMPARE(box.caption, QStringLiteral("系统提示"));
-            QCOMPARE(box.buttons, Dialogs::Buttons::Ok);
-            expectQueuesUsed(env);
+            QVERIFY(out.notice);
+            QCOMPARE(out.notice->text, QStringLiteral("密码错误,请重输!"));
+            QCOMPARE(out.notice->icon, Dialogs::Icon::None);
+            QCOMPARE(loginNoticeCaption(), QStringLiteral("系统提示"));
         }
     }
 
@@ -228,13 +224,14 @@ class LoginFlowTest : public QObject
         TestEnv::writeFile(kExaminee + QStringLiteral("\\only-here.txt"), "stays");
 
         // A file the saved copy does not hold: the folder is resumed as it is, and only missing files come back.
-        env.dialogs().queueAnswer(Dialogs::Answer::Ok);
         const LoginOutcome out = loginOK(state, QStringLiteral("1"), QStringLiteral("李四"), QStringLiteral("qoj"));
         QCOMPARE(out.kind, LoginOutcome::Opened);
         QVERIFY(out.restored);
         QVERIFY(state.HasOldPaper);
-        QCOMPARE(env.dialogs().shown.size(), 1);
-        QCOMPARE(env.dialogs().shown[0].text, resumedFromFolderText());
+        QVERIFY(out.notice);
+        QCOMPARE(out.notice->text, resumedFromFolderText());
+        QCOMPARE(out.notice->icon, Dialogs::Icon::Information);
+        expectNoMessage(env);
         QCOMPARE(state.LoginKey, QStringLiteral("qoj"));
         QCOMPARE(TestEnv::readFile(kExaminee + QStringLiteral("\\BLANK1.C")), QByteArray("mine"));
         QCOMPARE(TestEnv::readFile(kExaminee + QStringLiteral("\\sub\\notes.txt")), QByteArray("deep"));
@@ -254,13 +251,13 @@ class LoginFlowTest : public QObject
         CreateFolder(fixed::wexam()); // as at program start
         TestEnv::writeFile(kExaminee + QStringLiteral("\\a.c"), "never saved");
         state.HasOldPaper = true;
-        env.dialogs().queueAnswer(Dialogs::Answer::Ok);
         const LoginOutcome out = loginOK(state, QStringLiteral("1"), QStringLiteral("x"), QStringLiteral("qoj"));
         QCOMPARE(out.kind, LoginOutcome::NothingToResume);
         QVERIFY(!out.restored);
-        QCOMPARE(env.dialogs().shown.size(), 1);
-        QCOMPARE(env.dialogs().shown[0].text, noSavedExamText());
-        QCOMPARE(env.dialogs().shown[0].caption, QStringLiteral("系统提示"));
+        QVERIFY(out.notice);
+        QCOMPARE(out.notice->text, noSavedExamText());
+        QCOMPARE(out.notice->icon, Dialogs::Icon::None);
+        expectNoMessage(env);
         QVERIFY(!state.ClockReader);
         QCOMPARE(state.LoginKey, QString());
         QCOMPARE(TestEnv::readFile(kExaminee + QStringLiteral("\\a.c")), QByteArray("never saved"));
@@ -291,7 +288,7 @@ class LoginFlowTest : public QObject
         state.PaperNO = 5;
         setClock(state, QStringLiteral("00:30:00"));
         TestEnv::writeFile(kExaminee + QStringLiteral("\\PROG1.C"), "work");
-        QCOMPARE(loginCancel(state), LoginCancelOutcome::Left);
+        QCOMPARE(loginCancel(state).outcome, LoginCancelOutcome::Left);
         QVERIFY(!NameExists(kExaminee));
         QVERIFY(state.StateSaved);
         QCOMPARE(TestEnv::readFile(appItem(env, QStringLiteral("Reload/PROG1.C"))), QByteArray("work"));
@@ -306,7 +303,7 @@ class LoginFlowTest : public QObject
         ExamState state;
         state.Edition = fixed::releaseEdition();
         TestEnv::writeFile(kExaminee + QStringLiteral("\\MODI1.C"), "earlier run");
-        QCOMPARE(loginCancel(state), LoginCancelOutcome::Left);
+        QCOMPARE(loginCancel(state).outcome, LoginCancelOutcome::Left);
         QVERIFY(!NameExists(kExaminee));
         QCOMPARE(TestEnv::readFile(appItem(env, QStringLiteral("Reload/MODI1.C"))), QByteArray("earlier run"));
         QCOMPARE(TestEnv::readFile(appItem(env, QStringLiteral("MyTestTime"))), QByteArray());
@@ -325,7 +322,7 @@ class LoginFlowTest : public QObject
         QVERIFY(state.StateSaved);
         // A file only the saved copy has would be gone after a second save.
         TestEnv::writeFile(appItem(env, QStringLiteral("Reload/marker")), "first save");
-        QCOMPARE(loginCancel(state), LoginCancelOutcome::Left);
+        QCOMPARE(loginCancel(state).outcome, LoginCancelOutcome::Left);
         QCOMPARE(TestEnv::readFile(appItem(env, QStringLiteral("Reload/marker"))), QByteArray("first save"));
         QCOMPARE(TestEnv::readFile(appItem(env, QStringLiteral("MyNumberT"))), QByteArray("3\r\n"));
         QVERIFY(!NameExists(kExaminee));
@@ -342,7 +339,7 @@ class LoginFlowTest : public QObject
         SaveExamState(state);
         // Work done after that save is not in the saved copy: it is saved again before the folder goes.
         TestEnv::writeFile(kExaminee + QStringLiteral("\\a.c"), "v2 after the save");
-        QCOMPARE(loginCancel(state), LoginCancelOutcome::Left);
+        QCOMPARE(loginCancel(state).outcome, LoginCancelOutcome::Left);
         QCOMPARE(TestEnv::readFile(appItem(env, QStringLiteral("Reload/a.c"))), QByteArray("v2 after the save"));
         QVERIFY(!NameExists(kExaminee));
         expectNoMessage(env);
@@ -358,12 +355,14 @@ class LoginFlowTest : public QObject
         setClock(state, QStringLiteral("00:30:00"));
         TestEnv::writeFile(kExaminee + QStringLiteral("\\a.c"), "work");
         QDir().mkpath(appItem(env, QStringLiteral("Reload.ready/blocker")));
-        env.dialogs().queueAnswer(Dialogs::Answer::Ok);
-        QCOMPARE(loginCancel(state), LoginCancelOutcome::FolderKeptSafe);
+        const LoginCancelResult left = loginCancel(state);
+        QCOMPARE(left.outcome, LoginCancelOutcome::FolderKeptSafe);
         QCOMPARE(TestEnv::readFile(kExaminee + QStringLiteral("\\a.c")), QByteArray("work"));
-        QCOMPARE(env.dialogs().shown.size(), 1);
-        QVERIFY(env.dialogs().shown[0].text.startsWith(QStringLiteral("考试没有完整保存")));
-        QVERIFY(env.dialogs().shown[0].text.contains(TestEnv::host(kExaminee)));
+        QVERIFY(left.notice);
+        QVERIFY(left.notice->text.startsWith(QStringLiteral("考试没有完整保存")));
+        QVERIFY(left.notice->text.contains(TestEnv::host(kExaminee)));
+        QCOMPARE(left.notice->icon, Dialogs::Icon::Exclamation);
+        expectNoMessage(env);
     }
 
     void cancelInTestEditionTouchesNothing()
@@ -372,7 +371,7 @@ class LoginFlowTest : public QObject
         ExamState state;
         state.Edition = fixed::testEdition();
         TestEnv::writeFile(kExaminee + QStringLiteral("\\a.c"), "work");
-        QCOMPARE(loginCancel(state), LoginCancelOutcome::Kept);
+        QCOMPARE(loginCancel(state).outcome, LoginCancelOutcome::Kept);
         QCOMPARE(TestEnv::readFile(kExaminee + QStringLiteral("\\a.c")), QByteArray("work"));
         QVERIFY(!QFileInfo::exists(appItem(env, QStringLiteral("Reload"))));
         QVERIFY(!QFileInfo::exists(appItem(env, QStringLiteral("MyNumberT"))));

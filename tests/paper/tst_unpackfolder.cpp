@@ -2,6 +2,7 @@
 // each way of leaving an exam and when the program ends or starts again, none of them is readable anywhere in the
 // user's folders; while the paper is in use, grading, the reference answers and resuming work as before.
 #include "Checks.h"
+#include "DrawPrompts.h"
 #include "TestEnv.h"
 
 #include "grading/HandIn.h"
@@ -27,6 +28,7 @@
 #include <QtTest>
 
 using namespace zelt;
+using testsupport::promptsThroughDialogs;
 
 namespace
 {
@@ -90,7 +92,7 @@ void setPaths(ExamState &state, const TestEnv &env)
 void drawSet4(ExamState &state, TestEnv &env)
 {
     env.dialogs().queueInput(QStringLiteral("4"));
-    const DrawOutcome out = drawPaper(state, DrawMode::Fixed);
+    const DrawOutcome out = drawPaper(state, DrawMode::Fixed, promptsThroughDialogs());
     QCOMPARE(out.kind, DrawOutcome::Opened);
 }
 
@@ -173,10 +175,10 @@ class UnpackFolderTest : public QObject
         QCOMPARE(filesHoldingSecrets(env, secrets).size(), secrets.size());
 
         if (way == QLatin1String("login cancel")) {
-            QCOMPARE(loginCancel(state), LoginCancelOutcome::Left);
+            QCOMPARE(loginCancel(state).outcome, LoginCancelOutcome::Left);
         } else if (way == QLatin1String("login cancel, test edition")) {
             state.Edition = fixed::testEdition();
-            QCOMPARE(loginCancel(state), LoginCancelOutcome::Kept);
+            QCOMPARE(loginCancel(state).outcome, LoginCancelOutcome::Kept);
             QVERIFY(FolderExists(kExaminee)); // the exam itself stays as it is
         } else if (way == QLatin1String("hand-in without score")) {
             const HandInResult r = HandIn(state, QStringLiteral("00:41:00"), [] { return false; });
@@ -227,7 +229,7 @@ class UnpackFolderTest : public QObject
         // Resumed at the next login: unpacked again, and the candidate's own copy is graded.
         QCOMPARE(loginOK(state, QStringLiteral("24010001"), QStringLiteral("考生"), resumeKeyword()).kind,
                  LoginOutcome::Opened);
-        const DrawOutcome resumed = drawPaper(state, DrawMode::Random);
+        const DrawOutcome resumed = drawPaper(state, DrawMode::Random, promptsThroughDialogs());
         QCOMPARE(resumed.kind, DrawOutcome::Opened);
         QVERIFY(resumed.resumed);
         QVERIFY(QFileInfo::exists(unpackHost(env) + QStringLiteral("/modi/da/MODI1.C")));

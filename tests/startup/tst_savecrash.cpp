@@ -3,6 +3,7 @@
 #include "platform/Paths.h"
 #include "startup/ExamClock.h"
 #include "startup/ExamState.h"
+#include "startup/FreshClock.h"
 #include "startup/Public.h"
 
 #include <QDir>
@@ -55,10 +56,7 @@ void writeExaminee(ExamState &state, const Version &v)
     for (auto it = v.files.cbegin(); it != v.files.cend(); ++it) {
         TestEnv::writeFile(examinee() + QLatin1Char('/') + it.key(), it.value());
     }
-    state.ExamClock = std::make_shared<SetTime>();
-    state.ExamClock->SetReloadTime(v.time);
-    state.ClockReader = std::make_shared<GetTime>();
-    state.ClockReader->WriteTime(state.ExamClock);
+    startClock(state, v.time);
     state.PaperNO = v.paper;
 }
 

@@ -659,7 +659,9 @@ class StateTest : public QObject
         QVERIFY(first.acquire());
         platform::SingleInstance second(name);
         env.dialogs().queueAnswer(Dialogs::Answer::Ok);
-        QVERIFY(!Main(second, state));
+        QVERIFY(!Main(second, state, [](const QString &text, const QString &caption, Dialogs::Icon icon) {
+            dialogs().message(text, caption, Dialogs::Buttons::Ok, icon);
+        }));
         QCOMPARE(env.dialogs().shown.size(), 1);
         QCOMPARE(env.dialogs().shown[0].text, QStringLiteral("程序已经运行，不能再次装载。"));
         QCOMPARE(env.dialogs().shown[0].caption, QStringLiteral("ZELT二级C公益版"));

@@ -2,9 +2,9 @@
 
 #include "startup/ExamClock.h"
 #include "startup/ExamState.h"
+#include "startup/FreshClock.h"
 
 #include <QString>
-#include <memory>
 
 namespace testsupport
 {
@@ -13,12 +13,11 @@ namespace testsupport
 /// it keeps a fresh clock's own time.
 inline void setClock(zelt::ExamState &state, const QString &time)
 {
-    state.ExamClock = std::make_shared<zelt::SetTime>();
-    if (!time.isEmpty()) {
-        state.ExamClock->SetReloadTime(time);
+    if (time.isEmpty()) {
+        zelt::startFreshClock(state);
+    } else {
+        zelt::startClock(state, time);
     }
-    state.ClockReader = std::make_shared<zelt::GetTime>();
-    state.ClockReader->WriteTime(state.ExamClock);
 }
 
 } // namespace testsupport

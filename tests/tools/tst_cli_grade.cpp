@@ -4,7 +4,7 @@
 #include "TestEnv.h"
 
 #include "grading/HandIn.h"
-#include "grading/ProgramRunner.h"
+#include "grading/RerunVerdicts.h"
 #include "grading/TcScoreClss.h"
 #include "history/ExamRecording.h"
 #include "paper/BankPacker.h"

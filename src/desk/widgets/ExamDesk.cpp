@@ -16,8 +16,7 @@
 namespace zelt::ui
 {
 
-ExamDesk::ExamDesk(ExamState &state, frmSuspend::HandInService handIn, QObject *parent)
-    : QObject(parent), m_state(state), m_handIn(std::move(handIn))
+ExamDesk::ExamDesk(DeskService service, QObject *parent) : QObject(parent), m_service(std::move(service))
 {
     ensureDeskResources();
 }
@@ -29,7 +28,7 @@ void ExamDesk::open()
     ensureDeskResources();
     const bool created = !m_main;
     if (created) {
-        m_main = new frmMain(m_state);
+        m_main = new frmMain(m_service.paper);
         m_main->setAttribute(Qt::WA_DeleteOnClose, false);
         connect(m_main, &frmMain::helpRequested, this, &ExamDesk::showHelp);
         connect(m_main, &frmMain::syllabusRequested, this, &ExamDesk::showSyllabus);
@@ -37,7 +36,7 @@ void ExamDesk::open()
         connect(m_main, &frmMain::editCodeRequested, this, &ExamDesk::openEditor);
     }
     if (!m_bar) {
-        m_bar = new frmSuspend(m_state, m_handIn);
+        m_bar = new frmSuspend(m_service.newBar(), m_service.handIn);
         // Only a desk whose graded hand-in leads somewhere lets the bar report it; otherwise the bar says that
         // no results can be shown.
         if (isSignalConnected(QMetaMethod::fromSignal(&ExamDesk::graded))) {
@@ -61,6 +60,13 @@ void ExamDesk::open()
     m_main->show();
     m_main->raise();
     m_main->activateWindow();
+}
+
+void ExamDesk::stopClock()
+{
+    if (m_bar) {
+        m_bar->stopClock();
+    }
 }
 
 void ExamDesk::bringForward(QWidget *w)

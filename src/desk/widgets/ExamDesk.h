@@ -36,15 +36,25 @@ struct EditorSupport {
     std::function<QStringList()> questionTexts;
 };
 
+/// What the desk needs from the exam, bound by the exam session to its state and the desk's core flows.
+struct DeskService {
+    /// The paper the main window shows.
+    frmMain::PaperSource paper;
+    /// The rules of a new exam bar, working on the exam (built afresh each time the bar opens); required.
+    std::function<ExamBar()> newBar;
+    /// The hand-in proper, run by the bar.
+    frmSuspend::HandInService handIn;
+};
+
 /// The exam desk: the main window and the floating exam bar, opened together and kept while the exam goes on.
-/// The hand-in reaches the bar as a service; a graded hand-in is reported, not answered with a window.
+/// The exam reaches it as a service; a graded hand-in is reported, not answered with a window.
 class ExamDesk : public QObject
 {
     Q_OBJECT
 
   public:
-    /// The desk of the exam in state.
-    ExamDesk(ExamState &state, frmSuspend::HandInService handIn, QObject *parent = nullptr);
+    /// The desk of the exam that service is bound to.
+    explicit ExamDesk(DeskService service, QObject *parent = nullptr);
     ~ExamDesk() override;
 
     /// Opens the desk: the main window (created afresh when it was unloaded), then the exam bar, and gives the
@@ -70,6 +80,9 @@ class ExamDesk : public QObject
     /// saved, with the reason and where their text was kept instead.
     QStringList saveEditorWork();
 
+    /// Stops the exam clock: the bar's countdown ticks no more (the session ends with the desktop's).
+    void stopClock();
+
     /// The main window and the exam bar while they exist.
     frmMain *main() const { return m_main; }
     frmSuspend *bar() const { return m_bar; }
@@ -87,8 +100,7 @@ class ExamDesk : public QObject
     /// named and kept aside, and the hand-in goes on.
     bool closeEditorForHandIn(bool timeUp);
 
-    ExamState &m_state;
-    frmSuspend::HandInService m_handIn;
+    DeskService m_service;
     QPointer<frmMain> m_main;
     QPointer<frmSuspend> m_bar;
     QPointer<FrmDes> m_syllabus;

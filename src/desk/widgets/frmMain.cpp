@@ -8,13 +8,9 @@
 #include "desk/Site.h"
 #include "desk/widgets/DeskLook.h"
 #include "paper/BankSettings.h"
-#include "paper/QuestionSet.h"
 #include "platform/Dialogs.h"
-#include "platform/Failure.h"
 #include "platform/widgets/Look.h"
 #include "platform/widgets/Twips.h"
-#include "startup/ExamState.h"
-#include "startup/FileServices.h"
 #include "startup/Questions.h"
 
 #include <QCloseEvent>
@@ -114,22 +110,15 @@ bool folderOpenerKnown()
 #endif
 }
 
-// The text of a question's text file as plain text; empty when there is no set or the file cannot be read.
-QString questionText(const std::shared_ptr<ClsSet> &set)
+// The text of question of paper; empty without a source.
+QString questionText(const frmMain::PaperSource &paper, int question)
 {
-    if (!set) {
-        return QString();
-    }
-    try {
-        return ReadWholeFile(set->TestTM());
-    } catch (const Failure &) {
-        return QString();
-    }
+    return paper.questionText ? paper.questionText(question) : QString();
 }
 
 } // namespace
 
-frmMain::frmMain(const ExamState &state, QWidget *parent) : QMainWindow(parent), m_state(state)
+frmMain::frmMain(PaperSource paper, QWidget *parent) : QMainWindow(parent), m_paper(std::move(paper))
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -262,15 +251,15 @@ void frmMain::Form_Load()
     // The set drawn stands in the caption, so a candidate who drew at random knows which set this is.
     QString caption =
         QStringLiteral("ZELT全真模拟软件（二级C）") + QStringLiteral("（") + site::name() + QStringLiteral("）");
-    if (m_state.PaperNO >= 1 && m_state.PaperNO <= bank::setCount) {
-        caption += QStringLiteral(" - 第%1套").arg(m_state.PaperNO);
+    if (const int set = m_paper.setNumber ? m_paper.setNumber() : 0; set >= 1 && set <= bank::setCount) {
+        caption += QStringLiteral(" - 第%1套").arg(set);
     }
     setWindowTitle(caption);
     Label2->setText(fixed::examineeFolder());
     // The folder behind the Windows path, where a Linux user finds the files.
     LabHostFolder->setText(QDir::toNativeSeparators(paths::hostPath(fixed::examineeFolder())));
     RichTxtNotes->clear();
-    RichTxtNotes->setPlainText(questionText(m_state.BlankSet));
+    RichTxtNotes->setPlainText(questionText(m_paper, 0));
     m_shownQuestion = 0;
     // The whole text selected (Ctrl+C copies the question), the caret at its start so the box shows the top of
     // the text; the selection is not painted, the text reads as plain text.
@@ -285,7 +274,7 @@ void frmMain::showQuestion(int index)
 {
     m_shownQuestion = index;
     RichTxtNotes->clear();
-    RichTxtNotes->setPlainText(questionText(m_state.*questions()[index].set));
+    RichTxtNotes->setPlainText(questionText(m_paper, index));
 }
 
 void frmMain::CmdPblank_Click()
@@ -327,7 +316,7 @@ void frmMain::mnuEditCode_Click()
 
 void frmMain::mnuSetPath_Click()
 {
-    prepareDosFolderFromMenu();
+    prepareDosFolderFromMenu(dialogs());
 }
 
 void frmMain::mnuSysHelp_Click()

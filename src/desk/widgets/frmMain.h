@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <functional>
 
 class QAction;
 class QFrame;
@@ -8,11 +9,6 @@ class QLabel;
 class QMenu;
 class QPushButton;
 class QTextEdit;
-
-namespace zelt
-{
-struct ExamState;
-}
 
 namespace zelt::ui
 {
@@ -24,8 +20,16 @@ class frmMain : public QMainWindow
     Q_OBJECT
 
   public:
-    /// Shows the questions of the paper in state.
-    explicit frmMain(const ExamState &state, QWidget *parent = nullptr);
+    /// The paper the window shows, read when it loads and when a question is chosen.
+    struct PaperSource {
+        /// The set number of the paper, 1 to 10 (0: none), for the caption.
+        std::function<int()> setNumber;
+        /// The text of question (0 fill-in, 1 correction, 2 design); empty when there is none or it cannot be read.
+        std::function<QString(int question)> questionText;
+    };
+
+    /// Shows the questions of the paper that paper reads.
+    explicit frmMain(PaperSource paper, QWidget *parent = nullptr);
 
     /// Closes and destroys the window for good (the hand-in); the close box only hides it.
     void unload();
@@ -86,7 +90,7 @@ class frmMain : public QMainWindow
     void showQuestion(int index);
 
     bool m_unloading = false;
-    const ExamState &m_state;
+    PaperSource m_paper;
     int m_shownQuestion = 0; ///< the question whose text the notes box shows
 };
 

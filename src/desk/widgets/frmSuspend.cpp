@@ -179,8 +179,8 @@ void PanelBar::mouseReleaseEvent(QMouseEvent *event)
     }
 }
 
-frmSuspend::frmSuspend(ExamState &state, HandInService handIn, QWidget *parent)
-    : QWidget(parent), m_handIn(std::move(handIn)), m_bar(state)
+frmSuspend::frmSuspend(ExamBar bar, HandInService handIn, QWidget *parent)
+    : QWidget(parent), m_handIn(std::move(handIn)), m_bar(std::move(bar))
 {
     setObjectName(QStringLiteral("frmSuspend"));
     // A tool window is kept out of the task bar; it still counts as a window of the program, so closing the bar
@@ -236,6 +236,11 @@ void frmSuspend::setMainWindow(frmMain *main)
     }
 }
 
+void frmSuspend::stopClock()
+{
+    tmrTest->stop();
+}
+
 FrmAlert *frmSuspend::alert() const
 {
     return m_alert;
@@ -248,7 +253,7 @@ QString frmSuspend::resultsUnavailableText()
 
 void frmSuspend::Form_Load()
 {
-    m_bar = ExamBar(m_bar.state());
+    m_bar.restart();
     // Translucent where the window system blends windows; elsewhere the bar is simply opaque.
     setWindowOpacity(150.0 / 255.0);
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
@@ -305,7 +310,11 @@ void frmSuspend::StatusBar_PanelClick(int index)
             return; // back to the exam, or the time ran out during the check
         }
     }
-    switch (m_bar.panelClick(index)) {
+    const auto confirm = [](const QString &question) {
+        return dialogs().message(question, ExamBar::messageCaption(), Dialogs::Buttons::OkCancel,
+                                 Dialogs::Icon::Question) == Dialogs::Answer::Ok;
+    };
+    switch (m_bar.panelClick(index, confirm)) {
     case PanelAction::HideMain:
         if (m_main) {
             m_main->hide();
@@ -350,7 +359,7 @@ void frmSuspend::timeUp()
         return;
     }
     dialogs().endInterruption();
-    ExamBar::announceTimeUp();
+    dialogs().message(ExamBar::timeUpText(), ExamBar::messageCaption(), Dialogs::Buttons::Ok, Dialogs::Icon::None);
     m_timeUpHandIn = true;
     HandIn();
     m_timeUpHandIn = false;

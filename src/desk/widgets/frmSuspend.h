@@ -72,7 +72,11 @@ class frmSuspend : public QWidget
     /// the desk.
     using HandInService = std::function<HandInResult()>;
 
-    frmSuspend(ExamState &state, HandInService handIn, QWidget *parent = nullptr);
+    /// The bar of the exam that bar (its rules, built on the exam by the session) works on.
+    frmSuspend(ExamBar bar, HandInService handIn, QWidget *parent = nullptr);
+
+    /// Stops the countdown (the session ends with the desktop's): no more ticks.
+    void stopClock();
 
     /// The main window that panel 1 hides and shows and the hand-in unloads.
     void setMainWindow(frmMain *main);

@@ -1,6 +1,6 @@
 #include "paper/widgets/frmLogin.h"
 
-#include "paper/Login.h"
+#include "platform/Dialogs.h"
 #include "platform/widgets/PictureButton.h"
 
 #include <QLabel>
@@ -44,10 +44,15 @@ QPushButton *linkButton(QWidget *parent, const char *name, const QString &text)
     return b;
 }
 
+void showNotice(const LoginNotice &notice)
+{
+    dialogs().message(notice.text, loginNoticeCaption(), Dialogs::Buttons::Ok, notice.icon);
+}
+
 } // namespace
 
-frmLogin::frmLogin(ExamState &state, QWidget *parent)
-    : PictureForm(QStringLiteral(":/login/login.svg"), QSize(460, 440), parent), m_state(state)
+frmLogin::frmLogin(const LoginView &view, Service service, QWidget *parent)
+    : PictureForm(QStringLiteral(":/login/login.svg"), QSize(460, 440), parent), m_service(std::move(service))
 {
     setObjectName(QStringLiteral("frmLogin"));
     setWindowTitle(QStringLiteral("考生登录"));
@@ -116,15 +121,14 @@ frmLogin::frmLogin(ExamState &state, QWidget *parent)
     setTabOrder(cmdHistory, cmdNotebook);
     setTabOrder(cmdNotebook, cmdPractice);
 
-    Form_Load();
+    Form_Load(view);
 
     txtTestNumber->setFocus();
     txtTestNumber->selectAll();
 }
 
-void frmLogin::Form_Load()
+void frmLogin::Form_Load(const LoginView &view)
 {
-    const LoginView view = loginView(m_state);
     if (view.remembered) {
         txtTestNumber->setText(view.remembered->ticketNumber);
         txtTestName->setText(view.remembered->name);
@@ -155,7 +159,13 @@ void frmLogin::Form_Load()
 
 void frmLogin::cmdOK_Click()
 {
-    const LoginOutcome out = loginOK(m_state, txtTestNumber->text(), txtTestName->text(), txtPassword->text());
+    if (!m_service.ok) {
+        return;
+    }
+    const LoginOutcome out = m_service.ok(txtTestNumber->text(), txtTestName->text(), txtPassword->text());
+    if (out.notice) {
+        showNotice(*out.notice);
+    }
     switch (out.kind) {
     case LoginOutcome::Opened:
         Q_EMIT loggedIn();
@@ -173,7 +183,11 @@ void frmLogin::cmdOK_Click()
 void frmLogin::cmdCancel_Click()
 {
     close();
-    loginCancel(m_state);
+    if (m_service.cancel) {
+        if (const LoginCancelResult left = m_service.cancel(); left.notice) {
+            showNotice(*left.notice);
+        }
+    }
     Q_EMIT cancelled();
 }
 

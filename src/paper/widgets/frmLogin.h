@@ -1,15 +1,13 @@
 #pragma once
 
+#include "paper/Login.h"
 #include "platform/widgets/PictureForm.h"
+
+#include <functional>
 
 class QLabel;
 class QLineEdit;
 class QPushButton;
-
-namespace zelt
-{
-struct ExamState;
-}
 
 namespace zelt::ui
 {
@@ -23,7 +21,16 @@ class frmLogin : public PictureForm
 {
     Q_OBJECT
   public:
-    explicit frmLogin(ExamState &state, QWidget *parent = nullptr);
+    /// What OK and Cancel do to the exam: the session binds them to its state and the login flows.
+    struct Service {
+        /// OK with the ticket number, name and keyword typed (loginOK()).
+        std::function<LoginOutcome(const QString &ticketNumber, const QString &name, const QString &keyword)> ok;
+        /// Cancel, before the program ends (loginCancel()).
+        std::function<LoginCancelResult()> cancel;
+    };
+
+    /// The window as view says (loginView()), with OK and Cancel running service.
+    frmLogin(const LoginView &view, Service service, QWidget *parent = nullptr);
 
     QLineEdit *txtTestNumber;
     QLineEdit *txtTestName;
@@ -57,9 +64,9 @@ class frmLogin : public PictureForm
     void cmdCancel_Click();
 
   private:
-    void Form_Load();
+    void Form_Load(const LoginView &view);
 
-    ExamState &m_state;
+    Service m_service;
 };
 
 } // namespace zelt::ui

@@ -1,16 +1,14 @@
 #include "paper/widgets/frmSplash.h"
 
-#include "paper/Login.h"
 #include "platform/widgets/PictureButton.h"
 #include "startup/FixedPaths.h"
-
 
 namespace zelt::ui
 {
 
-frmSplash::frmSplash(ExamState &state, std::function<void()> prepareDosFolder, QWidget *parent)
-    : PictureForm(QStringLiteral(":/login/splash.svg"), QSize(560, 340), parent), m_state(state),
-      m_prepareDosFolder(std::move(prepareDosFolder))
+frmSplash::frmSplash(std::function<void()> prepareLogin, QWidget *parent)
+    : PictureForm(QStringLiteral(":/login/splash.svg"), QSize(560, 340), parent),
+      m_prepareLogin(std::move(prepareLogin))
 {
     setObjectName(QStringLiteral("frmSplash"));
     setWindowTitle(fixed::appTitle());
@@ -34,7 +32,9 @@ frmSplash::frmSplash(ExamState &state, std::function<void()> prepareDosFolder, Q
 
 void frmSplash::cmdLogin_Click()
 {
-    splashLogin(m_state, m_prepareDosFolder);
+    if (m_prepareLogin) {
+        m_prepareLogin();
+    }
     Q_EMIT loginChosen();
     close();
 }

@@ -4,23 +4,18 @@
 
 #include <functional>
 
-namespace zelt
-{
-struct ExamState;
-}
-
 namespace zelt::ui
 {
 
 class PictureButton;
 
 /// The first window of the release edition: the product picture with a login and a cancel button. The login
-/// button prepares the DOS-box folder with the service it was given, then reports the choice.
+/// button runs the login preparation it was given (the DOS-box folder, the resource paths), then reports the choice.
 class frmSplash : public PictureForm
 {
     Q_OBJECT
   public:
-    explicit frmSplash(ExamState &state, std::function<void()> prepareDosFolder = {}, QWidget *parent = nullptr);
+    explicit frmSplash(std::function<void()> prepareLogin = {}, QWidget *parent = nullptr);
 
     PictureButton *cmdLogin;
     PictureButton *cmdCancel;
@@ -36,8 +31,7 @@ class frmSplash : public PictureForm
     void cmdCancel_Click();
 
   private:
-    ExamState &m_state;
-    std::function<void()> m_prepareDosFolder;
+    std::function<void()> m_prepareLogin;
 };
 
 } // namespace zelt::ui

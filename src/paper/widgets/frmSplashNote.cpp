@@ -1,7 +1,6 @@
 #include "paper/widgets/frmSplashNote.h"
 
-#include "paper/Login.h"
-#include "paper/PaperDraw.h"
+#include "platform/Dialogs.h"
 #include "platform/widgets/PictureButton.h"
 
 #include <QCloseEvent>
@@ -29,8 +28,8 @@ QLabel *label(QWidget *parent, const char *name, const QString &text, const QRec
 
 } // namespace
 
-frmSplashNote::frmSplashNote(ExamState &state, QWidget *parent)
-    : PictureForm(QStringLiteral(":/login/notice.svg"), QSize(680, 440), parent), m_state(state)
+frmSplashNote::frmSplashNote(const NoticeView &view, Service service, QWidget *parent)
+    : PictureForm(QStringLiteral(":/login/notice.svg"), QSize(680, 440), parent), m_service(std::move(service))
 {
     setObjectName(QStringLiteral("frmSplashNote"));
     setWindowTitle(QStringLiteral("考试须知"));
@@ -70,13 +69,12 @@ frmSplashNote::frmSplashNote(ExamState &state, QWidget *parent)
     setTabOrder(cmdOK, cmdPractice);
 
     setCloseBox(true);
-    Form_Load();
+    Form_Load(view);
     cmdOK->setFocus();
 }
 
-void frmSplashNote::Form_Load()
+void frmSplashNote::Form_Load(const NoticeView &view)
 {
-    const NoticeView view = noticeView(m_state);
     for (QRadioButton *o : Opt) {
         o->setVisible(view.showDrawChoice);
     }
@@ -98,7 +96,18 @@ void frmSplashNote::cmdOK_Click()
     // Hidden at once, so the button cannot be pressed twice while the paper is prepared.
     cmdOK->hide();
     const DrawMode mode = Opt[1]->isChecked() ? DrawMode::Fixed : DrawMode::Random;
-    const DrawOutcome out = drawPaper(m_state, mode, [this](const QString &mm, const QString &ss) {
+    if (!m_service.draw) {
+        cmdOK->show();
+        return;
+    }
+    DrawPrompts prompts;
+    prompts.ask = [](const QString &prompt, const QString &title, const QString &initial) {
+        return dialogs().input(prompt, title, initial);
+    };
+    prompts.tell = [](const QString &text, const QString &caption, Dialogs::Icon icon) {
+        dialogs().message(text, caption, Dialogs::Buttons::Ok, icon);
+    };
+    const DrawOutcome out = m_service.draw(mode, prompts, [this](const QString &mm, const QString &ss) {
         LabTimeMM->setText(mm);
         LabTimeSS->setText(ss);
         LabTimeMM->repaint();
@@ -112,7 +121,9 @@ void frmSplashNote::cmdOK_Click()
         break;
     case DrawOutcome::NothingToResume:
         // Nothing to resume: the candidate chooses a new draw here, with a full clock.
-        showTime(noticeView(m_state).time);
+        if (m_service.startingTime) {
+            showTime(m_service.startingTime());
+        }
         for (QRadioButton *o : Opt) {
             o->show();
         }

@@ -1,17 +1,14 @@
 #pragma once
 
+#include "paper/Login.h"
+#include "paper/PaperDraw.h"
 #include "platform/widgets/PictureForm.h"
 
 #include <array>
+#include <functional>
 
 class QLabel;
 class QRadioButton;
-
-namespace zelt
-{
-struct ExamState;
-struct NoticeTime;
-} // namespace zelt
 
 namespace zelt::ui
 {
@@ -24,7 +21,19 @@ class frmSplashNote : public PictureForm
 {
     Q_OBJECT
   public:
-    explicit frmSplashNote(ExamState &state, QWidget *parent = nullptr);
+    /// What OK does to the exam: the session binds it to its state and the paper flows.
+    struct Service {
+        /// Draws (or reopens) the paper (drawPaper()), asking and telling the candidate through prompts; showTime
+        /// receives the time a resumed paper goes on with.
+        std::function<DrawOutcome(DrawMode mode, const DrawPrompts &prompts,
+                                  const std::function<void(const QString &mm, const QString &ss)> &showTime)>
+            draw;
+        /// The time the paper starts with now (startingTime()), shown again when nothing could be resumed.
+        std::function<NoticeTime()> startingTime;
+    };
+
+    /// The notice as view says (noticeView()), with OK running service.
+    frmSplashNote(const NoticeView &view, Service service, QWidget *parent = nullptr);
 
     QLabel *LabNum;
     QLabel *LabName;
@@ -52,9 +61,9 @@ class frmSplashNote : public PictureForm
     void closeEvent(QCloseEvent *event) override;
 
   private:
-    void Form_Load();
+    void Form_Load(const NoticeView &view);
     void showTime(const NoticeTime &time);
-    ExamState &m_state;
+    Service m_service;
     bool m_opened = false; ///< the desk opened: closing is the hand-over, not a way back to the login
 };
 
