@@ -276,7 +276,7 @@ class DrawTest : public QObject
         state.LoginKey = QStringLiteral("qoj");
         state.PaperNO = 0;
         env.dialogs().queueAnswer(Dialogs::Answer::Ok);
-        QCOMPARE(drawPaper(state, DrawMode::Random).kind, DrawOutcome::NothingToResume);
+        QCOMPARE(drawPaper(state, DrawMode::Random, promptsThroughDialogs()).kind, DrawOutcome::NothingToResume);
         QCOMPARE(env.dialogs().shown.size(), 1);
         QCOMPARE(env.dialogs().shown[0].text, noSavedExamText());
         QCOMPARE(env.dialogs().shown[0].caption, QStringLiteral("系统提示"));
