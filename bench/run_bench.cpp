@@ -75,7 +75,7 @@ int main(int argc, char **argv)
                             dir.path()) &&
                bench::spawn({"./program"}, dir.path());
     };
-    const auto zelt = [&]() -> bool { return zelt::runner::compileAndRun(source, inputs).ranToEnd(); };
+    const auto zelt = [&]() -> bool { return zelt::grading::runner::compileAndRun(source, inputs).ranToEnd(); };
     const auto timed = [](const auto &work, std::vector<Times> &into) -> bool {
         QElapsedTimer wall;
         const double cpu = cpuMs();

@@ -3,7 +3,7 @@
 #include <QString>
 
 // Conversion of texts to 16-bit signed integers with the rules of the classic run-time's CInt.
-namespace zelt::integer16
+namespace zelt::grading::integer16
 {
 
 /// Converts a decimal number text ("12", " -3 ", "2.5", "1e2"); white space around it is allowed, fractions are
@@ -11,4 +11,4 @@ namespace zelt::integer16
 /// text that is not a number.
 qint16 fromText(const QString &text);
 
-} // namespace zelt::integer16
+} // namespace zelt::grading::integer16
