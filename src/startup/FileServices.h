@@ -10,7 +10,7 @@
 #include "platform/RegularFile.h"
 
 // Every disk operation of the program. Paths are Windows paths (drive letters, "\") or host paths; both are
-// mapped by paths::hostPath(). Texts are GBK on disk. An operation that fails throws zelt::Failure with a
+// mapped by platform::paths::hostPath(). Texts are GBK on disk. An operation that fails throws platform::Failure with a
 // description; the caller decides what a failure does.
 namespace zelt::startup
 {
