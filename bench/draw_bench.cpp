@@ -33,9 +33,9 @@ int main(int argc, char *argv[])
     const int runs = args.size() > 3 ? args[3].toInt() : 1;
     QTemporaryDir work;
     const QString appDir = work.path() + QStringLiteral("/app");
-    const QString resource = appDir + QLatin1Char('/') + zelt::layout::resourceName();
+    const QString resource = appDir + QLatin1Char('/') + zelt::platform::layout::resourceName();
     QDir().mkpath(resource);
-    const QString name = zelt::bank::archiveName(set);
+    const QString name = zelt::paper::bank::archiveName(set);
     if (!QFile::copy(args[1] + QLatin1Char('/') + name, resource + QLatin1Char('/') + name)) {
         std::fputs("cannot copy the set's archive\n", stderr);
         return 1;
@@ -43,22 +43,23 @@ int main(int argc, char *argv[])
     qputenv("ZELT_APP_DIR", QFile::encodeName(appDir));
     qputenv("ZELT_DRIVES", QFile::encodeName(work.path() + QStringLiteral("/drives")));
     zelt::platform::setWaitFunction([](int) {});
-    auto dialogs = std::make_shared<zelt::ScriptedDialogs>();
-    zelt::setDialogs(dialogs);
+    auto dialogs = std::make_shared<zelt::platform::ScriptedDialogs>();
+    zelt::platform::setDialogs(dialogs);
 
-    zelt::ExamState g;
-    g.ResFolder = zelt::paths::join(appDir, zelt::layout::resourceName());
-    g.ResTempFolder = zelt::paths::join(g.ResFolder, zelt::layout::unpackName()) + QLatin1Char('\\');
-    zelt::CreateFolder(zelt::fixed::wexam());
+    zelt::startup::ExamState g;
+    g.ResFolder = zelt::platform::paths::join(appDir, zelt::platform::layout::resourceName());
+    g.ResTempFolder =
+        zelt::platform::paths::join(g.ResFolder, zelt::platform::layout::unpackName()) + QLatin1Char('\\');
+    zelt::startup::CreateFolder(zelt::platform::fixed::wexam());
 
     QTextStream out(stdout);
     for (int i = 0; i < runs; ++i) {
         dialogs->queueInput(QString::number(set));
         QElapsedTimer timer;
         timer.start();
-        const zelt::DrawOutcome outcome = zelt::drawPaper(g, zelt::DrawMode::Fixed);
+        const zelt::paper::DrawOutcome outcome = zelt::paper::drawPaper(g, zelt::paper::DrawMode::Fixed);
         const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
-        if (outcome.kind != zelt::DrawOutcome::Opened) {
+        if (outcome.kind != zelt::paper::DrawOutcome::Opened) {
             std::fprintf(stderr, "the draw did not open the paper: %s\n", qPrintable(outcome.description));
             return 1;
         }

@@ -57,8 +57,8 @@ int main(int argc, char **argv)
         QFile::copy(file, examinee.filePath(QFileInfo(file).fileName()));
     }
 
-    zelt::editor::EditorRun service(examinee.path(), {});
-    zelt::ui::FrmEditor window(examinee.path(), {name}, service);
+    zelt::grading::editor::EditorRun service(examinee.path(), {});
+    zelt::desk::ui::FrmEditor window(examinee.path(), {name}, service);
     window.show();
     window.activateWindow();
     if (!QTest::qWaitForWindowActive(&window)) {
@@ -70,11 +70,12 @@ int main(int argc, char **argv)
     bool ranToEnd = false;
     QElapsedTimer clock;
     QEventLoop loop;
-    QObject::connect(&window, &zelt::ui::FrmEditor::ran, &window, [&](const zelt::editor::RunOutcome &outcome) {
-        window.txtOutput->viewport()->repaint();
-        ranToEnd = outcome.stage == zelt::editor::RunOutcome::Stage::Ran;
-        loop.quit();
-    });
+    QObject::connect(&window, &zelt::desk::ui::FrmEditor::ran, &window,
+                     [&](const zelt::desk::editor::RunOutcome &outcome) {
+                         window.txtOutput->viewport()->repaint();
+                         ranToEnd = outcome.stage == zelt::desk::editor::RunOutcome::Stage::Ran;
+                         loop.quit();
+                     });
     const auto pressF9 = [&]() -> double {
         ranToEnd = false;
         clock.start();
@@ -88,7 +89,7 @@ int main(int argc, char **argv)
     const auto plain = [&](bool editorOptions) -> double {
         std::vector<QByteArray> gcc{"gcc", "-x", "c", "-std=gnu89", "-pedantic", "-O0", "-pipe"};
         if (editorOptions) {
-            for (const QString &option : zelt::editor::editorSettings().compileOptions) {
+            for (const QString &option : zelt::grading::editor::editorSettings().compileOptions) {
                 gcc.push_back(option.toUtf8());
             }
         }

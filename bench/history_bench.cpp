@@ -103,7 +103,7 @@ Opening openOnce(const QString &path, qsizetype &sink)
     o.notebook = lap();
     timer.start();
     {
-        zelt::ui::FrmHistory window(exams);
+        zelt::history::ui::FrmHistory window(exams);
         window.show();
         sink += window.grab().width(); // lays out and draws the table and every chart
     }

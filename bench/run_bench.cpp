@@ -1,6 +1,7 @@
-// One compile-and-run of a C program as the rerun and the practice round do it (runner::compileAndRun: compiled as
-// C89 in the sandbox, run in the sandbox in a fresh folder with copies of the input files), against plain gcc with the
-// same language options and the binary run in a fresh folder with the same files, one after the other, in one run.
+// One compile-and-run of a C program as the rerun and the practice round do it (grading::runner::compileAndRun:
+// compiled as C89 in the sandbox, run in the sandbox in a fresh folder with copies of the input files), against plain
+// gcc with the same language options and the binary run in a fresh folder with the same files, one after the other, in
+// one run.
 //
 // usage: zelt-bench-run [--runs N] SOURCE [INPUT...]
 // Runs both RUNS times in turn (default 9), after one compile-and-run that is not counted (it builds the objects
@@ -75,7 +76,7 @@ int main(int argc, char **argv)
                             dir.path()) &&
                bench::spawn({"./program"}, dir.path());
     };
-    const auto zelt = [&]() -> bool { return zelt::runner::compileAndRun(source, inputs).ranToEnd(); };
+    const auto zelt = [&]() -> bool { return zelt::grading::runner::compileAndRun(source, inputs).ranToEnd(); };
     const auto timed = [](const auto &work, std::vector<Times> &into) -> bool {
         QElapsedTimer wall;
         const double cpu = cpuMs();

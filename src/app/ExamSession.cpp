@@ -41,7 +41,7 @@
 #include <array>
 #include <optional>
 
-namespace zelt
+namespace zelt::app
 {
 
 namespace
@@ -55,50 +55,53 @@ template <typename Window> Window *showNew(Window *w)
 }
 
 // The three question sets of the paper in this run, in question order.
-std::array<const ClsSet *, 3> paperSets(const ExamState &state)
+std::array<const paper::ClsSet *, 3> paperSets(const startup::ExamState &state)
 {
     return {state.BlankSet.get(), state.ModiSet.get(), state.ProgSet.get()};
 }
 
 QString examineeHostFolder()
 {
-    return paths::hostPath(fixed::examineeFolder());
+    return platform::paths::hostPath(platform::fixed::examineeFolder());
 }
 
 // What the desk's code editor works with: the program files of the paper, their markers, the compiler and the
 // check before the hand-in.
-ui::EditorSupport editorSupport(const ExamState &state)
+desk::ui::EditorSupport editorSupport(const startup::ExamState &state)
 {
-    ui::EditorSupport s;
+    desk::ui::EditorSupport s;
     s.examineeFolder = examineeHostFolder;
     s.fileNames = [&state] {
         QStringList names;
-        for (const ClsSet *set : paperSets(state)) {
-            const std::optional<runner::QuestionFiles> files = set ? runner::questionFiles(*set) : std::nullopt;
+        for (const paper::ClsSet *set : paperSets(state)) {
+            const std::optional<grading::runner::QuestionFiles> files =
+                set ? grading::runner::questionFiles(*set) : std::nullopt;
             names << (files ? files->sourceName : QString());
         }
         return names;
     };
-    s.makeService = [&state]() -> std::unique_ptr<editor::CodeService> {
+    s.makeService = [&state]() -> std::unique_ptr<desk::editor::CodeService> {
         QHash<QString, QString> markers;
-        for (const ClsSet *set : paperSets(state)) {
-            if (const std::optional<runner::QuestionFiles> files = set ? runner::questionFiles(*set) : std::nullopt;
+        for (const paper::ClsSet *set : paperSets(state)) {
+            if (const std::optional<grading::runner::QuestionFiles> files =
+                    set ? grading::runner::questionFiles(*set) : std::nullopt;
                 files && !files->marker.isEmpty()) {
                 markers.insert(files->sourceName, files->marker);
             }
         }
-        return std::make_unique<editor::EditorRun>(examineeHostFolder(), markers);
+        return std::make_unique<grading::editor::EditorRun>(examineeHostFolder(), markers);
     };
     s.handInWarnings = [&state](const QStringList &unsaved) {
         const auto sets = paperSets(state);
-        return editor::handInProblems(editor::handInFiles(sets[0], sets[1], sets[2], examineeHostFolder()), unsaved);
+        return grading::editor::handInProblems(
+            grading::editor::handInFiles(sets[0], sets[1], sets[2], examineeHostFolder()), unsaved);
     };
     s.questionTexts = [&state] {
         QStringList texts;
-        for (const ClsSet *set : paperSets(state)) {
+        for (const paper::ClsSet *set : paperSets(state)) {
             QString text;
             if (set) {
-                continueOnError([&] { text = ReadWholeFile(set->TestTM()); });
+                platform::continueOnError([&] { text = startup::ReadWholeFile(set->TestTM()); });
             }
             texts << text;
         }
@@ -108,9 +111,9 @@ ui::EditorSupport editorSupport(const ExamState &state)
 }
 
 // What practice needs: the logged-in candidate and the history of this user.
-ui::PracticeSupport practiceSupport(const ExamState &state)
+history::ui::PracticeSupport practiceSupport(const startup::ExamState &state)
 {
-    ui::PracticeSupport s;
+    history::ui::PracticeSupport s;
     s.candidate = {state.TestNumber, state.TestName};
     s.notebook = [] {
         history::HistoryStore store;
@@ -128,7 +131,7 @@ ui::PracticeSupport practiceSupport(const ExamState &state)
 
 // Records the graded hand-in of paper in the user's history, as a hand-in of the paper of state: further hand-ins
 // of one paper are one exam there. False with the reason when the history could not be opened or written.
-bool recordGradedHandIn(ExamState &state, const GradedPaper &paper, QString &reason)
+bool recordGradedHandIn(startup::ExamState &state, const grading::GradedPaper &paper, QString &reason)
 {
     if (!state.PaperDrawn.isValid()) {
         state.PaperDrawn = QDateTime::currentDateTimeUtc(); // a paper resumed from a save that did not know it
@@ -138,7 +141,7 @@ bool recordGradedHandIn(ExamState &state, const GradedPaper &paper, QString &rea
     attempt.name = state.TestName;
     attempt.set = state.PaperNO;
     // Time used: a full exam clock's time less what the clock had left at the hand-in.
-    attempt.secondsUsed = state.ClockReader ? SetTime::fullSeconds - state.ClockReader->TimeLong() : 0;
+    attempt.secondsUsed = state.ClockReader ? startup::SetTime::fullSeconds - state.ClockReader->TimeLong() : 0;
     attempt.mode = history::Mode::Exam;
     attempt.handedIn = QDateTime::currentDateTime();
     attempt.paperDrawn = state.PaperDrawn;
@@ -151,12 +154,12 @@ bool recordGradedHandIn(ExamState &state, const GradedPaper &paper, QString &rea
 }
 
 // What the results window's second opinion judges: the paper's questions as graded, page by page.
-review::ResultsOpinion resultsOpinion(const ExamState &state, const GradedPaper &paper)
+review::ResultsOpinion resultsOpinion(const startup::ExamState &state, const grading::GradedPaper &paper)
 {
     review::ResultsOpinion opinion;
-    for (std::size_t i = 0; i < opinion.pages.size() && i < questions().size(); ++i) {
-        const std::shared_ptr<ClsSet> &set = state.*(questions()[i].set);
-        const std::shared_ptr<TcScoreClss> &record = paper.records[i];
+    for (std::size_t i = 0; i < opinion.pages.size() && i < startup::questions().size(); ++i) {
+        const std::shared_ptr<paper::ClsSet> &set = state.*(startup::questions()[i].set);
+        const std::shared_ptr<grading::TcScoreClss> &record = paper.records[i];
         if (set && record) {
             opinion.pages[i] = review::opinionQuestion(*set, *record, state.ResTempFolder);
         }
@@ -168,42 +171,42 @@ review::ResultsOpinion resultsOpinion(const ExamState &state, const GradedPaper 
 
 ExamSession::ExamSession(QObject *parent) : QObject(parent)
 {
-    m_desk = std::make_unique<ui::ExamDesk>(deskService());
+    m_desk = std::make_unique<desk::ui::ExamDesk>(deskService());
     m_desk->setEditorSupport(editorSupport(m_state));
-    connect(m_desk.get(), &ui::ExamDesk::graded, this, [this] { showResults(); });
+    connect(m_desk.get(), &desk::ui::ExamDesk::graded, this, [this] { showResults(); });
 }
 
 ExamSession::~ExamSession() = default;
 
-ui::DeskService ExamSession::deskService()
+desk::ui::DeskService ExamSession::deskService()
 {
-    ui::DeskService s;
+    desk::ui::DeskService s;
     s.paper.setNumber = [this] { return int(m_state.PaperNO); };
     s.paper.questionText = [this](int question) {
-        const ClsSet *set = question >= 0 && question < int(questions().size())
-                                ? (m_state.*(questions()[std::size_t(question)].set)).get()
-                                : nullptr;
+        const paper::ClsSet *set = question >= 0 && question < int(startup::questions().size())
+                                       ? (m_state.*(startup::questions()[std::size_t(question)].set)).get()
+                                       : nullptr;
         QString text;
         if (set) {
-            continueOnError([&] { text = ReadWholeFile(set->TestTM()); });
+            platform::continueOnError([&] { text = startup::ReadWholeFile(set->TestTM()); });
         }
         return text;
     };
-    s.newBar = [this] { return ExamBar(m_state); };
+    s.newBar = [this] { return desk::ExamBar(m_state); };
     s.handIn = [this] { return handIn(); };
     return s;
 }
 
 bool ExamSession::openFirstWindow()
 {
-    switch (firstWindow(m_state)) {
-    case FirstWindow::Splash:
+    switch (startup::firstWindow(m_state)) {
+    case startup::FirstWindow::Splash:
         showSplash();
         return true;
-    case FirstWindow::Login:
+    case startup::FirstWindow::Login:
         showLogin();
         return true;
-    case FirstWindow::None:
+    case startup::FirstWindow::None:
         break;
     }
     return false;
@@ -211,39 +214,39 @@ bool ExamSession::openFirstWindow()
 
 void ExamSession::showSplash()
 {
-    auto *splash =
-        showNew(new ui::frmSplash([this] { splashLogin(m_state, [] { prepareDosFolderAtLogin(dialogs()); }); }));
-    connect(splash, &ui::frmSplash::loginChosen, this, [this] { showLogin(); });
-    connect(splash, &ui::frmSplash::cancelled, this, [this] { leave(); });
+    auto *splash = showNew(new paper::ui::frmSplash(
+        [this] { paper::splashLogin(m_state, [] { desk::prepareDosFolderAtLogin(platform::dialogs()); }); }));
+    connect(splash, &paper::ui::frmSplash::loginChosen, this, [this] { showLogin(); });
+    connect(splash, &paper::ui::frmSplash::cancelled, this, [this] { leave(); });
 }
 
 void ExamSession::showLogin()
 {
-    ui::frmLogin::Service service;
+    paper::ui::frmLogin::Service service;
     service.ok = [this](const QString &ticketNumber, const QString &name, const QString &keyword) {
-        return loginOK(m_state, ticketNumber, name, keyword);
+        return paper::loginOK(m_state, ticketNumber, name, keyword);
     };
-    service.cancel = [this] { return loginCancel(m_state); };
-    auto *login = showNew(new ui::frmLogin(loginView(m_state), std::move(service)));
-    connect(login, &ui::frmLogin::loggedIn, this, [this] { showNotice(); });
-    connect(login, &ui::frmLogin::cancelled, this, [this] { leave(); });
-    connect(login, &ui::frmLogin::historyRequested, this, [this] { showHistory(); });
-    connect(login, &ui::frmLogin::notebookRequested, this, [this] { showNotebook(); });
-    connect(login, &ui::frmLogin::practiceRequested, this, [this] { showPractice(); });
+    service.cancel = [this] { return paper::loginCancel(m_state); };
+    auto *login = showNew(new paper::ui::frmLogin(paper::loginView(m_state), std::move(service)));
+    connect(login, &paper::ui::frmLogin::loggedIn, this, [this] { showNotice(); });
+    connect(login, &paper::ui::frmLogin::cancelled, this, [this] { leave(); });
+    connect(login, &paper::ui::frmLogin::historyRequested, this, [this] { showHistory(); });
+    connect(login, &paper::ui::frmLogin::notebookRequested, this, [this] { showNotebook(); });
+    connect(login, &paper::ui::frmLogin::practiceRequested, this, [this] { showPractice(); });
 }
 
 void ExamSession::showNotice()
 {
-    ui::frmSplashNote::Service service;
-    service.draw = [this](DrawMode mode, const DrawPrompts &prompts,
+    paper::ui::frmSplashNote::Service service;
+    service.draw = [this](paper::DrawMode mode, const paper::DrawPrompts &prompts,
                           const std::function<void(const QString &, const QString &)> &showTime) {
-        return drawPaper(m_state, mode, prompts, showTime);
+        return paper::drawPaper(m_state, mode, prompts, showTime);
     };
-    service.startingTime = [this] { return startingTime(m_state); };
-    auto *notice = showNew(new ui::frmSplashNote(noticeView(m_state), std::move(service)));
-    connect(notice, &ui::frmSplashNote::paperOpened, this, [this] { showDesk(); });
-    connect(notice, &ui::frmSplashNote::leftWithoutPaper, this, [this] { showLogin(); });
-    connect(notice, &ui::frmSplashNote::practiceChosen, this, [this, notice] {
+    service.startingTime = [this] { return paper::startingTime(m_state); };
+    auto *notice = showNew(new paper::ui::frmSplashNote(paper::noticeView(m_state), std::move(service)));
+    connect(notice, &paper::ui::frmSplashNote::paperOpened, this, [this] { showDesk(); });
+    connect(notice, &paper::ui::frmSplashNote::leftWithoutPaper, this, [this] { showLogin(); });
+    connect(notice, &paper::ui::frmSplashNote::practiceChosen, this, [this, notice] {
         m_practiceOpener = notice;
         notice->hide();
         showPractice();
@@ -257,18 +260,18 @@ void ExamSession::showDesk()
 
 void ExamSession::showResults()
 {
-    ui::ResultsActions actions;
+    review::ui::ResultsActions actions;
     actions.goBack = [this] { return review::GoBack(m_state); };
     actions.leave = [this] { return review::LeaveResults(m_state); };
     actions.buildAnswers = [this] { return review::BuildAnswers(m_state); };
-    auto *results = new ui::frmGrade(review::resultsView(m_state, m_graded), std::move(actions),
-                                     ui::resultsWebPane(m_state.ResFolder),
-                                     resultsOpinion(m_state, m_graded)); // deletes itself when closed
+    auto *results = new review::ui::frmGrade(review::resultsView(m_state, m_graded), std::move(actions),
+                                             online::ui::resultsWebPane(m_state.ResFolder),
+                                             resultsOpinion(m_state, m_graded)); // deletes itself when closed
     // Closing the results lets go of the graded paper, as the window does of its copy.
     connect(results, &QObject::destroyed, this, [this] { m_graded = {}; });
-    connect(results, &ui::frmGrade::backToExam, this, [this] { showDesk(); });
-    connect(results, &ui::frmGrade::leftToLogin, this, [this] { showLogin(); });
-    connect(results, &ui::frmGrade::historyRequested, this, [this] { showHistory(); });
+    connect(results, &review::ui::frmGrade::backToExam, this, [this] { showDesk(); });
+    connect(results, &review::ui::frmGrade::leftToLogin, this, [this] { showLogin(); });
+    connect(results, &review::ui::frmGrade::historyRequested, this, [this] { showHistory(); });
     results->show();
 }
 
@@ -282,8 +285,8 @@ std::unique_ptr<history::HistoryStore> openHistory(const QString &what)
     if (store->open()) {
         return store;
     }
-    dialogs().message(what + QStringLiteral("无法打开：") + store->error(), QStringLiteral("信息提示"),
-                      Dialogs::Buttons::Ok, Dialogs::Icon::Exclamation);
+    platform::dialogs().message(what + QStringLiteral("无法打开：") + store->error(), QStringLiteral("信息提示"),
+                                platform::Dialogs::Buttons::Ok, platform::Dialogs::Icon::Exclamation);
     return nullptr;
 }
 
@@ -301,7 +304,7 @@ void replaceWindow(QPointer<QWidget> &open, QWidget *w)
 void ExamSession::showHistory()
 {
     if (const auto store = openHistory(QStringLiteral("成绩记录"))) {
-        replaceWindow(m_history, new ui::FrmHistory(store->exams()));
+        replaceWindow(m_history, new history::ui::FrmHistory(store->exams()));
     }
 }
 
@@ -309,7 +312,7 @@ void ExamSession::showNotebook()
 {
     if (const auto store = openHistory(QStringLiteral("错题本"))) {
         replaceWindow(m_notebook,
-                      new ui::FrmNotebook(
+                      new history::ui::FrmNotebook(
                           store->notebook(), [this](int set, int question) { explainQuestion(set, question); },
                           [this](int set, int question) { practiseQuestion(set, question); }));
     }
@@ -318,16 +321,16 @@ void ExamSession::showNotebook()
 void ExamSession::showPractice(std::optional<history::PracticeChoice> choice)
 {
     if (!m_practice) {
-        m_practice = new ui::FrmPractice(practiceSupport(m_state));
+        m_practice = new history::ui::FrmPractice(practiceSupport(m_state));
         m_practice->setAttribute(Qt::WA_DeleteOnClose);
-        connect(m_practice, &ui::FrmPractice::closed, this, [this] {
+        connect(m_practice, &history::ui::FrmPractice::closed, this, [this] {
             if (m_practiceOpener) {
                 m_practiceOpener->show();
                 m_practiceOpener->activateWindow();
                 m_practiceOpener = nullptr;
             }
         });
-        ui::placeWindow(m_practice);
+        platform::ui::placeWindow(m_practice);
     }
     m_practice->show();
     m_practice->raise();
@@ -344,31 +347,33 @@ void ExamSession::practiseQuestion(int set, int question)
 
 void ExamSession::explainQuestion(int set, int question)
 {
-    ui::showExplanation(QApplication::activeWindow(), set, question);
+    history::ui::showExplanation(QApplication::activeWindow(), set, question);
 }
 
-ui::FrmPractice *ExamSession::practice() const
+history::ui::FrmPractice *ExamSession::practice() const
 {
     return m_practice;
 }
 
-HandInResult ExamSession::handIn()
+desk::HandInResult ExamSession::handIn()
 {
     const auto wantsScore = [] {
-        return dialogs().message(scoreQuestion(), scoreQuestionCaption(), Dialogs::Buttons::YesNo,
-                                 Dialogs::Icon::None) == Dialogs::Answer::Yes;
+        return platform::dialogs().message(grading::scoreQuestion(), grading::scoreQuestionCaption(),
+                                           platform::Dialogs::Buttons::YesNo,
+                                           platform::Dialogs::Icon::None) == platform::Dialogs::Answer::Yes;
     };
-    GradedHandIn result = HandIn(m_state, m_state.ClockReader ? m_state.ClockReader->TimeStr() : QString(), wantsScore);
+    grading::GradedHandIn result =
+        grading::HandIn(m_state, m_state.ClockReader ? m_state.ClockReader->TimeStr() : QString(), wantsScore);
     m_graded = std::move(result.paper);
-    if (result.outcome == HandInOutcome::Graded) {
+    if (result.outcome == desk::HandInOutcome::Graded) {
         // The history never stands in the way of the results: a failure is logged every time and told once per
         // run, and the results window opens all the same.
         if (QString reason; !recordGradedHandIn(m_state, m_graded, reason)) {
             qWarning("zelt: the graded hand-in could not be recorded in the history: %s", qUtf8Printable(reason));
             if (!m_historyFailureShown) {
                 m_historyFailureShown = true;
-                dialogs().message(QStringLiteral("成绩记录无法保存：") + reason, QStringLiteral("信息提示"),
-                                  Dialogs::Buttons::Ok, Dialogs::Icon::Exclamation);
+                platform::dialogs().message(QStringLiteral("成绩记录无法保存：") + reason, QStringLiteral("信息提示"),
+                                            platform::Dialogs::Buttons::Ok, platform::Dialogs::Icon::Exclamation);
             }
         }
     }
@@ -382,12 +387,12 @@ bool ExamSession::saveForSessionEnd()
     if (!m_state.ClockReader || m_state.PaperNO < 1) {
         return true; // no paper in this run: what is on disk stays as it is
     }
-    return SaveExamState(m_state); // the examinee folder stays: the program ends, the candidate does not leave
+    return startup::SaveExamState(m_state); // the examinee folder stays: the program ends, the candidate does not leave
 }
 
 void ExamSession::leave()
 {
-    ui::endProgram();
+    platform::ui::endProgram();
 }
 
-} // namespace zelt
+} // namespace zelt::app

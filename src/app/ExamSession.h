@@ -12,19 +12,31 @@
 
 class QWidget;
 
-namespace zelt
-{
-
-namespace ui
+namespace zelt::desk::ui
 {
 struct DeskService;
 class ExamDesk;
+} // namespace zelt::desk::ui
+
+namespace zelt::history::ui
+{
 class FrmPractice;
+} // namespace zelt::history::ui
+
+namespace zelt::review::ui
+{
 class frmGrade;
+} // namespace zelt::review::ui
+
+namespace zelt::paper::ui
+{
 class frmLogin;
 class frmSplash;
 class frmSplashNote;
-} // namespace ui
+} // namespace zelt::paper::ui
+
+namespace zelt::app
+{
 
 /// One run of the simulator: owns the exam's state and the order of the windows. Each window gets what it shows and the
 /// services it needs from other layers (the DOS-folder preparation, the hand-in, the web pane); it reports what the
@@ -40,7 +52,7 @@ class ExamSession : public QObject
 
     /// The state of the exam of this run: edition, candidate, paper, clock and scores. The session and the core flows
     /// it calls work on it; its windows get only the values they show and the actions bound to it.
-    ExamState &state() { return m_state; }
+    startup::ExamState &state() { return m_state; }
 
     /// Opens the first window of the current edition: the splash window for "发行版", the login window for
     /// "测试版". False when the edition has no first window.
@@ -65,23 +77,23 @@ class ExamSession : public QObject
     /// Answers a request for the explanation of question (1..3) of set: the explanation window, modal.
     void explainQuestion(int set, int question);
     /// The practice window while it is open.
-    ui::FrmPractice *practice() const;
+    history::ui::FrmPractice *practice() const;
 
     /// What the desk of this run needs from the exam: the paper's texts, the bar's rules and the hand-in, bound to
     /// this session's state.
-    ui::DeskService deskService();
+    desk::ui::DeskService deskService();
 
     /// The exam desk (main window and exam bar) of this run.
-    ui::ExamDesk &desk() { return *m_desk; }
+    desk::ui::ExamDesk &desk() { return *m_desk; }
 
     /// The hand-in the exam bar runs once it has stopped the clock and closed the desk: the time handed in is the
     /// clock's. A graded paper is kept for the results window and recorded in the history.
-    HandInResult handIn();
+    desk::HandInResult handIn();
 
     /// The paper of the last graded hand-in, until its results window closes (empty before and after).
-    const GradedPaper &gradedPaper() const { return m_graded; }
+    const grading::GradedPaper &gradedPaper() const { return m_graded; }
     /// Keeps paper as the graded paper that showResults() shows, as a graded hand-in does.
-    void setGradedPaper(GradedPaper paper) { m_graded = std::move(paper); }
+    void setGradedPaper(grading::GradedPaper paper) { m_graded = std::move(paper); }
 
     /// The session of the desktop ends (logout, shutdown): stops the clock and saves the exam of this run with its
     /// remaining time, keeping the examinee folder. True when the save was complete (or nothing needed saving).
@@ -91,14 +103,14 @@ class ExamSession : public QObject
     virtual void leave();
 
   private:
-    ExamState m_state;
-    GradedPaper m_graded; ///< what the last hand-in graded, shown by the results window
-    std::unique_ptr<ui::ExamDesk> m_desk;
+    startup::ExamState m_state;
+    grading::GradedPaper m_graded; ///< what the last hand-in graded, shown by the results window
+    std::unique_ptr<desk::ui::ExamDesk> m_desk;
     QPointer<QWidget> m_history;  ///< the 成绩记录 window while it is open
     QPointer<QWidget> m_notebook; ///< the 错题本 window while it is open
-    QPointer<ui::FrmPractice> m_practice;
+    QPointer<history::ui::FrmPractice> m_practice;
     QPointer<QWidget> m_practiceOpener; ///< hidden while practice is open, shown again when it closes
     bool m_historyFailureShown = false; ///< the history could not record a hand-in, and the candidate was told
 };
 
-} // namespace zelt
+} // namespace zelt::app

@@ -36,14 +36,14 @@ std::optional<int> answerInfoOptions(int argc, char *argv[])
                                          "questions, works on them in a DOS box with Turbo C while the exam bar "
                                          "counts the hour down, hands in and sees the graded results. An exam left "
                                          "without a score is saved and resumed at the next login with the keyword \"") +
-                              zelt::resumeKeyword() +
+                              zelt::startup::resumeKeyword() +
                               QStringLiteral("\".\n"
                                              "\n"
                                              "Options:\n"
                                              "  -h, --help     show this help and exit\n"
                                              "  -v, --version  show the version and exit\n"
                                              "\n") +
-                              zelt::paths::foldersHelp(QStringLiteral(ZELT_INSTALLED_DATA)));
+                              zelt::platform::paths::foldersHelp(QStringLiteral(ZELT_INSTALLED_DATA)));
             return 0;
         }
         if (std::strcmp(argv[i], "--version") == 0 || std::strcmp(argv[i], "-v") == 0) {
@@ -61,7 +61,7 @@ int main(int argc, char *argv[])
     if (const std::optional<int> done = answerInfoOptions(argc, argv)) {
         return *done;
     }
-    zelt::ui::prepareFontLanguage();
+    zelt::platform::ui::prepareFontLanguage();
     QApplication app(argc, argv);
     // The window system's own options are gone from the arguments now; the program takes no others.
     if (QApplication::arguments().size() > 1) {
@@ -71,35 +71,36 @@ int main(int argc, char *argv[])
     }
     QApplication::setApplicationName(QStringLiteral("zelt"));
     QApplication::setDesktopFileName(QStringLiteral(ZELT_APP_ID));
-    zelt::ui::applyLook(app);
-    zelt::setDialogs(std::make_shared<zelt::QtDialogs>());
+    zelt::platform::ui::applyLook(app);
+    zelt::platform::setDialogs(std::make_shared<zelt::platform::ui::QtDialogs>());
 
     // The exam session holds the state of this run; once the start is done it leads the candidate from window
     // to window.
-    zelt::ExamSession session;
+    zelt::app::ExamSession session;
     // A second copy shows its message box and ends here, before any window opens.
     zelt::platform::SingleInstance instance;
-    const auto tell = [](const QString &text, const QString &caption, zelt::Dialogs::Icon icon) {
-        zelt::dialogs().message(text, caption, zelt::Dialogs::Buttons::Ok, icon);
+    const auto tell = [](const QString &text, const QString &caption, zelt::platform::Dialogs::Icon icon) {
+        zelt::platform::dialogs().message(text, caption, zelt::platform::Dialogs::Buttons::Ok, icon);
     };
-    if (!zelt::Main(instance, session.state(), tell)) {
+    if (!zelt::startup::Main(instance, session.state(), tell)) {
         return 0;
     }
-    zelt::RemoveUnpackedPaper(session.state()); // left by a run that did not end
+    zelt::paper::RemoveUnpackedPaper(session.state()); // left by a run that did not end
 #ifdef ZELT_TEST_EDITION
-    zelt::useTestEdition(session.state());
+    zelt::paper::useTestEdition(session.state());
 #endif
 
     if (!session.openFirstWindow()) {
         return 0;
     }
     // Logout or shutdown: the exam is saved with its remaining time before the program goes.
-    zelt::ui::onSessionEnd([&session] {
+    zelt::platform::ui::onSessionEnd([&session] {
         session.saveForSessionEnd();
-        zelt::ui::endProgram();
+        zelt::platform::ui::endProgram();
     });
     // The program ends when its last window closes, or at once when a window ends it.
     QApplication::setQuitOnLastWindowClosed(true);
-    QObject::connect(&app, &QCoreApplication::aboutToQuit, [&session] { zelt::RemoveUnpackedPaper(session.state()); });
+    QObject::connect(&app, &QCoreApplication::aboutToQuit,
+                     [&session] { zelt::paper::RemoveUnpackedPaper(session.state()); });
     return app.exec();
 }

@@ -6,7 +6,7 @@
 #include "startup/FileServices.h"
 #include "startup/FixedPaths.h"
 
-namespace zelt
+namespace zelt::desk
 {
 
 namespace
@@ -16,11 +16,11 @@ const QString kCaption = QStringLiteral("Path设置");
 
 } // namespace
 
-std::optional<QString> ClsPdos::askFolder(Dialogs &ask)
+std::optional<QString> ClsPdos::askFolder(platform::Dialogs &ask)
 {
     QString prompt = QStringLiteral("请输入Tc完整路径!") + QLatin1Char('\n') + QStringLiteral("如C:\\TC");
     // Where drive C lies on this machine, so the Turbo C folder can be found or copied there.
-    const QString host = paths::hostFolderLine(QStringLiteral("C:\\"));
+    const QString host = platform::paths::hostFolderLine(QStringLiteral("C:\\"));
     if (!host.isEmpty()) {
         prompt += QStringLiteral("\n（C: ") + host + QStringLiteral("）");
     }
@@ -36,15 +36,15 @@ bool ClsPdos::holdsTurboC(const QString &folder)
         return false;
     }
     QString dosPath = folder + QStringLiteral("\\tc.exe");
-    if (!paths::hasDriveLetter(dosPath)) {
+    if (!platform::paths::hasDriveLetter(dosPath)) {
         dosPath = QStringLiteral("C:\\") + dosPath;
     }
-    return FileExists(dosPath);
+    return startup::FileExists(dosPath);
 }
 
-void ClsPdos::SetPath(Dialogs &ask)
+void ClsPdos::SetPath(platform::Dialogs &ask)
 {
-    m_ksFilePath = fixed::examineeFolder();
+    m_ksFilePath = platform::fixed::examineeFolder();
 
     const std::optional<QString> answer = askFolder(ask);
     if (ask.interrupted()) {
@@ -61,10 +61,10 @@ void ClsPdos::SetPath(Dialogs &ask)
         }
     }
     if (!withoutTurboC && !holdsTurboC(m_tcFolder)) {
-        const Dialogs::Answer a =
+        const platform::Dialogs::Answer a =
             ask.message(QStringLiteral("在该文件夹下未找到Tc.exe,请重新输入Tc所在路径"), QStringLiteral("提示"),
-                        Dialogs::Buttons::RetryCancel, Dialogs::Icon::Information);
-        if (a == Dialogs::Answer::Retry) {
+                        platform::Dialogs::Buttons::RetryCancel, platform::Dialogs::Icon::Information);
+        if (a == platform::Dialogs::Answer::Retry) {
             m_tcFolder = askFolder(ask).value_or(QString());
         }
         if (ask.interrupted()) {
@@ -91,7 +91,7 @@ void ClsPdos::SetPath(Dialogs &ask)
         QStringLiteral("exit"),
         QStringLiteral("echo on"),
     };
-    continueOnError([this] { WriteLines(batchPath(), m_batchLines); });
+    platform::continueOnError([this] { startup::WriteLines(batchPath(), m_batchLines); });
 }
 
 QString ClsPdos::withoutTurboCText()
@@ -108,4 +108,4 @@ QString ClsPdos::batchText() const
     return text;
 }
 
-} // namespace zelt
+} // namespace zelt::desk

@@ -6,10 +6,13 @@
 #include <QStringList>
 #include <optional>
 
-namespace zelt
+namespace zelt::platform
 {
-
 class Dialogs;
+} // namespace zelt::platform
+
+namespace zelt::desk
+{
 
 /// Asks for the Turbo C folder and writes the DOS box's batch file "C:\vomp\pdos.bat", which puts that folder on
 /// the search path and opens a command interpreter in the examinee folder. Made for one use and dropped.
@@ -23,7 +26,7 @@ class ClsPdos
     /// none when the box is cancelled or left empty: the built-in editor works without Turbo C) and writes the batch
     /// file. The file is written whatever the answer; a failed write is skipped silently. The boxes are shown
     /// through ask, the caller's dialogs; when the caller's boxes were interrupted (the exam ended) it stops there.
-    void SetPath(Dialogs &ask);
+    void SetPath(platform::Dialogs &ask);
 
     /// The line of the prompt that says the exam can be taken without Turbo C.
     static QString withoutTurboCText();
@@ -37,7 +40,7 @@ class ClsPdos
     static QString batchPath() { return dosfolder::path(dosfolder::batchName()); }
 
   private:
-    static std::optional<QString> askFolder(Dialogs &ask);
+    static std::optional<QString> askFolder(platform::Dialogs &ask);
     static bool holdsTurboC(const QString &folder);
 
     QString m_ksFilePath;
@@ -45,4 +48,4 @@ class ClsPdos
     QStringList m_batchLines;
 };
 
-} // namespace zelt
+} // namespace zelt::desk

@@ -9,7 +9,7 @@
 // What the code editor needs from the layers that know the questions and the compiler, behind one interface that
 // the exam session hands the editor window: the marked places of a question file, and compiling and running a
 // program without holding up the window.
-namespace zelt::editor
+namespace zelt::desk::editor
 {
 
 /// One message of the compiler about a place in the program.
@@ -110,9 +110,9 @@ class CodeService : public QObject
 
   Q_SIGNALS:
     /// The run started by start() has ended.
-    void finished(const zelt::editor::RunOutcome &outcome);
+    void finished(const zelt::desk::editor::RunOutcome &outcome);
 };
 
-} // namespace zelt::editor
+} // namespace zelt::desk::editor
 
-Q_DECLARE_METATYPE(zelt::editor::RunOutcome)
+Q_DECLARE_METATYPE(zelt::desk::editor::RunOutcome)

@@ -16,7 +16,7 @@
 
 #include <algorithm>
 
-namespace zelt
+namespace zelt::desk
 {
 
 namespace
@@ -31,27 +31,27 @@ QByteArray dosBoxConfig(const QList<DosDrive> &drives, QSize windowPixels)
 {
     if (std::none_of(drives.begin(), drives.end(),
                      [](const DosDrive &d) { return d.first.toUpper() == QLatin1Char('C'); })) {
-        throw Failure(QStringLiteral("the DOS box needs drive C"));
+        throw platform::Failure(QStringLiteral("the DOS box needs drive C"));
     }
     QByteArray mounts;
     for (const auto &[letter, folder] : drives) {
         const QString refused = QStringLiteral("drive %1 (%2) cannot be mounted: ").arg(letter, folder);
         if (!letter.isLetter() || letter.unicode() >= 128) {
-            throw Failure(refused + QStringLiteral("not a drive letter"));
+            throw platform::Failure(refused + QStringLiteral("not a drive letter"));
         }
         if (folder.isEmpty() || !QDir::isAbsolutePath(folder)) {
-            throw Failure(refused + QStringLiteral("not an absolute folder"));
+            throw platform::Failure(refused + QStringLiteral("not an absolute folder"));
         }
         // The mount line is read by DOSBox's shell: a double quote would end the quoted path, "%" starts a
         // variable, and a line break or other control character would start a line of its own.
         for (const QChar c : folder) {
             if (c == QLatin1Char('"') || c == QLatin1Char('%') || c.category() == QChar::Other_Control) {
-                throw Failure(refused + QStringLiteral("a character the DOS shell would interpret"));
+                throw platform::Failure(refused + QStringLiteral("a character the DOS shell would interpret"));
             }
         }
         const QByteArray mountPath = QFile::encodeName(folder);
         if (mountPath.size() > kMaxMountBytes) {
-            throw Failure(refused + QStringLiteral("longer than %1 bytes").arg(kMaxMountBytes));
+            throw platform::Failure(refused + QStringLiteral("longer than %1 bytes").arg(kMaxMountBytes));
         }
         mounts += "mount " + QByteArray(1, static_cast<char>(letter.toLower().unicode())) + " \"" + mountPath + "\"\n";
     }
@@ -74,7 +74,7 @@ QByteArray dosBoxConfig(const QList<DosDrive> &drives, QSize windowPixels)
             "[autoexec]\n";
     conf += mounts;
     conf += "c:\n";
-    conf += "PATH Z:\\;" + fixed::vomp().toLatin1() + "\n";
+    conf += "PATH Z:\\;" + platform::fixed::vomp().toLatin1() + "\n";
     conf += dosfolder::path(dosfolder::batchName()).toLatin1() + "\n";
     return conf;
 }
@@ -83,11 +83,11 @@ void writeDosBoxConfig(const QString &configFile, const QList<DosDrive> &drives,
 {
     const QByteArray conf = dosBoxConfig(drives, windowPixels);
     if (!QDir().mkpath(QFileInfo(configFile).absolutePath())) {
-        throw Failure(QStringLiteral("cannot create the folder of %1").arg(configFile));
+        throw platform::Failure(QStringLiteral("cannot create the folder of %1").arg(configFile));
     }
     QSaveFile f(configFile);
     if (!f.open(QIODevice::WriteOnly) || f.write(conf) != conf.size() || !f.commit()) {
-        throw Failure(QStringLiteral("cannot write %1: %2").arg(configFile, f.errorString()));
+        throw platform::Failure(QStringLiteral("cannot write %1: %2").arg(configFile, f.errorString()));
     }
 }
 
@@ -103,8 +103,9 @@ bool openDosBox(QSize windowPixels)
         provideStartProgram();
         const QString conf = dosBoxConfigPath();
         // Drive C holds the DOS-box folder and the examinee folder; other drives may hold Turbo C.
-        paths::ensureDrive(QStringLiteral("C:\\"));
-        if (continueOnError([&] { writeDosBoxConfig(conf, paths::existingDrives(), windowPixels); })) {
+        platform::paths::ensureDrive(QStringLiteral("C:\\"));
+        if (platform::continueOnError(
+                [&] { writeDosBoxConfig(conf, platform::paths::existingDrives(), windowPixels); })) {
             QProcess p;
             p.setProgram(dosbox);
             p.setArguments({QStringLiteral("-conf"), conf});
@@ -117,10 +118,10 @@ bool openDosBox(QSize windowPixels)
             }
         }
     }
-    QString folder = paths::hostPath(fixed::examineeFolder());
+    QString folder = platform::paths::hostPath(platform::fixed::examineeFolder());
     if (!QFileInfo(folder).isDir()) {
-        paths::ensureDrive(QStringLiteral("C:\\"));
-        folder = paths::driveFolder(QLatin1Char('C'));
+        platform::paths::ensureDrive(QStringLiteral("C:\\"));
+        folder = platform::paths::driveFolder(QLatin1Char('C'));
     }
     for (const QString &name : {QStringLiteral("x-terminal-emulator"), QStringLiteral("xterm")}) {
         const QString terminal = QStandardPaths::findExecutable(name);
@@ -137,4 +138,4 @@ bool openDosBox(QSize windowPixels)
     return false;
 }
 
-} // namespace zelt
+} // namespace zelt::desk

@@ -6,7 +6,7 @@
 #include <QString>
 #include <utility>
 
-namespace zelt
+namespace zelt::desk
 {
 
 /// One drive of the DOS box: its letter and the host folder mounted as that letter.
@@ -32,4 +32,4 @@ QString dosBoxConfigPath();
 /// folder instead. Does not wait. False when nothing could be started.
 bool openDosBox(QSize windowPixels = QSize());
 
-} // namespace zelt
+} // namespace zelt::desk

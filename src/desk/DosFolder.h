@@ -4,7 +4,7 @@
 
 #include <QString>
 
-namespace zelt::dosfolder
+namespace zelt::desk::dosfolder
 {
 
 // The files of the DOS box's folder C:\vomp, one spelling each (DOS names ignore letter case, and so do lookups on
@@ -39,7 +39,7 @@ inline QString startName()
 /// The file name in C:\vomp ("C:\vomp\pdos.bat").
 inline QString path(const QString &name)
 {
-    return fixed::vomp() + QLatin1Char('\\') + name;
+    return platform::fixed::vomp() + QLatin1Char('\\') + name;
 }
 
-} // namespace zelt::dosfolder
+} // namespace zelt::desk::dosfolder

@@ -4,7 +4,7 @@
 #include "startup/ExamState.h"
 #include "startup/Public.h"
 
-namespace zelt
+namespace zelt::desk
 {
 
 QString ExamBar::candidateText() const
@@ -35,7 +35,7 @@ TickResult ExamBar::tick()
     TickResult result{TickOutcome::Counting, m_state->ClockReader->TimeStr()};
     const qint32 left = m_state->ClockReader->TimeLong();
     if (left > 0 && left % progressSeconds == 0) {
-        NoteExamInProgress(*m_state, *result.timeText);
+        startup::NoteExamInProgress(*m_state, *result.timeText);
     }
     if (left == warningSeconds) {
         result.outcome = TickOutcome::Warning;
@@ -64,4 +64,4 @@ PanelAction ExamBar::panelClick(int panel, const Confirm &confirm)
     return PanelAction::None;
 }
 
-} // namespace zelt
+} // namespace zelt::desk

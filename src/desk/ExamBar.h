@@ -4,10 +4,13 @@
 #include <functional>
 #include <optional>
 
-namespace zelt
+namespace zelt::startup
 {
-
 struct ExamState;
+} // namespace zelt::startup
+
+namespace zelt::desk
+{
 
 /// What one tick of the exam bar asks its window to do.
 enum class TickOutcome {
@@ -37,7 +40,7 @@ enum class PanelAction {
 class ExamBar
 {
   public:
-    explicit ExamBar(ExamState &state) : m_state(&state) {}
+    explicit ExamBar(startup::ExamState &state) : m_state(&state) {}
 
     /// Text of panel 1 while the main window is shown / hidden, and of the hand-in panel.
     static QString hidePanelText() { return QStringLiteral("隐藏窗口"); }
@@ -100,10 +103,10 @@ class ExamBar
     }
 
   private:
-    ExamState *m_state;
+    startup::ExamState *m_state;
     bool m_handingIn = false;
     bool m_timeUp = false;
     bool m_mainHidden = false;
 };
 
-} // namespace zelt
+} // namespace zelt::desk

@@ -4,7 +4,7 @@
 
 // What the exam bar learns from a hand-in. The hand-in itself (grading, leaving) lives above the desk and is handed
 // to the bar as a service; this is the answer the bar acts on.
-namespace zelt
+namespace zelt::desk
 {
 
 /// How a hand-in ended.
@@ -21,4 +21,4 @@ struct HandInResult {
     QString notice; ///< Left: what the candidate must be told before the program ends (why the folder was kept)
 };
 
-} // namespace zelt
+} // namespace zelt::desk

@@ -4,7 +4,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace zelt::editor
+namespace zelt::desk::editor
 {
 
 /// One finding of the look at the candidate's files before the hand-in, with the place it is about where known,
@@ -27,4 +27,4 @@ inline QStringList warningTexts(const QList<HandInWarning> &warnings)
     return texts;
 }
 
-} // namespace zelt::editor
+} // namespace zelt::desk::editor

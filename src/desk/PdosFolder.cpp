@@ -11,7 +11,7 @@
 #include "startup/FixedPaths.h"
 #include "startup/Public.h"
 
-namespace zelt
+namespace zelt::desk
 {
 
 namespace
@@ -20,7 +20,7 @@ namespace
 const QString kConsx = dosfolder::path(dosfolder::consxName());
 const QString kPdummy = dosfolder::path(dosfolder::pdummyName());
 
-void runSetPath(Dialogs &ask)
+void runSetPath(platform::Dialogs &ask)
 {
     ClsPdos pdos;
     pdos.SetPath(ask);
@@ -35,82 +35,84 @@ struct ProgramSources {
 
 // Creates C:\vomp with the auxiliary programs and asks for the Turbo C folder when the folder is missing;
 // otherwise restores only what is missing from it. Every step runs even when an earlier one failed.
-void fillDosFolder(const ProgramSources &from, Dialogs &ask)
+void fillDosFolder(const ProgramSources &from, platform::Dialogs &ask)
 {
-    if (!FolderExists(fixed::vomp())) {
-        continueOnError([] { CreateFolder(fixed::vomp()); });
+    if (!startup::FolderExists(platform::fixed::vomp())) {
+        platform::continueOnError([] { startup::CreateFolder(platform::fixed::vomp()); });
         platform::waitMs(1000);
-        continueOnError([&] { CopyFile(from.consx, kConsx); });
-        continueOnError([&] { CopyFile(from.pdummy, kPdummy); });
+        platform::continueOnError([&] { startup::CopyFile(from.consx, kConsx); });
+        platform::continueOnError([&] { startup::CopyFile(from.pdummy, kPdummy); });
         runSetPath(ask);
         return;
     }
-    if (!FileExists(ClsPdos::batchPath())) {
+    if (!startup::FileExists(ClsPdos::batchPath())) {
         runSetPath(ask);
     }
-    if (!FileExists(kConsx)) {
-        continueOnError([&] { CopyFile(from.consx, kConsx); });
+    if (!startup::FileExists(kConsx)) {
+        platform::continueOnError([&] { startup::CopyFile(from.consx, kConsx); });
     }
-    if (!FileExists(kPdummy)) {
-        continueOnError([&] { CopyFile(from.pdummyRepair, kPdummy); });
+    if (!startup::FileExists(kPdummy)) {
+        platform::continueOnError([&] { startup::CopyFile(from.pdummyRepair, kPdummy); });
     }
 }
 
 } // namespace
 
-void prepareDosFolderAtLogin(Dialogs &ask)
+void prepareDosFolderAtLogin(platform::Dialogs &ask)
 {
     // The installation's Resource\pdos folder, with a repair copy of PDUMMY.COM.
-    const QString pdos = layout::pdosFolder();
-    fillDosFolder({paths::join(pdos, dosfolder::consxName()), paths::join(pdos, dosfolder::pdummyName()),
-                   paths::join(pdos, dosfolder::pdummyRepairName())},
+    const QString pdos = platform::layout::pdosFolder();
+    fillDosFolder({platform::paths::join(pdos, dosfolder::consxName()),
+                   platform::paths::join(pdos, dosfolder::pdummyName()),
+                   platform::paths::join(pdos, dosfolder::pdummyRepairName())},
                   ask);
 }
 
-void prepareDosFolderFromMenu(Dialogs &ask)
+void prepareDosFolderFromMenu(platform::Dialogs &ask)
 {
     // The batch file as it was, in case the exam ends while the new folder is asked for.
     QStringList previousBatch;
-    continueOnError([&] {
-        if (FileExists(ClsPdos::batchPath())) {
-            previousBatch = ReadLines(ClsPdos::batchPath());
+    platform::continueOnError([&] {
+        if (startup::FileExists(ClsPdos::batchPath())) {
+            previousBatch = startup::ReadLines(ClsPdos::batchPath());
         }
     });
     const struct KeepBatchWhenInterrupted {
         const QStringList &lines;
-        Dialogs &ask;
+        platform::Dialogs &ask;
         ~KeepBatchWhenInterrupted()
         {
-            if (ask.interrupted() && !lines.isEmpty() && !FileExists(ClsPdos::batchPath())) {
-                continueOnError([this] {
-                    if (!FolderExists(fixed::vomp())) {
-                        CreateFolder(fixed::vomp());
+            if (ask.interrupted() && !lines.isEmpty() && !startup::FileExists(ClsPdos::batchPath())) {
+                platform::continueOnError([this] {
+                    if (!startup::FolderExists(platform::fixed::vomp())) {
+                        startup::CreateFolder(platform::fixed::vomp());
                     }
-                    WriteLines(ClsPdos::batchPath(), lines);
+                    startup::WriteLines(ClsPdos::batchPath(), lines);
                 });
             }
         }
     } keepBatch{previousBatch, ask};
-    DeleteFolderTree(fixed::vomp());
+    startup::DeleteFolderTree(platform::fixed::vomp());
     // The application folder itself.
-    const QString app = paths::appDir();
-    fillDosFolder({paths::join(app, dosfolder::consxName()), paths::join(app, dosfolder::pdummyName()),
-                   paths::join(app, dosfolder::pdummyName())},
+    const QString app = platform::paths::appDir();
+    fillDosFolder({platform::paths::join(app, dosfolder::consxName()),
+                   platform::paths::join(app, dosfolder::pdummyName()),
+                   platform::paths::join(app, dosfolder::pdummyName())},
                   ask);
 }
 
 void provideStartProgram()
 {
-    const QString from = paths::join(layout::pdosFolder(), dosfolder::startName());
+    const QString from = platform::paths::join(platform::layout::pdosFolder(), dosfolder::startName());
     const QString to = dosfolder::path(dosfolder::startName());
-    continueOnError([&] {
-        if (!FileExists(from) || !FolderExists(fixed::vomp())) {
+    platform::continueOnError([&] {
+        if (!startup::FileExists(from) || !startup::FolderExists(platform::fixed::vomp())) {
             return;
         }
-        if (!FileExists(to) || ReadBytes(to) != ReadBytes(from)) {
-            CopyFile(from, to);
+        if (!startup::FileExists(to) || startup::ReadBytes(to) != startup::ReadBytes(from)) {
+            startup::CopyFile(from, to);
         }
     });
 }
 
-} // namespace zelt
+} // namespace zelt::desk

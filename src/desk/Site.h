@@ -3,7 +3,7 @@
 #include <QString>
 
 // The exam web site that the desk's captions and the About window name, and the texts of the About window.
-namespace zelt::site
+namespace zelt::desk::site
 {
 
 inline QString name()
@@ -40,4 +40,4 @@ inline QString caption(const QString &title)
     return title + QStringLiteral("（") + name() + QStringLiteral("）");
 }
 
-} // namespace zelt::site
+} // namespace zelt::desk::site

@@ -11,7 +11,7 @@
 // statements; expressions with C's precedence), the trees are rewritten into one shape for equal meanings, and
 // printed without any parentheses of the writer's. Two lines match when the printed forms are equal.
 
-namespace zelt::cline
+namespace zelt::grading::cline
 {
 
 namespace
@@ -1059,4 +1059,4 @@ QStringList unreadableKeys(const QString &keys)
     return bad;
 }
 
-} // namespace zelt::cline
+} // namespace zelt::grading::cline

@@ -14,7 +14,7 @@
 // the line from matching; an opening brace at the end is allowed. A macro definition ("#define") is compared by its
 // tokens as written, since parentheses in a macro's body are never redundant; only the names of its parameters and
 // the spelling of spaces, comments and literals may differ.
-namespace zelt::cline
+namespace zelt::grading::cline
 {
 
 /// The normal form of a line of C, or nothing when the line is not C this comparison can read (unbalanced
@@ -28,4 +28,4 @@ bool matches(QStringView line, const QString &keys);
 /// The "$"-separated keys that cannot be read, for checking a question bank.
 QStringList unreadableKeys(const QString &keys);
 
-} // namespace zelt::cline
+} // namespace zelt::grading::cline

@@ -6,7 +6,7 @@
 
 #include <csignal>
 
-namespace zelt::editor
+namespace zelt::grading::editor
 {
 
 namespace
@@ -266,10 +266,10 @@ QString compilerHint(const QString &message, const QString &sourceLine, int colu
     return QString();
 }
 
-QString runHint(sandbox::Ending ending, int signal)
+QString runHint(platform::sandbox::Ending ending, int signal)
 {
     switch (ending) {
-    case sandbox::Ending::Signalled:
+    case platform::sandbox::Ending::Signalled:
         if (signal == SIGSEGV || signal == SIGBUS) {
             return QStringLiteral(
                 "段错误（Segmentation fault）：程序访问了不属于它的内存。常见原因：数组下标越界；指针没有"
@@ -283,17 +283,17 @@ QString runHint(sandbox::Ending ending, int signal)
             return QStringLiteral("程序自行中止（abort）：常见于内存被写坏，如数组越界写入、free 同一块内存两次");
         }
         return QString();
-    case sandbox::Ending::WallTime:
-    case sandbox::Ending::CpuTime:
+    case platform::sandbox::Ending::WallTime:
+    case platform::sandbox::Ending::CpuTime:
         return QStringLiteral("程序在限定时间内没有结束：多半是死循环（检查循环条件，以及循环变量是否在变化）；也可能是"
                               "程序在反复读取已经结束的输入");
-    case sandbox::Ending::Output:
+    case platform::sandbox::Ending::Output:
         return QStringLiteral("输出太多：多半是输出语句处在死循环中");
-    case sandbox::Ending::FileSize:
+    case platform::sandbox::Ending::FileSize:
         return QStringLiteral("写入的文件太大或太多：多半是写文件的语句处在死循环中");
     default:
         return QString();
     }
 }
 
-} // namespace zelt::editor
+} // namespace zelt::grading::editor

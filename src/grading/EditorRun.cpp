@@ -16,7 +16,7 @@
 
 #include <algorithm>
 
-namespace zelt::editor
+namespace zelt::grading::editor
 {
 
 namespace
@@ -44,22 +44,23 @@ QStringList folderInputs(const QString &folder, const QString &sourceName)
     return inputs;
 }
 
-QString errorCountText(const QList<Diagnostic> &diagnostics)
+QString errorCountText(const QList<desk::editor::Diagnostic> &diagnostics)
 {
-    const auto errors = std::count_if(diagnostics.begin(), diagnostics.end(),
-                                      [](const Diagnostic &d) { return d.kind == Diagnostic::Kind::Error; });
+    const auto errors = std::count_if(diagnostics.begin(), diagnostics.end(), [](const desk::editor::Diagnostic &d) {
+        return d.kind == desk::editor::Diagnostic::Kind::Error;
+    });
     return errors > 0 ? QStringLiteral("编译失败：%1个错误").arg(errors) : QStringLiteral("编译失败");
 }
 
-Diagnostic::Concern concernOf(const QString &text)
+desk::editor::Diagnostic::Concern concernOf(const QString &text)
 {
     if (runner::isC89Diagnostic(text)) {
-        return Diagnostic::Concern::NotC89;
+        return desk::editor::Diagnostic::Concern::NotC89;
     }
     if (text.contains(QLatin1String("implicit declaration of function"))) {
-        return Diagnostic::Concern::Implicit;
+        return desk::editor::Diagnostic::Concern::Implicit;
     }
-    return Diagnostic::Concern::None;
+    return desk::editor::Diagnostic::Concern::None;
 }
 
 // Puts the files the program wrote at the top of its folder into the examinee folder (over a file of the same
@@ -92,7 +93,7 @@ QStringList copyBack(const runner::ProgramRun &run, const QString &examineeFolde
     for (auto it = files.cbegin(); it != files.cend(); ++it) {
         const QString &name = it.key();
         if (name.startsWith(QLatin1Char('.')) || name.compare(run.sourceName, Qt::CaseInsensitive) == 0 ||
-            !paths::isContainedRelative(name)) {
+            !platform::paths::isContainedRelative(name)) {
             continue;
         }
         const QString existing = runner::fileIn(examineeFolder, name);
@@ -129,7 +130,7 @@ int charactersIn(const QByteArray &line, qsizetype bytes)
 // The compiler counts columns in bytes of the GBK source, the editor counts characters; each message gets its
 // explanation, with the source line it names. A character of two bytes outside comments and strings (a
 // full-width "；") is reported by the compiler once per byte: it is listed once.
-void explainAtCharacterColumns(QList<Diagnostic> &diagnostics, const QString &source)
+void explainAtCharacterColumns(QList<desk::editor::Diagnostic> &diagnostics, const QString &source)
 {
     QList<QByteArray> lines;
     try {
@@ -137,18 +138,18 @@ void explainAtCharacterColumns(QList<Diagnostic> &diagnostics, const QString &so
     } catch (const platform::ReadFailure &) {
     }
     static const QRegularExpression strayByte(QStringLiteral("^stray '\\\\[0-9]{3}' in program"));
-    QList<Diagnostic> listed;
-    for (Diagnostic d : std::as_const(diagnostics)) {
+    QList<desk::editor::Diagnostic> listed;
+    for (desk::editor::Diagnostic d : std::as_const(diagnostics)) {
         QString lineText;
         if (d.line >= 1 && d.line <= lines.size()) {
             const QByteArray &bytes = lines[d.line - 1];
-            lineText = gbk::decode(bytes.endsWith('\r') ? bytes.chopped(1) : bytes);
+            lineText = platform::gbk::decode(bytes.endsWith('\r') ? bytes.chopped(1) : bytes);
             if (d.column >= 1) {
                 d.column = charactersIn(bytes, d.column - 1) + 1;
             }
         }
         if (!listed.isEmpty() && strayByte.match(d.text).hasMatch()) {
-            const Diagnostic &previous = listed.last();
+            const desk::editor::Diagnostic &previous = listed.last();
             if (previous.line == d.line && previous.column == d.column && strayByte.match(previous.text).hasMatch()) {
                 continue;
             }
@@ -166,7 +167,7 @@ struct InputNote {
     QString hint;
 };
 
-InputNote inputNote(const runner::ProgramRun &run, const RunRequest &request)
+InputNote inputNote(const runner::ProgramRun &run, const desk::editor::RunRequest &request)
 {
     if (!run.inputEnded) {
         return {};
@@ -176,7 +177,8 @@ InputNote inputNote(const runner::ProgramRun &run, const RunRequest &request)
                 QStringLiteral("scanf、getchar 等读到的是输入结束，变量没有得到输入的值，运行结果不可信：请先在输入框"
                                "中填好程序要读的数据，再编译运行")};
     }
-    if (run.run && (run.run->ending == sandbox::Ending::WallTime || run.run->ending == sandbox::Ending::CpuTime)) {
+    if (run.run && (run.run->ending == platform::sandbox::Ending::WallTime ||
+                    run.run->ending == platform::sandbox::Ending::CpuTime)) {
         return {QStringLiteral("程序读完了输入框中的数据后仍在读取"),
                 QStringLiteral("输入的数据可能不够，或循环没有在读到输入结束时停下")};
     }
@@ -196,13 +198,13 @@ runner::Settings editorSettings()
     return s;
 }
 
-QList<Diagnostic> parseCompilerMessages(const QString &messages, const QString &sourceName)
+QList<desk::editor::Diagnostic> parseCompilerMessages(const QString &messages, const QString &sourceName)
 {
     static const QRegularExpression placed(
         QStringLiteral("^(.*?):([0-9]+)(?::([0-9]+))?: (?:(fatal error|error|warning|note): )?(.*)$"));
     static const QRegularExpression unplaced(QStringLiteral("^(.*?):\\([^)]*\\): (.*)$"));
     static const QRegularExpression noMain(QStringLiteral("^\\([^)]*\\): (undefined reference to .main')$"));
-    QList<Diagnostic> list;
+    QList<desk::editor::Diagnostic> list;
     const QStringList lines = messages.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     const auto ofSource = [&sourceName](const QString &path) {
         return path == sourceName || path.endsWith(QLatin1Char('/') + sourceName);
@@ -211,13 +213,13 @@ QList<Diagnostic> parseCompilerMessages(const QString &messages, const QString &
         const QString line = raw.trimmed();
         const QRegularExpressionMatch m = placed.match(line);
         if (m.hasMatch() && ofSource(m.captured(1))) {
-            Diagnostic d;
+            desk::editor::Diagnostic d;
             d.line = m.captured(2).toInt();
             d.column = m.captured(3).isEmpty() ? 0 : m.captured(3).toInt();
             const QString kind = m.captured(4);
-            d.kind = kind == QLatin1String("warning") ? Diagnostic::Kind::Warning
-                     : kind == QLatin1String("note")  ? Diagnostic::Kind::Note
-                                                      : Diagnostic::Kind::Error;
+            d.kind = kind == QLatin1String("warning") ? desk::editor::Diagnostic::Kind::Warning
+                     : kind == QLatin1String("note")  ? desk::editor::Diagnostic::Kind::Note
+                                                      : desk::editor::Diagnostic::Kind::Error;
             d.text = m.captured(5);
             d.concern = concernOf(d.text);
             list.append(d);
@@ -229,7 +231,7 @@ QList<Diagnostic> parseCompilerMessages(const QString &messages, const QString &
         const QRegularExpressionMatch n = noMain.match(line);
         const bool ofThis = u.hasMatch() && ofSource(u.captured(1));
         if (ofThis || n.hasMatch()) {
-            Diagnostic d;
+            desk::editor::Diagnostic d;
             d.text = ofThis ? u.captured(2) : n.captured(1);
             list.append(d);
         }
@@ -241,53 +243,54 @@ namespace
 {
 
 // runInFolder(), with the run's folder handed to keep (so that removing it need not hold up the outcome).
-RunOutcome runKeepingFolder(const QString &examineeFolder, const RunRequest &request, const runner::Settings &settings,
-                            std::shared_ptr<QTemporaryDir> &keep)
+desk::editor::RunOutcome runKeepingFolder(const QString &examineeFolder, const desk::editor::RunRequest &request,
+                                          const runner::Settings &settings, std::shared_ptr<QTemporaryDir> &keep)
 {
-    RunOutcome o;
+    desk::editor::RunOutcome o;
     o.fileName = request.fileName;
-    const QString source =
-        paths::isContainedRelative(request.fileName) ? runner::fileIn(examineeFolder, request.fileName) : QString();
+    const QString source = platform::paths::isContainedRelative(request.fileName)
+                               ? runner::fileIn(examineeFolder, request.fileName)
+                               : QString();
     if (source.isEmpty()) {
-        o.stage = RunOutcome::Stage::NoFile;
+        o.stage = desk::editor::RunOutcome::Stage::NoFile;
         o.summary = QStringLiteral("找不到程序文件 ") + request.fileName;
         return o;
     }
     runner::Settings s = settings;
-    s.standardInput = gbk::encode(request.standardInput);
+    s.standardInput = platform::gbk::encode(request.standardInput);
     const runner::ProgramRun r =
         runner::compileAndRun(source, folderInputs(examineeFolder, QFileInfo(source).fileName()), s);
     keep = r.folder;
     if (!r.found || r.sourceProblem) {
-        o.stage = RunOutcome::Stage::NoFile;
+        o.stage = desk::editor::RunOutcome::Stage::NoFile;
         o.summary = r.reason();
         return o;
     }
-    o.compilerOutput = gbk::decode(r.compiled.process.standardError);
+    o.compilerOutput = platform::gbk::decode(r.compiled.process.standardError);
     o.diagnostics = parseCompilerMessages(o.compilerOutput, r.sourceName);
     explainAtCharacterColumns(o.diagnostics, source);
     if (!r.compiled.ok) {
-        const sandbox::Ending ending = r.compiled.process.ending;
-        if (ending == sandbox::Ending::Stopped) {
-            o.stage = RunOutcome::Stage::Stopped;
+        const platform::sandbox::Ending ending = r.compiled.process.ending;
+        if (ending == platform::sandbox::Ending::Stopped) {
+            o.stage = desk::editor::RunOutcome::Stage::Stopped;
             o.summary = QStringLiteral("已停止");
-        } else if (ending == sandbox::Ending::Exited) {
-            o.stage = RunOutcome::Stage::Failed;
+        } else if (ending == platform::sandbox::Ending::Exited) {
+            o.stage = desk::editor::RunOutcome::Stage::Failed;
             o.summary = errorCountText(o.diagnostics);
         } else {
-            o.stage = RunOutcome::Stage::NotRun;
+            o.stage = desk::editor::RunOutcome::Stage::NotRun;
             o.summary = r.reason();
         }
         return o;
     }
     if (!r.run) {
-        o.stage = RunOutcome::Stage::NotRun;
+        o.stage = desk::editor::RunOutcome::Stage::NotRun;
         o.summary = QStringLiteral("编译成功");
         return o;
     }
-    const sandbox::Result &run = *r.run;
-    o.standardOutput = gbk::decode(run.standardOutput);
-    o.standardError = gbk::decode(run.standardError);
+    const platform::sandbox::Result &run = *r.run;
+    o.standardOutput = platform::gbk::decode(run.standardOutput);
+    o.standardError = platform::gbk::decode(run.standardError);
     o.readPastInput = r.inputEnded;
     const InputNote input = inputNote(r, request);
     if (!input.note.isEmpty()) {
@@ -297,33 +300,33 @@ RunOutcome runKeepingFolder(const QString &examineeFolder, const RunRequest &req
     hints.removeAll(QString());
     o.hint = hints.join(QStringLiteral("；"));
     switch (run.ending) {
-    case sandbox::Ending::Exited:
-        o.stage = RunOutcome::Stage::Ran;
+    case platform::sandbox::Ending::Exited:
+        o.stage = desk::editor::RunOutcome::Stage::Ran;
         o.exitCode = run.exitCode;
         o.summary = QStringLiteral("编译成功，运行结束（返回值 %1）").arg(run.exitCode);
         break;
-    case sandbox::Ending::WallTime:
-    case sandbox::Ending::CpuTime:
-        o.stage = RunOutcome::Stage::TimedOut;
+    case platform::sandbox::Ending::WallTime:
+    case platform::sandbox::Ending::CpuTime:
+        o.stage = desk::editor::RunOutcome::Stage::TimedOut;
         o.summary = QStringLiteral("运行超时");
         break;
-    case sandbox::Ending::Stopped:
-        o.stage = RunOutcome::Stage::Stopped;
+    case platform::sandbox::Ending::Stopped:
+        o.stage = desk::editor::RunOutcome::Stage::Stopped;
         o.compiledBeforeStop = true;
         o.summary = QStringLiteral("已停止");
         break;
-    case sandbox::Ending::NotStarted:
-        o.stage = RunOutcome::Stage::NotRun;
+    case platform::sandbox::Ending::NotStarted:
+        o.stage = desk::editor::RunOutcome::Stage::NotRun;
         o.summary = run.reason(r.runLimits);
         break;
     default:
-        o.stage = RunOutcome::Stage::Crashed;
+        o.stage = desk::editor::RunOutcome::Stage::Crashed;
         o.summary = run.reason(r.runLimits);
         break;
     }
     // A program that ended by itself (also by a crash after closing its files) wrote what a run in the examinee
     // folder would have left there; what a program cut off at a limit or stopped wrote is half done.
-    if (run.ending == sandbox::Ending::Exited || run.ending == sandbox::Ending::Signalled) {
+    if (run.ending == platform::sandbox::Ending::Exited || run.ending == platform::sandbox::Ending::Signalled) {
         o.notes += copyBack(r, examineeFolder, o.writtenFiles);
     } else if (!r.written.isEmpty()) {
         o.notes.append(QStringLiteral("程序未正常结束，它写的文件没有放入考生文件夹"));
@@ -337,7 +340,8 @@ RunOutcome runKeepingFolder(const QString &examineeFolder, const RunRequest &req
 
 } // namespace
 
-RunOutcome runInFolder(const QString &examineeFolder, const RunRequest &request, const runner::Settings &settings)
+desk::editor::RunOutcome runInFolder(const QString &examineeFolder, const desk::editor::RunRequest &request,
+                                     const runner::Settings &settings)
 {
     std::shared_ptr<QTemporaryDir> folder;
     return runKeepingFolder(examineeFolder, request, settings, folder);
@@ -345,7 +349,7 @@ RunOutcome runInFolder(const QString &examineeFolder, const RunRequest &request,
 
 EditorRun::EditorRun(const QString &examineeFolder, const QHash<QString, QString> &markers,
                      const runner::Settings &settings, QObject *parent)
-    : CodeService(parent), m_folder(examineeFolder), m_settings(settings)
+    : desk::editor::CodeService(parent), m_folder(examineeFolder), m_settings(settings)
 {
     for (auto it = markers.cbegin(); it != markers.cend(); ++it) {
         m_markers.insert(it.key().toUpper(), it.value());
@@ -367,12 +371,12 @@ EditorRun::~EditorRun()
     }
 }
 
-QList<Mark> EditorRun::marks(const QString &fileName, const QString &text) const
+QList<desk::editor::Mark> EditorRun::marks(const QString &fileName, const QString &text) const
 {
     return questionMarks(text, m_markers.value(fileName.toUpper()));
 }
 
-bool EditorRun::start(const RunRequest &request)
+bool EditorRun::start(const desk::editor::RunRequest &request)
 {
     if (m_thread) {
         return false;
@@ -382,7 +386,7 @@ bool EditorRun::start(const RunRequest &request)
     settings.stop = m_stop;
     // The outcome is handed over as soon as it is there; the thread then removes the run's folder and ends
     // (another run may start meanwhile).
-    auto outcome = std::make_shared<RunOutcome>();
+    auto outcome = std::make_shared<desk::editor::RunOutcome>();
     m_thread = QThread::create([this, outcome, folder = m_folder, request, settings] {
         std::shared_ptr<QTemporaryDir> runFolder;
         *outcome = runKeepingFolder(folder, request, settings, runFolder);
@@ -408,7 +412,7 @@ bool EditorRun::start(const RunRequest &request)
     return true;
 }
 
-void EditorRun::handOver(QThread *thread, const RunOutcome &outcome)
+void EditorRun::handOver(QThread *thread, const desk::editor::RunOutcome &outcome)
 {
     if (thread != m_thread) {
         return;
@@ -426,4 +430,4 @@ void EditorRun::stop()
     }
 }
 
-} // namespace zelt::editor
+} // namespace zelt::grading::editor

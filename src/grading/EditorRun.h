@@ -17,7 +17,7 @@ class QThread;
 // from Turbo C in that folder would have written it. The program itself never gets to write into the examinee
 // folder, so it cannot remove or spoil the candidate's other files, and a link placed there cannot lead its
 // writes anywhere else.
-namespace zelt::editor
+namespace zelt::grading::editor
 {
 
 /// The compiler's settings for the editor: C89 with every departure reported, implicit declarations reported,
@@ -27,16 +27,17 @@ runner::Settings editorSettings();
 
 /// The messages of gcc (one per line) about sourceName, in order: errors, warnings and notes with their place;
 /// a linker error without place (also a missing main()) has line 0. Headings ("In function ...") are left out.
-QList<Diagnostic> parseCompilerMessages(const QString &messages, const QString &sourceName);
+QList<desk::editor::Diagnostic> parseCompilerMessages(const QString &messages, const QString &sourceName);
 
 /// Compiles and runs request.fileName of examineeFolder (host path) and copies the files the program wrote into
 /// examineeFolder. Each compiler message gets its Chinese explanation, a run that ended badly too, and a program
 /// that read an empty input is noted. Blocks until done; thread-safe.
-RunOutcome runInFolder(const QString &examineeFolder, const RunRequest &request, const runner::Settings &settings);
+desk::editor::RunOutcome runInFolder(const QString &examineeFolder, const desk::editor::RunRequest &request,
+                                     const runner::Settings &settings);
 
 /// The editor's services for one examinee folder: marks by the markers of the question files, and one
 /// compile-and-run at a time on a thread of its own.
-class EditorRun : public CodeService
+class EditorRun : public desk::editor::CodeService
 {
     Q_OBJECT
 
@@ -49,14 +50,14 @@ class EditorRun : public CodeService
     EditorRun(const EditorRun &) = delete;
     EditorRun &operator=(const EditorRun &) = delete;
 
-    QList<Mark> marks(const QString &fileName, const QString &text) const override;
-    bool start(const RunRequest &request) override;
+    QList<desk::editor::Mark> marks(const QString &fileName, const QString &text) const override;
+    bool start(const desk::editor::RunRequest &request) override;
     void stop() override;
     bool busy() const override { return m_thread != nullptr; }
 
   private:
     /// Ends the run of thread (once) with outcome: the service is free again.
-    void handOver(QThread *thread, const RunOutcome &outcome);
+    void handOver(QThread *thread, const desk::editor::RunOutcome &outcome);
 
     QString m_folder;
     QHash<QString, QString> m_markers;
@@ -66,4 +67,4 @@ class EditorRun : public CodeService
     std::shared_ptr<std::atomic<bool>> m_stop;
 };
 
-} // namespace zelt::editor
+} // namespace zelt::grading::editor

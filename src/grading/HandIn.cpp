@@ -12,26 +12,26 @@
 
 #include <memory>
 
-namespace zelt
+namespace zelt::grading
 {
 
 namespace
 {
 
-QString firstAnswerFile(const ClsSet &set)
+QString firstAnswerFile(const paper::ClsSet &set)
 {
     const QStringList da = set.TestDA();
     if (da.isEmpty()) {
-        throw Failure(errors::subscriptOutOfRange());
+        throw platform::Failure(platform::errors::subscriptOutOfRange());
     }
     return da.first();
 }
 
 // Grades question q of sets into a new, filled record; throws at a set that cannot be graded.
-std::shared_ptr<TcScoreClss> gradeQuestion(const QuestionInfo &q, const std::shared_ptr<ClsSet> &set,
+std::shared_ptr<TcScoreClss> gradeQuestion(const startup::QuestionInfo &q, const std::shared_ptr<paper::ClsSet> &set,
                                            TcGrade::GradingContext &context)
 {
-    const TcGrade::GradedQuestion graded = GradeQuestion(q, required(set), context);
+    const TcGrade::GradedQuestion graded = GradeQuestion(q, platform::required(set), context);
     auto record = std::make_shared<TcScoreClss>();
     record->BuildSets(set);
     FillScore(*record, graded, q.Number());
@@ -40,7 +40,8 @@ std::shared_ptr<TcScoreClss> gradeQuestion(const QuestionInfo &q, const std::sha
 
 } // namespace
 
-TcGrade::GradedQuestion GradeQuestion(const QuestionInfo &q, const ClsSet &set, TcGrade::GradingContext &context)
+TcGrade::GradedQuestion GradeQuestion(const startup::QuestionInfo &q, const paper::ClsSet &set,
+                                      TcGrade::GradingContext &context)
 {
     if (q.gradedByLines) {
         const QString answerFile = firstAnswerFile(set);
@@ -55,8 +56,8 @@ void FillScore(TcScoreClss &record, const TcGrade::GradedQuestion &graded, const
     record.setErrorStr(graded.gPointErrors);
     record.setPointScores(graded.gPointScores);
     record.setPointEarned(graded.gPointEarned);
-    const QuestionInfo *q = questionByNumber(n);
-    record.setFullScore(paperFullMarks);
+    const startup::QuestionInfo *q = startup::questionByNumber(n);
+    record.setFullScore(startup::paperFullMarks);
     record.setPrsFullScore(q ? q->fullMarks : 30);
     record.setPrsScore(graded.gGradeTotal);
     record.setPrgNumber(n);
@@ -64,13 +65,13 @@ void FillScore(TcScoreClss &record, const TcGrade::GradedQuestion &graded, const
     record.setPrgDa(graded.gPointKeys);
 }
 
-GradedPaper GradeSets(const std::array<std::shared_ptr<ClsSet>, 3> &sets, TcGrade::GradingContext &context)
+GradedPaper GradeSets(const std::array<std::shared_ptr<paper::ClsSet>, 3> &sets, TcGrade::GradingContext &context)
 {
     GradedPaper paper;
     for (std::size_t i = 0; i < sets.size(); ++i) {
         try {
-            paper.records[i] = gradeQuestion(questions()[i], sets[i], context);
-        } catch (const Failure &e) {
+            paper.records[i] = gradeQuestion(startup::questions()[i], sets[i], context);
+        } catch (const platform::Failure &e) {
             paper.failure = e.description();
             break;
         }
@@ -78,7 +79,7 @@ GradedPaper GradeSets(const std::array<std::shared_ptr<ClsSet>, 3> &sets, TcGrad
     return paper;
 }
 
-GradedPaper GradePaper(const ExamState &state, const QString &examineeFolder)
+GradedPaper GradePaper(const startup::ExamState &state, const QString &examineeFolder)
 {
     TcGrade::GradingContext context;
     context.examineeFolder = examineeFolder;
@@ -86,20 +87,21 @@ GradedPaper GradePaper(const ExamState &state, const QString &examineeFolder)
     return GradeSets({state.BlankSet, state.ModiSet, state.ProgSet}, context);
 }
 
-QString statusFilePath(const ExamState &state)
+QString statusFilePath(const startup::ExamState &state)
 {
-    return state.ResFolder + QLatin1Char('\\') + layout::statusFileName();
+    return state.ResFolder + QLatin1Char('\\') + platform::layout::statusFileName();
 }
 
-void WriteStatusFile(const ExamState &state, const QString &shownTime, qint16 drawNo)
+void WriteStatusFile(const startup::ExamState &state, const QString &shownTime, qint16 drawNo)
 {
     // Without ResFolder the path would be "\ZELT_2TC.ini", a file in the root of a drive.
-    state.requireResFolder(QStringLiteral("无法写入状态文件") + layout::statusFileName());
-    WriteLines(statusFilePath(state), {
-                                          QStringLiteral("[status]"),
-                                          QStringLiteral("time=") + shownTime + QLatin1Char('/'),
-                                          QStringLiteral("TestNO=") + QString::number(drawNo) + QLatin1Char('/'),
-                                      });
+    state.requireResFolder(QStringLiteral("无法写入状态文件") + platform::layout::statusFileName());
+    startup::WriteLines(statusFilePath(state),
+                        {
+                            QStringLiteral("[status]"),
+                            QStringLiteral("time=") + shownTime + QLatin1Char('/'),
+                            QStringLiteral("TestNO=") + QString::number(drawNo) + QLatin1Char('/'),
+                        });
 }
 
 QString scoreQuestion()
@@ -112,14 +114,14 @@ QString scoreQuestionCaption()
     return QStringLiteral("信息提示");
 }
 
-GradedHandIn HandIn(ExamState &state, const QString &shownTime, const AskForScore &wantsScore)
+GradedHandIn HandIn(startup::ExamState &state, const QString &shownTime, const AskForScore &wantsScore)
 {
-    NoteExamInProgress(state, shownTime);
+    startup::NoteExamInProgress(state, shownTime);
     GradedHandIn result;
     if (wantsScore && wantsScore()) {
         try {
             WriteStatusFile(state, shownTime, state.PaperNO);
-        } catch (const Failure &e) {
+        } catch (const platform::Failure &e) {
             result.failure = e.description();
             return result;
         }
@@ -128,18 +130,18 @@ GradedHandIn HandIn(ExamState &state, const QString &shownTime, const AskForScor
             result.failure = *result.paper.failure;
             return result;
         }
-        result.outcome = HandInOutcome::Graded;
+        result.outcome = desk::HandInOutcome::Graded;
         return result;
     }
-    result.outcome = HandInOutcome::Left;
-    LeaveResult left;
-    if (!continueOnError([&] { left = LeaveExam(state); })) {
+    result.outcome = desk::HandInOutcome::Left;
+    startup::LeaveResult left;
+    if (!platform::continueOnError([&] { left = startup::LeaveExam(state); })) {
         left.problem = QStringLiteral("保存时出错");
     }
     result.examineeFolderRemoved = left.folderRemoved;
-    result.notice = LeaveNotice(left).value_or(QString());
-    RemoveUnpackedPaper(state);
+    result.notice = startup::LeaveNotice(left).value_or(QString());
+    paper::RemoveUnpackedPaper(state);
     return result;
 }
 
-} // namespace zelt
+} // namespace zelt::grading

@@ -11,22 +11,31 @@
 
 // The hand-in of a paper: the status file, grading the three questions into a graded paper that the hand-in returns,
 // and leaving without a score.
-namespace zelt
+namespace zelt::paper
 {
-
 class ClsSet;
-class TcScoreClss;
-struct QuestionInfo;
+} // namespace zelt::paper
 
-namespace TcGrade
+namespace zelt::startup
+{
+struct QuestionInfo;
+} // namespace zelt::startup
+
+namespace zelt::grading::TcGrade
 {
 struct GradedQuestion;
 struct GradingContext;
-} // namespace TcGrade
+} // namespace zelt::grading::TcGrade
+
+namespace zelt::grading
+{
+
+class TcScoreClss;
 
 /// Grades question q of set against the context's examinee folder, as the hand-in grades each question. Throws
 /// Failure when the set cannot be graded (a line question without answer files).
-TcGrade::GradedQuestion GradeQuestion(const QuestionInfo &q, const ClsSet &set, TcGrade::GradingContext &context);
+TcGrade::GradedQuestion GradeQuestion(const startup::QuestionInfo &q, const paper::ClsSet &set,
+                                      TcGrade::GradingContext &context);
 
 /// Copies a graded question (marks, error texts, which points were earned, lines) into record, as question n ("1", "2"
 /// or "3"; question "3" has 40 full marks, the others 30).
@@ -45,27 +54,28 @@ struct GradedPaper {
 /// Grades the questions of sets (in paper order) against the context's examinee folder into new records, each
 /// attached to its set. Stops at the first failure (an unset question set, a line question without answer files),
 /// keeping the records already filled. Touches no global state.
-GradedPaper GradeSets(const std::array<std::shared_ptr<ClsSet>, 3> &sets, TcGrade::GradingContext &context);
+GradedPaper GradeSets(const std::array<std::shared_ptr<paper::ClsSet>, 3> &sets, TcGrade::GradingContext &context);
 
 /// Grades BlankSet, ModiSet and ProgSet of state against the candidate's files in examineeFolder (the set files
 /// read below the state's unpack folder) into a new paper. Stops at the first failure (for example an unset
 /// question set), keeping the records already filled. Writes nothing to disk.
-GradedPaper GradePaper(const ExamState &state, const QString &examineeFolder = fixed::examineeFolder());
+GradedPaper GradePaper(const startup::ExamState &state,
+                       const QString &examineeFolder = platform::fixed::examineeFolder());
 
 /// Path of the status file written at a graded hand-in: ResFolder + "\ZELT_2TC.ini".
-QString statusFilePath(const ExamState &state);
+QString statusFilePath(const startup::ExamState &state);
 
 /// Replaces the status file with three lines ended by CR LF: "[status]", "time=" + shownTime + "/" and
 /// "TestNO=" + drawNo + "/". Throws Failure when ResFolder is empty (nothing is written then) or the file cannot
 /// be written.
-void WriteStatusFile(const ExamState &state, const QString &shownTime, qint16 drawNo);
+void WriteStatusFile(const startup::ExamState &state, const QString &shownTime, qint16 drawNo);
 
 /// The question the hand-in asks before grading (Yes/No, caption scoreQuestionCaption()).
 QString scoreQuestion();
 QString scoreQuestionCaption();
 
 /// What the hand-in gives back: the answer the exam bar acts on and, when graded, the graded paper.
-struct GradedHandIn : HandInResult {
+struct GradedHandIn : desk::HandInResult {
     GradedPaper paper; ///< Graded: the three score records; otherwise the records graded before a failure, if any
 };
 
@@ -77,6 +87,6 @@ using AskForScore = std::function<bool()>;
 /// paper and returns it. No: leaves the exam (saves unless a save of this run still holds it; removes the examinee
 /// folder only when the saved copy holds all of it; otherwise notice says why it stays) and removes the unpack
 /// folder.
-GradedHandIn HandIn(ExamState &state, const QString &shownTime, const AskForScore &wantsScore);
+GradedHandIn HandIn(startup::ExamState &state, const QString &shownTime, const AskForScore &wantsScore);
 
-} // namespace zelt
+} // namespace zelt::grading

@@ -11,7 +11,7 @@
 
 #include <QFileInfo>
 
-namespace zelt::editor
+namespace zelt::grading::editor
 {
 
 namespace
@@ -25,16 +25,16 @@ QString baseName(const QString &path)
 }
 
 // Host path of the hand-out copy of fileName among the set's hand-out files; empty when there is none.
-QString handOutOf(const ClsSet &set, const QString &fileName)
+QString handOutOf(const paper::ClsSet &set, const QString &fileName)
 {
     try {
         const QStringList files = set.TestTWJ();
         for (const QString &file : files) {
             if (baseName(file).compare(fileName, Qt::CaseInsensitive) == 0) {
-                return paths::hostPath(file);
+                return platform::paths::hostPath(file);
             }
         }
-    } catch (const Failure &) {
+    } catch (const platform::Failure &) {
     }
     return QString();
 }
@@ -43,35 +43,35 @@ std::optional<QString> textOf(const QString &hostPath)
 {
     try {
         return platform::readCodeFile(hostPath).text;
-    } catch (const Failure &) {
+    } catch (const platform::Failure &) {
         return std::nullopt;
     }
 }
 
 // The compiler's first error about the program (its text, with the line where known), or nothing when it compiles
 // (or the compiler could not be run).
-std::optional<Diagnostic> compileError(const QString &source, const runner::Settings &settings)
+std::optional<desk::editor::Diagnostic> compileError(const QString &source, const runner::Settings &settings)
 {
     runner::Settings s = settings;
     s.compileOnly = true;
     const runner::ProgramRun r = runner::compileAndRun(source, {}, s);
-    if (r.compiled.ok || r.compiled.process.ending != sandbox::Ending::Exited) {
+    if (r.compiled.ok || r.compiled.process.ending != platform::sandbox::Ending::Exited) {
         return std::nullopt;
     }
-    const QList<Diagnostic> diagnostics =
-        parseCompilerMessages(gbk::decode(r.compiled.process.standardError), r.sourceName);
-    for (const Diagnostic &d : diagnostics) {
-        if (d.kind == Diagnostic::Kind::Error) {
+    const QList<desk::editor::Diagnostic> diagnostics =
+        parseCompilerMessages(platform::gbk::decode(r.compiled.process.standardError), r.sourceName);
+    for (const desk::editor::Diagnostic &d : diagnostics) {
+        if (d.kind == desk::editor::Diagnostic::Kind::Error) {
             return d;
         }
     }
-    return Diagnostic();
+    return desk::editor::Diagnostic();
 }
 
 void checkCompiles(const QString &source, const QString &name, const runner::Settings &settings,
-                   QList<HandInWarning> &warnings)
+                   QList<desk::editor::HandInWarning> &warnings)
 {
-    if (const std::optional<Diagnostic> error = compileError(source, settings)) {
+    if (const std::optional<desk::editor::Diagnostic> error = compileError(source, settings)) {
         if (error->text.isEmpty()) {
             warnings.append({name + QStringLiteral(" 无法编译"), name, 0});
         } else {
@@ -83,12 +83,13 @@ void checkCompiles(const QString &source, const QString &name, const runner::Set
 
 } // namespace
 
-HandInFiles handInFiles(const ClsSet *blank, const ClsSet *modi, const ClsSet *prog, const QString &examineeFolder)
+HandInFiles handInFiles(const paper::ClsSet *blank, const paper::ClsSet *modi, const paper::ClsSet *prog,
+                        const QString &examineeFolder)
 {
     HandInFiles files;
     files.examineeFolder = examineeFolder;
-    const ClsSet *lineSets[] = {blank, modi};
-    for (const ClsSet *set : lineSets) {
+    const paper::ClsSet *lineSets[] = {blank, modi};
+    for (const paper::ClsSet *set : lineSets) {
         if (!set) {
             continue;
         }
@@ -107,10 +108,10 @@ HandInFiles handInFiles(const ClsSet *blank, const ClsSet *modi, const ClsSet *p
     return files;
 }
 
-QList<HandInWarning> handInProblems(const HandInFiles &files, const QStringList &unsavedFiles,
-                                    const runner::Settings &settings)
+QList<desk::editor::HandInWarning> handInProblems(const HandInFiles &files, const QStringList &unsavedFiles,
+                                                  const runner::Settings &settings)
 {
-    QList<HandInWarning> warnings;
+    QList<desk::editor::HandInWarning> warnings;
     for (const QString &name : unsavedFiles) {
         warnings.append({name + QStringLiteral(" 有未保存的修改"), name, 0});
     }
@@ -121,12 +122,12 @@ QList<HandInWarning> handInProblems(const HandInFiles &files, const QStringList 
             warnings.append({QStringLiteral("考生文件夹中没有 ") + q.fileName, q.fileName, 0});
             continue;
         }
-        const QList<Mark> marks = questionMarks(*text, q.marker);
+        const QList<desk::editor::Mark> marks = questionMarks(*text, q.marker);
         if (q.fillIn) {
             QStringList left;
             int firstLine = 0;
-            for (const Mark &m : marks) {
-                if (m.kind == Mark::Kind::Placeholder) {
+            for (const desk::editor::Mark &m : marks) {
+                if (m.kind == desk::editor::Mark::Kind::Placeholder) {
                     firstLine = firstLine > 0 ? firstLine : m.line;
                     left.append(QStringLiteral("第%1行 ").arg(m.line) +
                                 text->section(QLatin1Char('\n'), m.line - 1, m.line - 1).mid(m.column - 1, m.length));
@@ -178,7 +179,7 @@ QList<HandInWarning> handInProblems(const HandInFiles &files, const QStringList 
 
 QStringList handInWarnings(const HandInFiles &files, const QStringList &unsavedFiles, const runner::Settings &settings)
 {
-    return warningTexts(handInProblems(files, unsavedFiles, settings));
+    return desk::editor::warningTexts(handInProblems(files, unsavedFiles, settings));
 }
 
-} // namespace zelt::editor
+} // namespace zelt::grading::editor

@@ -7,15 +7,15 @@
 #include <QString>
 #include <QStringList>
 
-namespace zelt
+namespace zelt::paper
 {
 class ClsSet;
-}
+} // namespace zelt::paper
 
 // A last look at the candidate's files before the hand-in, for what would cost marks without the candidate
 // knowing: blanks left, marker lines gone or added, unsaved changes, a missing or stale result file, a program
 // that does not compile.
-namespace zelt::editor
+namespace zelt::grading::editor
 {
 
 /// The files the check looks at.
@@ -34,16 +34,17 @@ struct HandInFiles {
 
 /// The files of a paper: blank and modi as line questions (blank a fill-in one), prog as the design question,
 /// their hand-out copies in the unpack folder. A set that cannot be read is left out.
-HandInFiles handInFiles(const ClsSet *blank, const ClsSet *modi, const ClsSet *prog, const QString &examineeFolder);
+HandInFiles handInFiles(const paper::ClsSet *blank, const paper::ClsSet *modi, const paper::ClsSet *prog,
+                        const QString &examineeFolder);
 
 /// The warnings in the order of the questions, each with the file and line it is about where known; empty when
 /// there is nothing to warn about. unsavedFiles: files with changes the editor has not saved. Compiles each program
 /// (not run) with settings.
-QList<HandInWarning> handInProblems(const HandInFiles &files, const QStringList &unsavedFiles,
-                                    const runner::Settings &settings = runner::Settings());
+QList<desk::editor::HandInWarning> handInProblems(const HandInFiles &files, const QStringList &unsavedFiles,
+                                                  const runner::Settings &settings = runner::Settings());
 
 /// The texts of handInProblems().
 QStringList handInWarnings(const HandInFiles &files, const QStringList &unsavedFiles,
                            const runner::Settings &settings = runner::Settings());
 
-} // namespace zelt::editor
+} // namespace zelt::grading::editor

@@ -5,7 +5,7 @@
 #include <QLocale>
 #include <cmath>
 
-namespace zelt::integer16
+namespace zelt::grading::integer16
 {
 
 namespace
@@ -13,12 +13,12 @@ namespace
 
 [[noreturn]] void overflow()
 {
-    throw Failure(errors::overflow());
+    throw platform::Failure(platform::errors::overflow());
 }
 
 [[noreturn]] void mismatch()
 {
-    throw Failure(errors::typeMismatch());
+    throw platform::Failure(platform::errors::typeMismatch());
 }
 
 qint16 fromWhole(long double value)
@@ -119,4 +119,4 @@ qint16 fromText(const QString &text)
     return fromDouble(value);
 }
 
-} // namespace zelt::integer16
+} // namespace zelt::grading::integer16

@@ -8,7 +8,7 @@
 
 #include <optional>
 
-namespace zelt::runner::detail
+namespace zelt::grading::runner::detail
 {
 
 namespace
@@ -46,7 +46,7 @@ QByteArray readFile(const QString &path, const QString &within)
 
 QStringList referenceProgramLines(const QString &path)
 {
-    QStringList lines = gbk::decode(readFile(path, QFileInfo(path).absolutePath())).split(QLatin1Char('\n'));
+    QStringList lines = platform::gbk::decode(readFile(path, QFileInfo(path).absolutePath())).split(QLatin1Char('\n'));
     for (QString &l : lines) {
         if (l.endsWith(QLatin1Char('\r'))) {
             l.chop(1);
@@ -55,4 +55,4 @@ QStringList referenceProgramLines(const QString &path)
     return lines;
 }
 
-} // namespace zelt::runner::detail
+} // namespace zelt::grading::runner::detail

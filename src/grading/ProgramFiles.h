@@ -6,7 +6,7 @@
 
 // The files around a program run: reading what a program or a candidate left (safely), writing a run's sources, the
 // lines of a reference answer. Shared by compile-and-run, the question files and the rerun's verdicts.
-namespace zelt::runner::detail
+namespace zelt::grading::runner::detail
 {
 
 /// The name a path ends with; bank paths may separate with "\".
@@ -23,4 +23,4 @@ QByteArray readFile(const QString &path, const QString &within);
 /// The lines of a program (GBK), without their ends.
 QStringList referenceProgramLines(const QString &path);
 
-} // namespace zelt::runner::detail
+} // namespace zelt::grading::runner::detail

@@ -15,7 +15,7 @@
 #include <mutex>
 #include <optional>
 
-namespace zelt::runner
+namespace zelt::grading::runner
 {
 
 using namespace detail;
@@ -214,7 +214,7 @@ QByteArray compiledOnce(Precompiled &p, const Settings &limits)
         if (!dir.isValid() || !writeFile(dir.filePath(p.sourceName), p.source)) {
             return;
         }
-        sandbox::Request r;
+        platform::sandbox::Request r;
         r.program = compilerProgram();
         r.arguments = {QStringLiteral("-x"),  QStringLiteral("c"),  QStringLiteral("-std=gnu89"),
                        QStringLiteral("-O0"), QStringLiteral("-c"), QStringLiteral("-o"),
@@ -223,7 +223,7 @@ QByteArray compiledOnce(Precompiled &p, const Settings &limits)
         r.environment = {QStringLiteral("LC_ALL=C"), QStringLiteral("TMPDIR=") + dir.path()};
         r.limits = limits.compile;
         r.unisolatedAllowed = limits.unisolatedAllowed;
-        const sandbox::Result result = sandbox::run(r);
+        const platform::sandbox::Result result = platform::sandbox::run(r);
         if (result.exited() && result.exitCode == 0) {
             p.object = readFile(dir.filePath(p.objectName), dir.path());
         }
@@ -259,9 +259,9 @@ QMap<QString, QByteArray> contents(const QString &folder)
 
 } // namespace
 
-sandbox::Limits Settings::compileLimits()
+platform::sandbox::Limits Settings::compileLimits()
 {
-    sandbox::Limits l;
+    platform::sandbox::Limits l;
     l.wallMs = 30000;
     l.cpuSeconds = 20;
     l.memoryBytes = 1024ll * 1024 * 1024;
@@ -270,9 +270,9 @@ sandbox::Limits Settings::compileLimits()
     return l;
 }
 
-sandbox::Limits Settings::runLimits()
+platform::sandbox::Limits Settings::runLimits()
 {
-    sandbox::Limits l;
+    platform::sandbox::Limits l;
     l.wallMs = 5000;
     l.cpuSeconds = 2;
     l.memoryBytes = 256ll * 1024 * 1024;
@@ -285,9 +285,9 @@ sandbox::Limits Settings::runLimits()
 
 bool ProgramRun::unisolated() const
 {
-    const bool compileRan = compiled.process.ending != sandbox::Ending::NotStarted;
-    return (compileRan && compiled.process.isolation == sandbox::Isolation::Limits) ||
-           (run && run->isolation == sandbox::Isolation::Limits);
+    const bool compileRan = compiled.process.ending != platform::sandbox::Ending::NotStarted;
+    return (compileRan && compiled.process.isolation == platform::sandbox::Isolation::Limits) ||
+           (run && run->isolation == platform::sandbox::Isolation::Limits);
 }
 
 QString ProgramRun::notes() const
@@ -318,10 +318,10 @@ QString ProgramRun::reason() const
     }
     if (sourceProblem) {
         return QStringLiteral("无法读取程序文件 ") + sourceName + QStringLiteral("：") +
-               readProblemText(*sourceProblem);
+               startup::readProblemText(*sourceProblem);
     }
     if (!compiled.ok) {
-        if (compiled.process.ending != sandbox::Ending::Exited) {
+        if (compiled.process.ending != platform::sandbox::Ending::Exited) {
             return QStringLiteral("编译未完成：") + compiled.process.reason(Settings::compileLimits());
         }
         return QStringLiteral("编译失败");
@@ -379,7 +379,7 @@ ProgramRun compileAndRun(const QString &sourceFile, const QStringList &inputFile
 
     // gnu89 rather than c89: strict C89 mode refuses "//" comments outright, while Turbo C users should see
     // such code run and be told that it is not C89; -pedantic reports every such departure as a warning.
-    sandbox::Request compile;
+    platform::sandbox::Request compile;
     compile.program = compilerProgram();
     compile.arguments = {QStringLiteral("-x"),
                          QStringLiteral("c"),
@@ -411,7 +411,7 @@ ProgramRun compileAndRun(const QString &sourceFile, const QStringList &inputFile
     compile.limits = settings.compile;
     compile.unisolatedAllowed = settings.unisolatedAllowed;
     compile.stop = settings.stop;
-    r.compiled.process = sandbox::run(compile);
+    r.compiled.process = platform::sandbox::run(compile);
     r.compiled.messages = QString::fromUtf8(r.compiled.process.standardError);
     const QStringList lines = r.compiled.messages.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     for (const QString &line : lines) {
@@ -426,7 +426,7 @@ ProgramRun compileAndRun(const QString &sourceFile, const QStringList &inputFile
     }
 
     const QMap<QString, QByteArray> before = contents(folder);
-    sandbox::Request run;
+    platform::sandbox::Request run;
     run.program = folder + QLatin1Char('/') + programName;
     run.folder = folder;
     run.environment = {QStringLiteral("LC_ALL=C")};
@@ -434,7 +434,7 @@ ProgramRun compileAndRun(const QString &sourceFile, const QStringList &inputFile
     run.unisolatedAllowed = settings.unisolatedAllowed;
     run.standardInput = settings.standardInput;
     run.stop = settings.stop;
-    r.run = sandbox::run(run);
+    r.run = platform::sandbox::run(run);
     QMap<QString, QByteArray> after = contents(folder);
     const QByteArray refused = after.take(refusedNotes);
     QFile::remove(folder + QLatin1Char('/') + refusedNotes);
@@ -494,16 +494,16 @@ RunsDisagree repeatRuns(const ProgramRun &first, const std::function<ProgramRun(
         return result;
     }
     switch (first.run->ending) {
-    case sandbox::Ending::Exited:
-    case sandbox::Ending::Signalled:
-    case sandbox::Ending::FileSize:
-    case sandbox::Ending::Output:
-    case sandbox::Ending::Processes:
+    case platform::sandbox::Ending::Exited:
+    case platform::sandbox::Ending::Signalled:
+    case platform::sandbox::Ending::FileSize:
+    case platform::sandbox::Ending::Output:
+    case platform::sandbox::Ending::Processes:
         break;
-    case sandbox::Ending::WallTime:
-    case sandbox::Ending::CpuTime:
-    case sandbox::Ending::NotStarted:
-    case sandbox::Ending::Stopped:
+    case platform::sandbox::Ending::WallTime:
+    case platform::sandbox::Ending::CpuTime:
+    case platform::sandbox::Ending::NotStarted:
+    case platform::sandbox::Ending::Stopped:
         return result;
     }
     QList<ProgramRun> runs{first};
@@ -537,4 +537,4 @@ RunsDisagree repeatRuns(const ProgramRun &first, const std::function<ProgramRun(
     return result;
 }
 
-} // namespace zelt::runner
+} // namespace zelt::grading::runner

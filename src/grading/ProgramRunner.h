@@ -20,7 +20,7 @@
 // Nothing here changes an exam score.
 //
 // The functions marked thread-safe touch no global state and may run in parallel.
-namespace zelt::runner
+namespace zelt::grading::runner
 {
 
 /// The system C compiler every compilation starts (looked up on PATH when it runs).
@@ -30,8 +30,8 @@ bool compilerAvailable();
 
 /// Limits of the two steps.
 struct Settings {
-    sandbox::Limits compile = compileLimits();
-    sandbox::Limits run = runLimits();
+    platform::sandbox::Limits compile = compileLimits();
+    platform::sandbox::Limits run = runLimits();
     bool unisolatedAllowed = false; ///< run without bubblewrap too (else such programs are not run)
     QByteArray standardInput;       ///< given to the program on standard input, then end of file
     QStringList compileOptions;     ///< further options for the compiler (more warnings), before the file names
@@ -42,8 +42,8 @@ struct Settings {
     /// When set and it becomes true (from any thread), the compiler or the program is ended.
     std::shared_ptr<const std::atomic<bool>> stop;
 
-    static sandbox::Limits compileLimits();
-    static sandbox::Limits runLimits();
+    static platform::sandbox::Limits compileLimits();
+    static platform::sandbox::Limits runLimits();
 };
 
 /// The system C compiler's verdict on one source.
@@ -51,7 +51,7 @@ struct Compiled {
     bool ok = false;
     QString messages;        ///< everything the compiler said, one diagnostic per line
     QStringList c89Warnings; ///< what is not C89 (Turbo C would reject it) although this compiler took it
-    sandbox::Result process;
+    platform::sandbox::Result process;
 };
 
 /// One program compiled and run in a folder of its own.
@@ -60,14 +60,14 @@ struct ProgramRun {
     bool found = false;                                 ///< the source file exists
     std::optional<platform::ReadProblem> sourceProblem; ///< set when it exists but could not be read
     Compiled compiled;
-    std::optional<sandbox::Result> run; ///< set when it compiled
-    QMap<QString, QByteArray> written;  ///< files the run created or changed in its folder, by relative name
-    QStringList refusedWrites;          ///< paths outside its folder the program tried to change (refused)
-    bool inputEnded = false;            ///< Settings::console: a read of standard input met its end
+    std::optional<platform::sandbox::Result> run; ///< set when it compiled
+    QMap<QString, QByteArray> written;            ///< files the run created or changed in its folder, by relative name
+    QStringList refusedWrites;                    ///< paths outside its folder the program tried to change (refused)
+    bool inputEnded = false;                      ///< Settings::console: a read of standard input met its end
     /// The run's folder with everything in it; removed with the last copy, at any depth (a warning names what
     /// could not be removed).
     std::shared_ptr<QTemporaryDir> folder;
-    sandbox::Limits runLimits; ///< the limits it ran under
+    platform::sandbox::Limits runLimits; ///< the limits it ran under
 
     /// True when it compiled and ran to its own end (any exit status).
     bool ranToEnd() const { return run && run->exited(); }
@@ -117,4 +117,4 @@ struct RunsDisagree {
 RunsDisagree repeatRuns(const ProgramRun &first, const std::function<ProgramRun()> &again,
                         const std::function<QString(const ProgramRun &)> &describe);
 
-} // namespace zelt::runner
+} // namespace zelt::grading::runner

@@ -11,7 +11,7 @@
 #include <QDir>
 #include <QFileInfo>
 
-namespace zelt::runner
+namespace zelt::grading::runner
 {
 
 using namespace detail;
@@ -26,7 +26,7 @@ bool isCSource(const QString &name)
 
 } // namespace
 
-std::optional<QuestionFiles> questionFiles(const ClsSet &set, const QString &unpackFolder)
+std::optional<QuestionFiles> questionFiles(const paper::ClsSet &set, const QString &unpackFolder)
 {
     QuestionFiles q;
     q.unpackFolder = unpackFolder;
@@ -35,15 +35,15 @@ std::optional<QuestionFiles> questionFiles(const ClsSet &set, const QString &unp
     try {
         handOut = set.TestTWJ();
         answers = set.TestDA();
-        q.scoringFile = paths::hostPath(set.TestDFD());
-    } catch (const Failure &) {
+        q.scoringFile = platform::paths::hostPath(set.TestDFD());
+    } catch (const platform::Failure &) {
         return std::nullopt;
     }
     for (const QString &file : handOut) {
         if (q.sourceName.isEmpty() && isCSource(baseName(file))) {
             q.sourceName = baseName(file);
         } else {
-            q.inputs.append(paths::hostPath(file));
+            q.inputs.append(platform::paths::hostPath(file));
         }
     }
     if (q.sourceName.isEmpty()) {
@@ -51,13 +51,13 @@ std::optional<QuestionFiles> questionFiles(const ClsSet &set, const QString &unp
     }
     for (const QString &file : answers) {
         if (isCSource(baseName(file))) {
-            q.reference = paths::hostPath(file);
+            q.reference = platform::paths::hostPath(file);
             break;
         }
     }
     // The line questions' marks of 16-bit points and the reference lines at the answer places.
-    const scoring::ScoringFile points =
-        scoring::ScoringFile::parse(gbk::decode(readFile(q.scoringFile, QFileInfo(q.scoringFile).absolutePath())));
+    const scoring::ScoringFile points = scoring::ScoringFile::parse(
+        platform::gbk::decode(readFile(q.scoringFile, QFileInfo(q.scoringFile).absolutePath())));
     q.marker = points.firstMarker();
     for (qsizetype i = 0; i < points.size(); ++i) {
         q.int16Points.append(points.field(i, scoring::lineKind) == QLatin1String("C16"));
@@ -74,7 +74,7 @@ std::optional<QuestionFiles> questionFiles(const ClsSet &set, const QString &unp
 
 QString fileIn(const QString &folder, const QString &name)
 {
-    if (!paths::isContainedRelative(name)) {
+    if (!platform::paths::isContainedRelative(name)) {
         return {};
     }
     const QDir dir(folder);
@@ -93,8 +93,9 @@ QString fileIn(const QString &folder, const QString &name)
 
 QString resultFileName(const QString &scoringFile)
 {
-    return scoring::ScoringFile::parse(gbk::decode(readFile(scoringFile, QFileInfo(scoringFile).absolutePath())))
+    return scoring::ScoringFile::parse(
+               platform::gbk::decode(readFile(scoringFile, QFileInfo(scoringFile).absolutePath())))
         .resultFile();
 }
 
-} // namespace zelt::runner
+} // namespace zelt::grading::runner

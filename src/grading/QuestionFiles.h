@@ -7,12 +7,12 @@
 
 // Where the files of one question of a set lie, as the runner needs them: the candidate's program file, the
 // reference answer, the hand-out inputs, the scoring points.
-namespace zelt
+namespace zelt::paper
 {
 class ClsSet;
-}
+} // namespace zelt::paper
 
-namespace zelt::runner
+namespace zelt::grading::runner
 {
 
 /// What the runner needs of one question of a set.
@@ -28,7 +28,7 @@ struct QuestionFiles {
 };
 
 /// Reads them from a question set unpacked into unpackFolder; nullopt when the set hands out no C source.
-std::optional<QuestionFiles> questionFiles(const ClsSet &set, const QString &unpackFolder = QString());
+std::optional<QuestionFiles> questionFiles(const paper::ClsSet &set, const QString &unpackFolder = QString());
 
 /// Host path of name in folder, with letter case ignored as on Windows; empty when there is no such file.
 QString fileIn(const QString &folder, const QString &name);
@@ -36,4 +36,4 @@ QString fileIn(const QString &folder, const QString &name);
 /// The result file of a design question: field 0 of the first scoring point ("OUT.DAT").
 QString resultFileName(const QString &scoringFile);
 
-} // namespace zelt::runner
+} // namespace zelt::grading::runner

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-namespace zelt::editor
+namespace zelt::grading::editor
 {
 
 namespace
@@ -20,29 +20,30 @@ const QRegularExpression &placeholderPattern()
 
 } // namespace
 
-QList<Mark> questionMarks(const QString &text, const QString &marker)
+QList<desk::editor::Mark> questionMarks(const QString &text, const QString &marker)
 {
     const QStringList lines = text.split(QLatin1Char('\n'));
-    QList<Mark> marks;
+    QList<desk::editor::Mark> marks;
     if (!marker.isEmpty()) {
         for (int answer = 0;; ++answer) {
             const qsizetype at = TcGrade::AnswerLineIndex(lines, marker, answer);
             if (at < 0) {
                 break;
             }
-            marks.append(
-                {Mark::Kind::AnswerLine, static_cast<int>(at + 1), 1, static_cast<int>(lines[at].size()), answer + 1});
+            marks.append({desk::editor::Mark::Kind::AnswerLine, static_cast<int>(at + 1), 1,
+                          static_cast<int>(lines[at].size()), answer + 1});
         }
     }
     for (qsizetype i = 0; i < lines.size(); ++i) {
         QRegularExpressionMatchIterator it = placeholderPattern().globalMatch(lines[i]);
         while (it.hasNext()) {
             const QRegularExpressionMatch m = it.next();
-            marks.append({Mark::Kind::Placeholder, static_cast<int>(i + 1), static_cast<int>(m.capturedStart() + 1),
-                          static_cast<int>(m.capturedLength()), m.captured(1).toInt()});
+            marks.append({desk::editor::Mark::Kind::Placeholder, static_cast<int>(i + 1),
+                          static_cast<int>(m.capturedStart() + 1), static_cast<int>(m.capturedLength()),
+                          m.captured(1).toInt()});
         }
     }
-    std::stable_sort(marks.begin(), marks.end(), [](const Mark &a, const Mark &b) {
+    std::stable_sort(marks.begin(), marks.end(), [](const desk::editor::Mark &a, const desk::editor::Mark &b) {
         return a.line != b.line ? a.line < b.line : a.column < b.column;
     });
     return marks;
@@ -50,9 +51,10 @@ QList<Mark> questionMarks(const QString &text, const QString &marker)
 
 int answerPlaces(const QString &text, const QString &marker)
 {
-    const QList<Mark> marks = questionMarks(text, marker);
-    return static_cast<int>(
-        std::count_if(marks.begin(), marks.end(), [](const Mark &m) { return m.kind == Mark::Kind::AnswerLine; }));
+    const QList<desk::editor::Mark> marks = questionMarks(text, marker);
+    return static_cast<int>(std::count_if(marks.begin(), marks.end(), [](const desk::editor::Mark &m) {
+        return m.kind == desk::editor::Mark::Kind::AnswerLine;
+    }));
 }
 
-} // namespace zelt::editor
+} // namespace zelt::grading::editor

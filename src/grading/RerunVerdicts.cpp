@@ -11,7 +11,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-namespace zelt::runner
+namespace zelt::grading::runner
 {
 
 using namespace detail;
@@ -30,7 +30,7 @@ QByteArray withUnixLineEnds(QByteArray bytes)
 ProgramRun runDesignProgram(const QuestionFiles &question, const QString &candidateFolder, const Settings &settings)
 {
     QString source = fileIn(candidateFolder, question.sourceName);
-    if (source.isEmpty() && paths::isContainedRelative(question.sourceName)) {
+    if (source.isEmpty() && platform::paths::isContainedRelative(question.sourceName)) {
         // Something of that name that is no regular file (a FIFO, a device, a folder, a dangling link): reading it
         // says what it is.
         const QString exact = QDir(candidateFolder).filePath(question.sourceName);
@@ -192,7 +192,7 @@ ProgramRun runReferenceWith(const QuestionFiles &question, int point, const QStr
     }
     lines[at] = line;
     const QString source = dir.filePath(question.sourceName);
-    if (!writeFile(source, gbk::encode(lines.join(QStringLiteral("\r\n"))))) {
+    if (!writeFile(source, platform::gbk::encode(lines.join(QStringLiteral("\r\n"))))) {
         return r;
     }
     return compileAndRun(source, question.inputs, settings);
@@ -329,4 +329,4 @@ QString verdictName(BehaviourCheck::Verdict verdict)
     return {};
 }
 
-} // namespace zelt::runner
+} // namespace zelt::grading::runner

@@ -13,12 +13,12 @@
 // The rerun's verdicts: the design program rerun and graded on the result file it really writes, and a behaviour
 // check that compares a fill-in or correction program with the reference answer when the key rejects a line (or
 // accepts one that behaves otherwise). Thread-safe where marked; nothing here changes an exam score.
-namespace zelt
+namespace zelt::grading
 {
 class TcScoreClss;
-} // namespace zelt
+} // namespace zelt::grading
 
-namespace zelt::runner
+namespace zelt::grading::runner
 {
 
 /// The candidate's design program rerun against fresh copies of the set's input files.
@@ -129,4 +129,4 @@ std::optional<BehaviourCheck> checkLineQuestion(const QuestionFiles &question, c
 /// Short machine-readable name of a verdict ("same", "different", ...).
 QString verdictName(BehaviourCheck::Verdict verdict);
 
-} // namespace zelt::runner
+} // namespace zelt::grading::runner

@@ -3,7 +3,7 @@
 #include "grading/Integer16.h"
 #include "platform/Failure.h"
 
-namespace zelt::scoring
+namespace zelt::grading::scoring
 {
 
 QStringList cut(const QString &text, QStringView separator)
@@ -16,7 +16,7 @@ QStringList cut(const QString &text, QStringView separator)
 std::optional<qint16> marks(const QString &field)
 {
     std::optional<qint16> value;
-    continueOnError([&] { value = integer16::fromText(field); });
+    platform::continueOnError([&] { value = integer16::fromText(field); });
     return value;
 }
 
@@ -56,4 +56,4 @@ QString ScoringFile::firstMarker() const
     return QString();
 }
 
-} // namespace zelt::scoring
+} // namespace zelt::grading::scoring

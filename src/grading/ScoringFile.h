@@ -10,7 +10,7 @@
 // alternatives (or parts) by "$". Answer files mark each answer place with a line containing "***found***".
 // This is the one place that knows the format: the grading engine, the program runner, bank verification and the
 // tests' fixture builders all read and write it through here.
-namespace zelt::scoring
+namespace zelt::grading::scoring
 {
 
 inline constexpr QStringView recordSeparator = u"###";
@@ -104,4 +104,4 @@ class ScoringFile
     QList<std::optional<qint16>> m_progMarks;
 };
 
-} // namespace zelt::scoring
+} // namespace zelt::grading::scoring

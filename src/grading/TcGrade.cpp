@@ -32,7 +32,7 @@
 // The collection steps work on a text buffer (the grade buffer), answer lines joined by "@@@", which is cut into
 // the list of lines afterwards; it lives only inside one grading.
 
-namespace zelt::TcGrade
+namespace zelt::grading::TcGrade
 {
 
 namespace
@@ -53,7 +53,7 @@ enum class Owner { Candidate, Set };
 QString gradingText(const QString &path, const QString &within, Owner owner, GradingContext &context)
 {
     try {
-        QString text = ReadWholeFile(path, within);
+        QString text = startup::ReadWholeFile(path, within);
         if (owner == Owner::Candidate) {
             ++context.examineeFilesFound;
         }
@@ -78,9 +78,9 @@ QString gradingText(const QString &path, const QString &within, Owner owner, Gra
 // lives), otherwise the file's own folder.
 QString setFolder(const QString &setFile, const GradingContext &context)
 {
-    const QString file = QDir::cleanPath(paths::hostPath(setFile));
+    const QString file = QDir::cleanPath(platform::paths::hostPath(setFile));
     if (!context.unpackFolder.isEmpty()) {
-        const QString unpack = QDir::cleanPath(paths::hostPath(context.unpackFolder));
+        const QString unpack = QDir::cleanPath(platform::paths::hostPath(context.unpackFolder));
         if (file.startsWith(unpack + QLatin1Char('/'))) {
             return unpack;
         }
@@ -122,7 +122,7 @@ void collectFrom(const QString &path, const QString &marker, const QString &with
                  GradingContext &context, QString &buffer)
 {
     QString text;
-    if (!continueOnError([&] { text = gradingText(path, within, owner, context); })) {
+    if (!platform::continueOnError([&] { text = gradingText(path, within, owner, context); })) {
         return;
     }
     // The lines that hold the marker are found by searching the whole text for it: nextMarker is the first place
@@ -130,7 +130,7 @@ void collectFrom(const QString &path, const QString &marker, const QString &with
     // break) is not in the line, nor is any later one.
     qsizetype nextMarker = marker.isEmpty() ? 0 : text.indexOf(marker);
     bool answerPending = false;
-    ForEachLine(text, [&](QStringView line) {
+    startup::ForEachLine(text, [&](QStringView line) {
         if (answerPending && !line.isEmpty()) {
             if (buffer.isEmpty()) {
                 buffer = line.toString();
@@ -156,18 +156,18 @@ void collectFrom(const QString &path, const QString &marker, const QString &with
 
 void collectMarked(const QString &fileName, const QString &marker, GradingContext &context, QString &buffer)
 {
-    continueOnError([&] {
-        if (!paths::isContainedRelative(fileName)) {
+    platform::continueOnError([&] {
+        if (!platform::paths::isContainedRelative(fileName)) {
             return;
         }
-        collectFrom(paths::join(context.examineeFolder, fileName), marker, context.examineeFolder, Owner::Candidate,
-                    context, buffer);
+        collectFrom(platform::paths::join(context.examineeFolder, fileName), marker, context.examineeFolder,
+                    Owner::Candidate, context, buffer);
     });
 }
 
 void collectFound(const QString &answerFile, GradingContext &context, QString &buffer)
 {
-    continueOnError([&] {
+    platform::continueOnError([&] {
         collectFrom(answerFile, scoring::foundMarker.toString(), setFolder(answerFile, context), Owner::Set, context,
                     buffer);
     });
@@ -255,7 +255,7 @@ ScoringFile readRecords(const QString &scoringFile, GradingContext &context)
         }
     }
     ScoringFile file;
-    if (continueOnError([&] {
+    if (platform::continueOnError([&] {
             file = ScoringFile::parse(gradingText(scoringFile, setFolder(scoringFile, context), Owner::Set, context));
         })) {
         if (context.setFiles) {
@@ -433,7 +433,7 @@ GradedQuestion GradeLineQuestion(const QString &scoringFile, const QString &answ
     GradedQuestion g;
     const ScoringFile file = readRecords(scoringFile, context);
     g.gPointRecords = file.records();
-    continueOnError([&] { allocateResults(g); });
+    platform::continueOnError([&] { allocateResults(g); });
     // The candidate's lines are collected into the grade buffer, from the file and marker of the first record
     // that has them, and again for each next record as long as nothing was collected; the answer lines change
     // only when lines are collected.
@@ -441,7 +441,7 @@ GradedQuestion GradeLineQuestion(const QString &scoringFile, const QString &answ
     QStringList answers;
     bool answersCut = false;
     for (qsizetype i = 0; i < file.size(); ++i) {
-        continueOnError([&] {
+        platform::continueOnError([&] {
             const QStringList fields = file.fields(i);
             if (gradeBuffer.isEmpty() && fields.size() > scoring::lineMarker) {
                 collectMarked(fields[scoring::lineFile], fields[scoring::lineMarker], context, gradeBuffer);
@@ -455,7 +455,7 @@ GradedQuestion GradeLineQuestion(const QString &scoringFile, const QString &answ
             gradeLinePoint(g, i, fields, file.lineMarksOf(i).value_or(0), answers);
         });
     }
-    continueOnError([&] {
+    platform::continueOnError([&] {
         if (context.setFiles) {
             const auto cached = context.setFiles->keys.constFind(answerFile);
             if (cached != context.setFiles->keys.cend()) {
@@ -468,7 +468,7 @@ GradedQuestion GradeLineQuestion(const QString &scoringFile, const QString &answ
             context.setFiles->keys.insert(answerFile, g.gPointKeys);
         }
     });
-    continueOnError([&] { g.gGradeTotal = sum16(g.gPointScores); });
+    platform::continueOnError([&] { g.gGradeTotal = sum16(g.gPointScores); });
     return g;
 }
 
@@ -484,25 +484,25 @@ GradedQuestion GradeProgQuestion(const QString &scoringFile, GradingContext &con
     GradedQuestion g;
     const ScoringFile file = readRecords(scoringFile, context);
     g.gPointRecords = file.records();
-    continueOnError([&] { allocateResults(g); });
+    platform::continueOnError([&] { allocateResults(g); });
     const QString resultName = file.resultFile();
 
     // The result file's lines joined without their ends: its text without any CR or LF.
     QString gradeBuffer;
     QString resultText; // as read, for the feedback
     ResultFile state = ResultFile::Unreadable;
-    continueOnError([&] {
+    platform::continueOnError([&] {
         // An empty name names no file of the examinee folder.
         if (resultName.isEmpty()) {
             state = ResultFile::Missing;
             return;
         }
-        if (!paths::isContainedRelative(resultName)) {
+        if (!platform::paths::isContainedRelative(resultName)) {
             return;
         }
-        const QString path = paths::join(context.examineeFolder, resultName);
+        const QString path = platform::paths::join(context.examineeFolder, resultName);
         // Read first; only a file that could not be read is tested for existence (missing or unreadable).
-        const bool read = continueOnError([&] {
+        const bool read = platform::continueOnError([&] {
             gradeBuffer = gradingText(path, context.examineeFolder, Owner::Candidate, context);
             resultText = gradeBuffer;
             gradeBuffer.remove(QLatin1Char('\r'));
@@ -510,7 +510,7 @@ GradedQuestion GradeProgQuestion(const QString &scoringFile, GradingContext &con
         });
         if (read) {
             state = ResultFile::Read;
-        } else if (!FileExists(path)) {
+        } else if (!startup::FileExists(path)) {
             state = ResultFile::Missing;
         }
     });
@@ -518,7 +518,7 @@ GradedQuestion GradeProgQuestion(const QString &scoringFile, GradingContext &con
     switch (state) {
     case ResultFile::Read:
         for (qsizetype i = 0; i < file.size(); ++i) {
-            continueOnError([&] {
+            platform::continueOnError([&] {
                 const QStringList fields = file.fields(i);
                 if (fields.size() < scoring::progFieldCount) {
                     return;
@@ -531,10 +531,10 @@ GradedQuestion GradeProgQuestion(const QString &scoringFile, GradingContext &con
                 }
             });
         }
-        continueOnError([&] { describeProgPoints(g, file, resultText, gradeBuffer); });
+        platform::continueOnError([&] { describeProgPoints(g, file, resultText, gradeBuffer); });
         break;
     case ResultFile::Missing:
-        continueOnError([&] {
+        platform::continueOnError([&] {
             if (!g.gPointErrors.isEmpty()) {
                 g.gPointErrors[0] = QStringLiteral("结果文件") + resultName + QStringLiteral("不存在");
             }
@@ -542,12 +542,12 @@ GradedQuestion GradeProgQuestion(const QString &scoringFile, GradingContext &con
         break;
     case ResultFile::Unreadable:
         for (qsizetype i = 0; i < file.size(); ++i) {
-            continueOnError([&] { g.gPointErrors[i] = file.field(i, scoring::progError); });
+            platform::continueOnError([&] { g.gPointErrors[i] = file.field(i, scoring::progError); });
         }
         break;
     }
 
-    continueOnError([&] { g.gGradeTotal = sum16(g.gPointScores); });
+    platform::continueOnError([&] { g.gGradeTotal = sum16(g.gPointScores); });
     return g;
 }
 
@@ -558,4 +558,4 @@ GradedQuestion GradeProgQuestion(const QString &scoringFile, const QString &exam
     return GradeProgQuestion(scoringFile, context);
 }
 
-} // namespace zelt::TcGrade
+} // namespace zelt::grading::TcGrade

@@ -11,7 +11,7 @@
 
 // The grading engine. Grading a question returns its result; the hand-in copies it into a score record.
 // Grading never stops on an error and never shows anything.
-namespace zelt::TcGrade
+namespace zelt::grading::TcGrade
 {
 
 /// What grading one question produced. The members bear the engine's classic names.
@@ -57,7 +57,7 @@ struct UnreadFile {
 /// Not shared between threads.
 struct GradingContext {
     /// Where the candidate's files are; a link there is followed only to a file inside it.
-    QString examineeFolder = fixed::examineeFolder();
+    QString examineeFolder = platform::fixed::examineeFolder();
     /// The folder the drawn set was unpacked into (Windows or host path): a link of a set file inside it is
     /// followed only to a file inside it. Empty, or for a set file elsewhere: the file's own folder.
     QString unpackFolder;
@@ -77,14 +77,15 @@ GradedQuestion GradeLineQuestion(const QString &scoringFile, const QString &answ
 
 /// The same with a context of its own for examineeFolder (set files read in their own folders, nothing cached).
 GradedQuestion GradeLineQuestion(const QString &scoringFile, const QString &answerFile,
-                                 const QString &examineeFolder = fixed::examineeFolder());
+                                 const QString &examineeFolder = platform::fixed::examineeFolder());
 
 /// Grades the write-a-function question from its result file in the examinee folder. Its answers and keys (see
 /// GradedQuestion) are empty when the result file could not be read.
 GradedQuestion GradeProgQuestion(const QString &scoringFile, GradingContext &context);
 
 /// The same with a context of its own for examineeFolder.
-GradedQuestion GradeProgQuestion(const QString &scoringFile, const QString &examineeFolder = fixed::examineeFolder());
+GradedQuestion GradeProgQuestion(const QString &scoringFile,
+                                 const QString &examineeFolder = platform::fixed::examineeFolder());
 
 /// The first non-empty line after each line containing marker in the candidate's file fileName (relative to the
 /// examinee folder), in order. A name that would leave the folder, or a file that cannot be read, gives none.
@@ -107,4 +108,4 @@ QString LeadingSpace(const QString &line);
 /// Removes every space (U+0020) in place.
 void RemoveSpaces(QString &text);
 
-} // namespace zelt::TcGrade
+} // namespace zelt::grading::TcGrade

@@ -3,17 +3,17 @@
 #include "paper/QuestionSet.h"
 #include "platform/Failure.h"
 
-namespace zelt
+namespace zelt::grading
 {
 
 QString TcScoreClss::PrgPx() const
 {
-    return required(m_set).TestPX();
+    return platform::required(m_set).TestPX();
 }
 
 QString TcScoreClss::PrgTm() const
 {
-    return required(m_set).TestTM();
+    return platform::required(m_set).TestTM();
 }
 
-} // namespace zelt
+} // namespace zelt::grading

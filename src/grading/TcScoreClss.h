@@ -5,10 +5,13 @@
 #include <QStringList>
 #include <memory>
 
-namespace zelt
+namespace zelt::paper
 {
-
 class ClsSet;
+} // namespace zelt::paper
+
+namespace zelt::grading
+{
 
 /// The result of grading one question, as the hand-in fills it (grading/HandIn.h) and the results and explanation
 /// windows read it. A new record holds 0, empty texts and lists, and no question set.
@@ -34,7 +37,7 @@ class TcScoreClss
     /// whose error-text field is empty (or missing, or a design point after "结果文件…不存在") is missed without a
     /// text. A point the record does not hold was not earned.
     bool earned(qsizetype point) const { return m_pointEarned.value(point, false); }
-    void BuildSets(std::shared_ptr<ClsSet> set) { m_set = std::move(set); }
+    void BuildSets(std::shared_ptr<paper::ClsSet> set) { m_set = std::move(set); }
     QString PrgPx() const;                            ///< TestPX of the set; fails (object not set) without one
     QString PrgTm() const;                            ///< TestTM of the set; fails (object not set) without one
     QString PrgNumber() const { return m_prgNumber; } ///< "1", "2" or "3"
@@ -45,7 +48,7 @@ class TcScoreClss
     void setOriError(const QStringList &v) { m_oriError = v; }
 
   private:
-    std::shared_ptr<ClsSet> m_set;
+    std::shared_ptr<paper::ClsSet> m_set;
     qint16 m_fullScore = 0;
     qint16 m_prsFullScore = 0;
     qint16 m_prsScore = 0;
@@ -57,4 +60,4 @@ class TcScoreClss
     QStringList m_oriError;
 };
 
-} // namespace zelt
+} // namespace zelt::grading

@@ -13,7 +13,7 @@ namespace zelt::history
 namespace
 {
 
-QList<PointRecord> pointsFrom(int question, const TcScoreClss &score)
+QList<PointRecord> pointsFrom(int question, const grading::TcScoreClss &score)
 {
     const QList<qint16> scores = score.PointScores();
     const QStringList errors = score.ErrorStr();
@@ -55,24 +55,24 @@ std::optional<qint16> &marksOf(ExamRecord &r, int question)
 
 } // namespace
 
-QList<PointRecord> pointRecords(int question, const TcGrade::GradedQuestion &graded)
+QList<PointRecord> pointRecords(int question, const grading::TcGrade::GradedQuestion &graded)
 {
-    TcScoreClss score;
-    FillScore(score, graded, QString::number(question));
+    grading::TcScoreClss score;
+    grading::FillScore(score, graded, QString::number(question));
     return pointsFrom(question, score);
 }
 
-QList<PointRecord> pointRecords(int question, const TcScoreClss &score)
+QList<PointRecord> pointRecords(int question, const grading::TcScoreClss &score)
 {
     return pointsFrom(question, score);
 }
 
-ExamRecord examRecord(const Attempt &attempt, const std::array<std::shared_ptr<TcScoreClss>, 3> &scores)
+ExamRecord examRecord(const Attempt &attempt, const std::array<std::shared_ptr<grading::TcScoreClss>, 3> &scores)
 {
     ExamRecord r = started(attempt);
     QList<qint16> marks;
     for (int q = 1; q <= 3; ++q) {
-        if (const std::shared_ptr<TcScoreClss> &score = scores[static_cast<std::size_t>(q - 1)]) {
+        if (const std::shared_ptr<grading::TcScoreClss> &score = scores[static_cast<std::size_t>(q - 1)]) {
             marksOf(r, q) = score->PrsScore();
             marks.append(score->PrsScore());
             r.points.append(pointRecords(q, *score));
@@ -84,7 +84,7 @@ ExamRecord examRecord(const Attempt &attempt, const std::array<std::shared_ptr<T
     return r;
 }
 
-ExamRecord questionRecord(const Attempt &attempt, int question, const TcGrade::GradedQuestion &graded)
+ExamRecord questionRecord(const Attempt &attempt, int question, const grading::TcGrade::GradedQuestion &graded)
 {
     ExamRecord r = started(attempt);
     if (question < 1 || question > 3) {

@@ -29,7 +29,7 @@ std::array<std::optional<double>, 3> averagePercentByQuestion(const QList<ExamRe
         const std::array<std::optional<qint16>, 3> marks{e.blank, e.modi, e.prog};
         for (std::size_t q = 0; q < marks.size(); ++q) {
             if (marks[q]) {
-                sum[q] += 100.0 * *marks[q] / questions()[q].fullMarks;
+                sum[q] += 100.0 * *marks[q] / startup::questions()[q].fullMarks;
                 ++count[q];
             }
         }

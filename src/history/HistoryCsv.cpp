@@ -15,7 +15,7 @@ QByteArray csvRow(const QStringList &cells)
 {
     QStringList fields;
     for (const QString &c : cells) {
-        fields << csvField(c);
+        fields << startup::csvField(c);
     }
     return fields.join(QLatin1Char(',')).toUtf8() + "\r\n";
 }

@@ -218,7 +218,7 @@ bool HistoryStore::Private::migrate(int from)
 
 QString HistoryStore::defaultPath()
 {
-    return paths::userDataFolder() + QStringLiteral("/history.sqlite");
+    return platform::paths::userDataFolder() + QStringLiteral("/history.sqlite");
 }
 
 int HistoryStore::currentSchemaVersion()

@@ -39,7 +39,7 @@ QStringList historyColumnTitles()
 {
     QStringList titles{QStringLiteral("日期时间"), QStringLiteral("准考证号"), QStringLiteral("姓名"),
                        QStringLiteral("套题")};
-    for (const QuestionInfo &q : questions()) {
+    for (const startup::QuestionInfo &q : startup::questions()) {
         titles.append(q.TypeName());
     }
     return titles + QStringList{QStringLiteral("总分"), QStringLiteral("最新总分"), QStringLiteral("交卷次数"),

@@ -8,8 +8,8 @@ namespace zelt::history
 
 bool isValidChoice(const PracticeChoice &choice)
 {
-    return choice.set >= 1 && choice.set <= bank::setCount && choice.question >= 1 &&
-           choice.question <= static_cast<int>(questions().size());
+    return choice.set >= 1 && choice.set <= paper::bank::setCount && choice.question >= 1 &&
+           choice.question <= static_cast<int>(startup::questions().size());
 }
 
 std::optional<PracticeChoice> nextUnmastered(const QList<NotebookEntry> &notebook)

@@ -30,16 +30,16 @@ std::unique_ptr<QTemporaryDir> newUnpackFolder()
 }
 
 // Opens set into a fresh temporary folder; the folder stays valid as long as dir lives.
-SetOpenedAt openInto(int set, const QString &bankFolder, std::unique_ptr<QTemporaryDir> &dir)
+paper::SetOpenedAt openInto(int set, const QString &bankFolder, std::unique_ptr<QTemporaryDir> &dir)
 {
     dir = newUnpackFolder();
     if (!dir) {
-        SetOpenedAt out;
-        out.opened = {SetOpenError::DamagedArchive, QStringLiteral("no temporary folder to unpack into")};
+        paper::SetOpenedAt out;
+        out.opened = {paper::SetOpenError::DamagedArchive, QStringLiteral("no temporary folder to unpack into")};
         return out;
     }
     // Below the temporary folder, which only its owner may enter: the set in plain text holds the answers.
-    return openSetAt(set, bankFolder, dir->path() + QStringLiteral("/set"));
+    return paper::openSetAt(set, bankFolder, dir->path() + QStringLiteral("/set"));
 }
 
 QString readText(const QString &path)
@@ -54,11 +54,11 @@ QByteArray fileBytes(const QString &path)
 }
 
 // The first few error messages of a compile, one per line, with their line numbers.
-QString firstErrors(const editor::RunOutcome &run)
+QString firstErrors(const desk::editor::RunOutcome &run)
 {
     QStringList lines;
-    for (const editor::Diagnostic &d : run.diagnostics) {
-        if (d.kind != editor::Diagnostic::Kind::Error) {
+    for (const desk::editor::Diagnostic &d : run.diagnostics) {
+        if (d.kind != desk::editor::Diagnostic::Kind::Error) {
             continue;
         }
         lines.append(d.line > 0 ? QStringLiteral("第%1行：").arg(d.line) + d.text : d.text);
@@ -95,17 +95,17 @@ PracticeRound::~PracticeRound() = default;
 
 QString PracticeRound::defaultWorkRoot()
 {
-    return paths::userDataFolder() + QStringLiteral("/practice");
+    return platform::paths::userDataFolder() + QStringLiteral("/practice");
 }
 
 QString PracticeRound::defaultBankFolder()
 {
-    return paths::hostPath(layout::resourceFolder());
+    return platform::paths::hostPath(platform::layout::resourceFolder());
 }
 
-const QuestionInfo &PracticeRound::question() const
+const startup::QuestionInfo &PracticeRound::question() const
 {
-    return questions()[static_cast<std::size_t>(qBound(1, m_choice.question, 3) - 1)];
+    return startup::questions()[static_cast<std::size_t>(qBound(1, m_choice.question, 3) - 1)];
 }
 
 QString PracticeRound::workFolder() const
@@ -118,31 +118,32 @@ QString PracticeRound::unpackFolder() const
     return m_unpack ? m_unpack->path() + QStringLiteral("/set") : QString();
 }
 
-std::shared_ptr<ClsSet> PracticeRound::questionSet() const
+std::shared_ptr<paper::ClsSet> PracticeRound::questionSet() const
 {
     return m_sets[static_cast<std::size_t>(qBound(1, m_choice.question, 3) - 1)];
 }
 
-SetOpened PracticeRound::open(bool keepWork)
+paper::SetOpened PracticeRound::open(bool keepWork)
 {
     m_sets = {};
     if (!isValidChoice(m_choice)) {
-        return {SetOpenError::BadNumber, {}};
+        return {paper::SetOpenError::BadNumber, {}};
     }
-    SetOpenedAt opened = openInto(m_choice.set, m_bankFolder, m_unpack);
+    paper::SetOpenedAt opened = openInto(m_choice.set, m_bankFolder, m_unpack);
     if (!opened.opened.ok()) {
         m_unpack.reset();
         return opened.opened;
     }
     m_sets = opened.sets;
-    const std::optional<runner::QuestionFiles> files = runner::questionFiles(*questionSet(), unpackFolder());
+    const std::optional<grading::runner::QuestionFiles> files =
+        grading::runner::questionFiles(*questionSet(), unpackFolder());
     m_programFile = files ? files->sourceName : QString();
     m_marker = files ? files->marker : QString();
     try {
         handOut(keepWork);
-    } catch (const Failure &e) {
+    } catch (const platform::Failure &e) {
         m_sets = {};
-        return {SetOpenError::NoIndex, e.description()};
+        return {paper::SetOpenError::NoIndex, e.description()};
     }
     m_started.start();
     return {};
@@ -151,26 +152,26 @@ SetOpened PracticeRound::open(bool keepWork)
 void PracticeRound::handOut(bool keepWork)
 {
     const QString folder = workFolder();
-    const QString kept = m_programFile.isEmpty() ? QString() : runner::fileIn(folder, m_programFile);
+    const QString kept = m_programFile.isEmpty() ? QString() : grading::runner::fileIn(folder, m_programFile);
     const bool keep = keepWork && !kept.isEmpty();
     m_keptWork = false;
     if (!keep) {
         QDir(folder).removeRecursively();
     }
     if (!QDir().mkpath(folder)) {
-        throw Failure(QStringLiteral("无法创建练习文件夹: ") + folder);
+        throw platform::Failure(QStringLiteral("无法创建练习文件夹: ") + folder);
     }
     const QStringList files = questionSet()->TestTWJ();
     for (const QString &file : files) {
         const QString name = baseName(file);
         if (keep && name.compare(m_programFile, Qt::CaseInsensitive) == 0) {
-            m_keptWork = fileBytes(kept) != fileBytes(paths::hostPath(file));
+            m_keptWork = fileBytes(kept) != fileBytes(platform::paths::hostPath(file));
             continue; // the candidate's own work
         }
         const QString target = folder + QLatin1Char('/') + name;
         QFile::remove(target);
-        if (!QFile::copy(paths::hostPath(file), target)) {
-            throw Failure(QStringLiteral("无法复制练习文件: ") + name);
+        if (!QFile::copy(platform::paths::hostPath(file), target)) {
+            throw platform::Failure(QStringLiteral("无法复制练习文件: ") + name);
         }
         QFile::setPermissions(target, QFile::permissions(target) | QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
@@ -183,7 +184,7 @@ bool PracticeRound::restart(QString *error)
     }
     try {
         handOut(false);
-    } catch (const Failure &e) {
+    } catch (const platform::Failure &e) {
         if (error) {
             *error = e.description();
         }
@@ -213,7 +214,7 @@ bool PracticeRound::runsBeforeGrading() const
     return isOpen() && !question().gradedByLines;
 }
 
-editor::RunRequest PracticeRound::gradingRun() const
+desk::editor::RunRequest PracticeRound::gradingRun() const
 {
     return {m_programFile, QString()};
 }
@@ -224,8 +225,8 @@ QString PracticeRound::resultFile() const
         return QString();
     }
     try {
-        return scoring::ScoringFile::parse(readText(questionSet()->TestDFD())).resultFile();
-    } catch (const Failure &) {
+        return grading::scoring::ScoringFile::parse(readText(questionSet()->TestDFD())).resultFile();
+    } catch (const platform::Failure &) {
         return QString();
     }
 }
@@ -233,11 +234,11 @@ QString PracticeRound::resultFile() const
 QString PracticeRound::staleResult() const
 {
     const QString name = resultFile();
-    if (name.isEmpty() || !paths::isContainedRelative(name) || m_programFile.isEmpty()) {
+    if (name.isEmpty() || !platform::paths::isContainedRelative(name) || m_programFile.isEmpty()) {
         return QString();
     }
-    const QString result = runner::fileIn(workFolder(), name);
-    const QString program = runner::fileIn(workFolder(), m_programFile);
+    const QString result = grading::runner::fileIn(workFolder(), name);
+    const QString program = grading::runner::fileIn(workFolder(), m_programFile);
     if (result.isEmpty() || program.isEmpty()) {
         return QString();
     }
@@ -259,16 +260,16 @@ GradeAttempt PracticeRound::gradeNow(const Candidate &who) const
     try {
         a.result = grade(who);
         a.outcome = GradeAttempt::Outcome::Graded;
-    } catch (const Failure &e) {
+    } catch (const platform::Failure &e) {
         a.outcome = GradeAttempt::Outcome::Failed;
         a.reason = e.description();
     }
     return a;
 }
 
-GradeAttempt PracticeRound::gradeAfterRun(const Candidate &who, const editor::RunOutcome &run) const
+GradeAttempt PracticeRound::gradeAfterRun(const Candidate &who, const desk::editor::RunOutcome &run) const
 {
-    using Stage = editor::RunOutcome::Stage;
+    using Stage = desk::editor::RunOutcome::Stage;
     const QString notGraded = QStringLiteral("本次没有评分，也不记入成绩记录。");
     switch (run.stage) {
     case Stage::Ran:
@@ -294,7 +295,7 @@ GradeAttempt PracticeRound::gradeAfterRun(const Candidate &who, const editor::Ru
         // Turbo C) still stands for it.
         const QString name = resultFile();
         const QString stale = staleResult();
-        if (name.isEmpty() || !stale.isEmpty() || runner::fileIn(workFolder(), name).isEmpty()) {
+        if (name.isEmpty() || !stale.isEmpty() || grading::runner::fileIn(workFolder(), name).isEmpty()) {
             return refused(QStringLiteral("本机无法编译运行程序（") + run.summary + QStringLiteral("），") + notGraded +
                            QStringLiteral("\n在Turbo C中运行程序得到") +
                            (name.isEmpty() ? QStringLiteral("结果文件") : name) + QStringLiteral("后可以评分。"));
@@ -318,16 +319,16 @@ GradeAttempt PracticeRound::gradeAfterRun(const Candidate &who, const editor::Ru
 
 PracticeResult PracticeRound::grade(const Candidate &who) const
 {
-    requireObject(isOpen());
-    const QuestionInfo &q = question();
-    TcGrade::GradingContext context;
+    platform::requireObject(isOpen());
+    const startup::QuestionInfo &q = question();
+    grading::TcGrade::GradingContext context;
     context.examineeFolder = workFolder();
     context.unpackFolder = unpackFolder();
     PracticeResult r;
-    r.graded = GradeQuestion(q, *questionSet(), context);
-    r.record = std::make_shared<TcScoreClss>();
+    r.graded = grading::GradeQuestion(q, *questionSet(), context);
+    r.record = std::make_shared<grading::TcScoreClss>();
     r.record->BuildSets(questionSet());
-    FillScore(*r.record, r.graded, q.Number());
+    grading::FillScore(*r.record, r.graded, q.Number());
     r.page = review::PageOf(*r.record, m_choice.question);
 
     Attempt attempt;
@@ -347,12 +348,13 @@ std::optional<review::ConstrueView> readExplanation(PracticeChoice choice, const
         return std::nullopt;
     }
     std::unique_ptr<QTemporaryDir> dir;
-    const SetOpenedAt opened = openInto(choice.set, bankFolder, dir);
+    const paper::SetOpenedAt opened = openInto(choice.set, bankFolder, dir);
     if (!opened.opened.ok()) {
         return std::nullopt;
     }
-    const ClsSet &set = *opened.sets[static_cast<std::size_t>(choice.question - 1)];
-    return review::ConstrueView{choice.set, questions()[static_cast<std::size_t>(choice.question - 1)].Number(),
+    const paper::ClsSet &set = *opened.sets[static_cast<std::size_t>(choice.question - 1)];
+    return review::ConstrueView{choice.set,
+                                startup::questions()[static_cast<std::size_t>(choice.question - 1)].Number(),
                                 readText(set.TestTM()), readText(set.TestPX())};
 }
 

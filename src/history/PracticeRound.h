@@ -13,12 +13,20 @@
 
 class QTemporaryDir;
 
-namespace zelt
+namespace zelt::paper
 {
 class ClsSet;
+} // namespace zelt::paper
+
+namespace zelt::grading
+{
 class TcScoreClss;
+} // namespace zelt::grading
+
+namespace zelt::startup
+{
 struct QuestionInfo;
-} // namespace zelt
+} // namespace zelt::startup
 
 // Practice of one question without a clock: the set is opened into an unpack folder of the round's own and the
 // question's hand-out files are copied into a working folder of their own, so the exam's examinee folder and
@@ -34,10 +42,10 @@ struct Candidate {
 
 /// One graded practice attempt.
 struct PracticeResult {
-    TcGrade::GradedQuestion graded;
-    std::shared_ptr<TcScoreClss> record; ///< the question's score record, as the results window reads it
-    review::QuestionPage page;           ///< the question's page, as the results window shows it
-    ExamRecord attempt;                  ///< what the history records: mode practice, only this question's marks
+    grading::TcGrade::GradedQuestion graded;
+    std::shared_ptr<grading::TcScoreClss> record; ///< the question's score record, as the results window reads it
+    review::QuestionPage page;                    ///< the question's page, as the results window shows it
+    ExamRecord attempt; ///< what the history records: mode practice, only this question's marks
 };
 
 /// What "评分" came to: graded, refused because the program as it is now cannot be graded (nothing is recorded
@@ -74,11 +82,11 @@ class PracticeRound
     /// Opens the set and prepares the working folder: a fresh copy of the question's hand-out files, except that
     /// with keepWork the question's program left there by an earlier round stays. Not ok when the set cannot be
     /// opened or a hand-out file cannot be copied (detail says which).
-    SetOpened open(bool keepWork = true);
+    paper::SetOpened open(bool keepWork = true);
     bool isOpen() const { return m_sets[0] != nullptr; }
 
     PracticeChoice choice() const { return m_choice; }
-    const QuestionInfo &question() const;
+    const startup::QuestionInfo &question() const;
     /// Host path of the working folder: workRoot/TCnnn-<section>.
     QString workFolder() const;
     /// Host path of the round's unpack folder ("" before open()).
@@ -88,7 +96,7 @@ class PracticeRound
     /// The marker of the answer lines of a fill-in or correction question ("" for the design question).
     QString marker() const { return m_marker; }
     /// The question's set (unset before open()).
-    std::shared_ptr<ClsSet> questionSet() const;
+    std::shared_ptr<paper::ClsSet> questionSet() const;
 
     /// The question text and the explanation ("" when unreadable).
     QString questionText() const;
@@ -104,7 +112,7 @@ class PracticeRound
     /// result file its program writes, and the file left by an earlier run may belong to an older program.
     bool runsBeforeGrading() const;
     /// The compile-and-run "评分" starts for the design question: the question's program, no typed input.
-    editor::RunRequest gradingRun() const;
+    desk::editor::RunRequest gradingRun() const;
     /// The result file the design question is graded from ("OUT.DAT"); "" for the other questions or when the
     /// scoring file names none.
     QString resultFile() const;
@@ -122,7 +130,7 @@ class PracticeRound
     /// wrote when it ran to its end; refuses with the reason when it could not be compiled or did not end by
     /// itself. Where no program can be run here at all, a result file not older than the program (written by a run
     /// elsewhere, in Turbo C) is graded with a note saying so.
-    GradeAttempt gradeAfterRun(const Candidate &who, const editor::RunOutcome &run) const;
+    GradeAttempt gradeAfterRun(const Candidate &who, const desk::editor::RunOutcome &run) const;
 
     /// Grades just this question against the working folder, as the hand-in grades it. The attempt is dated now
     /// with the seconds since open() or restart(); only this question's marks are set, the total is empty.
@@ -136,7 +144,7 @@ class PracticeRound
     QString m_bankFolder;
     QString m_workRoot;
     std::unique_ptr<QTemporaryDir> m_unpack;
-    PaperSets m_sets;
+    paper::PaperSets m_sets;
     QString m_programFile;
     QString m_marker;
     QElapsedTimer m_started;

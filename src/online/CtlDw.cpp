@@ -33,8 +33,8 @@ void MakeFolderPath(const QString &folder)
         }
         try {
             const QString part = folder.left(pos);
-            if (!FolderExists(part)) {
-                CreateFolder(part);
+            if (!startup::FolderExists(part)) {
+                startup::CreateFolder(part);
             }
         } catch (const std::exception &) {
         }
@@ -66,10 +66,10 @@ void CtlDw::setDwPath(const QString &path)
     const qsizetype cut = qMax(path.lastIndexOf(QLatin1Char('\\')), path.lastIndexOf(QLatin1Char('/')));
     const QString folder = cut < 0 ? QString() : path.left(cut + 1);
     try {
-        if (!folder.isEmpty() && !FolderExists(folder)) {
+        if (!folder.isEmpty() && !startup::FolderExists(folder)) {
             MakeFolderPath(folder);
         }
-        m_path = !folder.isEmpty() && FolderExists(folder) ? path : QString();
+        m_path = !folder.isEmpty() && startup::FolderExists(folder) ? path : QString();
     } catch (const std::exception &) {
         m_path.clear();
     }
@@ -115,7 +115,7 @@ void CtlDw::writeDownload(QNetworkReply *reply)
     if (m_path.isEmpty()) {
         return;
     }
-    QFile file(paths::hostPath(m_path));
+    QFile file(platform::paths::hostPath(m_path));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         return;
     }
@@ -148,9 +148,9 @@ void CtlDw::UserPass()
     const QByteArray body = ok ? reply->readAll() : QByteArray();
     reply->deleteLater();
     if (!ok) {
-        throw Failure(m_errText.isEmpty() ? QString::number(m_errCode) : m_errText);
+        throw platform::Failure(m_errText.isEmpty() ? QString::number(m_errCode) : m_errText);
     }
-    m_userPass = trimSpaces(gbk::decode(body)) == QLatin1String("true");
+    m_userPass = trimSpaces(platform::gbk::decode(body)) == QLatin1String("true");
 }
 
 void CtlDw::ReadProperties(const QVariantMap &saved)

@@ -6,7 +6,7 @@
 #include <QList>
 #include <QNetworkInformation>
 
-namespace zelt::ModIsConnect
+namespace zelt::online::ModIsConnect
 {
 
 namespace
@@ -108,7 +108,7 @@ void setConnectionProbe(std::function<ConnectionState()> p)
 
 namespace
 {
-const ProcessStore connectionProbe([] { setConnectionProbe(nullptr); });
+const platform::ProcessStore connectionProbe([] { setConnectionProbe(nullptr); });
 } // namespace
 
-} // namespace zelt::ModIsConnect
+} // namespace zelt::online::ModIsConnect

@@ -6,7 +6,7 @@
 #include <optional>
 
 // Whether the computer is connected to the Internet, for choosing the results window's web page.
-namespace zelt::ModIsConnect
+namespace zelt::online::ModIsConnect
 {
 
 /// Connection kinds, as the flags of the connection state report them.
@@ -34,4 +34,4 @@ std::optional<QString> DefaultRouteInterface(const QByteArray &routeTable);
 /// Replaces the test by probe (tests); null restores the real one.
 void setConnectionProbe(std::function<ConnectionState()> probe);
 
-} // namespace zelt::ModIsConnect
+} // namespace zelt::online::ModIsConnect

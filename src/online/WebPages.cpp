@@ -10,7 +10,7 @@ namespace zelt::online
 
 QString SiteHost()
 {
-    return site::host();
+    return desk::site::host();
 }
 
 QString NewsPageAddress()
@@ -20,7 +20,7 @@ QString NewsPageAddress()
 
 QString LocalPagePath(const QString &resFolder)
 {
-    return resFolder + QLatin1Char('\\') + layout::localPageName();
+    return resFolder + QLatin1Char('\\') + platform::layout::localPageName();
 }
 
 WebPage ChooseWebPage(const QString &resFolder)

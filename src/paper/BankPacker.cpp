@@ -21,7 +21,7 @@
 #include <memory>
 #include <sys/stat.h>
 
-namespace zelt::bank
+namespace zelt::paper::bank
 {
 
 namespace
@@ -44,12 +44,12 @@ la_ssize_t writeToSaveFile(struct archive *, void *client, const void *buffer, s
 [[noreturn]] void writerError(struct archive *w, const QString &what)
 {
     const char *e = archive_error_string(w);
-    throw Failure(what + (e ? QStringLiteral(": ") + QString::fromLocal8Bit(e) : QString()));
+    throw platform::Failure(what + (e ? QStringLiteral(": ") + QString::fromLocal8Bit(e) : QString()));
 }
 
 QString markerLogPath()
 {
-    return layout::setInfoName() + QLatin1Char('/') + markerLogName();
+    return platform::layout::setInfoName() + QLatin1Char('/') + markerLogName();
 }
 
 } // namespace
@@ -57,7 +57,7 @@ QString markerLogPath()
 void writeZip(const QString &outZip, const QList<ZipItem> &items, const QByteArray &password, bool encrypt)
 {
     if (encrypt && password.isEmpty()) {
-        throw Failure(QStringLiteral("no password for an encrypted archive"));
+        throw platform::Failure(QStringLiteral("no password for an encrypted archive"));
     }
     const QFileInfo outInfo(outZip);
     // The archive replaces a regular file only: a device, FIFO, socket or folder of that name (also behind a
@@ -65,14 +65,14 @@ void writeZip(const QString &outZip, const QList<ZipItem> &items, const QByteArr
     struct stat st {
     };
     if (::stat(QFile::encodeName(outInfo.absoluteFilePath()).constData(), &st) == 0 && !S_ISREG(st.st_mode)) {
-        throw Failure(QStringLiteral("%1 is not a regular file; it was left as it is").arg(outZip));
+        throw platform::Failure(QStringLiteral("%1 is not a regular file; it was left as it is").arg(outZip));
     }
     if (!QDir().mkpath(outInfo.absolutePath())) {
-        throw Failure(QStringLiteral("cannot create folder %1").arg(outInfo.absolutePath()));
+        throw platform::Failure(QStringLiteral("cannot create folder %1").arg(outInfo.absolutePath()));
     }
     QSaveFile out(outInfo.absoluteFilePath());
     if (!out.open(QIODevice::WriteOnly)) {
-        throw Failure(QStringLiteral("cannot write %1: %2").arg(outZip, out.errorString()));
+        throw platform::Failure(QStringLiteral("cannot write %1: %2").arg(outZip, out.errorString()));
     }
 
     // In the "C" character locale libarchive copies names as bytes and sets no UTF-8 flag.
@@ -140,7 +140,7 @@ void writeZip(const QString &outZip, const QList<ZipItem> &items, const QByteArr
         writerError(w, QStringLiteral("cannot finish %1").arg(outZip));
     }
     if (!out.commit()) {
-        throw Failure(QStringLiteral("cannot write %1: %2").arg(outZip, out.errorString()));
+        throw platform::Failure(QStringLiteral("cannot write %1: %2").arg(outZip, out.errorString()));
     }
 }
 
@@ -154,7 +154,7 @@ QByteArray bankBytes(const QByteArray &data)
     if (utf8.hasError()) {
         return data;
     }
-    if (const std::optional<QByteArray> encoded = gbk::encodeExact(text)) {
+    if (const std::optional<QByteArray> encoded = platform::gbk::encodeExact(text)) {
         return *encoded;
     }
     int line = 1;
@@ -163,24 +163,25 @@ QByteArray bankBytes(const QByteArray &data)
         const QString one = text.mid(i, pair ? 2 : 1);
         if (one == QLatin1String("\n")) {
             ++line;
-        } else if (!gbk::canEncode(one)) {
+        } else if (!platform::gbk::canEncode(one)) {
             const char32_t code = pair ? QChar::surrogateToUcs4(text[i], text[i + 1]) : text[i].unicode();
-            throw Failure(QStringLiteral("line %1: character U+%2 (%3) has no GBK form")
-                              .arg(line)
-                              .arg(QString::number(code, 16).toUpper().rightJustified(4, QLatin1Char('0')), one));
+            throw platform::Failure(
+                QStringLiteral("line %1: character U+%2 (%3) has no GBK form")
+                    .arg(line)
+                    .arg(QString::number(code, 16).toUpper().rightJustified(4, QLatin1Char('0')), one));
         }
         if (pair) {
             ++i;
         }
     }
-    throw Failure(QStringLiteral("text has no GBK form"));
+    throw platform::Failure(QStringLiteral("text has no GBK form"));
 }
 
 void packBank(const QString &sourceDir, const QString &outZip)
 {
     const QFileInfo source(sourceDir);
     if (!source.isDir()) {
-        throw Failure(QStringLiteral("source folder not found: %1").arg(sourceDir));
+        throw platform::Failure(QStringLiteral("source folder not found: %1").arg(sourceDir));
     }
     const QDir root(source.absoluteFilePath());
 
@@ -196,7 +197,7 @@ void packBank(const QString &sourceDir, const QString &outZip)
         }
         const QFileInfo fi(path);
         if (fi.isSymLink()) {
-            throw Failure(QStringLiteral("%1: symbolic links are not packed").arg(rel));
+            throw platform::Failure(QStringLiteral("%1: symbolic links are not packed").arg(rel));
         }
         if (fi.isFile()) {
             files.append(rel);
@@ -212,22 +213,22 @@ void packBank(const QString &sourceDir, const QString &outZip)
         }
         const QString key = rel.toLower();
         if (seen.contains(key)) {
-            throw Failure(QStringLiteral("%1 and %2 differ only in letter case").arg(seen.value(key), rel));
+            throw platform::Failure(QStringLiteral("%1 and %2 differ only in letter case").arg(seen.value(key), rel));
         }
         seen.insert(key, rel);
-        const std::optional<QByteArray> name = gbk::encodeExact(rel);
+        const std::optional<QByteArray> name = platform::gbk::encodeExact(rel);
         if (!name) {
-            throw Failure(QStringLiteral("%1: the file name has no GBK form").arg(rel));
+            throw platform::Failure(QStringLiteral("%1: the file name has no GBK form").arg(rel));
         }
         QFile f(root.filePath(rel));
         if (!f.open(QIODevice::ReadOnly)) {
-            throw Failure(QStringLiteral("%1: cannot read: %2").arg(rel, f.errorString()));
+            throw platform::Failure(QStringLiteral("%1: cannot read: %2").arg(rel, f.errorString()));
         }
         QByteArray stored;
         try {
             stored = bankBytes(f.readAll());
-        } catch (const Failure &e) {
-            throw Failure(QStringLiteral("%1: %2").arg(rel, e.description()));
+        } catch (const platform::Failure &e) {
+            throw platform::Failure(QStringLiteral("%1: %2").arg(rel, e.description()));
         }
         // C sources are edited in Turbo C inside the DOS box: give them DOS line ends.
         if ((rel.endsWith(QLatin1String(".c"), Qt::CaseInsensitive) ||
@@ -243,11 +244,11 @@ void packBank(const QString &sourceDir, const QString &outZip)
     QByteArray password = archivePassword();
     try {
         writeZip(outZip, items, password, true);
-    } catch (const Failure &) {
+    } catch (const platform::Failure &) {
         password.fill('\0');
         throw;
     }
     password.fill('\0');
 }
 
-} // namespace zelt::bank
+} // namespace zelt::paper::bank

@@ -8,7 +8,7 @@
 #include <optional>
 
 // Packing of the question bank: a set's readable source folder becomes the encrypted archive that a draw unpacks.
-namespace zelt::bank
+namespace zelt::paper::bank
 {
 
 /// One entry of an archive written by writeZip().
@@ -43,4 +43,4 @@ void packBank(const QString &sourceDir, const QString &outZip);
 /// Fails on a character without a GBK form, naming it: "line N: character U+XXXX (c) has no GBK form".
 QByteArray bankBytes(const QByteArray &data);
 
-} // namespace zelt::bank
+} // namespace zelt::paper::bank

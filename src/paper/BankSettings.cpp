@@ -1,6 +1,6 @@
 #include "paper/BankSettings.h"
 
-namespace zelt::bank
+namespace zelt::paper::bank
 {
 
 QByteArray archivePassword()
@@ -22,4 +22,4 @@ QString archiveName(int setNumber)
     return QStringLiteral("TC%1.zip").arg(setNumber, 3, 10, QLatin1Char('0'));
 }
 
-} // namespace zelt::bank
+} // namespace zelt::paper::bank

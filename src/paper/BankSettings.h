@@ -3,7 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
-namespace zelt::bank
+namespace zelt::paper::bank
 {
 
 /// The password of the question-bank archives: $ZELT_BANK_PASSWORD when set, else the built-in default.
@@ -25,4 +25,4 @@ constexpr int setCount = 10;
 /// "TC" + the set number in at least three digits + ".zip".
 QString archiveName(int setNumber);
 
-} // namespace zelt::bank
+} // namespace zelt::paper::bank

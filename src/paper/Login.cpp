@@ -16,26 +16,26 @@
 #include <QFileInfo>
 #include <QSettings>
 
-namespace zelt
+namespace zelt::paper
 {
 
-void setResourcePaths(ExamState &state)
+void setResourcePaths(startup::ExamState &state)
 {
-    state.ResFolder = layout::resourceFolder();
-    state.ResTempFolder = layout::unpackFolder() + QLatin1Char('\\');
+    state.ResFolder = platform::layout::resourceFolder();
+    state.ResTempFolder = platform::layout::unpackFolder() + QLatin1Char('\\');
 }
 
-void splashLogin(ExamState &state, const std::function<void()> &prepareDosFolder)
+void splashLogin(startup::ExamState &state, const std::function<void()> &prepareDosFolder)
 {
     if (prepareDosFolder) {
-        continueOnError(prepareDosFolder);
+        platform::continueOnError(prepareDosFolder);
     }
-    continueOnError([&] { setResourcePaths(state); });
+    platform::continueOnError([&] { setResourcePaths(state); });
 }
 
-void useTestEdition(ExamState &state)
+void useTestEdition(startup::ExamState &state)
 {
-    state.Edition = fixed::testEdition();
+    state.Edition = startup::fixed::testEdition();
     setResourcePaths(state);
 }
 
@@ -49,7 +49,7 @@ const QString kNameKey = QStringLiteral("login/name");
 
 QString rememberedLoginPath()
 {
-    return paths::userDataFolder() + QStringLiteral("/login.ini");
+    return platform::paths::userDataFolder() + QStringLiteral("/login.ini");
 }
 
 std::optional<RememberedLogin> rememberedLogin()
@@ -76,44 +76,46 @@ bool rememberLogin(const RememberedLogin &login)
     return file.status() == QSettings::NoError;
 }
 
-LoginView loginView(const ExamState &state)
+LoginView loginView(const startup::ExamState &state)
 {
     LoginView v;
     v.remembered = rememberedLogin();
-    v.showVersion = state.Edition == fixed::testEdition();
-    v.versionText = v.showVersion ? fixed::testEdition() : QString();
+    v.showVersion = state.Edition == startup::fixed::testEdition();
+    v.versionText = v.showVersion ? startup::fixed::testEdition() : QString();
     // A saved exam can always be resumed, whichever paper this run drew.
-    v.showKeyword = state.HasOldPaper || SavedExamExists();
-    if (v.showKeyword && state.Edition == fixed::releaseEdition() && ExamineeFolderUnsaved()) {
-        v.unsavedNote = QStringLiteral("上次考试未正常结束：“") + resumeKeyword() +
+    v.showKeyword = state.HasOldPaper || startup::SavedExamExists();
+    if (v.showKeyword && state.Edition == startup::fixed::releaseEdition() && startup::ExamineeFolderUnsaved()) {
+        v.unsavedNote = QStringLiteral("上次考试未正常结束：“") + startup::resumeKeyword() +
                         QStringLiteral("”按现有文件继续，重新抽题前先备份。");
     }
     return v;
 }
 
-LoginOutcome loginOK(ExamState &state, const QString &ticketNumber, const QString &name, const QString &keyword)
+LoginOutcome loginOK(startup::ExamState &state, const QString &ticketNumber, const QString &name,
+                     const QString &keyword)
 {
     LoginOutcome outcome;
-    const std::optional<QString> failure = failureOf([&] {
+    const std::optional<QString> failure = platform::failureOf([&] {
         state.TestName = name;
         state.TestNumber = ticketNumber;
-        if (!keyword.isEmpty() && keyword != newDrawKeyword() && keyword != resumeKeyword()) {
-            outcome.notice = LoginNotice{wrongKeywordText(), Dialogs::Icon::None};
+        if (!keyword.isEmpty() && keyword != startup::newDrawKeyword() && keyword != startup::resumeKeyword()) {
+            outcome.notice = LoginNotice{wrongKeywordText(), platform::Dialogs::Icon::None};
             outcome.kind = LoginOutcome::WrongKeyword;
             return;
         }
-        if (keyword == resumeKeyword()) {
-            const bool inProgress = ReadExamInProgress() && FolderExists(fixed::examineeFolder());
-            if (!inProgress && !SavedExamExists()) {
-                outcome.notice = LoginNotice{noSavedExamText(), Dialogs::Icon::None};
+        if (keyword == startup::resumeKeyword()) {
+            const bool inProgress =
+                startup::ReadExamInProgress() && startup::FolderExists(platform::fixed::examineeFolder());
+            if (!inProgress && !startup::SavedExamExists()) {
+                outcome.notice = LoginNotice{noSavedExamText(), platform::Dialogs::Icon::None};
                 outcome.kind = LoginOutcome::NothingToResume;
                 return;
             }
-            const RestoreResult restored = RestoreExamState(state);
+            const startup::RestoreResult restored = startup::RestoreExamState(state);
             outcome.restored = true;
             state.HasOldPaper = true;
             if (restored.keptNewerFolder) {
-                outcome.notice = LoginNotice{resumedFromFolderText(), Dialogs::Icon::Information};
+                outcome.notice = LoginNotice{resumedFromFolderText(), platform::Dialogs::Icon::Information};
             }
         }
         state.LoginKey = keyword;
@@ -129,22 +131,22 @@ LoginOutcome loginOK(ExamState &state, const QString &ticketNumber, const QStrin
     return outcome;
 }
 
-LoginCancelResult loginCancel(ExamState &state)
+LoginCancelResult loginCancel(startup::ExamState &state)
 {
     RemoveUnpackedPaper(state);
-    if (state.Edition != fixed::releaseEdition()) {
+    if (state.Edition != startup::fixed::releaseEdition()) {
         return {LoginCancelOutcome::Kept, std::nullopt};
     }
-    LeaveResult left;
-    if (!continueOnError([&] { left = LeaveExam(state); })) {
+    startup::LeaveResult left;
+    if (!platform::continueOnError([&] { left = startup::LeaveExam(state); })) {
         left.saved = false;
-        left.folderRemoved = !NameExists(fixed::examineeFolder());
+        left.folderRemoved = !startup::NameExists(platform::fixed::examineeFolder());
         left.problem = QStringLiteral("保存时出错");
     }
     LoginCancelResult result;
     result.outcome = left.saved && left.folderRemoved ? LoginCancelOutcome::Left : LoginCancelOutcome::FolderKeptSafe;
-    if (const std::optional<QString> notice = LeaveNotice(left)) {
-        result.notice = LoginNotice{*notice, Dialogs::Icon::Exclamation};
+    if (const std::optional<QString> notice = startup::LeaveNotice(left)) {
+        result.notice = LoginNotice{*notice, platform::Dialogs::Icon::Exclamation};
     }
     return result;
 }
@@ -169,30 +171,30 @@ NoticeTime noticeTime(qint32 seconds)
     return {QString::number(seconds / 60), QString::number(seconds % 60)};
 }
 
-NoticeTime startingTime(const ExamState &state)
+NoticeTime startingTime(const startup::ExamState &state)
 {
-    const bool resumed =
-        state.LoginKey == resumeKeyword() && state.PaperNO >= 1 && state.PaperNO <= bank::setCount && state.ClockReader;
+    const bool resumed = state.LoginKey == startup::resumeKeyword() && state.PaperNO >= 1 &&
+                         state.PaperNO <= bank::setCount && state.ClockReader;
     if (resumed && state.ClockReader->TimeLong() > 0) {
         return noticeTime(state.ClockReader->TimeLong());
     }
-    return noticeTime(SetTime::fullSeconds);
+    return noticeTime(startup::SetTime::fullSeconds);
 }
 
-NoticeView noticeView(const ExamState &state)
+NoticeView noticeView(const startup::ExamState &state)
 {
     NoticeView v;
     v.ticketNumber = state.TestNumber;
     v.name = state.TestName;
-    v.showDrawChoice = state.LoginKey != resumeKeyword();
+    v.showDrawChoice = state.LoginKey != startup::resumeKeyword();
     v.time = startingTime(state);
     return v;
 }
 
 void showCmdOKErr(const QString &windowName, const QString &description)
 {
-    dialogs().message(cmdOKErrText(windowName, description), fixed::appTitle(), Dialogs::Buttons::Ok,
-                      Dialogs::Icon::None);
+    platform::dialogs().message(cmdOKErrText(windowName, description), startup::fixed::appTitle(),
+                                platform::Dialogs::Buttons::Ok, platform::Dialogs::Icon::None);
 }
 
-} // namespace zelt
+} // namespace zelt::paper

@@ -9,22 +9,25 @@
 
 // The decisions of the splash, login and notice windows. A window reads its controls, calls one of these and
 // shows what it returns.
-namespace zelt
+namespace zelt::startup
 {
-
 struct ExamState;
+} // namespace zelt::startup
+
+namespace zelt::paper
+{
 
 /// Sets ResFolder (application folder\Resource) and the unpack folder ResTempFolder (application
 /// folder\Resource\TEMP\), which holds the marker folder.
-void setResourcePaths(ExamState &state);
+void setResourcePaths(startup::ExamState &state);
 
 /// The splash window's login: prepares the DOS-box folder by calling prepareDosFolder, then sets the resource
 /// paths. Each step runs even when the one before failed; nothing is reported.
-void splashLogin(ExamState &state, const std::function<void()> &prepareDosFolder);
+void splashLogin(startup::ExamState &state, const std::function<void()> &prepareDosFolder);
 
 /// Makes this run the test edition ("测试版"): there is no splash window, so the resource paths are set here.
 /// The DOS-box folder is not prepared.
-void useTestEdition(ExamState &state);
+void useTestEdition(startup::ExamState &state);
 
 /// The ticket number and name of this user's last accepted login.
 struct RememberedLogin {
@@ -46,13 +49,13 @@ struct LoginView {
     QString unsavedNote;      ///< what "qoj" and a new draw do with unsaved work on disk ("" when there is none)
     std::optional<RememberedLogin> remembered; ///< ticket number and name of the last login, in place of the defaults
 };
-LoginView loginView(const ExamState &state);
+LoginView loginView(const startup::ExamState &state);
 
 /// A message the login's flows leave to the window: shown in a box captioned loginNoticeCaption() ("系统提示")
 /// with an OK button and the icon given.
 struct LoginNotice {
     QString text;
-    Dialogs::Icon icon = Dialogs::Icon::None;
+    platform::Dialogs::Icon icon = platform::Dialogs::Icon::None;
 };
 QString loginNoticeCaption();
 /// The text of a wrong keyword.
@@ -79,7 +82,8 @@ struct LoginOutcome {
 /// crash ended, from the examinee folder as it is, and says so); with nothing to resume it says so and the window
 /// stays. On success LoginKey becomes the keyword and the ticket number and name are remembered for the next login.
 /// Shows nothing itself: what is to be said is in the outcome's notice.
-LoginOutcome loginOK(ExamState &state, const QString &ticketNumber, const QString &name, const QString &keyword);
+LoginOutcome loginOK(startup::ExamState &state, const QString &ticketNumber, const QString &name,
+                     const QString &keyword);
 
 /// What the login window's Cancel did before the program ends.
 enum class LoginCancelOutcome {
@@ -99,7 +103,7 @@ struct LoginCancelResult {
 /// examinee folder, but only when the saved copy holds all of it (so no work is ever lost); when the folder stays
 /// the notice says why and where. The test edition touches nothing. Both remove the unpack folder. The caller shows
 /// the notice, then ends the program.
-LoginCancelResult loginCancel(ExamState &state);
+LoginCancelResult loginCancel(startup::ExamState &state);
 
 /// The message when "qoj" resumes the examinee folder as it is (the one when it finds nothing to resume is
 /// noSavedExamText(), paper/WindowMessages.h).
@@ -114,7 +118,7 @@ struct NoticeTime {
 NoticeTime noticeTime(qint32 seconds);
 /// The time the paper starts with: the restored clock's when the earlier paper is resumed ("qoj") and time is left
 /// on it, else a fresh clock's full hour (a new paper, or a resumed one whose time ran out).
-NoticeTime startingTime(const ExamState &state);
+NoticeTime startingTime(const startup::ExamState &state);
 
 /// What the notice window shows when it opens.
 struct NoticeView {
@@ -123,10 +127,10 @@ struct NoticeView {
     bool showDrawChoice = true; ///< both options (random, fixed); hidden when the earlier paper is resumed
     NoticeTime time;            ///< startingTime(): the time the desk will start counting from
 };
-NoticeView noticeView(const ExamState &state);
+NoticeView noticeView(const startup::ExamState &state);
 
 /// Shows the message of a failed OK: windowName + " - cmdOKErr - " + description, the application title as
 /// caption, an OK button.
 void showCmdOKErr(const QString &windowName, const QString &description);
 
-} // namespace zelt
+} // namespace zelt::paper

@@ -17,7 +17,7 @@
 
 #include <optional>
 
-namespace zelt
+namespace zelt::paper
 {
 
 namespace
@@ -26,8 +26,8 @@ namespace
 // An index path must stay inside the unpack folder; an empty list element is kept (it names the folder itself).
 QString fullPath(const QString &unpackFolder, const QString &relative)
 {
-    if (!relative.isEmpty() && !paths::isContainedRelative(relative)) {
-        throw Failure(QStringLiteral("题库索引中的路径越出解压文件夹: ") + relative);
+    if (!relative.isEmpty() && !platform::paths::isContainedRelative(relative)) {
+        throw platform::Failure(QStringLiteral("题库索引中的路径越出解压文件夹: ") + relative);
     }
     return unpackFolder + relative;
 }
@@ -42,7 +42,7 @@ QStringList fullPaths(const QString &unpackFolder, const QString &value)
     return out;
 }
 
-SetFolders foldersOf(const ExamState &state)
+SetFolders foldersOf(const startup::ExamState &state)
 {
     return {state.ResTempFolder, state.DownloadIni(), state.MarkerFolder()};
 }
@@ -51,21 +51,21 @@ void fillBuildSet(BuildSet &builder, const QString &section, const SetFolders &f
 {
     const QString &ini = folders.indexFile;
     const auto text = [&](const QString &key) {
-        const QString v = ReadIni(section, key, ini);
+        const QString v = startup::ReadIni(section, key, ini);
         return v.isEmpty() ? QString() : fullPath(folders.unpackFolder, v);
     };
     builder.setTestTM(text(QStringLiteral("tm")));
     builder.setTestDFD(text(QStringLiteral("dfd")));
     builder.setTestPX(text(QStringLiteral("px")));
-    const QString twj = ReadIni(section, QStringLiteral("twj"), ini);
+    const QString twj = startup::ReadIni(section, QStringLiteral("twj"), ini);
     if (!twj.isEmpty()) {
         builder.setTestTWJ(fullPaths(folders.unpackFolder, twj));
     }
-    const QString da = ReadIni(section, QStringLiteral("da"), ini);
+    const QString da = startup::ReadIni(section, QStringLiteral("da"), ini);
     if (!da.isEmpty()) {
         builder.setTestDA(fullPaths(folders.unpackFolder, da));
     }
-    const QString fj = ReadIni(section, QStringLiteral("fj"), ini);
+    const QString fj = startup::ReadIni(section, QStringLiteral("fj"), ini);
     if (!fj.isEmpty()) {
         builder.setTestFJ(fullPaths(folders.unpackFolder, fj));
     }
@@ -73,21 +73,21 @@ void fillBuildSet(BuildSet &builder, const QString &section, const SetFolders &f
 
 bool markerFoundIn(const QString &markerFolder)
 {
-    const QString log = paths::join(markerFolder, bank::markerLogName());
-    if (!FileExists(log)) {
+    const QString log = platform::paths::join(markerFolder, bank::markerLogName());
+    if (!startup::FileExists(log)) {
         return false;
     }
-    const QString content = ReadWholeFile(log);
-    continueOnError([&] { DeleteFile(log); });
+    const QString content = startup::ReadWholeFile(log);
+    platform::continueOnError([&] { startup::DeleteFile(log); });
     return content.contains(bank::markerText());
 }
 
 // Builds the three question sets in paper order into sets; a failure leaves the sets built before it.
 void buildSets(const SetFolders &folders, PaperSets &sets)
 {
-    for (std::size_t i = 0; i < questions().size(); ++i) {
+    for (std::size_t i = 0; i < startup::questions().size(); ++i) {
         auto builder = std::make_shared<BuildSet>();
-        fillBuildSet(*builder, questions()[i].Section(), folders);
+        fillBuildSet(*builder, startup::questions()[i].Section(), folders);
         auto set = std::make_shared<ClsSet>();
         set->BuildSets(builder);
         sets[i] = set;
@@ -98,7 +98,7 @@ void buildSets(const SetFolders &folders, PaperSets &sets)
 SetOpened openWith(const QString &zip, const QString &targetDir, const SetFolders &folders,
                    const std::function<void()> &build)
 {
-    if (zip.isEmpty() || !FileExists(zip)) {
+    if (zip.isEmpty() || !startup::FileExists(zip)) {
         return {SetOpenError::MissingArchive, {}};
     }
     const std::optional<VBUnzBas::UnzipFailure> failure =
@@ -122,10 +122,10 @@ SetOpened openWith(const QString &zip, const QString &targetDir, const SetFolder
     if (!marker) {
         return {SetOpenError::MarkerFailed, {}};
     }
-    if (!FileExists(folders.indexFile)) {
+    if (!startup::FileExists(folders.indexFile)) {
         return {SetOpenError::NoIndex, {}};
     }
-    if (const std::optional<QString> f = failureOf(build)) {
+    if (const std::optional<QString> f = platform::failureOf(build)) {
         return {SetOpenError::NoIndex, *f};
     }
     return {};
@@ -133,31 +133,31 @@ SetOpened openWith(const QString &zip, const QString &targetDir, const SetFolder
 
 } // namespace
 
-void FillBuildSet(const ExamState &state, BuildSet &builder, const QString &section)
+void FillBuildSet(const startup::ExamState &state, BuildSet &builder, const QString &section)
 {
     fillBuildSet(builder, section, foldersOf(state));
 }
 
-void ClearSets(ExamState &state)
+void ClearSets(startup::ExamState &state)
 {
     state.BlankSet.reset();
     state.ModiSet.reset();
     state.ProgSet.reset();
 }
 
-bool MarkerFound(const ExamState &state)
+bool MarkerFound(const startup::ExamState &state)
 {
     return markerFoundIn(state.MarkerFolder());
 }
 
-void BuildAllSets(ExamState &state)
+void BuildAllSets(startup::ExamState &state)
 {
     ClearSets(state);
     PaperSets sets;
     // The sets built before a failure stay in the state, as each is assigned once built.
     const auto assign = qScopeGuard([&] {
-        for (std::size_t i = 0; i < questions().size(); ++i) {
-            state.*(questions()[i].set) = sets[i];
+        for (std::size_t i = 0; i < startup::questions().size(); ++i) {
+            state.*(startup::questions()[i].set) = sets[i];
         }
     });
     buildSets(foldersOf(state), sets);
@@ -184,7 +184,7 @@ QString describe(SetOpenError e)
         return QStringLiteral("the set's marker log is missing or lacks the marker text");
     case SetOpenError::NoIndex:
         return QStringLiteral("the set's index file ") +
-               QString(layout::setIndexName()).replace(QLatin1Char('\\'), QLatin1Char('/')) +
+               QString(platform::layout::setIndexName()).replace(QLatin1Char('\\'), QLatin1Char('/')) +
                QStringLiteral(" is missing or unusable");
     }
     return QString();
@@ -195,7 +195,7 @@ QString SetOpened::description() const
     return describe(error) + (detail.isEmpty() ? QString() : QStringLiteral(": ") + detail);
 }
 
-SetOpened openSet(ExamState &state, const QString &zip, const QString &unpackFolder)
+SetOpened openSet(startup::ExamState &state, const QString &zip, const QString &unpackFolder)
 {
     state.ResTempFolder = unpackFolder;
     return openWith(zip, unpackFolder, foldersOf(state), [&] { BuildAllSets(state); });
@@ -204,8 +204,8 @@ SetOpened openSet(ExamState &state, const QString &zip, const QString &unpackFol
 SetFolders SetFolders::inside(const QString &unpackFolder)
 {
     const QString root = unpackFolder + QLatin1Char('/');
-    return {root, root + QString(layout::setIndexName()).replace(QLatin1Char('\\'), QLatin1Char('/')),
-            root + layout::setInfoName()};
+    return {root, root + QString(platform::layout::setIndexName()).replace(QLatin1Char('\\'), QLatin1Char('/')),
+            root + platform::layout::setInfoName()};
 }
 
 SetOpenedAt openSetAt(int n, const QString &bankFolder, const QString &unpackFolder)
@@ -227,7 +227,7 @@ SetOpenedAt openSetAt(int n, const QString &bankFolder, const QString &unpackFol
     return out;
 }
 
-SetOpened openSetForTool(ExamState &state, int n, const QString &bankFolder, const QString &unpackFolder)
+SetOpened openSetForTool(startup::ExamState &state, int n, const QString &bankFolder, const QString &unpackFolder)
 {
     if (n < 1 || n > bank::setCount) {
         return {SetOpenError::BadNumber, {}};
@@ -237,4 +237,4 @@ SetOpened openSetForTool(ExamState &state, int n, const QString &bankFolder, con
     return openSet(state, bankFolder + QLatin1Char('/') + bank::archiveName(n), unpackFolder + QLatin1Char('/'));
 }
 
-} // namespace zelt
+} // namespace zelt::paper

@@ -4,26 +4,30 @@
 #include <array>
 #include <memory>
 
-namespace zelt
+namespace zelt::startup
+{
+struct ExamState;
+} // namespace zelt::startup
+
+namespace zelt::paper
 {
 
 class BuildSet;
 class ClsSet;
-struct ExamState;
 
 /// Fills builder from one section ("blank", "modi", "prog") of the index file state.DownloadIni(), with every path
 /// prefixed by state.ResTempFolder. Keys without a value leave text fields "" and list fields unset.
-void FillBuildSet(const ExamState &state, BuildSet &builder, const QString &section);
+void FillBuildSet(const startup::ExamState &state, BuildSet &builder, const QString &section);
 
 /// Releases BlankSet, ModiSet and ProgSet.
-void ClearSets(ExamState &state);
+void ClearSets(startup::ExamState &state);
 
 /// True when the marker log state.MarkerFolder() + "\ZELT_FREE.log" exists and contains the marker text.
 /// The log is deleted either way.
-bool MarkerFound(const ExamState &state);
+bool MarkerFound(const startup::ExamState &state);
 
 /// ClearSets(), then builds BlankSet, ModiSet and ProgSet from the index file, in that order.
-void BuildAllSets(ExamState &state);
+void BuildAllSets(startup::ExamState &state);
 
 /// Why a set could not be opened by openSet(). Refused: an entry was unsafe (a path leaving the unpack
 /// folder, a link, a device); OverLimit: the archive crossed an extraction limit.
@@ -57,7 +61,7 @@ struct SetOpened {
 /// foreign, damaged or wrongly encrypted one, one holding an unsafe entry or crossing an extraction limit, one
 /// without the marker text or without its index file. An index the sets cannot be built from is NoIndex with the
 /// failure's description as detail.
-SetOpened openSet(ExamState &state, const QString &zip, const QString &unpackFolder);
+SetOpened openSet(startup::ExamState &state, const QString &zip, const QString &unpackFolder);
 
 /// Where an unpacked set lies: the unpack folder (host path ending with "/"), its index file and the folder of its
 /// marker log.
@@ -87,6 +91,6 @@ SetOpenedAt openSetAt(int n, const QString &bankFolder, const QString &unpackFol
 /// For tools: unpacks set n of the archives in bankFolder (host path) into unpackFolder (host path, emptied
 /// first) with the same extraction, marker test and index reading as a draw; on success the state's BlankSet,
 /// ModiSet and ProgSet hold the set and its ResTempFolder is unpackFolder.
-SetOpened openSetForTool(ExamState &state, int n, const QString &bankFolder, const QString &unpackFolder);
+SetOpened openSetForTool(startup::ExamState &state, int n, const QString &bankFolder, const QString &unpackFolder);
 
-} // namespace zelt
+} // namespace zelt::paper

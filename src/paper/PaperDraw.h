@@ -6,10 +6,13 @@
 #include <functional>
 #include <optional>
 
-namespace zelt
+namespace zelt::startup
 {
-
 struct ExamState;
+} // namespace zelt::startup
+
+namespace zelt::paper
+{
 
 /// How the notice window asks for the set.
 enum class DrawMode { Random, Fixed };
@@ -35,7 +38,7 @@ struct DrawPrompts {
     /// An input box: prompt, title and the text it starts with; nothing when it was cancelled.
     std::function<std::optional<QString>(const QString &prompt, const QString &title, const QString &initial)> ask;
     /// A message box with an OK button; the flow goes on once it is closed.
-    std::function<void(const QString &text, const QString &caption, Dialogs::Icon icon)> tell;
+    std::function<void(const QString &text, const QString &caption, platform::Dialogs::Icon icon)> tell;
 };
 
 /// Chooses the set (fixed, random or the resumed one), prepares the unpack and examinee folders, unpacks the
@@ -43,7 +46,7 @@ struct DrawPrompts {
 /// examinee folder (for a resumed paper only those the candidate no longer has there). The set number is asked and
 /// the flow's messages are shown through prompts, in the order they happen. showTime receives the minutes and seconds a
 /// resumed paper goes on with (noticeTime()), for the window's labels.
-DrawOutcome drawPaper(ExamState &state, DrawMode mode, const DrawPrompts &prompts = {},
+DrawOutcome drawPaper(startup::ExamState &state, DrawMode mode, const DrawPrompts &prompts = {},
                       const std::function<void(const QString &mm, const QString &ss)> &showTime = {});
 
-} // namespace zelt
+} // namespace zelt::paper

@@ -3,7 +3,7 @@
 #include "platform/Convert.h"
 #include "platform/Failure.h"
 
-namespace zelt
+namespace zelt::paper
 {
 
 namespace
@@ -12,7 +12,7 @@ namespace
 QStringList listOf(const std::optional<QStringList> &l)
 {
     if (!l) {
-        throw Failure(errors::subscriptOutOfRange());
+        throw platform::Failure(platform::errors::subscriptOutOfRange());
     }
     return *l;
 }
@@ -20,11 +20,11 @@ QStringList listOf(const std::optional<QStringList> &l)
 qint16 lastIndex(const std::optional<QStringList> &l)
 {
     if (!l) {
-        throw Failure(errors::subscriptOutOfRange());
+        throw platform::Failure(platform::errors::subscriptOutOfRange());
     }
     const qsizetype last = l->size() - 1;
     if (last > 32767) {
-        throw Failure(errors::overflow());
+        throw platform::Failure(platform::errors::overflow());
     }
     return static_cast<qint16>(last);
 }
@@ -41,7 +41,7 @@ qint16 BuildSet::TestTWJCnt() const
 }
 void BuildSet::setTestTWJ(const QVariant &v)
 {
-    m_twj = textList(v);
+    m_twj = platform::textList(v);
 }
 
 QStringList BuildSet::TestDA() const
@@ -54,7 +54,7 @@ qint16 BuildSet::TestDACnt() const
 }
 void BuildSet::setTestDA(const QVariant &v)
 {
-    m_da = textList(v);
+    m_da = platform::textList(v);
 }
 
 QStringList BuildSet::TestFJ() const
@@ -67,12 +67,12 @@ qint16 BuildSet::TestFJCnt() const
 }
 void BuildSet::setTestFJ(const QVariant &v)
 {
-    m_fj = textList(v);
+    m_fj = platform::textList(v);
 }
 
 const BuildSet &ClsSet::b() const
 {
-    return required(m_builder);
+    return platform::required(m_builder);
 }
 
-} // namespace zelt
+} // namespace zelt::paper

@@ -8,7 +8,7 @@
 #include <memory>
 #include <optional>
 
-namespace zelt
+namespace zelt::paper
 {
 
 /// Writable description of one question of the drawn paper: where its files lie in the unpack folder.
@@ -71,4 +71,4 @@ class ClsSet
     std::shared_ptr<BuildSet> m_builder;
 };
 
-} // namespace zelt
+} // namespace zelt::paper

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace zelt
+namespace zelt::paper
 {
 
 qint16 randomSetNumber()
@@ -16,4 +16,4 @@ qint16 randomSetNumber()
     return static_cast<qint16>(std::clamp(n, 1, bank::setCount));
 }
 
-} // namespace zelt
+} // namespace zelt::paper

@@ -2,10 +2,10 @@
 
 #include <QtGlobal>
 
-namespace zelt
+namespace zelt::paper
 {
 
 /// A set number drawn uniformly from 1 to the number of sets.
 qint16 randomSetNumber();
 
-} // namespace zelt
+} // namespace zelt::paper

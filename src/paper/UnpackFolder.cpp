@@ -10,22 +10,22 @@
 #include <QFileInfo>
 #include <QStringList>
 
-namespace zelt
+namespace zelt::paper
 {
 
-bool RemoveUnpackedPaper(const ExamState &state)
+bool RemoveUnpackedPaper(const startup::ExamState &state)
 {
-    QStringList folders{layout::unpackFolder()};
+    QStringList folders{platform::layout::unpackFolder()};
     if (state.hasResFolder()) {
-        folders.append(state.ResFolder + QLatin1Char('\\') + layout::unpackName());
+        folders.append(state.ResFolder + QLatin1Char('\\') + platform::layout::unpackName());
     }
     bool gone = true;
     for (const QString &folder : folders) {
-        const QFileInfo host(paths::hostPath(folder));
+        const QFileInfo host(platform::paths::hostPath(folder));
         if (host.isSymLink()) {
             QFile::remove(host.filePath()); // the link itself, never what it leads to
         } else if (host.isDir()) {
-            continueOnError([&] { DeleteFolder(folder, true); });
+            platform::continueOnError([&] { startup::DeleteFolder(folder, true); });
         } else if (host.exists()) {
             QFile::remove(host.filePath());
         }
@@ -34,4 +34,4 @@ bool RemoveUnpackedPaper(const ExamState &state)
     return gone;
 }
 
-} // namespace zelt
+} // namespace zelt::paper

@@ -1,9 +1,12 @@
 #pragma once
 
-namespace zelt
+namespace zelt::startup
 {
-
 struct ExamState;
+} // namespace zelt::startup
+
+namespace zelt::paper
+{
 
 /// Removes the unpack folder (application folder\Resource\TEMP, and ResFolder\TEMP when ResFolder names another
 /// folder) with everything in it. A draw unpacks the set's archive there, so that it holds the question texts,
@@ -11,6 +14,6 @@ struct ExamState;
 /// that as soon as the paper is no longer needed: when an exam is left (the results window's exit, a hand-in
 /// without a score, a cancelled login), when the program ends, and at its start after a run that did not end
 /// (a crash). Resuming a paper unpacks it again. Never fails; returns true when no unpack folder is left.
-bool RemoveUnpackedPaper(const ExamState &state);
+bool RemoveUnpackedPaper(const startup::ExamState &state);
 
-} // namespace zelt
+} // namespace zelt::paper

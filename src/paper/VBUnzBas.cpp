@@ -25,7 +25,7 @@
 #include <unordered_map>
 #include <vector>
 
-namespace zelt::VBUnzBas
+namespace zelt::paper::VBUnzBas
 {
 
 namespace
@@ -163,13 +163,13 @@ std::optional<QStringList> safeComponents(const QString &name)
 
 QString decodeName(const QByteArray &raw, const QSet<QByteArray> &utf8Names)
 {
-    return utf8Names.contains(raw) ? QString::fromUtf8(raw) : gbk::decode(raw);
+    return utf8Names.contains(raw) ? QString::fromUtf8(raw) : platform::gbk::decode(raw);
 }
 
 // Text for the overwrite question: the target folder as the caller gave it, then the stored path.
 QString displayPath(const QString &targetDir, const QStringList &components)
 {
-    return paths::join(targetDir, components.join(QLatin1Char('\\')));
+    return platform::paths::join(targetDir, components.join(QLatin1Char('\\')));
 }
 
 // Names on disk are matched without regard to letter case, as Windows does.
@@ -445,12 +445,12 @@ void Extraction::writeFile(struct archive_entry *e, const QString &name, const Q
         }
         bool replace = s.UnzOverwrite != 0;
         if (!replace && s.UnzPromptOverwrite != 0 && !replaceNoMore) {
-            const Dialogs::Answer answer = dialogs().message(
+            const platform::Dialogs::Answer answer = platform::dialogs().message(
                 QStringLiteral("Overwrite ") + displayPath(s.UnzTargetDir, components) + QStringLiteral("?"),
-                QStringLiteral("VBUnZip32 - File Already Exists!"), Dialogs::Buttons::YesNoCancel,
-                Dialogs::Icon::Warning);
-            replace = answer == Dialogs::Answer::Yes;
-            if (answer == Dialogs::Answer::Cancel) {
+                QStringLiteral("VBUnZip32 - File Already Exists!"), platform::Dialogs::Buttons::YesNoCancel,
+                platform::Dialogs::Icon::Warning);
+            replace = answer == platform::Dialogs::Answer::Yes;
+            if (answer == platform::Dialogs::Answer::Cancel) {
                 replaceNoMore = true;
                 message(QStringLiteral("replacing cancelled\n"));
             }
@@ -571,7 +571,7 @@ UnzResult UnzipArchive(const UnzSettings &s)
     if (s.UnzZipFile.isEmpty()) {
         return failed(UnzFault::NoArchive, QStringLiteral("no archive to unpack"));
     }
-    const QString zipHost = paths::hostPath(s.UnzZipFile);
+    const QString zipHost = platform::paths::hostPath(s.UnzZipFile);
     const QFileInfo zipInfo(zipHost);
     if (!zipInfo.isFile()) {
         const QString why = zipInfo.exists() ? QStringLiteral("archive is not a regular file: %1")
@@ -582,7 +582,7 @@ UnzResult UnzipArchive(const UnzSettings &s)
 
     Extraction x(s, result);
     x.root = std::make_unique<Folder>();
-    x.root->host = paths::hostPath(s.UnzTargetDir);
+    x.root->host = platform::paths::hostPath(s.UnzTargetDir);
     if (s.UnzListOnly == 0 && !QDir().mkpath(x.root->host)) {
         x.message(QStringLiteral("cannot create the target folder\n"));
         return failed(UnzFault::Damaged, QStringLiteral("cannot create the target folder %1").arg(s.UnzTargetDir));
@@ -651,4 +651,4 @@ UnzResult UnzipArchive(const UnzSettings &s)
     return result;
 }
 
-} // namespace zelt::VBUnzBas
+} // namespace zelt::paper::VBUnzBas

@@ -9,7 +9,7 @@
 // Extraction of one question-set archive. The caller builds the settings (settingsForDraw() gives those of a draw),
 // calls UnzipArchive() and gets back what happened; a draw judges the result by the files it finds, tools by the
 // failure it names.
-namespace zelt::VBUnzBas
+namespace zelt::paper::VBUnzBas
 {
 
 /// Bounds of one extraction, far above any question set. An archive that crosses one is refused as a whole.
@@ -47,10 +47,10 @@ enum class UnzFault { NoArchive, NotAnArchive, WrongPassword, Damaged, Refused, 
 
 /// Failure of an extraction. For WrongPassword, Damaged and Refused the other entries were extracted; the first of
 /// these three that applies is the fault, and the description names its first entry.
-class UnzipFailure : public Failure
+class UnzipFailure : public platform::Failure
 {
   public:
-    UnzipFailure(UnzFault fault, const QString &description) : Failure(description), m_fault(fault) {}
+    UnzipFailure(UnzFault fault, const QString &description) : platform::Failure(description), m_fault(fault) {}
     UnzFault fault() const { return m_fault; }
 
   private:
@@ -76,4 +76,4 @@ UnzSettings settingsForDraw(const QString &zipFile, const QString &targetDir);
 /// that could not be written are removed again. Time grows linearly with the number of entries and their depth.
 UnzResult UnzipArchive(const UnzSettings &settings);
 
-} // namespace zelt::VBUnzBas
+} // namespace zelt::paper::VBUnzBas

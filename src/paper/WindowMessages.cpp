@@ -2,7 +2,7 @@
 
 #include "startup/Keywords.h"
 
-namespace zelt
+namespace zelt::paper
 {
 
 QString cmdOKErrText(const QString &windowName, const QString &description)
@@ -12,7 +12,7 @@ QString cmdOKErrText(const QString &windowName, const QString &description)
 
 QString noSavedExamText()
 {
-    return QStringLiteral("没有保存的考试，无法继续上次的考试。请不输入关键字或输入“") + newDrawKeyword() +
+    return QStringLiteral("没有保存的考试，无法继续上次的考试。请不输入关键字或输入“") + startup::newDrawKeyword() +
            QStringLiteral("”抽取新试卷。");
 }
 
@@ -21,4 +21,4 @@ QString backedUpText(const QString &hostFolder)
     return QStringLiteral("考生文件夹中有上次考试未保存的文件，抽取新试卷前已将它们移到：\n") + hostFolder;
 }
 
-} // namespace zelt
+} // namespace zelt::paper

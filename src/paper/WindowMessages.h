@@ -3,7 +3,7 @@
 #include <QString>
 
 // Messages of the login and notice windows that more than one flow shows.
-namespace zelt
+namespace zelt::paper
 {
 
 /// The message a window shows for a failed step: window + " - cmdOKErr - " + description.
@@ -16,4 +16,4 @@ QString noSavedExamText();
 /// The message after unsaved work of the examinee folder was moved aside to hostFolder before a new draw.
 QString backedUpText(const QString &hostFolder);
 
-} // namespace zelt
+} // namespace zelt::paper

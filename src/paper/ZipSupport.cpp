@@ -2,7 +2,7 @@
 
 #include <QFile>
 
-namespace zelt::zipsupport
+namespace zelt::paper::zipsupport
 {
 
 namespace
@@ -71,4 +71,4 @@ QSet<QByteArray> utf8NamedEntries(const QString &hostZip, qint64 maxDirectoryByt
     return names;
 }
 
-} // namespace zelt::zipsupport
+} // namespace zelt::paper::zipsupport

@@ -5,7 +5,7 @@
 #include <QString>
 
 // Small helpers shared by the archive reader and the bank packer.
-namespace zelt::zipsupport
+namespace zelt::paper::zipsupport
 {
 
 /// Raw names of the entries whose central-directory record carries the UTF-8 name flag (bit 11).
@@ -13,4 +13,4 @@ namespace zelt::zipsupport
 /// archive is refused by the extraction's limits anyway).
 QSet<QByteArray> utf8NamedEntries(const QString &hostZip, qint64 maxDirectoryBytes = 16 * 1024 * 1024);
 
-} // namespace zelt::zipsupport
+} // namespace zelt::paper::zipsupport

@@ -24,7 +24,7 @@
 #include <unistd.h>
 #include <utility>
 
-namespace zelt::paths
+namespace zelt::platform::paths
 {
 
 namespace
@@ -448,4 +448,4 @@ QString foldersHelp(const QString &installedData)
            QStringLiteral("A program run from its build folder uses that folder as its application folder.\n");
 }
 
-} // namespace zelt::paths
+} // namespace zelt::platform::paths

@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <functional>
 
-namespace zelt::paths
+namespace zelt::platform::paths
 {
 
 /// Where the application folder of a run lies and where its data comes from.
@@ -68,4 +68,4 @@ QString programAppDir();
 /// installedData: the installed data folder to name (the build's share/zelt).
 QString foldersHelp(const QString &installedData);
 
-} // namespace zelt::paths
+} // namespace zelt::platform::paths

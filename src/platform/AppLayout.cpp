@@ -2,7 +2,7 @@
 
 #include "platform/Paths.h"
 
-namespace zelt::layout
+namespace zelt::platform::layout
 {
 
 QString resourceName()
@@ -90,4 +90,4 @@ QString helpFile()
     return paths::join(paths::appDir(), helpFileName());
 }
 
-} // namespace zelt::layout
+} // namespace zelt::platform::layout

@@ -4,7 +4,7 @@
 
 // Where the program keeps its files in the application folder (paths::appDir()) and in a resource folder. Every
 // such path is built here; names are "\"-separated and relative to the folder they are named for.
-namespace zelt::layout
+namespace zelt::platform::layout
 {
 
 /// The resource folder below the application folder: "Resource".
@@ -43,4 +43,4 @@ QString pdosFolder();
 /// appDir() & "\ZELT_2CFREE.hlp".
 QString helpFile();
 
-} // namespace zelt::layout
+} // namespace zelt::platform::layout

@@ -4,7 +4,7 @@
 #include <QLatin1String>
 #include <QStandardPaths>
 
-namespace zelt::sandbox::detail
+namespace zelt::platform::sandbox::detail
 {
 
 QString bwrapPath()
@@ -56,4 +56,4 @@ QStringList bwrapArguments(const QString &folder, const Limits &limits)
     return a;
 }
 
-} // namespace zelt::sandbox::detail
+} // namespace zelt::platform::sandbox::detail

@@ -6,7 +6,7 @@
 #include <QStringList>
 
 // How bubblewrap is started for a run.
-namespace zelt::sandbox::detail
+namespace zelt::platform::sandbox::detail
 {
 
 /// Host path of bubblewrap (looked up once on PATH); empty when it is not installed.
@@ -18,4 +18,4 @@ QString bwrapPath();
 /// arguments follow them.
 QStringList bwrapArguments(const QString &folder, const Limits &limits);
 
-} // namespace zelt::sandbox::detail
+} // namespace zelt::platform::sandbox::detail

@@ -2,7 +2,7 @@
 
 #include "platform/Failure.h"
 
-namespace zelt
+namespace zelt::platform
 {
 
 QStringList textList(const QVariant &v)
@@ -25,4 +25,4 @@ QStringList textList(const QVariant &v)
     throw Failure(errors::typeMismatch());
 }
 
-} // namespace zelt
+} // namespace zelt::platform

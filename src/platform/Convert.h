@@ -3,11 +3,11 @@
 #include <QStringList>
 #include <QVariant>
 
-namespace zelt
+namespace zelt::platform
 {
 
 /// The list of texts that v holds (a QStringList, or a QVariantList of texts only); anything else fails with
 /// a type mismatch.
 QStringList textList(const QVariant &v);
 
-} // namespace zelt
+} // namespace zelt::platform

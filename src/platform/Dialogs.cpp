@@ -2,7 +2,7 @@
 
 #include "platform/ProcessState.h"
 
-namespace zelt
+namespace zelt::platform
 {
 
 namespace
@@ -154,4 +154,4 @@ std::optional<QString> ScriptedDialogs::input(const QString &prompt, const QStri
     return text;
 }
 
-} // namespace zelt
+} // namespace zelt::platform

@@ -7,7 +7,7 @@
 #include <memory>
 #include <optional>
 
-namespace zelt
+namespace zelt::platform
 {
 
 /// Message boxes and the one-line input box, behind one interface so that every flow can run headless.
@@ -126,4 +126,4 @@ class ScriptedDialogs : public Dialogs
     void noAnswerFor(const Shown &box);
 };
 
-} // namespace zelt
+} // namespace zelt::platform

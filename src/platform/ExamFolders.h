@@ -2,12 +2,9 @@
 
 #include <QString>
 
-namespace zelt
-{
-
 /// The fixed folders on drive C that the exam works in. Here, below every layer that names them (the programs'
 /// help text among them); the other fixed names are in startup/FixedPaths.h.
-namespace fixed
+namespace zelt::platform::fixed
 {
 /// The exam's root folder.
 inline QString wexam()
@@ -24,6 +21,4 @@ inline QString vomp()
 {
     return QStringLiteral("C:\\vomp");
 }
-} // namespace fixed
-
-} // namespace zelt
+} // namespace zelt::platform::fixed

@@ -5,7 +5,7 @@
 #include <optional>
 #include <stdexcept>
 
-namespace zelt
+namespace zelt::platform
 {
 
 /// A step that failed, with the description the user is shown (for example after " - cmdOKErr - ").
@@ -48,8 +48,10 @@ template <typename Step> std::optional<QString> failureOf(Step &&step)
     }
 }
 
+} // namespace zelt::platform
+
 /// Descriptions of the failures that the classic run-time reported by number.
-namespace errors
+namespace zelt::platform::errors
 {
 inline QString subscriptOutOfRange()
 {
@@ -83,7 +85,10 @@ inline QString permissionDenied()
 {
     return QStringLiteral("没有权限");
 }
-} // namespace errors
+} // namespace zelt::platform::errors
+
+namespace zelt::platform
+{
 
 /// The guard of a step that needs an object (a question set, a clock, a score record) that may never have been
 /// given: fails with errors::objectNotSet() unless isSet.
@@ -101,4 +106,4 @@ template <typename Pointer> decltype(auto) required(const Pointer &pointer)
     return *pointer;
 }
 
-} // namespace zelt
+} // namespace zelt::platform

@@ -5,7 +5,7 @@
 
 #include <QString>
 
-namespace zelt::sandbox::detail
+namespace zelt::platform::sandbox::detail
 {
 
 /// The working folder of a run as the watcher sees it: measured at every depth, every folder in it watched for
@@ -40,4 +40,4 @@ class FolderWatch
     qint64 m_created = 0;
 };
 
-} // namespace zelt::sandbox::detail
+} // namespace zelt::platform::sandbox::detail

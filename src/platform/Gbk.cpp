@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <utility>
 
-namespace zelt::gbk
+namespace zelt::platform::gbk
 {
 
 namespace
@@ -172,4 +172,4 @@ bool canEncode(const QString &text)
     return encodeExact(text).has_value();
 }
 
-} // namespace zelt::gbk
+} // namespace zelt::platform::gbk

@@ -4,7 +4,7 @@
 #include <QString>
 #include <optional>
 
-namespace zelt::gbk
+namespace zelt::platform::gbk
 {
 
 /// Decodes GBK (code page 936) bytes; bytes that are not valid GBK become U+FFFD.
@@ -19,4 +19,4 @@ std::optional<QByteArray> encodeExact(const QString &text);
 /// True when every character of text has a GBK form.
 bool canEncode(const QString &text);
 
-} // namespace zelt::gbk
+} // namespace zelt::platform::gbk

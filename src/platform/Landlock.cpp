@@ -9,7 +9,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-namespace zelt::sandbox::detail
+namespace zelt::platform::sandbox::detail
 {
 
 namespace
@@ -103,4 +103,4 @@ bool confineWrites(const char *folder, int version)
     return ok;
 }
 
-} // namespace zelt::sandbox::detail
+} // namespace zelt::platform::sandbox::detail

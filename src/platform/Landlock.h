@@ -2,7 +2,7 @@
 
 // Landlock: confines writing to the working folder of a run without namespaces or privileges, where the kernel
 // has it.
-namespace zelt::sandbox::detail
+namespace zelt::platform::sandbox::detail
 {
 
 /// The kernel's Landlock version; 0 when it has none.
@@ -13,4 +13,4 @@ int landlockVersion();
 /// Async-signal-safe.
 bool confineWrites(const char *folder, int version);
 
-} // namespace zelt::sandbox::detail
+} // namespace zelt::platform::sandbox::detail

@@ -1,6 +1,6 @@
 #include "platform/PathText.h"
 
-namespace zelt::paths
+namespace zelt::platform::paths
 {
 
 bool hasDriveLetter(const QString &p)
@@ -31,4 +31,4 @@ bool isContainedRelative(const QString &relativePath)
     return true;
 }
 
-} // namespace zelt::paths
+} // namespace zelt::platform::paths

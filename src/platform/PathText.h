@@ -3,7 +3,7 @@
 #include <QString>
 
 // Rules of Windows path text that need no file system.
-namespace zelt::paths
+namespace zelt::platform::paths
 {
 
 /// True when p starts with a drive letter and a colon ("C:", "d:\x").
@@ -12,4 +12,4 @@ bool hasDriveLetter(const QString &p);
 /// True when a relative path stays inside its folder: not empty, no drive letter, not absolute, no "..".
 bool isContainedRelative(const QString &relativePath);
 
-} // namespace zelt::paths
+} // namespace zelt::platform::paths

@@ -10,7 +10,7 @@
 
 #include <optional>
 
-namespace zelt::paths
+namespace zelt::platform::paths
 {
 
 namespace
@@ -224,4 +224,4 @@ QString join(const QString &folder, const QString &name)
     return joined;
 }
 
-} // namespace zelt::paths
+} // namespace zelt::platform::paths

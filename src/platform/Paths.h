@@ -7,7 +7,7 @@
 #include <QString>
 #include <utility>
 
-namespace zelt::paths
+namespace zelt::platform::paths
 {
 
 /// Root folder of the mapped drives: $ZELT_DRIVES, else userDataFolder().
@@ -50,4 +50,4 @@ QString hostFolderLine(const QString &windowsPath);
 /// Joins a Windows folder and a name with exactly one "\" between them.
 QString join(const QString &folder, const QString &name);
 
-} // namespace zelt::paths
+} // namespace zelt::platform::paths

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-namespace zelt
+namespace zelt::platform
 {
 
 namespace
@@ -27,4 +27,4 @@ void resetProcessState()
     }
 }
 
-} // namespace zelt
+} // namespace zelt::platform

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace zelt
+namespace zelt::platform
 {
 
 /// Registers the reset of one process-wide store: a seam that tests replace (the dialogs, the wait, the random
@@ -17,4 +17,4 @@ class ProcessStore
 /// TestEnv); a tool may call it between independent jobs.
 void resetProcessState();
 
-} // namespace zelt
+} // namespace zelt::platform

@@ -16,7 +16,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace zelt::sandbox::detail
+namespace zelt::platform::sandbox::detail
 {
 
 namespace
@@ -250,4 +250,4 @@ int childrenOf(pid_t self, pid_t *into, int room)
     return count;
 }
 
-} // namespace zelt::sandbox::detail
+} // namespace zelt::platform::sandbox::detail

@@ -4,7 +4,7 @@
 
 // The processes of a run as /proc shows them: counted against the process limit, and killed from the supervisor
 // down.
-namespace zelt::sandbox::detail
+namespace zelt::platform::sandbox::detail
 {
 
 /// Threads counted against the process limit of uid.
@@ -23,4 +23,4 @@ void killBelow(pid_t root);
 /// supervisor after fork (a few hundred children at most: the process limit holds them).
 int childrenOf(pid_t self, pid_t *into, int room);
 
-} // namespace zelt::sandbox::detail
+} // namespace zelt::platform::sandbox::detail

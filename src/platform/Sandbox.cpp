@@ -33,7 +33,7 @@
 // The sandbox's supervision: a run is started (Supervisor.h), watched until it ends or breaks a limit, cleaned up
 // (ProcessTree.h, SandboxUids.h) and judged here; bubblewrap's arguments, Landlock and the folder watcher have files
 // of their own.
-namespace zelt::sandbox
+namespace zelt::platform::sandbox
 {
 
 namespace
@@ -693,4 +693,4 @@ namespace
 const ProcessStore forcedIsolation([] { forceIsolation(std::nullopt); });
 } // namespace
 
-} // namespace zelt::sandbox
+} // namespace zelt::platform::sandbox

@@ -19,7 +19,7 @@
 // namespaces, run() refuses unless the request allows running unisolated: then resource limits, a supervising
 // process that collects and kills every process the program leaves, Landlock where the kernel has it and, as
 // root, a user id of its own do what they can, and each result says that the program ran unisolated.
-namespace zelt::sandbox
+namespace zelt::platform::sandbox
 {
 
 /// The protection a run had.
@@ -110,4 +110,4 @@ void forceIsolation(std::optional<Isolation> isolation);
 /// Short machine-readable name of an ending ("exited", "timeout", ...).
 QString endingName(Ending ending);
 
-} // namespace zelt::sandbox
+} // namespace zelt::platform::sandbox

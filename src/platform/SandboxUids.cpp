@@ -16,7 +16,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace zelt::sandbox::detail
+namespace zelt::platform::sandbox::detail
 {
 
 namespace
@@ -160,4 +160,4 @@ void killAllOf(uid_t uid)
     }
 }
 
-} // namespace zelt::sandbox::detail
+} // namespace zelt::platform::sandbox::detail

@@ -4,7 +4,7 @@
 
 // The user ids runs get when this process is root: each run a user of its own, from a window of ids nobody else
 // uses, so that every process the run leaves anywhere can be found and ended by its user.
-namespace zelt::sandbox::detail
+namespace zelt::platform::sandbox::detail
 {
 
 /// Hands out an id that no other run of this process uses at the moment; 0 when there is none to give (not root,
@@ -22,4 +22,4 @@ bool becomeLastOf(uid_t uid);
 /// Kills every process of uid from a helper running as uid (nothing for 0).
 void killAllOf(uid_t uid);
 
-} // namespace zelt::sandbox::detail
+} // namespace zelt::platform::sandbox::detail

@@ -13,7 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace zelt::sandbox::detail
+namespace zelt::platform::sandbox::detail
 {
 
 namespace
@@ -204,4 +204,4 @@ QString stepText(int step)
     }
 }
 
-} // namespace zelt::sandbox::detail
+} // namespace zelt::platform::sandbox::detail

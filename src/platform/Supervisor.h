@@ -9,7 +9,7 @@
 
 // The two processes a run starts: the supervisor, which stays between the sandbox and the program until every
 // process of the run is gone, and the program, set up between fork and exec (limits, user, network, Landlock).
-namespace zelt::sandbox::detail
+namespace zelt::platform::sandbox::detail
 {
 
 /// Everything a child needs between fork and exec, prepared beforehand (no allocation after fork).
@@ -40,4 +40,4 @@ void seal(ChildPlan &plan);
 /// The step a child reported as failed, for people (Chinese).
 QString stepText(int step);
 
-} // namespace zelt::sandbox::detail
+} // namespace zelt::platform::sandbox::detail

@@ -2,7 +2,7 @@
 
 #include <QDir>
 
-namespace zelt::paths
+namespace zelt::platform::paths
 {
 
 QString userDataHome()
@@ -19,4 +19,4 @@ QString userDataFolder()
     return QDir::cleanPath(userDataHome() + QStringLiteral("/zelt"));
 }
 
-} // namespace zelt::paths
+} // namespace zelt::platform::paths

@@ -4,7 +4,7 @@
 
 // Where the user's own data lies. Below every other path service of this layer: the application folder and the
 // drive root are both found from here.
-namespace zelt::paths
+namespace zelt::platform::paths
 {
 
 /// The user's data folder: $XDG_DATA_HOME when it is set to an absolute path (a relative one is invalid and
@@ -15,4 +15,4 @@ QString userDataHome();
 /// practice folders, the per-user application folder and, by default, the drive root lie in it.
 QString userDataFolder();
 
-} // namespace zelt::paths
+} // namespace zelt::platform::paths

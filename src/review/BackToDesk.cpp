@@ -9,7 +9,7 @@
 namespace zelt::review
 {
 
-GoBackOutcome GoBack(ExamState &state)
+GoBackOutcome GoBack(startup::ExamState &state)
 {
     bool timeLeft = false;
     try {
@@ -20,7 +20,7 @@ GoBackOutcome GoBack(ExamState &state)
     if (timeLeft) {
         return GoBackOutcome::Continued;
     }
-    startFreshClock(state);
+    startup::startFreshClock(state);
     return GoBackOutcome::FreshClock;
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 
 // The results window's "返  回": back to the exam desk.
-namespace zelt
+namespace zelt::startup
 {
 struct ExamState;
-}
+} // namespace zelt::startup
 
 namespace zelt::review
 {
@@ -16,6 +16,6 @@ enum class GoBackOutcome {
 };
 
 /// The clock step of "返  回".
-GoBackOutcome GoBack(ExamState &state);
+GoBackOutcome GoBack(startup::ExamState &state);
 
 } // namespace zelt::review

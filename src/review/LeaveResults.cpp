@@ -6,15 +6,15 @@
 namespace zelt::review
 {
 
-std::optional<QString> LeaveResults(ExamState &state)
+std::optional<QString> LeaveResults(startup::ExamState &state)
 {
     QString problem;
-    const bool saved = SaveExamState(state, &problem);
-    RemoveUnpackedPaper(state);
+    const bool saved = startup::SaveExamState(state, &problem);
+    paper::RemoveUnpackedPaper(state);
     if (saved) {
         return std::nullopt;
     }
-    return SaveFailedNotice(problem);
+    return startup::SaveFailedNotice(problem);
 }
 
 } // namespace zelt::review

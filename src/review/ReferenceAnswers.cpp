@@ -19,8 +19,8 @@ namespace
 QString plainFileName(const QString &path)
 {
     const QString name = path.mid(path.lastIndexOf(QLatin1Char('\\')) + 1);
-    if (!paths::isContainedRelative(name) || name.contains(QLatin1Char('/')) || name == QLatin1String(".")) {
-        throw Failure(errors::pathNotFound());
+    if (!platform::paths::isContainedRelative(name) || name.contains(QLatin1Char('/')) || name == QLatin1String(".")) {
+        throw platform::Failure(platform::errors::pathNotFound());
     }
     return name;
 }
@@ -29,35 +29,35 @@ QString plainFileName(const QString &path)
 
 QString AnswerFolder(const QString &examineeFolder)
 {
-    return paths::join(examineeFolder, QStringLiteral("参考答案"));
+    return platform::paths::join(examineeFolder, QStringLiteral("参考答案"));
 }
 
 QString AnswersMessage(const QString &folder)
 {
-    const QString host = paths::hostFolderLine(folder);
+    const QString host = platform::paths::hostFolderLine(folder);
     return QStringLiteral("试题答案存放在 ") + folder + QStringLiteral(" 目录下") +
            (host.isEmpty() ? QString() : QStringLiteral("\n") + host);
 }
 
-AnswersOutcome BuildAnswers(const ExamState &state, const QString &examineeFolder)
+AnswersOutcome BuildAnswers(const startup::ExamState &state, const QString &examineeFolder)
 {
     if (examineeFolder.trimmed().isEmpty()) {
         return AnswersOutcome::Refused;
     }
     const QString folder = AnswerFolder(examineeFolder);
     try {
-        if (NameExists(folder)) {
-            DeleteFolderTree(folder);
+        if (startup::NameExists(folder)) {
+            startup::DeleteFolderTree(folder);
         }
-        CreateFolder(folder);
-        for (const QuestionInfo &q : questions()) {
-            const std::shared_ptr<ClsSet> set = state.*(q.set);
-            requireObject(set != nullptr);
+        startup::CreateFolder(folder);
+        for (const startup::QuestionInfo &q : startup::questions()) {
+            const std::shared_ptr<paper::ClsSet> set = state.*(q.set);
+            platform::requireObject(set != nullptr);
             const qint16 last = set->TestDACnt();
             const QStringList answerFiles = set->TestDA();
             for (qint16 i = 0; i <= last; ++i) {
                 const QString &from = answerFiles.at(i);
-                CopyFile(from, paths::join(folder, plainFileName(from)));
+                startup::CopyFile(from, platform::paths::join(folder, plainFileName(from)));
             }
         }
     } catch (const std::exception &) {

@@ -9,7 +9,7 @@ namespace zelt::review
 {
 
 /// The reference-answer folder of an examinee folder: examineeFolder & "\参考答案".
-QString AnswerFolder(const QString &examineeFolder = fixed::examineeFolder());
+QString AnswerFolder(const QString &examineeFolder = platform::fixed::examineeFolder());
 
 /// The confirmation shown after the reference answers were copied into folder.
 QString AnswersMessage(const QString &folder);
@@ -24,6 +24,7 @@ enum class AnswersOutcome {
 /// "生成答案": removes and recreates the reference-answer folder, copies every answer file (TestDA) of BlankSet,
 /// ModiSet and ProgSet into it under its own name. Stops at the first failure. Shows nothing: on Copied the window
 /// shows AnswersMessage() (caption "信息提示", OK). An answer path whose file name is not a plain name stops it too.
-AnswersOutcome BuildAnswers(const ExamState &state, const QString &examineeFolder = fixed::examineeFolder());
+AnswersOutcome BuildAnswers(const startup::ExamState &state,
+                            const QString &examineeFolder = platform::fixed::examineeFolder());
 
 } // namespace zelt::review

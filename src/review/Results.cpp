@@ -18,9 +18,9 @@ namespace
 const QString crlf = QStringLiteral("\r\n");
 
 // True when the record's page shows only its first error text and no answer lines.
-bool showsFirstErrorOnly(const TcScoreClss &record)
+bool showsFirstErrorOnly(const grading::TcScoreClss &record)
 {
-    const QuestionInfo *q = questionByNumber(record.PrgNumber());
+    const startup::QuestionInfo *q = startup::questionByNumber(record.PrgNumber());
     return q && !q->gradedByLines;
 }
 
@@ -51,21 +51,21 @@ QString groupDifference(const QString &expected, const QString &written)
 
 QString pageIndicator(int page)
 {
-    return QString::number(page) + QStringLiteral("/") + QString::number(questions().size());
+    return QString::number(page) + QStringLiteral("/") + QString::number(startup::questions().size());
 }
 
 } // namespace
 
-ScoreGridTexts ScoreGrid(const GradedPaper &paper)
+ScoreGridTexts ScoreGrid(const grading::GradedPaper &paper)
 {
     ScoreGridTexts grid;
     grid[0] = {QString(), QStringLiteral("题号"), QStringLiteral("本题分值"), QStringLiteral("考生得分")};
-    for (std::size_t i = 0; i < questions().size(); ++i) {
-        const QuestionInfo &q = questions()[i];
+    for (std::size_t i = 0; i < startup::questions().size(); ++i) {
+        const startup::QuestionInfo &q = startup::questions()[i];
         auto &row = grid[i + 1];
         row[0] = q.TypeName() + QStringLiteral("的分");
         row[1] = q.Number();
-        if (const std::shared_ptr<TcScoreClss> &r = paper.records[i]) {
+        if (const std::shared_ptr<grading::TcScoreClss> &r = paper.records[i]) {
             row[2] = QString::number(r->PrsFullScore());
             row[3] = QString::number(r->PrsScore());
         }
@@ -85,10 +85,10 @@ std::optional<qint16> ExamTotal(const QList<qint16> &marks)
     return static_cast<qint16>(total);
 }
 
-std::optional<qint16> ExamTotal(const GradedPaper &paper)
+std::optional<qint16> ExamTotal(const grading::GradedPaper &paper)
 {
     QList<qint16> marks;
-    for (const std::shared_ptr<TcScoreClss> &r : paper.records) {
+    for (const std::shared_ptr<grading::TcScoreClss> &r : paper.records) {
         if (!r) {
             return std::nullopt;
         }
@@ -106,7 +106,7 @@ qsizetype differenceAt(const QString &expected, const QString &written)
     return at;
 }
 
-QString ErrorInformation(const TcScoreClss &record)
+QString ErrorInformation(const grading::TcScoreClss &record)
 {
     const QStringList errorTexts = record.ErrorStr();
     const QStringList answers = record.OriError();
@@ -138,7 +138,7 @@ QString ErrorInformation(const TcScoreClss &record)
     return text;
 }
 
-bool HasMissedPoints(const TcScoreClss &record)
+bool HasMissedPoints(const grading::TcScoreClss &record)
 {
     for (qsizetype i = 0; i < record.ErrorStr().size(); ++i) {
         if (!record.earned(i)) {
@@ -151,7 +151,7 @@ bool HasMissedPoints(const TcScoreClss &record)
 QString LoadPlainText(const QString &path)
 {
     try {
-        return ReadWholeFile(path);
+        return startup::ReadWholeFile(path);
     } catch (const std::exception &) {
         return QString();
     }
@@ -164,7 +164,7 @@ QuestionPage ResultsPages::Open()
 
 QuestionPage ResultsPages::Next()
 {
-    return show(qMin<int>(m_page + 1, static_cast<int>(questions().size())));
+    return show(qMin<int>(m_page + 1, static_cast<int>(startup::questions().size())));
 }
 
 QuestionPage ResultsPages::Previous()
@@ -175,16 +175,16 @@ QuestionPage ResultsPages::Previous()
 QuestionPage ResultsPages::show(int page)
 {
     m_page = page;
-    const std::shared_ptr<TcScoreClss> shown = record();
-    return PageOf(shown ? *shown : TcScoreClss(), page);
+    const std::shared_ptr<grading::TcScoreClss> shown = record();
+    return PageOf(shown ? *shown : grading::TcScoreClss(), page);
 }
 
-std::shared_ptr<TcScoreClss> ResultsPages::record() const
+std::shared_ptr<grading::TcScoreClss> ResultsPages::record() const
 {
     return m_records[static_cast<std::size_t>(m_page - 1)];
 }
 
-QuestionPage PageOf(const TcScoreClss &r, int page)
+QuestionPage PageOf(const grading::TcScoreClss &r, int page)
 {
     QuestionPage p;
     p.page = page;
@@ -199,7 +199,7 @@ QuestionPage PageOf(const TcScoreClss &r, int page)
     p.errorText = ErrorInformation(r);
     p.missed = HasMissedPoints(r);
     p.previousEnabled = page > 1;
-    p.nextEnabled = page < static_cast<int>(questions().size());
+    p.nextEnabled = page < static_cast<int>(startup::questions().size());
     return p;
 }
 
@@ -208,31 +208,31 @@ QString CaptionWithSet(const QString &caption, int set)
     return caption + QStringLiteral(" - 套题编号：") + QString::number(set);
 }
 
-ConstrueView ConstrueOf(const TcScoreClss *record, int set)
+ConstrueView ConstrueOf(const grading::TcScoreClss *record, int set)
 {
-    const TcScoreClss empty;
-    const TcScoreClss &r = record ? *record : empty;
-    const auto text = [&r](QString (TcScoreClss::*path)() const) {
+    const grading::TcScoreClss empty;
+    const grading::TcScoreClss &r = record ? *record : empty;
+    const auto text = [&r](QString (grading::TcScoreClss::*path)() const) {
         try {
             return LoadPlainText((r.*path)());
         } catch (const std::exception &) {
             return QString(); // a record without a question set
         }
     };
-    return {set, r.PrgNumber(), text(&TcScoreClss::PrgTm), text(&TcScoreClss::PrgPx)};
+    return {set, r.PrgNumber(), text(&grading::TcScoreClss::PrgTm), text(&grading::TcScoreClss::PrgPx)};
 }
 
-ResultsView resultsView(const ExamState &state, const GradedPaper &paper)
+ResultsView resultsView(const startup::ExamState &state, const grading::GradedPaper &paper)
 {
     return {state.PaperNO, paper};
 }
 
 std::pair<QList<ConstrueView>, qsizetype> GradedConstrue(const ResultsView &view,
-                                                         const std::shared_ptr<TcScoreClss> &shown)
+                                                         const std::shared_ptr<grading::TcScoreClss> &shown)
 {
     QList<ConstrueView> views;
     qsizetype current = -1;
-    for (const std::shared_ptr<TcScoreClss> &record : view.paper.records) {
+    for (const std::shared_ptr<grading::TcScoreClss> &record : view.paper.records) {
         if (!record) {
             continue;
         }
@@ -249,7 +249,7 @@ std::pair<QList<ConstrueView>, qsizetype> GradedConstrue(const ResultsView &view
 
 std::optional<QString> ConstrueTypeLine(const QString &prgNumber)
 {
-    const QuestionInfo *q = questionByNumber(prgNumber);
+    const startup::QuestionInfo *q = startup::questionByNumber(prgNumber);
     if (!q) {
         return std::nullopt;
     }

@@ -14,14 +14,15 @@ namespace zelt::review
 namespace
 {
 
-bool stopped(const runner::Settings &settings)
+bool stopped(const grading::runner::Settings &settings)
 {
     return settings.stop && settings.stop->load();
 }
 
 // The verdict of one run against the reference answer's; nothing when the run says nothing about the line (it
 // could not be made or started, or it was stopped).
-std::optional<PointVerdict> verdictOf(const runner::ProgramRun &run, const runner::ProgramRun &reference)
+std::optional<PointVerdict> verdictOf(const grading::runner::ProgramRun &run,
+                                      const grading::runner::ProgramRun &reference)
 {
     if (!run.found || run.sourceProblem) {
         return std::nullopt;
@@ -34,18 +35,18 @@ std::optional<PointVerdict> verdictOf(const runner::ProgramRun &run, const runne
         return std::nullopt;
     }
     switch (run.run->ending) {
-    case sandbox::Ending::Exited:
-        return runner::sameBehaviour(run, reference) ? PointVerdict::Same : PointVerdict::Different;
-    case sandbox::Ending::WallTime:
-    case sandbox::Ending::CpuTime:
+    case platform::sandbox::Ending::Exited:
+        return grading::runner::sameBehaviour(run, reference) ? PointVerdict::Same : PointVerdict::Different;
+    case platform::sandbox::Ending::WallTime:
+    case platform::sandbox::Ending::CpuTime:
         return PointVerdict::TimedOut;
-    case sandbox::Ending::NotStarted:
-    case sandbox::Ending::Stopped:
+    case platform::sandbox::Ending::NotStarted:
+    case platform::sandbox::Ending::Stopped:
         return std::nullopt;
-    case sandbox::Ending::Signalled:
-    case sandbox::Ending::FileSize:
-    case sandbox::Ending::Output:
-    case sandbox::Ending::Processes:
+    case platform::sandbox::Ending::Signalled:
+    case platform::sandbox::Ending::FileSize:
+    case platform::sandbox::Ending::Output:
+    case platform::sandbox::Ending::Processes:
         return PointVerdict::Failed;
     }
     return std::nullopt;
@@ -60,16 +61,16 @@ bool judgeable(const OpinionQuestion &question, qsizetype point)
 
 } // namespace
 
-std::optional<OpinionQuestion> opinionQuestion(const ClsSet &set, const TcScoreClss &record,
+std::optional<OpinionQuestion> opinionQuestion(const paper::ClsSet &set, const grading::TcScoreClss &record,
                                                const QString &unpackFolder)
 {
-    const QuestionInfo *info = questionByNumber(record.PrgNumber());
+    const startup::QuestionInfo *info = startup::questionByNumber(record.PrgNumber());
     if (!info || !info->gradedByLines || record.ErrorStr().isEmpty()) {
         return std::nullopt;
     }
-    std::optional<runner::QuestionFiles> files;
+    std::optional<grading::runner::QuestionFiles> files;
     try {
-        files = runner::questionFiles(set, unpackFolder);
+        files = grading::runner::questionFiles(set, unpackFolder);
     } catch (const std::exception &) {
         return std::nullopt; // a scoring file that cannot be read: nothing to judge by
     }
@@ -134,14 +135,14 @@ QString QuestionOpinion::text() const
 // left open would make every other point "not compiled"; this way each line says what it does by itself. A line
 // that is right only together with the candidate's other changes is judged as different: the reference answer
 // around it is what the key compares with too.
-QuestionOpinion judgeQuestion(const OpinionQuestion &question, const runner::Settings &settings)
+QuestionOpinion judgeQuestion(const OpinionQuestion &question, const grading::runner::Settings &settings)
 {
     QuestionOpinion opinion;
     if (!hasJudgeablePoints(question) || stopped(settings)) {
         return opinion;
     }
-    const runner::ProgramRun reference =
-        runner::compileAndRun(question.files.reference, question.files.inputs, settings);
+    const grading::runner::ProgramRun reference =
+        grading::runner::compileAndRun(question.files.reference, question.files.inputs, settings);
     if (stopped(settings)) {
         return opinion;
     }
@@ -153,8 +154,8 @@ QuestionOpinion judgeQuestion(const OpinionQuestion &question, const runner::Set
         if (!judgeable(question, i)) {
             continue;
         }
-        const runner::ProgramRun run =
-            runner::runReferenceWith(question.files, static_cast<int>(i), question.answers.value(i), settings);
+        const grading::runner::ProgramRun run =
+            grading::runner::runReferenceWith(question.files, static_cast<int>(i), question.answers.value(i), settings);
         if (stopped(settings)) {
             break;
         }
@@ -167,10 +168,10 @@ QuestionOpinion judgeQuestion(const OpinionQuestion &question, const runner::Set
 
 std::optional<QString> opinionUnavailable()
 {
-    if (!runner::compilerAvailable()) {
+    if (!grading::runner::compilerAvailable()) {
         return QStringLiteral("未找到C编译器，无法给出运行对照。");
     }
-    if (sandbox::available() != sandbox::Isolation::Namespaces) {
+    if (platform::sandbox::available() != platform::sandbox::Isolation::Namespaces) {
         return QStringLiteral("无法在隔离环境中运行程序，无法给出运行对照。");
     }
     return std::nullopt;

@@ -9,11 +9,15 @@
 #include <array>
 #include <optional>
 
-namespace zelt
+namespace zelt::paper
 {
 class ClsSet;
+} // namespace zelt::paper
+
+namespace zelt::grading
+{
 class TcScoreClss;
-} // namespace zelt
+} // namespace zelt::grading
 
 // A second opinion on the missed points of a fill-in or correction question, from running programs: for each
 // point the key refused, does the candidate's line make the program behave like the reference answer? It is shown
@@ -23,15 +27,15 @@ namespace zelt::review
 
 /// One graded fill-in or correction question, as the opinion needs it.
 struct OpinionQuestion {
-    runner::QuestionFiles files; ///< the question's program, reference answer, inputs and answer places
-    QStringList errors;          ///< per scoring point: its error text (empty for an earned point)
-    QList<bool> earned;          ///< per scoring point: earned, as the score record says (TcScoreClss::earned())
-    QStringList answers;         ///< per scoring point: the candidate's line
+    grading::runner::QuestionFiles files; ///< the question's program, reference answer, inputs and answer places
+    QStringList errors;                   ///< per scoring point: its error text (empty for an earned point)
+    QList<bool> earned;  ///< per scoring point: earned, as the score record says (TcScoreClss::earned())
+    QStringList answers; ///< per scoring point: the candidate's line
 };
 
 /// The question of a score record and its set; nothing for the design question, a record without points or a set
 /// whose files cannot be read. unpackFolder: where the set was unpacked.
-std::optional<OpinionQuestion> opinionQuestion(const ClsSet &set, const TcScoreClss &record,
+std::optional<OpinionQuestion> opinionQuestion(const paper::ClsSet &set, const grading::TcScoreClss &record,
                                                const QString &unpackFolder);
 
 /// True when some point was missed whose behaviour can be judged here (points that depend on 16-bit int cannot).
@@ -65,7 +69,7 @@ struct QuestionOpinion {
 /// Judges every missed point of question by running the reference answer with only that point's line replaced by
 /// the candidate's line and comparing it with the reference answer's own run. Blocks; thread-safe. settings.stop
 /// ends it early (the points not yet judged are left out).
-QuestionOpinion judgeQuestion(const OpinionQuestion &question, const runner::Settings &settings = {});
+QuestionOpinion judgeQuestion(const OpinionQuestion &question, const grading::runner::Settings &settings = {});
 
 /// Why programs cannot be compiled and run for the opinion on this machine, as one line for the results page (no
 /// C compiler, no isolating sandbox); nothing when they can. Probes the sandbox once per process.

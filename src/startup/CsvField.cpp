@@ -2,7 +2,7 @@
 
 #include <QRegularExpression>
 
-namespace zelt
+namespace zelt::startup
 {
 
 QString csvField(const QString &text)
@@ -19,4 +19,4 @@ QString csvField(const QString &text)
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
-} // namespace zelt
+} // namespace zelt::startup

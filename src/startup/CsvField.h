@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace zelt
+namespace zelt::startup
 {
 
 /// A CSV cell as a spreadsheet reads it as text: quoted where it holds a comma, a quote or a line break (quotes
@@ -10,4 +10,4 @@ namespace zelt
 /// return, other than a plain whole number) quoted with a leading apostrophe, so that it is shown, never run.
 QString csvField(const QString &text);
 
-} // namespace zelt
+} // namespace zelt::startup

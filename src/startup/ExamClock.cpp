@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-namespace zelt
+namespace zelt::startup
 {
 
 namespace
@@ -73,7 +73,7 @@ QString SetTime::SecondsToStr(qint32 seconds)
 {
     const qint32 wholeMinutes = seconds / 60;
     if (wholeMinutes > 32767 || wholeMinutes < -32768) {
-        throw Failure(errors::overflow());
+        throw platform::Failure(platform::errors::overflow());
     }
     const qint32 secs = seconds % 60;
     const qint32 hours = wholeMinutes / 60;
@@ -83,12 +83,12 @@ QString SetTime::SecondsToStr(qint32 seconds)
 
 QString GetTime::TimeStr() const
 {
-    return required(m_clock).TimeStr();
+    return platform::required(m_clock).TimeStr();
 }
 
 qint32 GetTime::TimeLong() const
 {
-    return required(m_clock).TimeLong();
+    return platform::required(m_clock).TimeLong();
 }
 
-} // namespace zelt
+} // namespace zelt::startup

@@ -3,7 +3,7 @@
 #include <QString>
 #include <memory>
 
-namespace zelt
+namespace zelt::startup
 {
 
 /// The exam countdown: remaining time as text (HH:MM:SS) and as whole seconds, always describing the same moment
@@ -48,4 +48,4 @@ class GetTime
     std::shared_ptr<SetTime> m_clock;
 };
 
-} // namespace zelt
+} // namespace zelt::startup

@@ -3,7 +3,7 @@
 #include "platform/AppLayout.h"
 #include "platform/Failure.h"
 
-namespace zelt
+namespace zelt::startup
 {
 
 namespace
@@ -22,12 +22,12 @@ QString inUnpackFolder(const QString &folder, QString relative)
 
 QString ExamState::DownloadIni() const
 {
-    return inUnpackFolder(ResTempFolder, layout::setIndexName());
+    return inUnpackFolder(ResTempFolder, platform::layout::setIndexName());
 }
 
 QString ExamState::MarkerFolder() const
 {
-    return inUnpackFolder(ResTempFolder, layout::setInfoName());
+    return inUnpackFolder(ResTempFolder, platform::layout::setInfoName());
 }
 
 bool ExamState::hasResFolder() const
@@ -38,8 +38,8 @@ bool ExamState::hasResFolder() const
 void ExamState::requireResFolder(const QString &what) const
 {
     if (!hasResFolder()) {
-        throw Failure(QStringLiteral("资源文件夹未设置，") + what);
+        throw platform::Failure(QStringLiteral("资源文件夹未设置，") + what);
     }
 }
 
-} // namespace zelt
+} // namespace zelt::startup

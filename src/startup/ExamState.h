@@ -6,12 +6,16 @@
 #include <QString>
 #include <memory>
 
-namespace zelt
+namespace zelt::paper
+{
+class ClsSet;
+} // namespace zelt::paper
+
+namespace zelt::startup
 {
 
 class SetTime;
 class GetTime;
-class ClsSet;
 
 /// The state of one exam run: the edition, the candidate, the paper (its set, its unpack folder, its question sets)
 /// and the clock. The scores of a graded hand-in are not kept here: the hand-in returns them as a value.
@@ -56,9 +60,9 @@ struct ExamState {
     /// graded hand-in.
     QDateTime PaperDrawn;
     /// The three question sets of the paper, built by drawPaper() when it opens the set's archive.
-    std::shared_ptr<ClsSet> BlankSet;
-    std::shared_ptr<ClsSet> ModiSet;
-    std::shared_ptr<ClsSet> ProgSet;
+    std::shared_ptr<paper::ClsSet> BlankSet;
+    std::shared_ptr<paper::ClsSet> ModiSet;
+    std::shared_ptr<paper::ClsSet> ProgSet;
 
     // Clock --------------------------------------------------------------------------------------------------------
     /// The countdown and its reader. Only startClock()/startFreshClock() make them (a new paper at the full exam
@@ -76,4 +80,4 @@ struct ExamState {
     void requireResFolder(const QString &what) const;
 };
 
-} // namespace zelt
+} // namespace zelt::startup

@@ -13,7 +13,7 @@
 #include <QSaveFile>
 #include <optional>
 
-namespace zelt
+namespace zelt::startup
 {
 
 namespace
@@ -21,13 +21,13 @@ namespace
 
 QString host(const QString &path)
 {
-    return paths::hostPath(path);
+    return platform::paths::hostPath(path);
 }
 
 // Descriptions name the path the way the program speaks it, never the host folder it maps to.
 [[noreturn]] void fail(const QString &what, const QString &path)
 {
-    throw Failure(what + QStringLiteral(": ") + paths::shownPath(path));
+    throw platform::Failure(what + QStringLiteral(": ") + platform::paths::shownPath(path));
 }
 
 bool isInside(const QString &canonicalRoot, const QString &canonicalPath)
@@ -114,21 +114,21 @@ void copyTree(const QString &root, const QString &from, const QString &to, int *
             }
             if (fi.isDir()) {
                 if (targetExists && !QFileInfo(target).isDir()) {
-                    fail(errors::fileAlreadyExists(), target);
+                    fail(platform::errors::fileAlreadyExists(), target);
                 }
                 copyTree(root, it.filePath(), target, skipped);
                 return;
             }
             if (targetExists && (QFileInfo(target).isDir() || !QFile::remove(target))) {
-                fail(errors::permissionDenied(), target);
+                fail(platform::errors::permissionDenied(), target);
             }
             if (!QFile::copy(it.filePath(), target)) {
-                fail(errors::permissionDenied(), target);
+                fail(platform::errors::permissionDenied(), target);
             }
         };
         if (!skipped) {
             copyEntry();
-        } else if (!continueOnError(copyEntry)) {
+        } else if (!platform::continueOnError(copyEntry)) {
             ++*skipped;
         }
     }
@@ -141,7 +141,7 @@ QString writeFailed(const QFile &f)
 
 void writeBytes(const QString &path, const QByteArray &bytes)
 {
-    paths::ensureDrive(path);
+    platform::paths::ensureDrive(path);
     QFile f(host(path));
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         fail(writeFailed(f), path);
@@ -177,28 +177,28 @@ bool FolderExists(const QString &path)
 
 void CreateFolder(const QString &path)
 {
-    paths::ensureDrive(path);
+    platform::paths::ensureDrive(path);
     const QString h = host(path);
     const QFileInfo fi(h);
     if (fi.exists() || fi.isSymLink()) {
-        fail(errors::fileAlreadyExists(), path);
+        fail(platform::errors::fileAlreadyExists(), path);
     }
     if (!QDir().mkdir(h)) {
-        fail(errors::pathNotFound(), path);
+        fail(platform::errors::pathNotFound(), path);
     }
 }
 
 void CopyFile(const QString &from, const QString &to)
 {
-    paths::ensureDrive(to);
+    platform::paths::ensureDrive(to);
     const QString src = host(from);
     const QString dst = host(to);
     if (!QFileInfo(src).isFile()) {
-        fail(errors::fileNotFound(), from);
+        fail(platform::errors::fileNotFound(), from);
     }
     const QFileInfo target(dst);
     if (target.isDir()) {
-        fail(errors::permissionDenied(), to);
+        fail(platform::errors::permissionDenied(), to);
     }
     if (target.exists()) {
         // Copying a file onto itself (also under another letter case or through a link) leaves it as it is;
@@ -207,11 +207,11 @@ void CopyFile(const QString &from, const QString &to)
             return;
         }
         if (!QFile::remove(dst)) {
-            fail(errors::permissionDenied(), to);
+            fail(platform::errors::permissionDenied(), to);
         }
     }
     if (!QFile::copy(src, dst)) {
-        fail(errors::pathNotFound(), to);
+        fail(platform::errors::pathNotFound(), to);
     }
 }
 
@@ -223,10 +223,10 @@ void copyFolder(const QString &from, const QString &to, int *skipped)
     const QString src = host(from);
     const QString dst = host(to);
     if (!QFileInfo(src).isDir()) {
-        fail(errors::pathNotFound(), from);
+        fail(platform::errors::pathNotFound(), from);
     }
     if (!QFileInfo(dst).isDir()) {
-        fail(errors::pathNotFound(), to);
+        fail(platform::errors::pathNotFound(), to);
     }
     copyTree(QFileInfo(src).canonicalFilePath(), src, dst, skipped);
 }
@@ -249,10 +249,10 @@ void DeleteFolder(const QString &path, bool force)
     const QString h = host(path);
     const QFileInfo fi(h);
     if (fi.isSymLink() || !fi.isDir()) {
-        fail(errors::pathNotFound(), path);
+        fail(platform::errors::pathNotFound(), path);
     }
     if (!removeTree(h, force)) {
-        fail(errors::permissionDenied(), path);
+        fail(platform::errors::permissionDenied(), path);
     }
 }
 
@@ -261,10 +261,10 @@ void DeleteFile(const QString &path)
     const QString h = host(path);
     const QFileInfo fi(h);
     if (fi.isDir() || (!fi.exists() && !fi.isSymLink())) {
-        fail(errors::fileNotFound(), path);
+        fail(platform::errors::fileNotFound(), path);
     }
     if (!QFile::remove(h)) {
-        fail(errors::permissionDenied(), path);
+        fail(platform::errors::permissionDenied(), path);
     }
 }
 
@@ -272,7 +272,7 @@ void WriteLines(const QString &path, const QStringList &texts)
 {
     QByteArray out;
     for (const QString &t : texts) {
-        out += gbk::encode(t);
+        out += platform::gbk::encode(t);
         out += "\r\n";
     }
     writeBytes(path, out);
@@ -283,9 +283,9 @@ void WriteFields(const QString &path, const QVariantList &values)
     QByteArray out;
     for (const QVariant &v : values) {
         if (v.typeId() == QMetaType::QString) {
-            out += '"' + gbk::encode(v.toString()) + '"';
+            out += '"' + platform::gbk::encode(v.toString()) + '"';
         } else {
-            out += gbk::encode(v.toString());
+            out += platform::gbk::encode(v.toString());
         }
         out += "\r\n";
     }
@@ -325,7 +325,7 @@ QStringList ReadLines(const QString &path, const QString &within)
 
 QString ReadWholeFile(const QString &path, const QString &within)
 {
-    return gbk::decode(ReadBytes(path, within));
+    return platform::gbk::decode(ReadBytes(path, within));
 }
 
 QString readProblemText(platform::ReadProblem problem)
@@ -333,13 +333,13 @@ QString readProblemText(platform::ReadProblem problem)
     using platform::ReadProblem;
     switch (problem) {
     case ReadProblem::Missing:
-        return errors::fileNotFound();
+        return platform::errors::fileNotFound();
     case ReadProblem::NotRegular:
         return QStringLiteral("不是普通文件");
     case ReadProblem::TooLarge:
         return QStringLiteral("文件过大（超过%1字节）").arg(platform::maxReadBytes);
     case ReadProblem::Denied:
-        return errors::permissionDenied();
+        return platform::errors::permissionDenied();
     case ReadProblem::LinkOutside:
         return QStringLiteral("链接指向文件夹以外");
     case ReadProblem::ReadError:
@@ -354,8 +354,8 @@ QByteArray ReadBytes(const QString &path, const QString &within)
         try {
             return platform::readRegularFile(hostFile, platform::maxReadBytes, folder);
         } catch (const platform::ReadFailure &f) {
-            throw platform::ReadFailure(f.problem(),
-                                        readProblemText(f.problem()) + QStringLiteral(": ") + paths::shownPath(path));
+            throw platform::ReadFailure(f.problem(), readProblemText(f.problem()) + QStringLiteral(": ") +
+                                                         platform::paths::shownPath(path));
         }
     };
     // A host path (it starts with "/"; its separators may be either slash) written plainly: no empty, "." or ".."
@@ -397,4 +397,4 @@ QByteArray ReadBytes(const QString &path, const QString &within)
     return read(host(path), within.isEmpty() ? QString() : host(within));
 }
 
-} // namespace zelt
+} // namespace zelt::startup

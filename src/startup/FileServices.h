@@ -10,9 +10,9 @@
 #include "platform/RegularFile.h"
 
 // Every disk operation of the program. Paths are Windows paths (drive letters, "\") or host paths; both are
-// mapped by paths::hostPath(). Texts are GBK on disk. An operation that fails throws zelt::Failure with a
+// mapped by platform::paths::hostPath(). Texts are GBK on disk. An operation that fails throws platform::Failure with a
 // description; the caller decides what a failure does.
-namespace zelt
+namespace zelt::startup
 {
 
 bool NameExists(const QString &path);   ///< a file or a folder of that name exists
@@ -89,4 +89,4 @@ QByteArray ReadBytes(const QString &path, const QString &within = QString());
 /// The phrase a read failure's description starts with ("文件未找到" for a missing file).
 QString readProblemText(platform::ReadProblem problem);
 
-} // namespace zelt
+} // namespace zelt::startup

@@ -4,11 +4,8 @@
 
 #include <QString>
 
-namespace zelt
-{
-
 /// Fixed names of the program (its fixed folders on drive C come with platform/ExamFolders.h).
-namespace fixed
+namespace zelt::startup::fixed
 {
 inline QString appTitle()
 {
@@ -22,6 +19,4 @@ inline QString testEdition()
 {
     return QStringLiteral("测试版");
 }
-} // namespace fixed
-
-} // namespace zelt
+} // namespace zelt::startup::fixed

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-namespace zelt
+namespace zelt::startup
 {
 
 void startClock(ExamState &state, const QString &time)
@@ -23,4 +23,4 @@ void startFreshClock(ExamState &state)
     startClock(state, SetTime::SecondsToStr(SetTime::fullSeconds));
 }
 
-} // namespace zelt
+} // namespace zelt::startup

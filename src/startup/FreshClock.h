@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace zelt
+namespace zelt::startup
 {
 
 struct ExamState;
@@ -15,4 +15,4 @@ void startClock(ExamState &state, const QString &time);
 /// Starts the clock of state at the full exam time (SetTime::fullSeconds).
 void startFreshClock(ExamState &state);
 
-} // namespace zelt
+} // namespace zelt::startup

@@ -6,7 +6,7 @@
 #include <QByteArray>
 #include <QList>
 
-namespace zelt
+namespace zelt::startup
 {
 
 namespace
@@ -59,8 +59,8 @@ bool sameName(const QByteArray &a, const QByteArray &b)
                 return false;
             }
         } else if (a[i] != b[j] || a[i + 1] != b[j + 1]) {
-            const QString ca = gbk::decode(a.mid(i, 2));
-            const QString cb = gbk::decode(b.mid(j, 2));
+            const QString ca = platform::gbk::decode(a.mid(i, 2));
+            const QString cb = platform::gbk::decode(b.mid(j, 2));
             if (ca.contains(QChar::ReplacementCharacter) || ca.toCaseFolded() != cb.toCaseFolded()) {
                 return false;
             }
@@ -144,10 +144,10 @@ std::optional<QByteArray> readIniRaw(const QString &section, const QString &key,
     QByteArray bytes;
     try {
         bytes = ReadBytes(file);
-    } catch (const Failure &) {
+    } catch (const platform::Failure &) {
         return std::nullopt;
     }
-    return iniValue(bytes, gbk::encode(section), gbk::encode(key));
+    return iniValue(bytes, platform::gbk::encode(section), platform::gbk::encode(key));
 }
 
 QString ReadIni(const QString &section, const QString &key, const QString &file)
@@ -157,12 +157,12 @@ QString ReadIni(const QString &section, const QString &key, const QString &file)
         return QString();
     }
     // The reader copies at most 749 characters of the system code page: cut on a character boundary.
-    QString text = gbk::decode(*value);
-    if (gbk::encode(text).size() > 749) {
+    QString text = platform::gbk::decode(*value);
+    if (platform::gbk::encode(text).size() > 749) {
         QString cut;
         qsizetype bytes = 0;
         for (const QChar c : text) {
-            const qsizetype n = gbk::encode(QString(c)).size();
+            const qsizetype n = platform::gbk::encode(QString(c)).size();
             if (bytes + n > 749) {
                 break;
             }
@@ -178,4 +178,4 @@ QString ReadIni(const QString &section, const QString &key, const QString &file)
     return text.left(slash);
 }
 
-} // namespace zelt
+} // namespace zelt::startup

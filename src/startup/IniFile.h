@@ -5,7 +5,7 @@
 
 #include <optional>
 
-namespace zelt
+namespace zelt::startup
 {
 
 /// The value of key (compared without regard to case) in section of an INI file, read at byte level from GBK,
@@ -21,4 +21,4 @@ std::optional<QByteArray> readIniRaw(const QString &section, const QString &key,
 /// character (a two-byte GBK character is one character) without regard to letter case.
 std::optional<QByteArray> iniValue(const QByteArray &fileBytes, const QByteArray &section, const QByteArray &key);
 
-} // namespace zelt
+} // namespace zelt::startup

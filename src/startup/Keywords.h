@@ -4,7 +4,7 @@
 
 // The login keywords: the login accepts them, the notice window and the messages that tell a candidate how to
 // continue an exam name them.
-namespace zelt
+namespace zelt::startup
 {
 
 /// The keyword that draws a new paper although an earlier one exists.
@@ -19,4 +19,4 @@ inline QString resumeKeyword()
     return QStringLiteral("qoj");
 }
 
-} // namespace zelt
+} // namespace zelt::startup

@@ -8,26 +8,27 @@
 #include "startup/ExamState.h"
 #include "startup/FileServices.h"
 
-namespace zelt
+namespace zelt::startup
 {
 
 bool Main(platform::SingleInstance &instance, ExamState &state, const TellCandidate &tell)
 {
     if (!instance.acquire()) {
         if (tell) {
-            tell(QStringLiteral("程序已经运行，不能再次装载。"), fixed::appTitle(), Dialogs::Icon::Exclamation);
+            tell(QStringLiteral("程序已经运行，不能再次装载。"), fixed::appTitle(),
+                 platform::Dialogs::Icon::Exclamation);
         }
         return false;
     }
-    state.ResTempFolder = layout::unpackFolder() + QLatin1Char('\\');
+    state.ResTempFolder = platform::layout::unpackFolder() + QLatin1Char('\\');
     state.Edition = fixed::releaseEdition();
     state.HasOldPaper = false;
-    continueOnError([&] { state.HasOldPaper = FolderExists(fixed::examineeFolder()); });
+    platform::continueOnError([&] { state.HasOldPaper = FolderExists(platform::fixed::examineeFolder()); });
     state.StateSaved = false;
     // When this fails the drawing tries again.
-    continueOnError([] {
-        if (!NameExists(fixed::wexam())) {
-            CreateFolder(fixed::wexam());
+    platform::continueOnError([] {
+        if (!NameExists(platform::fixed::wexam())) {
+            CreateFolder(platform::fixed::wexam());
         }
     });
     return true;
@@ -44,4 +45,4 @@ FirstWindow firstWindow(const ExamState &state)
     return FirstWindow::None;
 }
 
-} // namespace zelt
+} // namespace zelt::startup

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace zelt
+namespace zelt::startup
 {
 
 std::optional<double> numberInText(const QString &text)
@@ -15,4 +15,4 @@ std::optional<double> numberInText(const QString &text)
     return value;
 }
 
-} // namespace zelt
+} // namespace zelt::startup

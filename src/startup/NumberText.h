@@ -3,7 +3,7 @@
 #include <QString>
 #include <optional>
 
-namespace zelt
+namespace zelt::startup
 {
 
 /// The number a typed or saved text holds, read as a numeric test of text reads it: blanks around it are ignored,
@@ -11,4 +11,4 @@ namespace zelt
 /// value that is not finite. Used for the set number typed at a fixed draw and for the saved set number.
 std::optional<double> numberInText(const QString &text);
 
-} // namespace zelt
+} // namespace zelt::startup

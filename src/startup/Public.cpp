@@ -19,7 +19,7 @@
 #include <QThread>
 #include <cmath>
 
-namespace zelt
+namespace zelt::startup
 {
 
 namespace
@@ -27,15 +27,15 @@ namespace
 
 QString appPath(const QString &name)
 {
-    return paths::join(paths::appDir(), name);
+    return platform::paths::join(platform::paths::appDir(), name);
 }
 
 // The saved state is four items; a save builds "<item>.new" for each, then the "Reload.ready" mark, then
 // swaps. A save interrupted before the mark left incomplete parts: they are dropped. One interrupted after the
 // mark is finished by rolling forward.
-const QString kReload = layout::savedFolderName();
-const QString kTime = layout::savedTimeName();
-const QString kNumber = layout::savedNumberName();
+const QString kReload = platform::layout::savedFolderName();
+const QString kTime = platform::layout::savedTimeName();
+const QString kNumber = platform::layout::savedNumberName();
 // Our own item beside the classic three: when the saved paper was drawn (ExamState::PaperDrawn), one quoted text
 // (ISO 8601, UTC, milliseconds), empty when not known. A saved state without it resumes as one that does not know.
 const QString kDrawn = QStringLiteral("PaperDrawn");
@@ -45,12 +45,12 @@ const QString kReady = QStringLiteral("Reload.ready");
 
 bool renameHost(const QString &from, const QString &to)
 {
-    return QDir().rename(paths::hostPath(from), paths::hostPath(to));
+    return QDir().rename(platform::paths::hostPath(from), platform::paths::hostPath(to));
 }
 
 void removeQuietly(const QString &path)
 {
-    continueOnError([&] {
+    platform::continueOnError([&] {
         if (FolderExists(path)) {
             DeleteFolder(path, true);
         } else if (NameExists(path)) {
@@ -88,7 +88,7 @@ bool commitSave(QString *problem = nullptr)
     }
     for (const QString &file : {kTime, kNumber, kDrawn}) {
         if (FileExists(appPath(file + kNew))) {
-            const QString target = paths::hostPath(appPath(file));
+            const QString target = platform::paths::hostPath(appPath(file));
             if (QFileInfo(target).isDir()) {
                 removeQuietly(appPath(file)); // a folder in the file's place
             } else {
@@ -146,7 +146,7 @@ std::optional<qint16> numberField(const QString &field)
 std::optional<qint16> savedNumber()
 {
     std::optional<qint16> number;
-    continueOnError([&] { number = numberField(ReadFirstField(appPath(kNumber))); });
+    platform::continueOnError([&] { number = numberField(ReadFirstField(appPath(kNumber))); });
     return number;
 }
 
@@ -165,7 +165,7 @@ QDateTime drawnFrom(const QString &text)
 QDateTime savedDrawn()
 {
     QDateTime drawn;
-    continueOnError([&] {
+    platform::continueOnError([&] {
         if (FileExists(appPath(kDrawn))) {
             drawn = drawnFrom(ReadFirstField(appPath(kDrawn)));
         }
@@ -176,7 +176,7 @@ QDateTime savedDrawn()
 QString savedTime()
 {
     QString time;
-    if (!continueOnError([&] { time = ReadFirstField(appPath(kTime)); })) {
+    if (!platform::continueOnError([&] { time = ReadFirstField(appPath(kTime)); })) {
         time.clear();
     }
     return time;
@@ -194,7 +194,7 @@ SavedPaper stateToSave(const ExamState &state)
 {
     if (state.ClockReader) {
         QString time;
-        continueOnError([&] { time = state.ClockReader->TimeStr(); });
+        platform::continueOnError([&] { time = state.ClockReader->TimeStr(); });
         return {time, state.PaperNO, state.PaperDrawn};
     }
     if (const std::optional<ExamInProgress> live = ReadExamInProgress()) {
@@ -208,7 +208,7 @@ SavedPaper stateToSave(const ExamState &state)
 
 bool folderIsEmpty(const QString &windowsFolder)
 {
-    return QDir(paths::hostPath(windowsFolder))
+    return QDir(platform::paths::hostPath(windowsFolder))
         .isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }
 
@@ -224,7 +224,7 @@ bool savedStateIsCurrent(const ExamState &state)
 
 void copyMissingFromSave()
 {
-    const QString saved = paths::hostPath(appPath(kReload));
+    const QString saved = platform::paths::hostPath(appPath(kReload));
     if (!QFileInfo(saved).isDir()) {
         return;
     }
@@ -235,11 +235,11 @@ void copyMissingFromSave()
         const QString file = it.next();
         QString relative = savedDir.relativeFilePath(file);
         relative.replace(QLatin1Char('/'), QLatin1Char('\\'));
-        const QString target = fixed::examineeFolder() + QLatin1Char('\\') + relative;
+        const QString target = platform::fixed::examineeFolder() + QLatin1Char('\\') + relative;
         if (!NameExists(target)) {
-            continueOnError([&] {
-                paths::ensureDrive(target);
-                const QString host = paths::hostPath(target);
+            platform::continueOnError([&] {
+                platform::paths::ensureDrive(target);
+                const QString host = platform::paths::hostPath(target);
                 QDir().mkpath(QFileInfo(host).path());
                 QFile::copy(file, host);
             });
@@ -249,7 +249,7 @@ void copyMissingFromSave()
 
 QString hostOf(const QString &windowsPath)
 {
-    return QDir::toNativeSeparators(paths::hostPath(windowsPath));
+    return QDir::toNativeSeparators(platform::paths::hostPath(windowsPath));
 }
 
 } // namespace
@@ -258,7 +258,7 @@ bool SaveExamState(ExamState &state, QString *problem)
 {
     recoverInterruptedSave();
     QString missing;
-    if (!NameExists(fixed::examineeFolder()) && SavedExamExists()) {
+    if (!NameExists(platform::fixed::examineeFolder()) && SavedExamExists()) {
         // Nothing to save from: the saved exam stays as it is rather than being replaced by an empty one.
         state.StateSaved = true;
         return true;
@@ -270,15 +270,15 @@ bool SaveExamState(ExamState &state, QString *problem)
     const QString drawn = drawnText(toSave.drawn);
     // Each step skips its own failure; what could be built is committed. Only when the completion mark cannot be
     // written is nothing committed, since the swap would then not survive a crash.
-    bool complete = continueOnError([] { CreateFolder(appPath(kReload + kNew)); });
+    bool complete = platform::continueOnError([] { CreateFolder(appPath(kReload + kNew)); });
     if (!complete) {
         missing = QStringLiteral("无法创建保存文件夹");
     }
-    if (complete && NameExists(fixed::examineeFolder())) {
-        complete = continueOnError([&] {
-                       if (!CopyFolderSkippingFailures(fixed::examineeFolder(), appPath(kReload + kNew))) {
+    if (complete && NameExists(platform::fixed::examineeFolder())) {
+        complete = platform::continueOnError([&] {
+                       if (!CopyFolderSkippingFailures(platform::fixed::examineeFolder(), appPath(kReload + kNew))) {
                            missing = QStringLiteral("考生文件夹中有文件未能复制");
-                           throw Failure(missing);
+                           throw platform::Failure(missing);
                        }
                    }) &&
                    complete;
@@ -289,7 +289,7 @@ bool SaveExamState(ExamState &state, QString *problem)
             missing = what;
         }
     };
-    if (!continueOnError([&] {
+    if (!platform::continueOnError([&] {
             if (!time.isEmpty()) {
                 WriteFields(appPath(kTime + kNew), {QVariant(time)});
             } else {
@@ -300,12 +300,13 @@ bool SaveExamState(ExamState &state, QString *problem)
         note(QStringLiteral("无法写入剩余时间"));
         removeQuietly(appPath(kTime + kNew)); // a half-written file must not replace the saved one
     }
-    if (!continueOnError([&] { WriteFields(appPath(kNumber + kNew), {QVariant(static_cast<int>(number))}); })) {
+    if (!platform::continueOnError(
+            [&] { WriteFields(appPath(kNumber + kNew), {QVariant(static_cast<int>(number))}); })) {
         complete = false;
         note(QStringLiteral("无法写入试卷套号"));
         removeQuietly(appPath(kNumber + kNew));
     }
-    if (!continueOnError([&] {
+    if (!platform::continueOnError([&] {
             if (!drawn.isEmpty()) {
                 WriteFields(appPath(kDrawn + kNew), {QVariant(drawn)});
             } else {
@@ -316,7 +317,7 @@ bool SaveExamState(ExamState &state, QString *problem)
         note(QStringLiteral("无法写入抽题时间"));
         removeQuietly(appPath(kDrawn + kNew));
     }
-    if (continueOnError([] { WriteLines(appPath(kReady), {}); })) {
+    if (platform::continueOnError([] { WriteLines(appPath(kReady), {}); })) {
         if (!commitSave(&missing)) {
             complete = false;
         }
@@ -327,7 +328,7 @@ bool SaveExamState(ExamState &state, QString *problem)
     }
     state.StateSaved = true;
     if (complete) {
-        continueOnError([] {
+        platform::continueOnError([] {
             if (NameExists(appPath(kLive))) {
                 DeleteFile(appPath(kLive));
             }
@@ -342,19 +343,20 @@ RestoreResult RestoreExamState(ExamState &state)
 {
     recoverInterruptedSave();
     RestoreResult result;
-    const bool folderThere = FolderExists(fixed::examineeFolder());
-    result.keptNewerFolder = folderThere && !folderIsEmpty(fixed::examineeFolder()) && !SavedCopyHoldsExamineeFolder();
+    const bool folderThere = FolderExists(platform::fixed::examineeFolder());
+    result.keptNewerFolder =
+        folderThere && !folderIsEmpty(platform::fixed::examineeFolder()) && !SavedCopyHoldsExamineeFolder();
     const std::optional<ExamInProgress> live = folderThere ? ReadExamInProgress() : std::nullopt;
-    continueOnError([] {
-        if (!NameExists(fixed::examineeFolder())) {
-            CreateFolder(fixed::examineeFolder());
+    platform::continueOnError([] {
+        if (!NameExists(platform::fixed::examineeFolder())) {
+            CreateFolder(platform::fixed::examineeFolder());
         }
     });
     if (!result.keptNewerFolder) {
-        continueOnError([] { CopyFolder(appPath(kReload), fixed::examineeFolder()); });
+        platform::continueOnError([] { CopyFolder(appPath(kReload), platform::fixed::examineeFolder()); });
     } else {
         // Newer work is never overwritten: only files missing from the folder come back from the saved copy.
-        continueOnError(copyMissingFromSave);
+        platform::continueOnError(copyMissingFromSave);
     }
     platform::waitMs(500);
     const QString time = live ? live->time : savedTime();
@@ -377,7 +379,7 @@ bool SavedExamExists()
 
 bool ExamineeFolderUnsaved()
 {
-    return FolderExists(fixed::examineeFolder()) && !folderIsEmpty(fixed::examineeFolder()) &&
+    return FolderExists(platform::fixed::examineeFolder()) && !folderIsEmpty(platform::fixed::examineeFolder()) &&
            !SavedCopyHoldsExamineeFolder();
 }
 
@@ -385,19 +387,19 @@ void NoteExamInProgress(const ExamState &state, const QString &timeText)
 {
     QString time = timeText;
     if (time.isEmpty() && state.ClockReader) {
-        continueOnError([&] { time = state.ClockReader->TimeStr(); });
+        platform::continueOnError([&] { time = state.ClockReader->TimeStr(); });
     }
     if (time.isEmpty() || state.PaperNO < 1) {
         return;
     }
-    continueOnError([&] {
+    platform::continueOnError([&] {
         QVariantList fields{QVariant(static_cast<int>(state.PaperNO)), QVariant(time)};
         if (state.PaperDrawn.isValid()) {
             fields << QVariant(drawnText(state.PaperDrawn));
         }
         WriteFields(appPath(kLive + kNew), fields);
         if (!renameHost(appPath(kLive + kNew), appPath(kLive))) {
-            QFile::remove(paths::hostPath(appPath(kLive)));
+            QFile::remove(platform::paths::hostPath(appPath(kLive)));
             renameHost(appPath(kLive + kNew), appPath(kLive));
         }
     });
@@ -406,7 +408,7 @@ void NoteExamInProgress(const ExamState &state, const QString &timeText)
 std::optional<ExamInProgress> ReadExamInProgress()
 {
     std::optional<ExamInProgress> live;
-    continueOnError([&] {
+    platform::continueOnError([&] {
         if (!FileExists(appPath(kLive))) {
             return;
         }
@@ -435,9 +437,9 @@ std::optional<QString> BackUpUnsavedExamineeFolder()
     if (!ExamineeFolderUnsaved()) {
         return std::nullopt;
     }
-    const QString root = paths::hostPath(appPath(kBackup));
+    const QString root = platform::paths::hostPath(appPath(kBackup));
     if (!QDir().mkpath(root)) {
-        throw Failure(QStringLiteral("无法创建备份文件夹: ") + paths::shownPath(appPath(kBackup)));
+        throw platform::Failure(QStringLiteral("无法创建备份文件夹: ") + platform::paths::shownPath(appPath(kBackup)));
     }
     // Named by the time to the millisecond, so the names sort as the copies were made.
     QString target;
@@ -448,11 +450,11 @@ std::optional<QString> BackUpUnsavedExamineeFolder()
             QThread::msleep(1);
         }
     } while (QFileInfo::exists(target));
-    const QString examinee = paths::hostPath(fixed::examineeFolder());
+    const QString examinee = platform::paths::hostPath(platform::fixed::examineeFolder());
     if (!QDir().rename(examinee, target)) {
         // Another file system: copied, and the original stays until the new paper replaces it.
         QDir().mkpath(target);
-        CopyFolder(fixed::examineeFolder(), target);
+        CopyFolder(platform::fixed::examineeFolder(), target);
     }
     QStringList kept = QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
     while (kept.size() > keptBackups) {
@@ -463,8 +465,8 @@ std::optional<QString> BackUpUnsavedExamineeFolder()
 
 bool SavedCopyHoldsExamineeFolder()
 {
-    const QString examinee = paths::hostPath(fixed::examineeFolder());
-    const QString saved = paths::hostPath(appPath(kReload));
+    const QString examinee = platform::paths::hostPath(platform::fixed::examineeFolder());
+    const QString saved = platform::paths::hostPath(appPath(kReload));
     if (!QFileInfo(examinee).isDir()) {
         return true;
     }
@@ -494,7 +496,7 @@ LeaveResult LeaveExam(ExamState &state)
     } else {
         r.saved = SaveExamState(state, &r.problem);
     }
-    if (!NameExists(fixed::examineeFolder())) {
+    if (!NameExists(platform::fixed::examineeFolder())) {
         r.folderRemoved = true;
         return r;
     }
@@ -505,8 +507,8 @@ LeaveResult LeaveExam(ExamState &state)
         }
         return r;
     }
-    DeleteFolderTree(fixed::examineeFolder());
-    r.folderRemoved = !NameExists(fixed::examineeFolder());
+    DeleteFolderTree(platform::fixed::examineeFolder());
+    r.folderRemoved = !NameExists(platform::fixed::examineeFolder());
     return r;
 }
 
@@ -515,8 +517,8 @@ std::optional<QString> LeaveNotice(const LeaveResult &r)
     if (r.folderRemoved && r.saved) {
         return std::nullopt;
     }
-    const QString folder =
-        fixed::examineeFolder() + QStringLiteral("（") + hostOf(fixed::examineeFolder()) + QStringLiteral("）");
+    const QString folder = platform::fixed::examineeFolder() + QStringLiteral("（") +
+                           hostOf(platform::fixed::examineeFolder()) + QStringLiteral("）");
     if (!r.saved && r.folderRemoved) {
         return QStringLiteral("考试没有完整保存：") + r.problem + QStringLiteral("。");
     }
@@ -532,19 +534,19 @@ std::optional<QString> LeaveNotice(const LeaveResult &r)
 QString SaveFailedNotice(const QString &problem)
 {
     return QStringLiteral("考试没有完整保存：") + problem + QStringLiteral("。\n考生文件夹 ") +
-           fixed::examineeFolder() + QStringLiteral("（") + hostOf(fixed::examineeFolder()) +
+           platform::fixed::examineeFolder() + QStringLiteral("（") + hostOf(platform::fixed::examineeFolder()) +
            QStringLiteral("）中的文件没有删除，请勿删除它。");
 }
 
 void DeleteFolderTree(const QString &path)
 {
-    continueOnError([&] {
+    platform::continueOnError([&] {
         if (NameExists(path)) {
             DeleteFolder(path, true);
         }
     });
     platform::waitMs(300);
-    continueOnError([&] {
+    platform::continueOnError([&] {
         if (NameExists(path)) {
             DeleteFolder(path, false);
         }
@@ -552,4 +554,4 @@ void DeleteFolderTree(const QString &path)
     platform::waitMs(300);
 }
 
-} // namespace zelt
+} // namespace zelt::startup

@@ -4,7 +4,7 @@
 #include <QString>
 #include <optional>
 
-namespace zelt
+namespace zelt::startup
 {
 
 struct ExamState;
@@ -85,4 +85,4 @@ bool SavedCopyHoldsExamineeFolder();
 /// Never fails.
 void DeleteFolderTree(const QString &path);
 
-} // namespace zelt
+} // namespace zelt::startup

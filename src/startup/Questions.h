@@ -6,7 +6,7 @@
 #include <array>
 #include <memory>
 
-namespace zelt
+namespace zelt::startup
 {
 
 /// The facts of the three questions of a paper, in paper order. Every part of the program that needs a question's
@@ -17,7 +17,7 @@ struct QuestionInfo {
     const char *typeName; ///< "程序填空", "程序修改", "程序设计" (UTF-8)
     qint16 fullMarks;     ///< 30, 30, 40
     bool gradedByLines;   ///< graded from the candidate's marked lines (fill-in, correction), else from a result file
-    std::shared_ptr<ClsSet> ExamState::*set; ///< the question set in the exam state
+    std::shared_ptr<paper::ClsSet> ExamState::*set; ///< the question set in the exam state
 
     QString Section() const { return QString::fromLatin1(section); }
     QString Number() const { return QString::fromLatin1(number); }
@@ -48,4 +48,4 @@ inline const QuestionInfo *questionByNumber(const QString &number)
     return nullptr;
 }
 
-} // namespace zelt
+} // namespace zelt::startup

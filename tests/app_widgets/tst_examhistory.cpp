@@ -24,14 +24,14 @@ namespace
 const QString kScoreQuestion = QStringLiteral("您是否想知道考试成绩？(真实考试过程中没有此选项)");
 
 // The session with the results window stood in for.
-class CountingSession : public ExamSession
+class CountingSession : public app::ExamSession
 {
   public:
     int resultsOpened = 0;
     void showResults() override { ++resultsOpened; }
 };
 
-QStringList shownTexts(const ScriptedDialogs &d)
+QStringList shownTexts(const platform::ScriptedDialogs &d)
 {
     QStringList texts;
     for (const auto &s : d.shown) {
@@ -60,15 +60,15 @@ class ExamHistoryTest : public QObject
     std::unique_ptr<TestEnv> env;
     std::unique_ptr<CountingSession> session;
     /// The exam of the session.
-    ExamState &state() const { return session->state(); }
+    startup::ExamState &state() const { return session->state(); }
 
     // A graded hand-in of the fixture paper with the clock at time, through the session's hand-in service.
     void handIn(const QString &time)
     {
         state().ExamClock->SetReloadTime(time);
-        env->dialogs().queueAnswer(Dialogs::Answer::Yes);
-        const HandInResult result = session->handIn();
-        QCOMPARE(result.outcome, HandInOutcome::Graded);
+        env->dialogs().queueAnswer(platform::Dialogs::Answer::Yes);
+        const desk::HandInResult result = session->handIn();
+        QCOMPARE(result.outcome, desk::HandInOutcome::Graded);
     }
 
   private Q_SLOTS:
@@ -94,7 +94,7 @@ class ExamHistoryTest : public QObject
         handIn(QStringLiteral("00:45:00"));
         // The candidate corrects the two blanks and hands in again later.
         const QString found = QStringLiteral("/**********found**********/\r\n");
-        deskfixture::writeGbk(fixed::examineeFolder() + QStringLiteral("\\BLANK1.C"),
+        deskfixture::writeGbk(platform::fixed::examineeFolder() + QStringLiteral("\\BLANK1.C"),
                               found + "a=1;\r\n" + found + "b=2;\r\n" + found + "c=3;\r\n");
         handIn(QStringLiteral("00:30:05"));
         QCOMPARE(shownTexts(env->dialogs()), (QStringList{kScoreQuestion, kScoreQuestion}));
@@ -171,9 +171,9 @@ class ExamHistoryTest : public QObject
         handIn(QStringLiteral("00:45:00"));
         if (how != QLatin1String("back")) {
             if (how == QLatin1String("crash")) {
-                NoteExamInProgress(state()); // what the desk writes every 15 s; no save follows
+                startup::NoteExamInProgress(state()); // what the desk writes every 15 s; no save follows
             } else {
-                QVERIFY(SaveExamState(state())); // the results window's exit
+                QVERIFY(startup::SaveExamState(state())); // the results window's exit
                 if (how == QLatin1String("old save")) {
                     QVERIFY(QFile::remove(env->appDir() + QStringLiteral("/PaperDrawn")));
                 }
@@ -184,9 +184,9 @@ class ExamHistoryTest : public QObject
             session->desk().setEditorSupport({});
             deskfixture::writePaper(state(), env->root() + QStringLiteral("/set"));
             if (how != QLatin1String("crash")) {
-                QVERIFY(QDir(paths::hostPath(fixed::examineeFolder())).removeRecursively());
+                QVERIFY(QDir(platform::paths::hostPath(platform::fixed::examineeFolder())).removeRecursively());
             }
-            RestoreExamState(state());
+            startup::RestoreExamState(state());
             QCOMPARE(state().PaperDrawn.isValid(), how != QLatin1String("old save"));
         }
         handIn(QStringLiteral("00:30:05"));
@@ -219,8 +219,8 @@ class ExamHistoryTest : public QObject
     void aHandInWithoutScoreIsNotRecorded()
     {
         state().ExamClock->SetReloadTime(QStringLiteral("00:10:00"));
-        env->dialogs().queueAnswer(Dialogs::Answer::No);
-        QCOMPARE(session->handIn().outcome, HandInOutcome::Left);
+        env->dialogs().queueAnswer(platform::Dialogs::Answer::No);
+        QCOMPARE(session->handIn().outcome, desk::HandInOutcome::Left);
         QVERIFY(!QFileInfo::exists(HistoryStore::defaultPath()));
     }
 
@@ -230,9 +230,9 @@ class ExamHistoryTest : public QObject
         QVERIFY(QDir().mkpath(HistoryStore::defaultPath())); // a folder where the database should be
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("could not be recorded in the history")));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("could not be recorded in the history")));
-        env->dialogs().queueAnswer(Dialogs::Answer::Yes);
-        env->dialogs().queueAnswer(Dialogs::Answer::Ok);
-        QCOMPARE(session->handIn().outcome, HandInOutcome::Graded);
+        env->dialogs().queueAnswer(platform::Dialogs::Answer::Yes);
+        env->dialogs().queueAnswer(platform::Dialogs::Answer::Ok);
+        QCOMPARE(session->handIn().outcome, desk::HandInOutcome::Graded);
         handIn(QStringLiteral("00:20:00"));
         const auto &shown = env->dialogs().shown;
         QCOMPARE(shown.size(), 3);
@@ -240,7 +240,7 @@ class ExamHistoryTest : public QObject
         QVERIFY2(shown[1].text.startsWith(QStringLiteral("成绩记录无法保存：")) &&
                      shown[1].text.contains(QStringLiteral("不是文件")),
                  qPrintable(shown[1].text));
-        QCOMPARE(shown[1].buttons, Dialogs::Buttons::Ok);
+        QCOMPARE(shown[1].buttons, platform::Dialogs::Buttons::Ok);
         QCOMPARE(shown[2].text, kScoreQuestion);
         QVERIFY(session->gradedPaper().complete());
     }

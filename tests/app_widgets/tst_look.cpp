@@ -30,7 +30,6 @@
 #include <QtTest>
 
 using namespace zelt;
-using namespace zelt::ui;
 
 namespace
 {
@@ -55,21 +54,21 @@ class LookTest : public QObject
     Q_OBJECT
 
     std::unique_ptr<TestEnv> env;
-    std::unique_ptr<ExamSession> session;
+    std::unique_ptr<app::ExamSession> session;
     /// The exam of the session under test.
-    zelt::ExamState &state() const { return session->state(); }
+    zelt::startup::ExamState &state() const { return session->state(); }
 
-    frmMain *deskMain() const { return session->desk().main(); }
-    frmSuspend *deskBar() const { return session->desk().bar(); }
+    desk::ui::frmMain *deskMain() const { return session->desk().main(); }
+    desk::ui::frmSuspend *deskBar() const { return session->desk().bar(); }
     void openDesk() { session->showDesk(); }
 
   private Q_SLOTS:
-    void initTestCase() { applyLook(*qApp); }
+    void initTestCase() { platform::ui::applyLook(*qApp); }
 
     void init()
     {
         env = std::make_unique<TestEnv>();
-        session = std::make_unique<ExamSession>();
+        session = std::make_unique<app::ExamSession>();
     }
 
     void cleanup()
@@ -106,11 +105,11 @@ class LookTest : public QObject
         std::unique_ptr<QWidget> owner;
         QTextBrowser *browser = nullptr;
         if (surface == QLatin1String("web pane")) {
-            auto *pane = new WebPane();
+            auto *pane = new online::ui::WebPane();
             owner.reset(pane);
             browser = pane;
         } else {
-            auto *help = new HelpViewer();
+            auto *help = new desk::ui::HelpViewer();
             owner.reset(help);
             browser = help->browser;
         }
@@ -124,14 +123,15 @@ class LookTest : public QObject
     // Text boxes, labels and boxes use families whose Han glyphs are the Simplified ones.
     void simplifiedFamiliesInWidgets()
     {
-        const QStringList simplified{interfaceFontFamily(), serifFontFamily(), monospaceFontFamily()};
+        const QStringList simplified{platform::ui::interfaceFontFamily(), platform::ui::serifFontFamily(),
+                                     platform::ui::monospaceFontFamily()};
         QLabel label(kProbe);
         QVERIFY2(simplified.contains(QFontInfo(label.font()).family()), qPrintable(QFontInfo(label.font()).family()));
-        QVERIFY(simplified.contains(QFontInfo(simSun(9)).family()));
+        QVERIFY(simplified.contains(QFontInfo(platform::ui::simSun(9)).family()));
         deskfixture::writePaper(state(), env->root() + QStringLiteral("/set"));
         openDesk();
         QVERIFY(simplified.contains(QFontInfo(deskMain()->RichTxtNotes->font()).family()));
-        QCOMPARE(QFontInfo(deskMain()->RichTxtNotes->font()).family(), monospaceFontFamily());
+        QCOMPARE(QFontInfo(deskMain()->RichTxtNotes->font()).family(), platform::ui::monospaceFontFamily());
     }
 
     // The question text opens with the caret at its start and nothing painted as selected; the candidate's own
@@ -160,12 +160,12 @@ class LookTest : public QObject
         QVERIFY(QTest::qWaitForWindowExposed(deskBar()));
         deskBar()->tmrTest->stop();
         const QRect bar = deskBar()->frameGeometry();
-        const QRect area = placementArea(deskMain());
+        const QRect area = platform::ui::placementArea(deskMain());
         QVERIFY2(area.top() > bar.bottom(), "the free area starts below the bar");
         session->desk().showSyllabus();
         session->desk().showAbout();
         session->desk().showHelp();
-        auto *alert = new FrmAlert();
+        auto *alert = new desk::ui::FrmAlert();
         alert->show();
         QList<QWidget *> windows{deskMain(), alert};
         for (QWidget *w : QApplication::topLevelWidgets()) {
@@ -186,21 +186,21 @@ class LookTest : public QObject
     // A window bigger than the free area is made smaller; one beside its opener is centred on it.
     void placementFitsAndCentres()
     {
-        const QRect area = placementArea(nullptr);
+        const QRect area = platform::ui::placementArea(nullptr);
         QWidget big;
         big.resize(area.width() * 2, area.height() * 2);
-        placeWindow(&big);
+        platform::ui::placeWindow(&big);
         QVERIFY(big.width() < area.width() && big.height() < area.height());
         QVERIFY(area.contains(big.frameGeometry().topLeft()));
 
         QWidget opener;
         opener.resize(area.width() / 2, area.height() / 2);
-        placeWindow(&opener);
+        platform::ui::placeWindow(&opener);
         opener.show();
         QVERIFY(QTest::qWaitForWindowExposed(&opener));
         QWidget small;
         small.resize(80, 40);
-        placeWindow(&small, &opener);
+        platform::ui::placeWindow(&small, &opener);
         const QPoint centre = small.pos() + QPoint(small.frameGeometry().width() / 2, 0);
         QVERIFY(qAbs(centre.x() - opener.frameGeometry().center().x()) <= 60);
     }
@@ -223,7 +223,7 @@ class LookTest : public QObject
 int main(int argc, char *argv[])
 {
     // As the program does before its application object exists.
-    prepareFontLanguage();
+    platform::ui::prepareFontLanguage();
     QApplication app(argc, argv);
     LookTest test;
     return QTest::qExec(&test, argc, argv);

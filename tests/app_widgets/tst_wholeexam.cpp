@@ -52,7 +52,6 @@
 #include <QtTest>
 
 using namespace zelt;
-using namespace zelt::ui;
 
 using testsupport::endWindowTest;
 using testsupport::flushDeletes;
@@ -137,7 +136,7 @@ void packSet8(const TestEnv &env)
         TestEnv::writeFile(src + QLatin1Char('/') + name, text.toUtf8());
     }
     QDir().mkpath(env.appDir() + QStringLiteral("/Resource"));
-    VERIFY_SUCCEEDS(bank::packBank(src, env.appDir() + QStringLiteral("/Resource/TC008.zip")));
+    VERIFY_SUCCEEDS(paper::bank::packBank(src, env.appDir() + QStringLiteral("/Resource/TC008.zip")));
 }
 
 // Text of a file as the candidate's editor writes it: GBK with CR LF.
@@ -145,7 +144,7 @@ QByteArray dosText(const QString &text)
 {
     QString crlf = text;
     crlf.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-    return gbk::encode(crlf);
+    return platform::gbk::encode(crlf);
 }
 
 QString textOf(QWidget *w, const char *name)
@@ -214,15 +213,15 @@ class WholeExamTest : public QObject
 
     std::unique_ptr<TestEnv> m_env;
     std::unique_ptr<platform::SingleInstance> m_instance;
-    std::unique_ptr<ExamSession> m_session;
+    std::unique_ptr<app::ExamSession> m_session;
     /// The exam of the session under test.
-    zelt::ExamState &state() const { return m_session->state(); }
+    zelt::startup::ExamState &state() const { return m_session->state(); }
     int m_ended = 0;
 
-    frmMain *deskMain() const { return m_session->desk().main(); }
-    frmSuspend *deskBar() const { return m_session->desk().bar(); }
+    desk::ui::frmMain *deskMain() const { return m_session->desk().main(); }
+    desk::ui::frmSuspend *deskBar() const { return m_session->desk().bar(); }
 
-    ScriptedDialogs &dlg() { return m_env->dialogs(); }
+    platform::ScriptedDialogs &dlg() { return m_env->dialogs(); }
 
     // The texts of the boxes shown from index from on.
     QStringList boxesFrom(qsizetype from)
@@ -260,7 +259,7 @@ class WholeExamTest : public QObject
     // The candidate types into the login window and presses OK.
     void logIn(const QString &keyword, bool keywordAsked = true)
     {
-        frmLogin *login = shownWindow<frmLogin>();
+        paper::ui::frmLogin *login = shownWindow<paper::ui::frmLogin>();
         QVERIFY(login);
         // When an earlier paper exists the keyword is asked for.
         QCOMPARE(login->txtPassword->isVisible(), keywordAsked);
@@ -280,7 +279,7 @@ class WholeExamTest : public QObject
         QTimer goOn;
         goOn.setInterval(20);
         connect(&goOn, &QTimer::timeout, this, [] {
-            if (auto *check = qobject_cast<FrmHandInCheck *>(QApplication::activeModalWidget())) {
+            if (auto *check = qobject_cast<desk::ui::FrmHandInCheck *>(QApplication::activeModalWidget())) {
                 QTest::mouseClick(check->cmdGoOn, Qt::LeftButton);
             }
         });
@@ -292,9 +291,9 @@ class WholeExamTest : public QObject
     void handInWithScore()
     {
         const qsizetype before = dlg().shown.size();
-        dlg().queueAnswer(Dialogs::Answer::Ok);
-        dlg().queueAnswer(Dialogs::Answer::Ok);
-        dlg().queueAnswer(Dialogs::Answer::Yes);
+        dlg().queueAnswer(platform::Dialogs::Answer::Ok);
+        dlg().queueAnswer(platform::Dialogs::Answer::Ok);
+        dlg().queueAnswer(platform::Dialogs::Answer::Yes);
         clickPanelPastCheck(3);
         flushDeletes();
         QCOMPARE(boxesFrom(before), (QStringList{QStringLiteral("交卷前请保存相关文件，否则没有成绩！"),
@@ -303,21 +302,21 @@ class WholeExamTest : public QObject
         for (qsizetype i = before; i < dlg().shown.size(); ++i) {
             QCOMPARE(dlg().shown[i].caption, QStringLiteral("信息提示"));
         }
-        QCOMPARE(dlg().shown[before].buttons, Dialogs::Buttons::OkCancel);
-        QCOMPARE(dlg().shown[before + 1].buttons, Dialogs::Buttons::OkCancel);
-        QCOMPARE(dlg().shown[before + 2].buttons, Dialogs::Buttons::YesNo);
+        QCOMPARE(dlg().shown[before].buttons, platform::Dialogs::Buttons::OkCancel);
+        QCOMPARE(dlg().shown[before + 1].buttons, platform::Dialogs::Buttons::OkCancel);
+        QCOMPARE(dlg().shown[before + 2].buttons, platform::Dialogs::Buttons::YesNo);
         // The results window is the only window left.
         QVERIFY(!deskBar());
         QVERIFY(!deskMain() || !deskMain()->isVisible());
-        QVERIFY(shownWindow<frmGrade>());
+        QVERIFY(shownWindow<review::ui::frmGrade>());
     }
 
     // Hands in from the bar without the score: OK to both confirmations, No to the score question.
     void handInWithoutScore()
     {
-        dlg().queueAnswer(Dialogs::Answer::Ok);
-        dlg().queueAnswer(Dialogs::Answer::Ok);
-        dlg().queueAnswer(Dialogs::Answer::No);
+        dlg().queueAnswer(platform::Dialogs::Answer::Ok);
+        dlg().queueAnswer(platform::Dialogs::Answer::Ok);
+        dlg().queueAnswer(platform::Dialogs::Answer::No);
         clickPanelPastCheck(3);
         flushDeletes();
         QVERIFY(!deskBar());
@@ -326,19 +325,19 @@ class WholeExamTest : public QObject
     // The program starts as a candidate starts it: Main, the splash window, its login button.
     void startProgram()
     {
-        QVERIFY(Main(*m_instance, state()));
+        QVERIFY(startup::Main(*m_instance, state()));
         QVERIFY(m_session->openFirstWindow());
-        frmSplash *splash = shownWindow<frmSplash>();
+        paper::ui::frmSplash *splash = shownWindow<paper::ui::frmSplash>();
         QVERIFY(splash);
         QTest::mouseClick(splash->cmdLogin, Qt::LeftButton);
-        QVERIFY(shownWindow<frmLogin>());
+        QVERIFY(shownWindow<paper::ui::frmLogin>());
     }
 
     // The program ends (it was left, or it crashed) and is started again.
     void restart()
     {
         takeDownWindows(Takedown::Delete);
-        m_session = std::make_unique<ExamSession>();
+        m_session = std::make_unique<app::ExamSession>();
         m_instance.reset();
         m_instance = std::make_unique<platform::SingleInstance>();
         m_ended = 0;
@@ -348,7 +347,7 @@ class WholeExamTest : public QObject
     // The notice window: a fixed draw of set.
     void drawFixed(int set)
     {
-        frmSplashNote *note = shownWindow<frmSplashNote>();
+        paper::ui::frmSplashNote *note = shownWindow<paper::ui::frmSplashNote>();
         QVERIFY(note);
         QTest::mouseClick(note->Opt[1], Qt::LeftButton);
         dlg().queueInput(QString::number(set));
@@ -361,7 +360,7 @@ class WholeExamTest : public QObject
     // The notice window of a resumed paper: its OK, and the remaining time it showed (the same before and after OK).
     QString resumeAtNotice()
     {
-        QPointer<frmSplashNote> note = shownWindow<frmSplashNote>();
+        QPointer<paper::ui::frmSplashNote> note = shownWindow<paper::ui::frmSplashNote>();
         if (!note) {
             return QStringLiteral("(no notice window)");
         }
@@ -384,7 +383,7 @@ class WholeExamTest : public QObject
         QFile::copy(m_env->appDir() + QStringLiteral("/Resource/TC008.zip"),
                     m_env->appDir() + QStringLiteral("/Resource/TC003.zip"));
         TestEnv::writeFile(m_env->appDir() + QStringLiteral("/Resource/page/zelt.htm"),
-                           gbk::encode(QStringLiteral("<html><body><p>本地页面</p></body></html>")));
+                           platform::gbk::encode(QStringLiteral("<html><body><p>本地页面</p></body></html>")));
     }
 
     QByteArray app(const char *name) const
@@ -393,7 +392,7 @@ class WholeExamTest : public QObject
     }
 
   private Q_SLOTS:
-    void initTestCase() { applyLook(*qApp); }
+    void initTestCase() { platform::ui::applyLook(*qApp); }
 
     void init()
     {
@@ -401,16 +400,16 @@ class WholeExamTest : public QObject
         m_instance = std::make_unique<platform::SingleInstance>();
         m_ended = 0;
         // Offline: the results window shows the local page of the application folder.
-        ModIsConnect::setConnectionProbe([] { return ModIsConnect::ConnectionState{}; });
-        m_session = std::make_unique<ExamSession>();
-        setProgramEnder([this] { ++m_ended; });
+        online::ModIsConnect::setConnectionProbe([] { return online::ModIsConnect::ConnectionState{}; });
+        m_session = std::make_unique<app::ExamSession>();
+        platform::ui::setProgramEnder([this] { ++m_ended; });
     }
 
     void cleanup()
     {
         endWindowTest(*m_env, Takedown::Delete);
-        setProgramEnder(nullptr);
-        ModIsConnect::setConnectionProbe(nullptr);
+        platform::ui::setProgramEnder(nullptr);
+        online::ModIsConnect::setConnectionProbe(nullptr);
         m_session.reset();
         m_instance.reset();
         m_env.reset();
@@ -426,35 +425,35 @@ class WholeExamTest : public QObject
         TestEnv::writeFile(kExaminee + QStringLiteral("\\OLD.C"), "an earlier paper");
         packSet8(*m_env);
         TestEnv::writeFile(m_env->appDir() + QStringLiteral("/Resource/page/zelt.htm"),
-                           gbk::encode(QStringLiteral("<html><head><meta charset=\"gbk\"></head><body>"
-                                                      "<p>欢迎使用模拟考试系统。</p></body></html>")));
+                           platform::gbk::encode(QStringLiteral("<html><head><meta charset=\"gbk\"></head><body>"
+                                                                "<p>欢迎使用模拟考试系统。</p></body></html>")));
 
         // Start: the splash window.
-        QVERIFY(Main(*m_instance, state()));
+        QVERIFY(startup::Main(*m_instance, state()));
         QVERIFY(m_session->openFirstWindow());
-        frmSplash *splash = shownWindow<frmSplash>();
+        paper::ui::frmSplash *splash = shownWindow<paper::ui::frmSplash>();
         QVERIFY(splash);
         QTest::mouseClick(splash->cmdLogin, Qt::LeftButton);
-        QVERIFY(!shownWindow<frmSplash>());
+        QVERIFY(!shownWindow<paper::ui::frmSplash>());
 
         // Login with a new draw.
         logIn(QStringLiteral("yuf"));
         if (QTest::currentTestFailed()) {
             return;
         }
-        QVERIFY(!shownWindow<frmLogin>());
+        QVERIFY(!shownWindow<paper::ui::frmLogin>());
         QCOMPARE(state().TestNumber, QStringLiteral("240180012345"));
         QCOMPARE(state().TestName, QStringLiteral("李明"));
 
         // The notice window, fixed draw of set 8.
-        frmSplashNote *note = shownWindow<frmSplashNote>();
+        paper::ui::frmSplashNote *note = shownWindow<paper::ui::frmSplashNote>();
         QVERIFY(note);
         QCOMPARE(note->LabNum->text(), QStringLiteral("240180012345"));
         QCOMPARE(note->LabName->text(), QStringLiteral("李明"));
         QVERIFY(note->Opt[0]->isChecked());
         QTest::mouseClick(note->Opt[1], Qt::LeftButton);
         dlg().queueInput(QStringLiteral("8"));
-        dlg().queueAnswer(Dialogs::Answer::Ok);
+        dlg().queueAnswer(platform::Dialogs::Answer::Ok);
         QTest::mouseClick(note->cmdOK, Qt::LeftButton);
         flushDeletes();
         // The earlier paper was never saved: before the new one replaces it, it is moved aside and the candidate
@@ -463,9 +462,9 @@ class WholeExamTest : public QObject
         QCOMPARE(boxesFrom(0).at(0), QStringLiteral("请输入要抽取的套数1--10"));
         QCOMPARE(dlg().shown[0].caption, QStringLiteral("输入套号"));
         const QString keptAt = dlg().shown[1].text.section(QLatin1Char('\n'), 1);
-        QCOMPARE(dlg().shown[1].text, backedUpText(keptAt));
+        QCOMPARE(dlg().shown[1].text, paper::backedUpText(keptAt));
         QCOMPARE(TestEnv::readFile(keptAt + QStringLiteral("/OLD.C")), QByteArray("an earlier paper"));
-        QVERIFY(!shownWindow<frmSplashNote>());
+        QVERIFY(!shownWindow<paper::ui::frmSplashNote>());
 
         // The exam desk: a fresh hour, the candidate on the bar, the first question on the main window, the
         // examinee folder holding exactly the hand-out files of the new paper.
@@ -498,7 +497,7 @@ class WholeExamTest : public QObject
         TestEnv::writeFile(kExaminee + QStringLiteral("\\MODI1.C"), dosText(modi));
         TestEnv::writeFile(kExaminee + QStringLiteral("\\OUT.DAT"),
                            dosText(QStringLiteral("sum=15\nmax=4\navg=2.50 min=1\n")));
-        TestEnv::writeFile(kExaminee + QStringLiteral("\\草稿.TXT"), gbk::encode(QStringLiteral("我的草稿")));
+        TestEnv::writeFile(kExaminee + QStringLiteral("\\草稿.TXT"), platform::gbk::encode(QStringLiteral("我的草稿")));
         tick(12 * 60 + 5);
         QCOMPARE(deskBar()->richTxtTime->text(), QStringLiteral("00:47:55"));
 
@@ -507,7 +506,7 @@ class WholeExamTest : public QObject
         if (QTest::currentTestFailed()) {
             return;
         }
-        QPointer<frmGrade> results = shownWindow<frmGrade>();
+        QPointer<review::ui::frmGrade> results = shownWindow<review::ui::frmGrade>();
         QVERIFY(results);
         QCOMPARE(TestEnv::readFile(m_env->appDir() + QStringLiteral("/Resource/ZELT_2TC.ini")),
                  QByteArray("[status]\r\ntime=00:47:55/\r\nTestNO=8/\r\n"));
@@ -517,7 +516,7 @@ class WholeExamTest : public QObject
         QCOMPARE(gridRows(results), (QStringList{"|题号|本题分值|考生得分", "程序填空的分|1|30|10",
                                                  "程序修改的分|2|30|15", "程序设计的分|3|40|10"}));
         QCOMPARE(textOf(results, "Label7"), QStringLiteral("35"));
-        auto *web = results->findChild<WebPane *>(QStringLiteral("WebBrowser1"));
+        auto *web = results->findChild<online::ui::WebPane *>(QStringLiteral("WebBrowser1"));
         QVERIFY(web && !web->isVisible());
         QTest::mouseClick(buttonOf(results, "CmdNews"), Qt::LeftButton);
         QVERIFY(web->isVisible());
@@ -561,7 +560,7 @@ class WholeExamTest : public QObject
         // The explanation of page 3.
         QStringList explained;
         QTimer::singleShot(0, this, [&explained] {
-            auto *d = qobject_cast<frmConstrue *>(QApplication::activeModalWidget());
+            auto *d = qobject_cast<review::ui::frmConstrue *>(QApplication::activeModalWidget());
             if (!d) {
                 explained << QStringLiteral("no explanation window");
                 return;
@@ -578,13 +577,13 @@ class WholeExamTest : public QObject
 
         // The reference answers: every answer file of the three questions, the reference bytes as packed.
         qsizetype before = dlg().shown.size();
-        dlg().queueAnswer(Dialogs::Answer::Ok);
+        dlg().queueAnswer(platform::Dialogs::Answer::Ok);
         QTest::mouseClick(buttonOf(results, "cmdBuildResult"), Qt::LeftButton);
         QCOMPARE(boxesFrom(before),
                  QStringList{QStringLiteral("试题答案存放在 C:\\WEXAM\\24010001\\参考答案 目录下\n本机文件夹：") +
                              TestEnv::host(kAnswers)});
         QCOMPARE(dlg().shown[before].caption, QStringLiteral("信息提示"));
-        QCOMPARE(dlg().shown[before].buttons, Dialogs::Buttons::Ok);
+        QCOMPARE(dlg().shown[before].buttons, platform::Dialogs::Buttons::Ok);
         QCOMPARE(filesIn(kAnswers), (QStringList{"BLANK1.C", "MODI1.C", "OUT.DAT", "PROG1.C"}));
         QCOMPARE(TestEnv::readFile(kAnswers + QStringLiteral("\\BLANK1.C")), dosText(kBlankKey));
         QCOMPARE(TestEnv::readFile(kAnswers + QStringLiteral("\\MODI1.C")), dosText(kModiKey));
@@ -598,7 +597,7 @@ class WholeExamTest : public QObject
         QTest::mouseClick(buttonOf(results, "cmdGoBack"), Qt::LeftButton);
         flushDeletes();
         QVERIFY(!results);
-        QVERIFY(!shownWindow<frmGrade>());
+        QVERIFY(!shownWindow<review::ui::frmGrade>());
         QVERIFY(deskIsOpen());
         QCOMPARE(deskBar()->richTxtTime->text(), QStringLiteral("00:47:55"));
         QCOMPARE(deskBar()->StatusBar->panelText(0), QStringLiteral("隐藏窗口"));
@@ -615,7 +614,7 @@ class WholeExamTest : public QObject
         if (QTest::currentTestFailed()) {
             return;
         }
-        results = shownWindow<frmGrade>();
+        results = shownWindow<review::ui::frmGrade>();
         QVERIFY(results);
         QCOMPARE(TestEnv::readFile(m_env->appDir() + QStringLiteral("/Resource/ZELT_2TC.ini")),
                  QByteArray("[status]\r\ntime=00:47:20/\r\nTestNO=8/\r\n"));
@@ -638,7 +637,7 @@ class WholeExamTest : public QObject
             }
             QCOMPARE(totals, (QStringList{"8:35 x2 latest 60"}));
         }
-        QVERIFY(!results->findChild<WebPane *>(QStringLiteral("WebBrowser1"))->isVisible());
+        QVERIFY(!results->findChild<online::ui::WebPane *>(QStringLiteral("WebBrowser1"))->isVisible());
         QCOMPARE(textOf(results, "Label3"), QStringLiteral("1/3"));
         QTest::mouseClick(buttonOf(results, "cmdNext"), Qt::LeftButton);
         QCOMPARE(textOf(results, "RTxtBox2"), QString());
@@ -652,10 +651,10 @@ class WholeExamTest : public QObject
         QTest::mouseClick(buttonOf(results, "cmdExit"), Qt::LeftButton);
         flushDeletes();
         QVERIFY(!results);
-        QVERIFY(!shownWindow<frmGrade>());
-        const GradedPaper &kept = m_session->gradedPaper();
+        QVERIFY(!shownWindow<review::ui::frmGrade>());
+        const grading::GradedPaper &kept = m_session->gradedPaper();
         QVERIFY(!kept.records[0] && !kept.records[1] && !kept.records[2]);
-        QVERIFY(shownWindow<frmLogin>());
+        QVERIFY(shownWindow<paper::ui::frmLogin>());
         QCOMPARE(TestEnv::readFile(m_env->appDir() + QStringLiteral("/MyTestTime")), QByteArray("\"00:47:20\"\r\n"));
         QCOMPARE(TestEnv::readFile(m_env->appDir() + QStringLiteral("/MyNumberT")), QByteArray("8\r\n"));
         QCOMPARE(m_ended, 0);
@@ -665,7 +664,7 @@ class WholeExamTest : public QObject
         if (QTest::currentTestFailed()) {
             return;
         }
-        QPointer<frmSplashNote> resumeNote = shownWindow<frmSplashNote>();
+        QPointer<paper::ui::frmSplashNote> resumeNote = shownWindow<paper::ui::frmSplashNote>();
         QVERIFY(resumeNote);
         QVERIFY(!resumeNote->Opt[0]->isVisible() && !resumeNote->Opt[1]->isVisible());
         QTest::mouseClick(resumeNote->cmdOK, Qt::LeftButton);
@@ -673,7 +672,7 @@ class WholeExamTest : public QObject
         QCOMPARE(resumeNote->LabTimeMM->text() + QLatin1Char(':') + resumeNote->LabTimeSS->text(),
                  QStringLiteral("47:20"));
         flushDeletes();
-        QVERIFY(!shownWindow<frmSplashNote>());
+        QVERIFY(!shownWindow<paper::ui::frmSplashNote>());
         QVERIFY(deskIsOpen());
         QCOMPARE(state().PaperNO, qint16(8));
         QCOMPARE(deskBar()->richTxtTime->text(), QStringLiteral("00:47:20"));
@@ -684,7 +683,8 @@ class WholeExamTest : public QObject
         QCOMPARE(TestEnv::readFile(kExaminee + QStringLiteral("\\MODI1.C")), dosText(modi));
         QCOMPARE(TestEnv::readFile(kExaminee + QStringLiteral("\\OUT.DAT")),
                  QByteArray("sum=15\r\nmax=5\r\navg=2.50 min=1\r\n"));
-        QCOMPARE(TestEnv::readFile(kExaminee + QStringLiteral("\\草稿.TXT")), gbk::encode(QStringLiteral("我的草稿")));
+        QCOMPARE(TestEnv::readFile(kExaminee + QStringLiteral("\\草稿.TXT")),
+                 platform::gbk::encode(QStringLiteral("我的草稿")));
         QCOMPARE(filesIn(kAnswers), (QStringList{"BLANK1.C", "MODI1.C", "OUT.DAT", "PROG1.C"}));
         tick(1);
         QCOMPARE(deskBar()->richTxtTime->text(), QStringLiteral("00:47:19"));
@@ -706,22 +706,22 @@ class WholeExamTest : public QObject
         TestEnv::writeFile(kExaminee + QStringLiteral("\\BLANK1.C"), dosText(work));
         tick(100);
         handInWithScore();
-        QPointer<frmGrade> results = shownWindow<frmGrade>();
+        QPointer<review::ui::frmGrade> results = shownWindow<review::ui::frmGrade>();
         QVERIFY(results);
         QTest::mouseClick(buttonOf(results, "cmdExit"), Qt::LeftButton);
         flushDeletes();
         QCOMPARE(app("MyTestTime"), QByteArray("\"00:58:20\"\r\n"));
 
         // The login after a fixed draw offers the keyword: a saved exam exists. Cancel leaves.
-        frmLogin *login = shownWindow<frmLogin>();
+        paper::ui::frmLogin *login = shownWindow<paper::ui::frmLogin>();
         QVERIFY(login && login->txtPassword->isVisible());
         QTest::mouseClick(login->cmdCancel, Qt::LeftButton);
         QCOMPARE(m_ended, 1);
-        QVERIFY(!FolderExists(kExaminee));
+        QVERIFY(!startup::FolderExists(kExaminee));
 
         // The next start offers the keyword although no examinee folder is left; cancelling keeps the saved exam.
         restart();
-        login = shownWindow<frmLogin>();
+        login = shownWindow<paper::ui::frmLogin>();
         QVERIFY(login && login->txtPassword->isVisible());
         QTest::mouseClick(login->cmdCancel, Qt::LeftButton);
         QCOMPARE(m_ended, 1);
@@ -748,7 +748,7 @@ class WholeExamTest : public QObject
         logIn(QString(), false);
         drawFixed(8);
         handInWithScore();
-        QTest::mouseClick(buttonOf(shownWindow<frmGrade>(), "cmdExit"), Qt::LeftButton);
+        QTest::mouseClick(buttonOf(shownWindow<review::ui::frmGrade>(), "cmdExit"), Qt::LeftButton);
         flushDeletes();
 
         logIn(QStringLiteral("yuf"));
@@ -758,7 +758,7 @@ class WholeExamTest : public QObject
         tick(41);
         handInWithoutScore();
         QCOMPARE(m_ended, 0); // the bar was the last window; the program ends with it
-        QVERIFY(!FolderExists(kExaminee));
+        QVERIFY(!startup::FolderExists(kExaminee));
         QCOMPARE(app("MyNumberT"), QByteArray("3\r\n"));
         QCOMPARE(app("MyTestTime"), QByteArray("\"00:59:19\"\r\n"));
 
@@ -769,7 +769,7 @@ class WholeExamTest : public QObject
         QCOMPARE(state().PaperNO, qint16(3));
         QCOMPARE(deskBar()->richTxtTime->text(), QStringLiteral("00:59:19"));
         QCOMPARE(TestEnv::readFile(kExaminee + QStringLiteral("\\MODI1.C")), work);
-        QVERIFY(!FolderExists(kAnswers));
+        QVERIFY(!startup::FolderExists(kAnswers));
     }
 
     // Resumed in the same run after the results, edited, handed in without the score: the edit and the smaller
@@ -782,7 +782,7 @@ class WholeExamTest : public QObject
         drawFixed(8);
         tick(60);
         handInWithScore();
-        QTest::mouseClick(buttonOf(shownWindow<frmGrade>(), "cmdExit"), Qt::LeftButton);
+        QTest::mouseClick(buttonOf(shownWindow<review::ui::frmGrade>(), "cmdExit"), Qt::LeftButton);
         flushDeletes();
         QCOMPARE(app("MyTestTime"), QByteArray("\"00:59:00\"\r\n"));
 
@@ -793,7 +793,7 @@ class WholeExamTest : public QObject
         TestEnv::writeFile(kExaminee + QStringLiteral("\\BLANK1.C"), edited);
         tick(120);
         handInWithoutScore();
-        QVERIFY(!FolderExists(kExaminee));
+        QVERIFY(!startup::FolderExists(kExaminee));
 
         restart();
         logIn(QStringLiteral("qoj"));
@@ -816,13 +816,13 @@ class WholeExamTest : public QObject
         tick(95); // recorded at 00:58:30
 
         restart(); // no save: the crash
-        frmLogin *login = shownWindow<frmLogin>();
+        paper::ui::frmLogin *login = shownWindow<paper::ui::frmLogin>();
         QVERIFY(login && login->txtPassword->isVisible());
         QVERIFY(login->LabUnsaved->isVisible());
         QVERIFY(login->LabUnsaved->text().contains(QStringLiteral("qoj")));
-        dlg().queueAnswer(Dialogs::Answer::Ok);
+        dlg().queueAnswer(platform::Dialogs::Answer::Ok);
         logIn(QStringLiteral("qoj"));
-        QCOMPARE(dlg().shown.constLast().text, resumedFromFolderText());
+        QCOMPARE(dlg().shown.constLast().text, paper::resumedFromFolderText());
         QCOMPARE(resumeAtNotice(), QStringLiteral("58:30"));
         QVERIFY(deskIsOpen());
         QCOMPARE(state().PaperNO, qint16(8));
@@ -831,7 +831,7 @@ class WholeExamTest : public QObject
         restart(); // a second crash, then a new draw
         const qsizetype before = dlg().shown.size();
         logIn(QString());
-        dlg().queueAnswer(Dialogs::Answer::Ok);
+        dlg().queueAnswer(platform::Dialogs::Answer::Ok);
         drawFixed(3);
         QCOMPARE(dlg().shown.size(), before + 2); // the set number, then where the old work went
         const QString message = dlg().shown.constLast().text;
@@ -850,28 +850,28 @@ class WholeExamTest : public QObject
         prepareMachine();
         TestEnv::writeFile(kExaminee + QStringLiteral("\\OLD.C"), "an earlier paper, never saved");
         startProgram();
-        dlg().queueAnswer(Dialogs::Answer::Ok);
+        dlg().queueAnswer(platform::Dialogs::Answer::Ok);
         logIn(QStringLiteral("qoj"));
-        QCOMPARE(dlg().shown.constLast().text, noSavedExamText());
-        QVERIFY(shownWindow<frmLogin>());
-        QVERIFY(!shownWindow<frmSplashNote>());
+        QCOMPARE(dlg().shown.constLast().text, paper::noSavedExamText());
+        QVERIFY(shownWindow<paper::ui::frmLogin>());
+        QVERIFY(!shownWindow<paper::ui::frmSplashNote>());
 
-        shownWindow<frmLogin>()->txtPassword->clear();
-        QTest::mouseClick(shownWindow<frmLogin>()->cmdOK, Qt::LeftButton);
+        shownWindow<paper::ui::frmLogin>()->txtPassword->clear();
+        QTest::mouseClick(shownWindow<paper::ui::frmLogin>()->cmdOK, Qt::LeftButton);
         flushDeletes();
-        frmSplashNote *note = shownWindow<frmSplashNote>();
+        paper::ui::frmSplashNote *note = shownWindow<paper::ui::frmSplashNote>();
         QVERIFY(note);
         QVERIFY(note->hasCloseBox());
         QTest::keyClick(note, Qt::Key_Escape);
         flushDeletes();
-        QVERIFY(!shownWindow<frmSplashNote>());
-        QVERIFY(shownWindow<frmLogin>());
+        QVERIFY(!shownWindow<paper::ui::frmSplashNote>());
+        QVERIFY(shownWindow<paper::ui::frmLogin>());
         logIn(QString());
-        note = shownWindow<frmSplashNote>();
+        note = shownWindow<paper::ui::frmSplashNote>();
         QVERIFY(note);
         note->close();
         flushDeletes();
-        QVERIFY(shownWindow<frmLogin>());
+        QVERIFY(shownWindow<paper::ui::frmLogin>());
         QCOMPARE(TestEnv::readFile(kExaminee + QStringLiteral("\\OLD.C")), QByteArray("an earlier paper, never saved"));
         QCOMPARE(m_ended, 0);
     }
@@ -884,21 +884,21 @@ class WholeExamTest : public QObject
         logIn(QString(), false);
         drawFixed(8);
         tick(30);
-        onSessionEnd([this] {
+        platform::ui::onSessionEnd([this] {
             m_session->saveForSessionEnd();
-            endProgram();
+            platform::ui::endProgram();
         });
-        QPointer<frmMain> main = deskMain();
-        QPointer<frmSuspend> bar = deskBar();
+        QPointer<desk::ui::frmMain> main = deskMain();
+        QPointer<desk::ui::frmSuspend> bar = deskBar();
         QVERIFY(bar);
         bar->tmrTest->start(); // running, as in a real exam (the test ticks by hand)
-        endSessionNow();
+        platform::ui::endSessionNow();
         QCOMPARE(m_ended, 1);
         QVERIFY(bar && !bar->tmrTest->isActive()); // the clock stopped before the save took its time
         QCOMPARE(app("MyTestTime"), QByteArray("\"00:59:30\"\r\n"));
         QCOMPARE(app("MyNumberT"), QByteArray("8\r\n"));
-        QVERIFY(FolderExists(kExaminee));
-        QVERIFY(sessionEnding());
+        QVERIFY(startup::FolderExists(kExaminee));
+        QVERIFY(platform::ui::sessionEnding());
         main->close(); // the system's close goes through now
         QVERIFY(!main->isVisible());
         flushDeletes();
@@ -922,7 +922,7 @@ class WholeExamTest : public QObject
 
         // Hand-in without the score: the save does not fit; the folder stays and the candidate is told.
         disk.fill();
-        dlg().queueAnswer(Dialogs::Answer::Ok);
+        dlg().queueAnswer(platform::Dialogs::Answer::Ok);
         handInWithoutScore();
         QVERIFY2(lastBox().startsWith(QStringLiteral("考试没有完整保存")), qPrintable(lastBox()));
         QVERIFY(lastBox().contains(TestEnv::host(kExaminee)));
@@ -931,7 +931,7 @@ class WholeExamTest : public QObject
         // Space again; the next start resumes the work as it is.
         disk.release();
         restart();
-        dlg().queueAnswer(Dialogs::Answer::Ok);
+        dlg().queueAnswer(platform::Dialogs::Answer::Ok);
         logIn(QStringLiteral("qoj"));
         QCOMPARE(resumeAtNotice(), QStringLiteral("59:45"));
         QVERIFY(deskIsOpen());
@@ -939,31 +939,31 @@ class WholeExamTest : public QObject
 
         // Graded hand-in on a full disk: the status file cannot be written; no score, the bar stays.
         disk.fill();
-        dlg().queueAnswer(Dialogs::Answer::Ok);
-        dlg().queueAnswer(Dialogs::Answer::Ok);
-        dlg().queueAnswer(Dialogs::Answer::Yes);
-        dlg().queueAnswer(Dialogs::Answer::Ok);
+        dlg().queueAnswer(platform::Dialogs::Answer::Ok);
+        dlg().queueAnswer(platform::Dialogs::Answer::Ok);
+        dlg().queueAnswer(platform::Dialogs::Answer::Yes);
+        dlg().queueAnswer(platform::Dialogs::Answer::Ok);
         clickPanelPastCheck(3);
         flushDeletes();
         QVERIFY2(lastBox().startsWith(QStringLiteral("交卷未完成")), qPrintable(lastBox()));
         QVERIFY(deskBar() && deskBar()->isVisible());
-        QVERIFY(!shownWindow<frmGrade>());
+        QVERIFY(!shownWindow<review::ui::frmGrade>());
 
         // With space it grades; then the disk fills while the results are read: leaving them says the save failed.
         disk.release();
         handInWithScore();
         disk.fill();
-        dlg().queueAnswer(Dialogs::Answer::Ok);
-        QTest::mouseClick(buttonOf(shownWindow<frmGrade>(), "cmdExit"), Qt::LeftButton);
+        dlg().queueAnswer(platform::Dialogs::Answer::Ok);
+        QTest::mouseClick(buttonOf(shownWindow<review::ui::frmGrade>(), "cmdExit"), Qt::LeftButton);
         flushDeletes();
         QVERIFY2(lastBox().startsWith(QStringLiteral("考试没有完整保存")), qPrintable(lastBox()));
-        QVERIFY(shownWindow<frmLogin>());
+        QVERIFY(shownWindow<paper::ui::frmLogin>());
 
         // The login's cancel cannot save either: the folder stays, the candidate is told, the program ends. (Leaving
         // the results removed the unpacked paper, whose space is taken up again first.)
         disk.fill();
-        dlg().queueAnswer(Dialogs::Answer::Ok);
-        QTest::mouseClick(shownWindow<frmLogin>()->cmdCancel, Qt::LeftButton);
+        dlg().queueAnswer(platform::Dialogs::Answer::Ok);
+        QTest::mouseClick(shownWindow<paper::ui::frmLogin>()->cmdCancel, Qt::LeftButton);
         QVERIFY2(lastBox().contains(QStringLiteral("已保留")), qPrintable(lastBox()));
         QCOMPARE(m_ended, 1);
         QCOMPARE(TestEnv::readFile(kExaminee + QStringLiteral("\\BLANK1.C")), work);

@@ -20,17 +20,17 @@ namespace deskfixture
 
 inline void writeGbk(const QString &path, const QString &text)
 {
-    TestEnv::writeFile(path, zelt::gbk::encode(text));
+    TestEnv::writeFile(path, zelt::platform::gbk::encode(text));
 }
 
-inline std::shared_ptr<zelt::ClsSet> makeSet(const QString &folder, const QString &answerFile)
+inline std::shared_ptr<zelt::paper::ClsSet> makeSet(const QString &folder, const QString &answerFile)
 {
-    auto builder = std::make_shared<zelt::BuildSet>();
+    auto builder = std::make_shared<zelt::paper::BuildSet>();
     builder->setTestTM(folder + QStringLiteral("/tm.txt"));
     builder->setTestDFD(folder + QStringLiteral("/dfd.txt"));
     builder->setTestPX(folder + QStringLiteral("/px.txt"));
     builder->setTestDA(QStringList{folder + QLatin1Char('/') + answerFile});
-    auto set = std::make_shared<zelt::ClsSet>();
+    auto set = std::make_shared<zelt::paper::ClsSet>();
     set->BuildSets(builder);
     return set;
 }
@@ -44,7 +44,7 @@ inline QString questionText(const QString &section)
 /// Writes the paper under setRoot (host folder) and the candidate's files into the examinee folder (the blank
 /// question earns 10 of 30, the modi question 30 of 30, the prog question 40 of 40), and sets in g: the question
 /// sets, a clock at time (a fresh one when empty), the candidate, set number (PaperNO) 3, ResFolder.
-inline void writePaper(zelt::ExamState &g, const QString &setRoot, const QString &time = QString())
+inline void writePaper(zelt::startup::ExamState &g, const QString &setRoot, const QString &time = QString())
 {
     using namespace zelt;
     const QString blank = setRoot + QStringLiteral("/blank");
@@ -63,10 +63,10 @@ inline void writePaper(zelt::ExamState &g, const QString &setRoot, const QString
     writeGbk(modi + QStringLiteral("/MODI1.C"), found + "x=0;\r\n");
     writeGbk(prog + QStringLiteral("/dfd.txt"), QStringLiteral("out.dat@@@40@@@sum=15@@@和不正确"));
 
-    writeGbk(fixed::examineeFolder() + QStringLiteral("\\BLANK1.C"),
+    writeGbk(platform::fixed::examineeFolder() + QStringLiteral("\\BLANK1.C"),
              found + "a=1;\r\n" + found + "b=0;\r\n" + found + "c=0;\r\n");
-    writeGbk(fixed::examineeFolder() + QStringLiteral("\\MODI1.C"), found + "x=0;\r\n");
-    writeGbk(fixed::examineeFolder() + QStringLiteral("\\out.dat"), QStringLiteral("sum=15\r\n"));
+    writeGbk(platform::fixed::examineeFolder() + QStringLiteral("\\MODI1.C"), found + "x=0;\r\n");
+    writeGbk(platform::fixed::examineeFolder() + QStringLiteral("\\out.dat"), QStringLiteral("sum=15\r\n"));
 
     g.BlankSet = makeSet(blank, QStringLiteral("BLANK1.C"));
     g.ModiSet = makeSet(modi, QStringLiteral("MODI1.C"));
@@ -75,7 +75,7 @@ inline void writePaper(zelt::ExamState &g, const QString &setRoot, const QString
     g.TestNumber = QStringLiteral("2401000123");
     g.TestName = QStringLiteral("张三");
     g.PaperNO = 3;
-    g.ResFolder = paths::appDir() + QStringLiteral("\\Resource");
+    g.ResFolder = platform::paths::appDir() + QStringLiteral("\\Resource");
     TestEnv::writeFile(g.ResFolder + QStringLiteral("\\keep"), QByteArray());
 }
 

@@ -24,7 +24,7 @@ class DosBoxTest : public QObject
     // Returns false when DOSBox did not finish in time.
     static bool runDosBox(const QString &root, const QString &driveC, const QByteArray &commands)
     {
-        QByteArray conf = zelt::dosBoxConfig({{QLatin1Char('C'), driveC}});
+        QByteArray conf = zelt::desk::dosBoxConfig({{QLatin1Char('C'), driveC}});
         conf.replace("C:\\vomp\\pdos.bat\n", commands + "exit\n");
         const QString confFile = root + QStringLiteral("/dosbox.conf");
         TestEnv::writeFile(confFile, conf);
@@ -60,7 +60,7 @@ class DosBoxTest : public QObject
     {
         QFETCH(QSize, window);
         QFETCH(QByteArray, sdl);
-        const QByteArray conf = zelt::dosBoxConfig({{QLatin1Char('C'), QStringLiteral("/x/drive_c")}}, window);
+        const QByteArray conf = zelt::desk::dosBoxConfig({{QLatin1Char('C'), QStringLiteral("/x/drive_c")}}, window);
         QVERIFY2(conf.startsWith(sdl), conf.constData());
         QVERIFY(conf.endsWith("c:\nPATH Z:\\;C:\\vomp\nC:\\vomp\\pdos.bat\n"));
     }
@@ -68,26 +68,26 @@ class DosBoxTest : public QObject
     void startProgramGoesToTheDosFolder()
     {
         TestEnv env;
-        const QString from = zelt::paths::appDir() + QStringLiteral("\\Resource\\pdos\\START.COM");
+        const QString from = zelt::platform::paths::appDir() + QStringLiteral("\\Resource\\pdos\\START.COM");
         const QString to = QStringLiteral("C:\\vomp\\START.COM");
         TestEnv::writeFile(from, "start-1");
 
         // No DOS-box folder yet: nothing is made.
-        zelt::provideStartProgram();
-        QVERIFY(!zelt::NameExists(zelt::fixed::vomp()));
+        zelt::desk::provideStartProgram();
+        QVERIFY(!zelt::startup::NameExists(zelt::platform::fixed::vomp()));
 
         QVERIFY(QDir().mkpath(TestEnv::host(QStringLiteral("C:\\")) + QStringLiteral("/vomp")));
-        zelt::provideStartProgram();
+        zelt::desk::provideStartProgram();
         QCOMPARE(TestEnv::readFile(to), QByteArray("start-1"));
 
         // An older copy is replaced.
         TestEnv::writeFile(from, "start-2");
-        zelt::provideStartProgram();
+        zelt::desk::provideStartProgram();
         QCOMPARE(TestEnv::readFile(to), QByteArray("start-2"));
 
         // Without its source the copy stays, and nothing fails.
         QFile::remove(TestEnv::host(from));
-        zelt::provideStartProgram();
+        zelt::desk::provideStartProgram();
         QCOMPARE(TestEnv::readFile(to), QByteArray("start-2"));
     }
 

@@ -11,7 +11,7 @@
 using namespace zelt;
 using testsupport::setClock;
 
-Q_DECLARE_METATYPE(zelt::PanelAction)
+Q_DECLARE_METATYPE(zelt::desk::PanelAction)
 
 class ExamBarTest : public QObject
 {
@@ -19,13 +19,13 @@ class ExamBarTest : public QObject
 
   private:
     std::unique_ptr<TestEnv> env;
-    std::unique_ptr<ExamState> state; ///< the exam of each test
+    std::unique_ptr<startup::ExamState> state; ///< the exam of each test
 
   private Q_SLOTS:
     void init()
     {
         env = std::make_unique<TestEnv>();
-        state = std::make_unique<ExamState>();
+        state = std::make_unique<startup::ExamState>();
     }
     void cleanup()
     {
@@ -37,20 +37,20 @@ class ExamBarTest : public QObject
 
     void loadShowsClockAndCandidate()
     {
-        QCOMPARE(ExamBar(*state).loadTime(), std::nullopt);
+        QCOMPARE(desk::ExamBar(*state).loadTime(), std::nullopt);
         setClock(*state, QString());
-        QCOMPARE(ExamBar(*state).loadTime(), std::optional<QString>(QStringLiteral("01:00:00")));
+        QCOMPARE(desk::ExamBar(*state).loadTime(), std::optional<QString>(QStringLiteral("01:00:00")));
         state->TestNumber = QStringLiteral("2401000123");
         state->TestName = QStringLiteral("李四");
-        QCOMPARE(ExamBar(*state).candidateText(), QStringLiteral("2401000123 李四"));
+        QCOMPARE(desk::ExamBar(*state).candidateText(), QStringLiteral("2401000123 李四"));
     }
 
     void freshClockCountsDown()
     {
         setClock(*state, QString());
-        ExamBar bar(*state);
-        const TickResult r = bar.tick();
-        QCOMPARE(r.outcome, TickOutcome::Counting);
+        desk::ExamBar bar(*state);
+        const desk::TickResult r = bar.tick();
+        QCOMPARE(r.outcome, desk::TickOutcome::Counting);
         QCOMPARE(r.timeText, std::optional<QString>(QStringLiteral("00:59:59")));
         QCOMPARE(state->ExamClock->TimeLong(), 3599);
     }
@@ -58,12 +58,12 @@ class ExamBarTest : public QObject
     void warningAtExactly300()
     {
         setClock(*state, QStringLiteral("00:05:01"));
-        ExamBar bar(*state);
-        TickResult r = bar.tick();
-        QCOMPARE(r.outcome, TickOutcome::Warning);
+        desk::ExamBar bar(*state);
+        desk::TickResult r = bar.tick();
+        QCOMPARE(r.outcome, desk::TickOutcome::Warning);
         QCOMPARE(r.timeText, std::optional<QString>(QStringLiteral("00:05:00")));
         r = bar.tick();
-        QCOMPARE(r.outcome, TickOutcome::Counting);
+        QCOMPARE(r.outcome, desk::TickOutcome::Counting);
         QCOMPARE(r.timeText, std::optional<QString>(QStringLiteral("00:04:59")));
         QVERIFY(env->dialogs().shown.isEmpty());
     }
@@ -71,19 +71,19 @@ class ExamBarTest : public QObject
     void resumedBelowWarningNeverWarnsAndTimesUpOnce()
     {
         setClock(*state, QStringLiteral("00:04:00"));
-        ExamBar bar(*state);
+        desk::ExamBar bar(*state);
         int warnings = 0;
         int timeUps = 0;
         for (int i = 0; i < 245; ++i) {
-            const TickResult r = bar.tick();
-            warnings += r.outcome == TickOutcome::Warning;
-            if (r.outcome == TickOutcome::TimeUp) {
+            const desk::TickResult r = bar.tick();
+            warnings += r.outcome == desk::TickOutcome::Warning;
+            if (r.outcome == desk::TickOutcome::TimeUp) {
                 ++timeUps;
                 QCOMPARE(i, 239);
                 QCOMPARE(r.timeText, std::optional<QString>(QStringLiteral("00:00:00")));
             }
             if (i > 239) {
-                QCOMPARE(r.outcome, TickOutcome::Idle);
+                QCOMPARE(r.outcome, desk::TickOutcome::Idle);
             }
         }
         QCOMPARE(warnings, 0);
@@ -95,31 +95,31 @@ class ExamBarTest : public QObject
     void timeUpFromOneSecond()
     {
         setClock(*state, QStringLiteral("00:00:01"));
-        ExamBar bar(*state);
-        const TickResult r = bar.tick();
-        QCOMPARE(r.outcome, TickOutcome::TimeUp);
+        desk::ExamBar bar(*state);
+        const desk::TickResult r = bar.tick();
+        QCOMPARE(r.outcome, desk::TickOutcome::TimeUp);
         QCOMPARE(r.timeText, std::optional<QString>(QStringLiteral("00:00:00")));
-        QCOMPARE(bar.tick().outcome, TickOutcome::Idle);
+        QCOMPARE(bar.tick().outcome, desk::TickOutcome::Idle);
         // The tick shows nothing itself; the bar window announces the end with these texts.
         QVERIFY(env->dialogs().shown.isEmpty());
-        QCOMPARE(ExamBar::timeUpText(), QStringLiteral("考试时间已到!"));
-        QCOMPARE(ExamBar::messageCaption(), QStringLiteral("信息提示"));
+        QCOMPARE(desk::ExamBar::timeUpText(), QStringLiteral("考试时间已到!"));
+        QCOMPARE(desk::ExamBar::messageCaption(), QStringLiteral("信息提示"));
     }
 
     void tickWithoutClockKeepsTheDisplay()
     {
-        ExamBar bar(*state);
-        const TickResult r = bar.tick();
-        QCOMPARE(r.outcome, TickOutcome::Counting);
+        desk::ExamBar bar(*state);
+        const desk::TickResult r = bar.tick();
+        QCOMPARE(r.outcome, desk::TickOutcome::Counting);
         QCOMPARE(r.timeText, std::nullopt);
     }
 
     void noTicksDuringHandIn()
     {
         setClock(*state, QStringLiteral("00:05:01"));
-        ExamBar bar(*state);
+        desk::ExamBar bar(*state);
         bar.beginHandIn();
-        QCOMPARE(bar.tick().outcome, TickOutcome::Idle);
+        QCOMPARE(bar.tick().outcome, desk::TickOutcome::Idle);
         QCOMPARE(state->ExamClock->TimeLong(), 301);
     }
 
@@ -128,14 +128,14 @@ class ExamBarTest : public QObject
         QTest::addColumn<int>("panel");
         QTest::addColumn<bool>("mainHidden");
         QTest::addColumn<bool>("handingIn");
-        QTest::addColumn<PanelAction>("action");
+        QTest::addColumn<desk::PanelAction>("action");
         QTest::addColumn<QString>("text"); // of the window panel afterwards
-        QTest::newRow("hide") << 0 << false << false << PanelAction::HideMain << "显示窗口";
-        QTest::newRow("show") << 0 << true << false << PanelAction::ShowMain << "隐藏窗口";
-        QTest::newRow("hide while handing in") << 0 << false << true << PanelAction::None << "隐藏窗口";
-        QTest::newRow("show while handing in") << 0 << true << true << PanelAction::None << "显示窗口";
-        QTest::newRow("candidate panel") << 1 << false << false << PanelAction::None << "隐藏窗口";
-        QTest::newRow("time panel") << 2 << true << false << PanelAction::None << "显示窗口";
+        QTest::newRow("hide") << 0 << false << false << desk::PanelAction::HideMain << "显示窗口";
+        QTest::newRow("show") << 0 << true << false << desk::PanelAction::ShowMain << "隐藏窗口";
+        QTest::newRow("hide while handing in") << 0 << false << true << desk::PanelAction::None << "隐藏窗口";
+        QTest::newRow("show while handing in") << 0 << true << true << desk::PanelAction::None << "显示窗口";
+        QTest::newRow("candidate panel") << 1 << false << false << desk::PanelAction::None << "隐藏窗口";
+        QTest::newRow("time panel") << 2 << true << false << desk::PanelAction::None << "显示窗口";
     }
 
     void panels()
@@ -143,9 +143,9 @@ class ExamBarTest : public QObject
         QFETCH(int, panel);
         QFETCH(bool, mainHidden);
         QFETCH(bool, handingIn);
-        QFETCH(PanelAction, action);
+        QFETCH(desk::PanelAction, action);
         QFETCH(QString, text);
-        ExamBar bar(*state);
+        desk::ExamBar bar(*state);
         QCOMPARE(bar.windowPanelText(), QStringLiteral("隐藏窗口"));
         if (mainHidden) {
             bar.mainWindowHidden();
@@ -169,22 +169,22 @@ class ExamBarTest : public QObject
     {
         QTest::addColumn<QList<int>>("answers");
         QTest::addColumn<bool>("handingIn");
-        QTest::addColumn<PanelAction>("action");
-        const int ok = int(Dialogs::Answer::Ok);
-        const int cancel = int(Dialogs::Answer::Cancel);
-        QTest::newRow("both confirmed") << QList<int>{ok, ok} << false << PanelAction::HandIn;
-        QTest::newRow("first cancelled") << QList<int>{cancel} << false << PanelAction::None;
-        QTest::newRow("second cancelled") << QList<int>{ok, cancel} << false << PanelAction::None;
+        QTest::addColumn<desk::PanelAction>("action");
+        const int ok = int(platform::Dialogs::Answer::Ok);
+        const int cancel = int(platform::Dialogs::Answer::Cancel);
+        QTest::newRow("both confirmed") << QList<int>{ok, ok} << false << desk::PanelAction::HandIn;
+        QTest::newRow("first cancelled") << QList<int>{cancel} << false << desk::PanelAction::None;
+        QTest::newRow("second cancelled") << QList<int>{ok, cancel} << false << desk::PanelAction::None;
         // After a hand-in that stopped, the panel starts it again.
-        QTest::newRow("again after a stopped hand-in") << QList<int>{ok, ok} << true << PanelAction::HandIn;
+        QTest::newRow("again after a stopped hand-in") << QList<int>{ok, ok} << true << desk::PanelAction::HandIn;
     }
 
     void handInConfirmations()
     {
         QFETCH(QList<int>, answers);
         QFETCH(bool, handingIn);
-        QFETCH(PanelAction, action);
-        ExamBar bar(*state);
+        QFETCH(desk::PanelAction, action);
+        desk::ExamBar bar(*state);
         if (handingIn) {
             bar.beginHandIn();
         }
@@ -192,15 +192,15 @@ class ExamBarTest : public QObject
         QStringList asked;
         const auto confirm = [&](const QString &question) {
             asked << question;
-            return asked.size() <= answers.size() && answers[asked.size() - 1] == int(Dialogs::Answer::Ok);
+            return asked.size() <= answers.size() && answers[asked.size() - 1] == int(platform::Dialogs::Answer::Ok);
         };
-        QCOMPARE(bar.panelClick(ExamBar::HandInPanel, confirm), action);
+        QCOMPARE(bar.panelClick(desk::ExamBar::HandInPanel, confirm), action);
         const QStringList texts{QStringLiteral("交卷前请保存相关文件，否则没有成绩！"),
                                 QStringLiteral("确认要交卷吗？若要交卷，则考生不能再次进入！")};
         QCOMPARE(asked, texts.mid(0, answers.size()));
         QVERIFY(env->dialogs().shown.isEmpty());
         // Without a way to ask, nothing is handed in.
-        QCOMPARE(ExamBar(*state).panelClick(ExamBar::HandInPanel, {}), PanelAction::None);
+        QCOMPARE(desk::ExamBar(*state).panelClick(desk::ExamBar::HandInPanel, {}), desk::PanelAction::None);
     }
 };
 

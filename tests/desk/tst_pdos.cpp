@@ -14,7 +14,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-using zelt::Dialogs;
+using zelt::platform::Dialogs;
 
 namespace
 {
@@ -42,14 +42,14 @@ QByteArray batchBytes(const QByteArray &folder)
                       "echo on\r\n");
 }
 
-void queueInputs(zelt::ScriptedDialogs &d, const QStringList &answers)
+void queueInputs(zelt::platform::ScriptedDialogs &d, const QStringList &answers)
 {
     for (const QString &a : answers) {
         d.queueInput(a == kCancel ? std::nullopt : std::optional<QString>(a));
     }
 }
 
-int countShown(const zelt::ScriptedDialogs &d, const QString &kind)
+int countShown(const zelt::platform::ScriptedDialogs &d, const QString &kind)
 {
     int n = 0;
     for (const auto &s : d.shown) {
@@ -59,7 +59,7 @@ int countShown(const zelt::ScriptedDialogs &d, const QString &kind)
 }
 
 // Every box SetPath shows must carry its exact texts.
-void verifyShownTexts(const zelt::ScriptedDialogs &d)
+void verifyShownTexts(const zelt::platform::ScriptedDialogs &d)
 {
     for (const auto &s : d.shown) {
         if (s.kind == QLatin1String("input")) {
@@ -70,8 +70,8 @@ void verifyShownTexts(const zelt::ScriptedDialogs &d)
         } else {
             QCOMPARE(s.text, kWarning);
             QCOMPARE(s.caption, QStringLiteral("提示"));
-            QCOMPARE(s.buttons, Dialogs::Buttons::RetryCancel);
-            QCOMPARE(s.icon, Dialogs::Icon::Information);
+            QCOMPARE(s.buttons, zelt::platform::Dialogs::Buttons::RetryCancel);
+            QCOMPARE(s.icon, zelt::platform::Dialogs::Icon::Information);
         }
     }
 }
@@ -161,8 +161,8 @@ void TestPdos::setPath_data()
     QTest::addColumn<QString>("folder");      // the Turbo C folder written into line 4
     QTest::addColumn<int>("warnings");
 
-    const int retry = int(Dialogs::Answer::Retry);
-    const int cancel = int(Dialogs::Answer::Cancel);
+    const int retry = int(zelt::platform::Dialogs::Answer::Retry);
+    const int cancel = int(zelt::platform::Dialogs::Answer::Cancel);
 
     QTest::newRow("program name removed, found")
         << QStringList{"C:\\TC\\TC.EXE"} << "C:\\TC\\TC.EXE" << cancel << "C:\\TC" << 0;
@@ -207,13 +207,13 @@ void TestPdos::setPath()
         TestEnv::writeFile(turboC, "tc");
     }
     queueInputs(env.dialogs(), answers);
-    env.dialogs().queueAnswer(Dialogs::Answer(warningAnswer));
+    env.dialogs().queueAnswer(zelt::platform::Dialogs::Answer(warningAnswer));
 
-    zelt::ClsPdos pdos;
+    zelt::desk::ClsPdos pdos;
     pdos.SetPath(env.dialogs());
 
     QCOMPARE(countShown(env.dialogs(), QStringLiteral("message")), warnings);
-    const bool retried = warnings == 1 && warningAnswer == int(Dialogs::Answer::Retry);
+    const bool retried = warnings == 1 && warningAnswer == int(zelt::platform::Dialogs::Answer::Retry);
     QCOMPARE(countShown(env.dialogs(), QStringLiteral("input")), retried ? 2 : 1);
     verifyShownTexts(env.dialogs());
     QCOMPARE(pdos.batchLines().value(3), QStringLiteral("PATH %PATH%;") + folder);
@@ -229,7 +229,7 @@ void TestPdos::batchFileBytes()
     TestEnv::writeFile(QStringLiteral("C:\\TC\\TC.EXE"), "tc");
     env.dialogs().queueInput(QStringLiteral("C:\\TC\\TC.EXE"));
 
-    zelt::ClsPdos pdos;
+    zelt::desk::ClsPdos pdos;
     pdos.setKSFilePath(QStringLiteral("D:\\ELSEWHERE"));
     pdos.SetPath(env.dialogs());
 
@@ -248,11 +248,11 @@ void TestPdos::batchFileGbk()
     TestEnv::writeFile(folder + QStringLiteral("\\TC.EXE"), "tc");
     env.dialogs().queueInput(folder);
 
-    zelt::ClsPdos pdos;
+    zelt::desk::ClsPdos pdos;
     pdos.SetPath(env.dialogs());
 
     QCOMPARE(countShown(env.dialogs(), QStringLiteral("message")), 0);
-    QCOMPARE(vompFile(QStringLiteral("pdos.bat")), batchBytes(zelt::gbk::encode(folder)));
+    QCOMPARE(vompFile(QStringLiteral("pdos.bat")), batchBytes(zelt::platform::gbk::encode(folder)));
 }
 
 void TestPdos::batchKeepsNineLines()
@@ -260,9 +260,9 @@ void TestPdos::batchKeepsNineLines()
     TestEnv env;
     QDir().mkpath(TestEnv::host(QStringLiteral("C:\\vomp")));
     env.dialogs().queueInput(QStringLiteral("C:\\TC\r\nDEL C:\\*.*"));
-    env.dialogs().queueAnswer(Dialogs::Answer::Cancel);
+    env.dialogs().queueAnswer(zelt::platform::Dialogs::Answer::Cancel);
 
-    zelt::ClsPdos pdos;
+    zelt::desk::ClsPdos pdos;
     pdos.SetPath(env.dialogs());
 
     QCOMPARE(vompFile(QStringLiteral("pdos.bat")), batchBytes("C:\\TCDEL C:\\*.*"));
@@ -272,9 +272,9 @@ void TestPdos::batchWithoutFolder()
 {
     TestEnv env;
     env.dialogs().queueInput(QStringLiteral("C:\\TC"));
-    env.dialogs().queueAnswer(Dialogs::Answer::Cancel);
+    env.dialogs().queueAnswer(zelt::platform::Dialogs::Answer::Cancel);
 
-    zelt::ClsPdos pdos;
+    zelt::desk::ClsPdos pdos;
     pdos.SetPath(env.dialogs());
 
     QVERIFY(!hostExists(QStringLiteral("C:\\vomp\\pdos.bat")));
@@ -290,7 +290,7 @@ void TestPdos::loginFirstRun()
     QList<int> waits;
     zelt::platform::setWaitFunction([&](int ms) { waits.append(ms); });
 
-    zelt::prepareDosFolderAtLogin(env.dialogs());
+    zelt::desk::prepareDosFolderAtLogin(env.dialogs());
 
     QVERIFY(QFileInfo(TestEnv::host(QStringLiteral("C:\\vomp"))).isDir());
     QCOMPARE(vompFile(QStringLiteral("CONSX.EXE")), QByteArray("res-consx"));
@@ -323,9 +323,9 @@ void TestPdos::loginFirstRunStepsContinue()
         TestEnv::writeFile(QStringLiteral("C:\\vomp"), "not a folder");
     }
     env.dialogs().queueInput(QStringLiteral("C:\\TC"));
-    env.dialogs().queueAnswer(Dialogs::Answer::Cancel);
+    env.dialogs().queueAnswer(zelt::platform::Dialogs::Answer::Cancel);
 
-    zelt::prepareDosFolderAtLogin(env.dialogs());
+    zelt::desk::prepareDosFolderAtLogin(env.dialogs());
 
     // Every step after a failed one still ran: the Turbo C folder was asked for.
     QCOMPARE(countShown(env.dialogs(), QStringLiteral("input")), 1);
@@ -378,7 +378,7 @@ void TestPdos::loginRepair()
     QList<int> waits;
     zelt::platform::setWaitFunction([&](int ms) { waits.append(ms); });
 
-    zelt::prepareDosFolderAtLogin(env.dialogs());
+    zelt::desk::prepareDosFolderAtLogin(env.dialogs());
 
     QCOMPARE(countShown(env.dialogs(), QStringLiteral("input")), asked ? 1 : 0);
     QCOMPARE(vompFile(QStringLiteral("pdos.bat")), asked ? batchBytes("C:\\TC") : oldBatch);
@@ -411,7 +411,7 @@ void TestPdos::menuRebuilds()
     QList<int> waits;
     zelt::platform::setWaitFunction([&](int ms) { waits.append(ms); });
 
-    zelt::prepareDosFolderFromMenu(env.dialogs());
+    zelt::desk::prepareDosFolderFromMenu(env.dialogs());
 
     QCOMPARE(countShown(env.dialogs(), QStringLiteral("input")), 1);
     QCOMPARE(countShown(env.dialogs(), QStringLiteral("message")), 0);
@@ -456,7 +456,7 @@ void TestPdos::menuRemovalFailed()
     QList<int> waits;
     zelt::platform::setWaitFunction([&](int ms) { waits.append(ms); });
 
-    zelt::prepareDosFolderFromMenu(env.dialogs());
+    zelt::desk::prepareDosFolderFromMenu(env.dialogs());
 
     QCOMPARE(countShown(env.dialogs(), QStringLiteral("input")), batch ? 0 : 1);
     QCOMPARE(vompFile(QStringLiteral("pdos.bat")), batch ? oldBatch : batchBytes("C:\\TC"));
@@ -468,7 +468,7 @@ void TestPdos::menuRemovalFailed()
 void TestPdos::dosBoxConfigContent()
 {
     const QByteArray plain =
-        zelt::dosBoxConfig({{QLatin1Char('C'), QStringLiteral("/home/u/.local/share/zelt/drive_c")}});
+        zelt::desk::dosBoxConfig({{QLatin1Char('C'), QStringLiteral("/home/u/.local/share/zelt/drive_c")}});
     QCOMPARE(
         plain,
         QByteArray(
@@ -476,7 +476,7 @@ void TestPdos::dosBoxConfigContent()
             "[autoexec]\nmount c \"/home/u/.local/share/zelt/drive_c\"\nc:\nPATH Z:\\;C:\\vomp\nC:\\vomp\\pdos.bat\n"));
 
     // Every drive is mounted as its letter, and the batch file runs on C:.
-    const QByteArray two = zelt::dosBoxConfig(
+    const QByteArray two = zelt::desk::dosBoxConfig(
         {{QLatin1Char('C'), QStringLiteral("/z/drive_c")}, {QLatin1Char('D'), QStringLiteral("/z/drive_d")}});
     QVERIFY2(
         two.endsWith(
@@ -485,7 +485,7 @@ void TestPdos::dosBoxConfigContent()
 
     // Blanks, shell characters and Chinese stay inside the quotes, as UTF-8 file-system bytes.
     const QString odd = QStringLiteral("/tmp/考生 a;b&c'd>e|f<g/drive_c");
-    const QByteArray quoted = zelt::dosBoxConfig({{QLatin1Char('C'), odd}});
+    const QByteArray quoted = zelt::desk::dosBoxConfig({{QLatin1Char('C'), odd}});
     const QList<QByteArray> lines = quoted.split('\n');
     QCOMPARE(lines.size(), 13);
     QCOMPARE(lines.at(8), QByteArray("mount c \"") + odd.toUtf8() + '"');
@@ -510,47 +510,48 @@ void TestPdos::dosBoxConfigRefused()
 {
     QFETCH(QString, folder);
     QFETCH(QChar, letter);
-    QVERIFY_THROWS_EXCEPTION(zelt::Failure, zelt::dosBoxConfig({{letter, folder}}));
+    QVERIFY_THROWS_EXCEPTION(zelt::platform::Failure, zelt::desk::dosBoxConfig({{letter, folder}}));
     if (letter == QLatin1Char('D')) {
         return; // beside a drive C it is fine
     }
     // One refused drive refuses the whole configuration.
-    QVERIFY_THROWS_EXCEPTION(zelt::Failure,
-                             zelt::dosBoxConfig({{QLatin1Char('C'), QStringLiteral("/ok/drive_c")}, {letter, folder}}));
+    QVERIFY_THROWS_EXCEPTION(
+        zelt::platform::Failure,
+        zelt::desk::dosBoxConfig({{QLatin1Char('C'), QStringLiteral("/ok/drive_c")}, {letter, folder}}));
 }
 
 void TestPdos::dosBoxConfigLengthLimit()
 {
     const QString base = QStringLiteral("/tmp/");
-    const auto config = [](const QString &folder) { return zelt::dosBoxConfig({{QLatin1Char('C'), folder}}); };
+    const auto config = [](const QString &folder) { return zelt::desk::dosBoxConfig({{QLatin1Char('C'), folder}}); };
     QVERIFY_THROWS_NO_EXCEPTION(config(base + QString(200 - base.size(), QLatin1Char('x'))));
-    QVERIFY_THROWS_EXCEPTION(zelt::Failure, config(base + QString(201 - base.size(), QLatin1Char('x'))));
+    QVERIFY_THROWS_EXCEPTION(zelt::platform::Failure, config(base + QString(201 - base.size(), QLatin1Char('x'))));
     // The limit counts bytes: each of these characters takes three.
-    QVERIFY_THROWS_EXCEPTION(zelt::Failure, config(base + QString(66, QChar(0x8003))));
+    QVERIFY_THROWS_EXCEPTION(zelt::platform::Failure, config(base + QString(66, QChar(0x8003))));
 }
 
 void TestPdos::writeDosBoxConfigFile()
 {
     QTemporaryDir dir;
     const QString conf = dir.path() + QStringLiteral("/cache/zelt/dosbox.conf");
-    const QList<zelt::DosDrive> x{{QLatin1Char('C'), QStringLiteral("/x/drive_c")}};
-    const QList<zelt::DosDrive> y{{QLatin1Char('C'), QStringLiteral("/y/drive_c")}};
-    VERIFY_SUCCEEDS(zelt::writeDosBoxConfig(conf, x));
+    const QList<zelt::desk::DosDrive> x{{QLatin1Char('C'), QStringLiteral("/x/drive_c")}};
+    const QList<zelt::desk::DosDrive> y{{QLatin1Char('C'), QStringLiteral("/y/drive_c")}};
+    VERIFY_SUCCEEDS(zelt::desk::writeDosBoxConfig(conf, x));
     QFile f(conf);
     QVERIFY(f.open(QIODevice::ReadOnly));
-    QCOMPARE(f.readAll(), zelt::dosBoxConfig(x));
+    QCOMPARE(f.readAll(), zelt::desk::dosBoxConfig(x));
     f.close();
 
-    VERIFY_SUCCEEDS(zelt::writeDosBoxConfig(conf, y));
+    VERIFY_SUCCEEDS(zelt::desk::writeDosBoxConfig(conf, y));
     QVERIFY(f.open(QIODevice::ReadOnly));
-    QCOMPARE(f.readAll(), zelt::dosBoxConfig(y));
+    QCOMPARE(f.readAll(), zelt::desk::dosBoxConfig(y));
     f.close();
 
     // A refused folder leaves the earlier file alone.
-    QVERIFY_THROWS_EXCEPTION(zelt::Failure,
-                             zelt::writeDosBoxConfig(conf, {{QLatin1Char('C'), QStringLiteral("/z\"/drive_c")}}));
+    QVERIFY_THROWS_EXCEPTION(zelt::platform::Failure,
+                             zelt::desk::writeDosBoxConfig(conf, {{QLatin1Char('C'), QStringLiteral("/z\"/drive_c")}}));
     QVERIFY(f.open(QIODevice::ReadOnly));
-    QCOMPARE(f.readAll(), zelt::dosBoxConfig(y));
+    QCOMPARE(f.readAll(), zelt::desk::dosBoxConfig(y));
 }
 
 void TestPdos::openDosBoxStartsDosBox()
@@ -565,17 +566,17 @@ void TestPdos::openDosBoxStartsDosBox()
     EnvGuard cache("XDG_CACHE_HOME", QFile::encodeName(env.root() + QStringLiteral("/cache")));
     EnvGuard audio("SDL_AUDIODRIVER", "alsa");
 
-    QVERIFY(zelt::openDosBox());
+    QVERIFY(zelt::desk::openDosBox());
 
     QTRY_COMPARE(recorded(out).size(), 4);
-    const QString conf = zelt::dosBoxConfigPath();
+    const QString conf = zelt::desk::dosBoxConfigPath();
     QVERIFY(conf.startsWith(env.root() + QStringLiteral("/cache/")));
     const QStringList run = recorded(out);
     QCOMPARE(run.mid(0, 3), (QStringList{"-conf", conf, "SDL_AUDIODRIVER=dummy"}));
     QCOMPARE(QFileInfo(run.at(3)).canonicalFilePath(), QFileInfo(conf).canonicalPath());
     QFile f(conf);
     QVERIFY(f.open(QIODevice::ReadOnly));
-    QCOMPARE(f.readAll(), zelt::dosBoxConfig({{QLatin1Char('C'), env.drives() + QStringLiteral("/drive_c")}}));
+    QCOMPARE(f.readAll(), zelt::desk::dosBoxConfig({{QLatin1Char('C'), env.drives() + QStringLiteral("/drive_c")}}));
     QVERIFY(!QFileInfo::exists(env.root() + QStringLiteral("/terminal-run.txt")));
 }
 
@@ -592,10 +593,10 @@ void TestPdos::openDosBoxMountsEveryDrive()
     TestEnv::writeFile(QStringLiteral("D:\\TC\\TC.EXE"), "tc");
     QVERIFY(!QFileInfo::exists(env.drives() + QStringLiteral("/drive_c")));
 
-    QVERIFY(zelt::openDosBox());
+    QVERIFY(zelt::desk::openDosBox());
 
     QTRY_COMPARE(recorded(out).size(), 4);
-    QFile f(zelt::dosBoxConfigPath());
+    QFile f(zelt::desk::dosBoxConfigPath());
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QByteArray conf = f.readAll();
     const QByteArray mounts = "mount c \"" + QFile::encodeName(env.drives()) + "/drive_c\"\nmount d \"" +
@@ -650,7 +651,7 @@ void TestPdos::openDosBoxFallsBackToTerminal()
     EnvGuard path("PATH", QFile::encodeName(bin));
     EnvGuard cache("XDG_CACHE_HOME", QFile::encodeName(env.root() + QStringLiteral("/cache")));
 
-    QCOMPARE(zelt::openDosBox(), !started.isEmpty());
+    QCOMPARE(zelt::desk::openDosBox(), !started.isEmpty());
 
     if (!started.isEmpty()) {
         const QString out = env.root() + QStringLiteral("/run-") + started + QStringLiteral(".txt");

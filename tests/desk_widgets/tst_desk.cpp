@@ -39,7 +39,7 @@
 #include <QtTest>
 
 using namespace zelt;
-using namespace zelt::ui;
+using namespace zelt::desk::ui;
 
 using testsupport::flushDeletes;
 
@@ -51,7 +51,7 @@ const QString kConfirm1 = QStringLiteral("交卷前请保存相关文件，否�
 const QString kConfirm2 = QStringLiteral("确认要交卷吗？若要交卷，则考生不能再次进入！");
 const QString kTimeUp = QStringLiteral("考试时间已到!");
 
-QStringList shownTexts(const ScriptedDialogs &d)
+QStringList shownTexts(const platform::ScriptedDialogs &d)
 {
     QStringList texts;
     for (const auto &s : d.shown) {
@@ -93,7 +93,7 @@ class LinkCatcher : public QObject
 } // namespace
 
 // The session with the results window stood in for: it counts how often the results would open.
-class DeskSession : public ExamSession
+class DeskSession : public app::ExamSession
 {
   public:
     int resultsOpened = 0;
@@ -108,14 +108,14 @@ class DeskTest : public QObject
     std::unique_ptr<TestEnv> env;
     std::unique_ptr<DeskSession> session;
     /// The exam of the session under test.
-    zelt::ExamState &state() const { return session->state(); }
-    std::unique_ptr<ExamDesk> deskWithoutResults; ///< a desk whose graded hand-in leads to no results window
+    zelt::startup::ExamState &state() const { return session->state(); }
+    std::unique_ptr<desk::ui::ExamDesk> deskWithoutResults; ///< a desk whose graded hand-in leads to no results window
 
-    ScriptedDialogs &dlg() { return env->dialogs(); }
+    platform::ScriptedDialogs &dlg() { return env->dialogs(); }
 
-    ExamDesk &desk() const { return deskWithoutResults ? *deskWithoutResults : session->desk(); }
-    frmMain *deskMain() const { return desk().main(); }
-    frmSuspend *deskBar() const { return desk().bar(); }
+    desk::ui::ExamDesk &desk() const { return deskWithoutResults ? *deskWithoutResults : session->desk(); }
+    desk::ui::frmMain *deskMain() const { return desk().main(); }
+    desk::ui::frmSuspend *deskBar() const { return desk().bar(); }
     void openDesk() { desk().open(); }
 
     // Opens the desk on the fixture paper with the clock at time; the real timer is stopped so that only the
@@ -142,7 +142,7 @@ class DeskTest : public QObject
     QAction *action(const char *name) const { return deskMain()->findChild<QAction *>(QLatin1String(name)); }
 
   private Q_SLOTS:
-    void initTestCase() { applyLook(*qApp); }
+    void initTestCase() { platform::ui::applyLook(*qApp); }
 
     void init()
     {
@@ -163,7 +163,7 @@ class DeskTest : public QObject
     void mainWindowLayout()
     {
         open();
-        frmMain *m = deskMain();
+        desk::ui::frmMain *m = deskMain();
         QCOMPARE(m->windowTitle(), QStringLiteral("ZELT全真模拟软件（二级C）（ZELT考试网） - 第3套"));
         QCOMPARE(m->minimumSize(), m->maximumSize());
         QCOMPARE(m->centralWidget()->size(), QSize(697, 466));
@@ -214,7 +214,7 @@ class DeskTest : public QObject
     void questionButtons()
     {
         open();
-        frmMain *m = deskMain();
+        desk::ui::frmMain *m = deskMain();
         QTest::mouseClick(m->CmdPmodi, Qt::LeftButton);
         QCOMPARE(m->RichTxtNotes->toPlainText(), deskfixture::questionText(QStringLiteral("modi")));
         QVERIFY(!m->RichTxtNotes->textCursor().hasSelection());
@@ -229,8 +229,8 @@ class DeskTest : public QObject
     void editCodeRequests()
     {
         open();
-        frmMain *m = deskMain();
-        QSignalSpy asked(m, &frmMain::editCodeRequested);
+        desk::ui::frmMain *m = deskMain();
+        QSignalSpy asked(m, &desk::ui::frmMain::editCodeRequested);
         QTest::mouseClick(m->CmdEditDesi, Qt::LeftButton);
         QTest::mouseClick(m->CmdEditBlank, Qt::LeftButton);
         QTest::mouseClick(m->CmdEditModi, Qt::LeftButton);
@@ -259,7 +259,7 @@ class DeskTest : public QObject
     void barLayout()
     {
         open();
-        frmSuspend *b = deskBar();
+        desk::ui::frmSuspend *b = deskBar();
         QCOMPARE(b->size(), QSize(527, 23));
         const Qt::WindowFlags f = b->windowFlags();
         QCOMPARE(f & Qt::WindowType_Mask, Qt::Tool);
@@ -268,7 +268,7 @@ class DeskTest : public QObject
         QVERIFY(qAbs(b->windowOpacity() - 150.0 / 255.0) < 0.01);
         const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
         QCOMPARE(b->pos(), QPoint(screen.left() + (screen.width() - 527) / 2, screen.top()));
-        PanelBar *s = b->StatusBar;
+        desk::ui::PanelBar *s = b->StatusBar;
         QCOMPARE(s->panelCount(), 4);
         const QStringList texts{"隐藏窗口", "2401000123 张三", "", "交卷"};
         const QStringList tips{"点击切换窗口", "", "", "点击交卷"};
@@ -288,11 +288,11 @@ class DeskTest : public QObject
     void warningAt300()
     {
         open(QStringLiteral("00:05:01"));
-        frmSuspend *b = deskBar();
+        desk::ui::frmSuspend *b = deskBar();
         QVERIFY(!b->alert());
         b->tmrTest_Timer();
         QCOMPARE(b->richTxtTime->text(), QStringLiteral("00:05:00"));
-        FrmAlert *a = b->alert();
+        desk::ui::FrmAlert *a = b->alert();
         QVERIFY(a);
         QVERIFY(a->isVisible());
         QCOMPARE(a->windowModality(), Qt::ApplicationModal);
@@ -323,9 +323,9 @@ class DeskTest : public QObject
     {
         QTest::addColumn<int>("answer");
         QTest::addColumn<bool>("withResults");
-        QTest::newRow("score, results window") << int(Dialogs::Answer::Yes) << true;
-        QTest::newRow("score, no results window") << int(Dialogs::Answer::Yes) << false;
-        QTest::newRow("no score") << int(Dialogs::Answer::No) << true;
+        QTest::newRow("score, results window") << int(platform::Dialogs::Answer::Yes) << true;
+        QTest::newRow("score, no results window") << int(platform::Dialogs::Answer::Yes) << false;
+        QTest::newRow("no score") << int(platform::Dialogs::Answer::No) << true;
     }
 
     void timeUp()
@@ -333,48 +333,48 @@ class DeskTest : public QObject
         QFETCH(int, answer);
         QFETCH(bool, withResults);
         if (!withResults) {
-            deskWithoutResults = std::make_unique<ExamDesk>(session->deskService());
+            deskWithoutResults = std::make_unique<desk::ui::ExamDesk>(session->deskService());
         }
         open(QStringLiteral("00:00:01"));
-        frmSuspend *b = deskBar();
+        desk::ui::frmSuspend *b = deskBar();
         b->tmrTest->start();
-        dlg().queueAnswer(Dialogs::Answer::Ok);
-        dlg().queueAnswer(Dialogs::Answer(answer));
+        dlg().queueAnswer(platform::Dialogs::Answer::Ok);
+        dlg().queueAnswer(platform::Dialogs::Answer(answer));
         QStringList expected{kTimeUp, kScoreQuestion};
-        if (answer == int(Dialogs::Answer::Yes) && !withResults) {
-            dlg().queueAnswer(Dialogs::Answer::Ok);
-            expected << frmSuspend::resultsUnavailableText();
+        if (answer == int(platform::Dialogs::Answer::Yes) && !withResults) {
+            dlg().queueAnswer(platform::Dialogs::Answer::Ok);
+            expected << desk::ui::frmSuspend::resultsUnavailableText();
         }
         b->tmrTest_Timer();
         QCOMPARE(shownTexts(dlg()), expected);
         QCOMPARE(dlg().shown[0].caption, QStringLiteral("信息提示"));
-        QCOMPARE(dlg().shown[0].buttons, Dialogs::Buttons::Ok);
+        QCOMPARE(dlg().shown[0].buttons, platform::Dialogs::Buttons::Ok);
         QCOMPARE(b->richTxtTime->text(), QStringLiteral("00:00:00"));
         QVERIFY(!b->tmrTest->isActive());
         flushDeletes();
         QVERIFY(!deskMain());
         QVERIFY(!deskBar());
-        if (answer == int(Dialogs::Answer::Yes)) {
+        if (answer == int(platform::Dialogs::Answer::Yes)) {
             QCOMPARE(session->resultsOpened, withResults ? 1 : 0);
             QCOMPARE(TestEnv::readFile(statusHost()), QByteArray("[status]\r\ntime=00:00:00/\r\nTestNO=3/\r\n"));
             QVERIFY(session->gradedPaper().complete());
             QCOMPARE(session->gradedPaper().records[2]->PrsFullScore(), qint16(40));
         } else {
             QCOMPARE(session->resultsOpened, 0);
-            QVERIFY(!NameExists(fixed::examineeFolder()));
+            QVERIFY(!startup::NameExists(platform::fixed::examineeFolder()));
         }
     }
 
     void timeUpClosesTheWarning()
     {
         open(QStringLiteral("00:05:01"));
-        frmSuspend *b = deskBar();
+        desk::ui::frmSuspend *b = deskBar();
         b->tmrTest_Timer();
-        QPointer<FrmAlert> a = b->alert();
+        QPointer<desk::ui::FrmAlert> a = b->alert();
         QVERIFY(a && a->isVisible());
         state().ExamClock->SetReloadTime(QStringLiteral("00:00:01"));
-        dlg().queueAnswer(Dialogs::Answer::Ok);
-        dlg().queueAnswer(Dialogs::Answer::Yes);
+        dlg().queueAnswer(platform::Dialogs::Answer::Ok);
+        dlg().queueAnswer(platform::Dialogs::Answer::Yes);
         b->tmrTest_Timer();
         flushDeletes();
         QVERIFY(!a);
@@ -385,8 +385,8 @@ class DeskTest : public QObject
     {
         QTest::addColumn<QList<int>>("answers");
         QTest::addColumn<bool>("mainHidden");
-        const int ok = int(Dialogs::Answer::Ok);
-        const int cancel = int(Dialogs::Answer::Cancel);
+        const int ok = int(platform::Dialogs::Answer::Ok);
+        const int cancel = int(platform::Dialogs::Answer::Cancel);
         QTest::newRow("first, main shown") << QList<int>{cancel} << false;
         QTest::newRow("second, main shown") << QList<int>{ok, cancel} << false;
         QTest::newRow("first, main hidden") << QList<int>{cancel} << true;
@@ -398,27 +398,27 @@ class DeskTest : public QObject
         QFETCH(QList<int>, answers);
         QFETCH(bool, mainHidden);
         open();
-        frmSuspend *b = deskBar();
+        desk::ui::frmSuspend *b = deskBar();
         b->tmrTest->start();
         if (mainHidden) {
             clickPanel(0);
         }
         for (const int a : answers) {
-            dlg().queueAnswer(Dialogs::Answer(a));
+            dlg().queueAnswer(platform::Dialogs::Answer(a));
         }
         clickPanel(3);
         QCOMPARE(shownTexts(dlg()), (QStringList{kConfirm1, kConfirm2}.mid(0, answers.size())));
         for (const auto &box : dlg().shown) {
             QCOMPARE(box.caption, QStringLiteral("信息提示"));
-            QCOMPARE(box.buttons, Dialogs::Buttons::OkCancel);
-            QCOMPARE(box.icon, Dialogs::Icon::Question);
+            QCOMPARE(box.buttons, platform::Dialogs::Buttons::OkCancel);
+            QCOMPARE(box.icon, platform::Dialogs::Icon::Question);
         }
         QVERIFY(b->tmrTest->isActive());
         QVERIFY(!b->handingIn());
         QVERIFY(deskMain());
         QCOMPARE(deskMain()->isVisible(), !mainHidden);
         QCOMPARE(panel(0), mainHidden ? QStringLiteral("显示窗口") : QStringLiteral("隐藏窗口"));
-        QVERIFY(NameExists(fixed::examineeFolder()));
+        QVERIFY(startup::NameExists(platform::fixed::examineeFolder()));
         QVERIFY(!QFileInfo::exists(statusHost()));
         b->tmrTest_Timer();
         QCOMPARE(b->richTxtTime->text(), QStringLiteral("00:59:59"));
@@ -431,7 +431,7 @@ class DeskTest : public QObject
         QTest::addColumn<QString>("openBox");
         QTest::addColumn<QList<int>>("answersBefore");
         QTest::addColumn<QString>("trigger");
-        const int ok = int(Dialogs::Answer::Ok);
+        const int ok = int(platform::Dialogs::Answer::Ok);
         QTest::newRow("first confirmation") << kConfirm1 << QList<int>{} << QStringLiteral("handIn");
         QTest::newRow("second confirmation") << kConfirm2 << QList<int>{ok} << QStringLiteral("handIn");
         QTest::newRow("Turbo C folder") << QStringLiteral("Path设置") << QList<int>{} << QStringLiteral("setPath");
@@ -446,11 +446,11 @@ class DeskTest : public QObject
         QFETCH(QString, trigger);
         open(QStringLiteral("00:00:03"));
         TestEnv::writeFile(QStringLiteral("C:\\vomp\\pdos.bat"), "@echo off\r\nPATH %PATH%;C:\\TC\r\n");
-        QPointer<frmSuspend> b = deskBar();
-        QPointer<frmMain> m = deskMain();
+        QPointer<desk::ui::frmSuspend> b = deskBar();
+        QPointer<desk::ui::frmMain> m = deskMain();
         b->tmrTest->start();
         int ticked = 0;
-        dlg().whileShown = [&](const ScriptedDialogs::Shown &box) {
+        dlg().whileShown = [&](const platform::ScriptedDialogs::Shown &box) {
             if ((box.text == openBox || box.caption == openBox) && ticked == 0) {
                 for (; ticked < 3; ++ticked) {
                     b->tmrTest_Timer(); // the clock goes on while the box waits for the candidate
@@ -458,10 +458,10 @@ class DeskTest : public QObject
             }
         };
         for (const int a : answersBefore) {
-            dlg().queueAnswer(Dialogs::Answer(a));
+            dlg().queueAnswer(platform::Dialogs::Answer(a));
         }
-        dlg().queueAnswer(Dialogs::Answer::Ok);  // 考试时间已到!
-        dlg().queueAnswer(Dialogs::Answer::Yes); // the score
+        dlg().queueAnswer(platform::Dialogs::Answer::Ok);  // 考试时间已到!
+        dlg().queueAnswer(platform::Dialogs::Answer::Yes); // the score
         const QByteArray oldPath = qgetenv("PATH");
         if (trigger == QLatin1String("handIn")) {
             clickPanel(3);
@@ -483,14 +483,14 @@ class DeskTest : public QObject
         QCOMPARE(texts.count(kTimeUp), 1);
         QCOMPARE(texts.count(kScoreQuestion), 1);
         const qsizetype opened = std::find_if(dlg().shown.cbegin(), dlg().shown.cend(),
-                                              [&](const ScriptedDialogs::Shown &box) {
+                                              [&](const platform::ScriptedDialogs::Shown &box) {
                                                   return box.text == openBox || box.caption == openBox;
                                               }) -
                                  dlg().shown.cbegin();
         QCOMPARE(opened + 1, texts.indexOf(kTimeUp)); // nothing asked in between
         QCOMPARE(texts.constLast(), kScoreQuestion);
         QCOMPARE(TestEnv::readFile(statusHost()), QByteArray("[status]\r\ntime=00:00:00/\r\nTestNO=3/\r\n"));
-        QVERIFY(!dialogs().interrupted());
+        QVERIFY(!platform::dialogs().interrupted());
         // The Turbo C setting the box would have changed stays as it was.
         QVERIFY(TestEnv::readFile(QStringLiteral("C:\\vomp\\pdos.bat")).contains("PATH %PATH%;C:\\TC\r\n"));
     }
@@ -499,17 +499,17 @@ class DeskTest : public QObject
     void oneHandInAtATime()
     {
         open(QStringLiteral("00:00:02"));
-        QPointer<frmSuspend> b = deskBar();
+        QPointer<desk::ui::frmSuspend> b = deskBar();
         int handIns = 0;
-        dlg().whileShown = [&](const ScriptedDialogs::Shown &box) {
+        dlg().whileShown = [&](const platform::ScriptedDialogs::Shown &box) {
             if (box.text == kScoreQuestion && ++handIns == 1) {
                 b->HandIn(); // a second request from inside the first
                 b->tmrTest_Timer();
             }
         };
-        dlg().queueAnswer(Dialogs::Answer::Ok);
-        dlg().queueAnswer(Dialogs::Answer::Ok);
-        dlg().queueAnswer(Dialogs::Answer::Yes);
+        dlg().queueAnswer(platform::Dialogs::Answer::Ok);
+        dlg().queueAnswer(platform::Dialogs::Answer::Ok);
+        dlg().queueAnswer(platform::Dialogs::Answer::Yes);
         clickPanel(3);
         dlg().whileShown = nullptr;
         flushDeletes();
@@ -534,7 +534,7 @@ class DeskTest : public QObject
     void closeBoxHides()
     {
         open();
-        QPointer<frmMain> m = deskMain();
+        QPointer<desk::ui::frmMain> m = deskMain();
         QTest::mouseClick(m->CmdPmodi, Qt::LeftButton);
         QVERIFY(!m->close());
         flushDeletes();
@@ -562,7 +562,7 @@ class DeskTest : public QObject
     void dragMovesTheBar()
     {
         open();
-        PanelBar *s = deskBar()->StatusBar;
+        desk::ui::PanelBar *s = deskBar()->StatusBar;
         const QPoint before = deskBar()->pos();
         const QPoint start = s->panelRect(0).center();
         QTest::mousePress(s, Qt::LeftButton, {}, start);
@@ -581,9 +581,9 @@ class DeskTest : public QObject
     void handInWithoutScoreEndsTheProgram()
     {
         open(QStringLiteral("00:45:10"));
-        dlg().queueAnswer(Dialogs::Answer::Ok);
-        dlg().queueAnswer(Dialogs::Answer::Ok);
-        dlg().queueAnswer(Dialogs::Answer::No);
+        dlg().queueAnswer(platform::Dialogs::Answer::Ok);
+        dlg().queueAnswer(platform::Dialogs::Answer::Ok);
+        dlg().queueAnswer(platform::Dialogs::Answer::No);
         deskBar()->tmrTest->start();
         // The real event loop ends when the last window closes; the guard ends it otherwise.
         QTimer::singleShot(0, this, [this] { clickPanel(3); });
@@ -598,7 +598,7 @@ class DeskTest : public QObject
         QVERIFY(!deskMain() && !deskBar());
         QVERIFY(openWindows().isEmpty());
         // Progress saved, examinee folder removed.
-        QVERIFY(!NameExists(fixed::examineeFolder()));
+        QVERIFY(!startup::NameExists(platform::fixed::examineeFolder()));
         QVERIFY(state().StateSaved);
         QVERIFY(QFileInfo::exists(env->appDir() + QStringLiteral("/Reload/BLANK1.C")));
         QCOMPARE(TestEnv::readFile(env->appDir() + QStringLiteral("/MyTestTime")), QByteArray("\"00:45:10\"\r\n"));
@@ -611,9 +611,9 @@ class DeskTest : public QObject
     {
         open();
         deskMain()->mnuCon->trigger();
-        dlg().queueAnswer(Dialogs::Answer::Ok);
-        dlg().queueAnswer(Dialogs::Answer::Ok);
-        dlg().queueAnswer(Dialogs::Answer::No);
+        dlg().queueAnswer(platform::Dialogs::Answer::Ok);
+        dlg().queueAnswer(platform::Dialogs::Answer::Ok);
+        dlg().queueAnswer(platform::Dialogs::Answer::No);
         clickPanel(3);
         flushDeletes();
         QVERIFY(!deskMain() && !deskBar());
@@ -626,7 +626,8 @@ class DeskTest : public QObject
     {
         open();
         QDir().mkpath(statusHost());
-        for (const auto a : {Dialogs::Answer::Ok, Dialogs::Answer::Ok, Dialogs::Answer::Yes, Dialogs::Answer::Ok}) {
+        for (const auto a : {platform::Dialogs::Answer::Ok, platform::Dialogs::Answer::Ok,
+                             platform::Dialogs::Answer::Yes, platform::Dialogs::Answer::Ok}) {
             dlg().queueAnswer(a);
         }
         deskBar()->tmrTest->start();
@@ -638,7 +639,7 @@ class DeskTest : public QObject
         QVERIFY(texts[3].contains(QStringLiteral("ZELT_2TC.ini")));
         flushDeletes();
         // The bar stays, stopped, and no longer hides or shows; the desk was closed.
-        frmSuspend *b = deskBar();
+        desk::ui::frmSuspend *b = deskBar();
         QVERIFY(b && b->isVisible());
         QVERIFY(!b->tmrTest->isActive());
         QVERIFY(!deskMain());
@@ -652,7 +653,8 @@ class DeskTest : public QObject
         // Its hand-in panel starts the whole hand-in again.
         QDir(statusHost()).removeRecursively();
         dlg().shown.clear();
-        for (const auto a : {Dialogs::Answer::Ok, Dialogs::Answer::Ok, Dialogs::Answer::Yes}) {
+        for (const auto a :
+             {platform::Dialogs::Answer::Ok, platform::Dialogs::Answer::Ok, platform::Dialogs::Answer::Yes}) {
             dlg().queueAnswer(a);
         }
         clickPanel(3);
@@ -666,9 +668,9 @@ class DeskTest : public QObject
     void desktopOpensAgainAfterResults()
     {
         open();
-        dlg().queueAnswer(Dialogs::Answer::Ok);
-        dlg().queueAnswer(Dialogs::Answer::Ok);
-        dlg().queueAnswer(Dialogs::Answer::Yes);
+        dlg().queueAnswer(platform::Dialogs::Answer::Ok);
+        dlg().queueAnswer(platform::Dialogs::Answer::Ok);
+        dlg().queueAnswer(platform::Dialogs::Answer::Yes);
         clickPanel(3);
         flushDeletes();
         QVERIFY(!deskMain() && !deskBar());
@@ -680,7 +682,7 @@ class DeskTest : public QObject
         QVERIFY(!deskBar()->handingIn());
         QVERIFY(deskBar()->tmrTest->isActive());
         // Opening the desk again while it is open shows the same windows.
-        frmMain *m = deskMain();
+        desk::ui::frmMain *m = deskMain();
         clickPanel(0);
         openDesk();
         QCOMPARE(deskMain(), m);
@@ -690,7 +692,7 @@ class DeskTest : public QObject
     void boxesOpenAboveTheBar()
     {
         open();
-        setDialogs(std::make_shared<QtDialogs>());
+        platform::setDialogs(std::make_shared<platform::ui::QtDialogs>());
         Qt::WindowFlags seen;
         QTimer::singleShot(0, this, [&seen] {
             auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
@@ -700,7 +702,7 @@ class DeskTest : public QObject
             }
         });
         clickPanel(3);
-        setDialogs(std::make_shared<ScriptedDialogs>());
+        platform::setDialogs(std::make_shared<platform::ScriptedDialogs>());
         QVERIFY(seen & Qt::WindowStaysOnTopHint);
         QVERIFY(deskBar() && !deskBar()->handingIn());
     }
@@ -709,16 +711,16 @@ class DeskTest : public QObject
     {
         open();
         deskMain()->mnuCon->trigger();
-        FrmDes *d = nullptr;
+        desk::ui::FrmDes *d = nullptr;
         for (QWidget *w : QApplication::topLevelWidgets()) {
-            d = d ? d : qobject_cast<FrmDes *>(w);
+            d = d ? d : qobject_cast<desk::ui::FrmDes *>(w);
         }
         QVERIFY(d && d->isVisible());
         QCOMPARE(d->windowTitle(), QStringLiteral("考试大纲（ZELT考试网）"));
         const QString text = d->Text1->toPlainText();
-        QCOMPARE(text, FrmDes::syllabusText());
+        QCOMPARE(text, desk::ui::FrmDes::syllabusText());
         QVERIFY(text.contains(QStringLiteral("基本要求")) && text.contains(QStringLiteral("考试方式")));
-        QVERIFY(gbk::encode(text).size() > 2000);
+        QVERIFY(platform::gbk::encode(text).size() > 2000);
         QCOMPARE(d->size(), QSize(513, 316));
         QCOMPARE(d->Text1->pos(), QPoint(8, 8));
         const QSize before = d->Text1->size();
@@ -732,7 +734,7 @@ class DeskTest : public QObject
         deskMain()->mnuCon->trigger();
         int count = 0;
         for (QWidget *w : QApplication::topLevelWidgets()) {
-            count += qobject_cast<FrmDes *>(w) && w->isVisible();
+            count += qobject_cast<desk::ui::FrmDes *>(w) && w->isVisible();
         }
         QCOMPARE(count, 1);
     }
@@ -744,9 +746,9 @@ class DeskTest : public QObject
         QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
         const auto unset = qScopeGuard([] { QDesktopServices::unsetUrlHandler(QStringLiteral("https")); });
         deskMain()->mnuAbout->trigger();
-        frmAbout *a = nullptr;
+        desk::ui::frmAbout *a = nullptr;
         for (QWidget *w : QApplication::topLevelWidgets()) {
-            a = a ? a : qobject_cast<frmAbout *>(w);
+            a = a ? a : qobject_cast<desk::ui::frmAbout *>(w);
         }
         QVERIFY(a && a->isVisible());
         QVERIFY(QTest::qWaitForWindowExposed(a));
@@ -754,29 +756,29 @@ class DeskTest : public QObject
         QCOMPARE(a->windowFlags() & Qt::WindowType_Mask, Qt::Tool);
         QVERIFY(!(a->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
         QVERIFY(a->lblTitle->text().startsWith(QStringLiteral("ZELT二级C公益版")));
-        QCOMPARE(a->Label7->text(), site::name());
-        QCOMPARE(a->Label6->text(), site::homePage());
+        QCOMPARE(a->Label7->text(), desk::site::name());
+        QCOMPARE(a->Label6->text(), desk::site::homePage());
         QCOMPARE(a->Label5->text(), QStringLiteral("官方论坛："));
-        QCOMPARE(a->Label4->text(), site::forumPage());
+        QCOMPARE(a->Label4->text(), desk::site::forumPage());
         QCOMPARE(a->Label3->text(), QStringLiteral("意见反馈："));
-        QCOMPARE(a->Label2->text(), site::feedbackMail());
+        QCOMPARE(a->Label2->text(), desk::site::feedbackMail());
         QCOMPARE(a->cmdOK->text(), QStringLiteral("确定"));
 
         const auto colour = [](QLabel *l) { return l->palette().color(QPalette::WindowText); };
-        QCOMPARE(colour(a->Label6), frmAbout::linkColor());
+        QCOMPARE(colour(a->Label6), desk::ui::frmAbout::linkColor());
         hover(a->Label6, a->Label6->rect().center());
-        QCOMPARE(colour(a->Label6), frmAbout::hoverColor());
-        QCOMPARE(colour(a->Label4), frmAbout::linkColor());
+        QCOMPARE(colour(a->Label6), desk::ui::frmAbout::hoverColor());
+        QCOMPARE(colour(a->Label4), desk::ui::frmAbout::linkColor());
         hover(a, QPoint(2, 2));
-        QCOMPARE(colour(a->Label6), frmAbout::linkColor());
+        QCOMPARE(colour(a->Label6), desk::ui::frmAbout::linkColor());
         hover(a->Label4, a->Label4->rect().center());
-        QCOMPARE(colour(a->Label4), frmAbout::hoverColor());
+        QCOMPARE(colour(a->Label4), desk::ui::frmAbout::hoverColor());
 
         QTest::mouseClick(a->Label6, Qt::LeftButton, {}, a->Label6->rect().center());
         QTest::mouseClick(a->Label4, Qt::LeftButton, {}, a->Label4->rect().center());
-        QCOMPARE(catcher.urls, (QList<QUrl>{QUrl(site::homePage()), QUrl(site::forumPage())}));
+        QCOMPARE(catcher.urls, (QList<QUrl>{QUrl(desk::site::homePage()), QUrl(desk::site::forumPage())}));
 
-        QPointer<frmAbout> guard = a;
+        QPointer<desk::ui::frmAbout> guard = a;
         QTest::mouseClick(a->cmdOK, Qt::LeftButton);
         flushDeletes();
         QVERIFY(!guard);
@@ -796,7 +798,7 @@ class DeskTest : public QObject
         QFETCH(bool, byKey);
         QFETCH(bool, present);
         if (present) {
-            QVERIFY(QFile::copy(QStringLiteral(ZELT_BUILD_APP_DIR "/ZELT_2CFREE.hlp"), helpFilePath()));
+            QVERIFY(QFile::copy(QStringLiteral(ZELT_BUILD_APP_DIR "/ZELT_2CFREE.hlp"), desk::ui::helpFilePath()));
         }
         open();
         QVERIFY(QTest::qWaitForWindowActive(deskMain()));
@@ -805,9 +807,9 @@ class DeskTest : public QObject
         } else {
             deskMain()->mnuSysHelp->trigger();
         }
-        HelpViewer *h = nullptr;
+        desk::ui::HelpViewer *h = nullptr;
         for (QWidget *w : QApplication::topLevelWidgets()) {
-            h = h ? h : qobject_cast<HelpViewer *>(w);
+            h = h ? h : qobject_cast<desk::ui::HelpViewer *>(w);
         }
         QVERIFY(h && h->isVisible());
         const QString text = h->browser->toPlainText();
@@ -831,11 +833,11 @@ class DeskTest : public QObject
         open();
         TestEnv::writeFile(QStringLiteral("C:\\vomp\\old.txt"), "x");
         dlg().queueInput(QStringLiteral("C:\\TC"));
-        dlg().queueAnswer(Dialogs::Answer::Cancel);
+        dlg().queueAnswer(platform::Dialogs::Answer::Cancel);
         deskMain()->mnuSetPath->trigger();
         QCOMPARE(dlg().shown.size(), 2);
         QCOMPARE(dlg().shown[0].caption, QStringLiteral("Path设置"));
-        QVERIFY(!NameExists(QStringLiteral("C:\\vomp\\old.txt")));
+        QVERIFY(!startup::NameExists(QStringLiteral("C:\\vomp\\old.txt")));
         QVERIFY(TestEnv::readFile(QStringLiteral("C:\\vomp\\pdos.bat")).contains("PATH %PATH%;C:\\TC\r\n"));
     }
 
@@ -893,7 +895,7 @@ class DeskTest : public QObject
         qputenv("PATH", QFile::encodeName(bin));
         const auto restore = qScopeGuard([&oldPath] { qputenv("PATH", oldPath); });
         if (!opened) {
-            dlg().queueAnswer(Dialogs::Answer::Ok);
+            dlg().queueAnswer(platform::Dialogs::Answer::Ok);
         }
         deskMain()->mnuOpenFolder->trigger();
         const QString folder = TestEnv::host(QStringLiteral("C:\\WEXAM\\24010001"));
@@ -913,7 +915,7 @@ class DeskTest : public QObject
         open();
         const QByteArray oldPath = qgetenv("PATH");
         qputenv("PATH", QFile::encodeName(env->root() + QStringLiteral("/nothing")));
-        dlg().queueAnswer(Dialogs::Answer::Ok);
+        dlg().queueAnswer(platform::Dialogs::Answer::Ok);
         deskMain()->mnuStartKsFolder->trigger();
         qputenv("PATH", oldPath);
         QCOMPARE(shownTexts(dlg()), (QStringList{QStringLiteral("无法打开DOS窗口：未找到DOSBox，也未找到终端程序。")}));

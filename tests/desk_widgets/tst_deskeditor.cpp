@@ -34,7 +34,7 @@
 #include <QtTest>
 
 using namespace zelt;
-using namespace zelt::ui;
+using namespace zelt::desk::ui;
 
 namespace
 {
@@ -47,17 +47,17 @@ const QString kScoreQuestion = QStringLiteral("您是否想知道考试成绩？
 const QString kNoGbk = QString::fromUtf8("\xF0\x9F\x98\x80");
 
 // A session whose graded hand-in shows no results window.
-class EditorSession : public ExamSession
+class EditorSession : public app::ExamSession
 {
   public:
     int resultsOpened = 0;
     void showResults() override { ++resultsOpened; }
 };
 
-QStringList shownTexts(const ScriptedDialogs &d)
+QStringList shownTexts(const platform::ScriptedDialogs &d)
 {
     QStringList texts;
-    for (const ScriptedDialogs::Shown &s : d.shown) {
+    for (const platform::ScriptedDialogs::Shown &s : d.shown) {
         texts << s.text;
     }
     return texts;
@@ -73,12 +73,12 @@ int cursorLine(QsciScintilla *edit)
 }
 
 // Runs f on the check window once it is shown, from the event loop the window waits in.
-void onCheckWindow(const std::function<void(FrmHandInCheck *)> &f)
+void onCheckWindow(const std::function<void(desk::ui::FrmHandInCheck *)> &f)
 {
     auto *timer = new QTimer(qApp);
     timer->setInterval(20);
     QObject::connect(timer, &QTimer::timeout, qApp, [timer, f] {
-        if (auto *check = qobject_cast<FrmHandInCheck *>(QApplication::activeModalWidget())) {
+        if (auto *check = qobject_cast<desk::ui::FrmHandInCheck *>(QApplication::activeModalWidget())) {
             timer->stop();
             timer->deleteLater();
             f(check);
@@ -96,10 +96,10 @@ class DeskEditorTest : public QObject
     std::unique_ptr<TestEnv> env;
     std::unique_ptr<EditorSession> session;
     /// The exam of the session under test.
-    zelt::ExamState &state() const { return session->state(); }
+    zelt::startup::ExamState &state() const { return session->state(); }
 
-    ScriptedDialogs &dlg() { return env->dialogs(); }
-    frmSuspend *bar() const { return session->desk().bar(); }
+    platform::ScriptedDialogs &dlg() { return env->dialogs(); }
+    desk::ui::frmSuspend *bar() const { return session->desk().bar(); }
 
     // The fixture paper, its sets handing out their programs, a blank left in BLANK1.C, the desk open, its real
     // timer stopped.
@@ -108,20 +108,20 @@ class DeskEditorTest : public QObject
         const QString root = env->root() + QStringLiteral("/set");
         deskfixture::writePaper(state(), root, time);
         const auto handingOut = [&root](const QString &question, const QString &program) {
-            auto builder = std::make_shared<BuildSet>();
+            auto builder = std::make_shared<paper::BuildSet>();
             const QString folder = root + QLatin1Char('/') + question;
             builder->setTestTM(folder + QStringLiteral("/tm.txt"));
             builder->setTestDFD(folder + QStringLiteral("/dfd.txt"));
             builder->setTestPX(folder + QStringLiteral("/px.txt"));
             builder->setTestDA(QStringList{folder + QLatin1Char('/') + program});
             builder->setTestTWJ(QStringList{folder + QLatin1Char('/') + program});
-            auto set = std::make_shared<ClsSet>();
+            auto set = std::make_shared<paper::ClsSet>();
             set->BuildSets(builder);
             return set;
         };
         state().BlankSet = handingOut(QStringLiteral("blank"), QStringLiteral("BLANK1.C"));
         state().ModiSet = handingOut(QStringLiteral("modi"), QStringLiteral("MODI1.C"));
-        deskfixture::writeGbk(fixed::examineeFolder() + QStringLiteral("\\BLANK1.C"),
+        deskfixture::writeGbk(platform::fixed::examineeFolder() + QStringLiteral("\\BLANK1.C"),
                               kFound + "a=___1___;\r\n" + kFound + "b=2;\r\n" + kFound + "c=3;\r\n");
         session->desk().open();
         QVERIFY(bar());
@@ -129,7 +129,7 @@ class DeskEditorTest : public QObject
     }
 
   private Q_SLOTS:
-    void initTestCase() { applyLook(*qApp); }
+    void initTestCase() { platform::ui::applyLook(*qApp); }
 
     void init()
     {
@@ -148,9 +148,9 @@ class DeskEditorTest : public QObject
     void editorOpensOnTheQuestionsProgram()
     {
         open();
-        frmMain *m = session->desk().main();
+        desk::ui::frmMain *m = session->desk().main();
         QTest::mouseClick(m->CmdEditModi, Qt::LeftButton);
-        QPointer<FrmEditor> editor = session->desk().editor();
+        QPointer<desk::ui::FrmEditor> editor = session->desk().editor();
         QVERIFY(editor);
         QCOMPARE(editor->currentFile(), QStringLiteral("MODI1.C"));
         QCOMPARE(editor->tabFiles->count(), 2); // the design question hands out no program here
@@ -171,14 +171,14 @@ class DeskEditorTest : public QObject
     {
         QFETCH(bool, byKey);
         open();
-        frmMain *m = session->desk().main();
+        desk::ui::frmMain *m = session->desk().main();
         if (byKey) {
             QTRY_VERIFY(m->isActiveWindow());
             QTest::keyClick(m, Qt::Key_F2);
         } else {
             QTest::mouseClick(m->CmdEditBlank, Qt::LeftButton);
         }
-        FrmEditor *editor = session->desk().editor();
+        desk::ui::FrmEditor *editor = session->desk().editor();
         QVERIFY(editor);
         QCOMPARE(editor->currentFile(), QStringLiteral("BLANK1.C"));
         QsciScintilla *edit = editor->editorOf(QStringLiteral("BLANK1.C"));
@@ -196,7 +196,7 @@ class DeskEditorTest : public QObject
     {
         open();
         QTest::mouseClick(session->desk().main()->CmdEditModi, Qt::LeftButton);
-        FrmEditor *editor = session->desk().editor();
+        desk::ui::FrmEditor *editor = session->desk().editor();
         QVERIFY(editor);
         QVERIFY(editor->questionPane->isVisible());
         QCOMPARE(editor->txtQuestion->toPlainText(), deskfixture::questionText(QStringLiteral("modi")));
@@ -225,28 +225,28 @@ class DeskEditorTest : public QObject
         QFETCH(bool, score);
         open();
         QTest::mouseClick(session->desk().main()->CmdEditBlank, Qt::LeftButton);
-        QPointer<FrmEditor> editor = session->desk().editor();
+        QPointer<desk::ui::FrmEditor> editor = session->desk().editor();
         QVERIFY(editor);
         QsciScintilla *edit = editor->editorOf(QStringLiteral("BLANK1.C"));
         edit->setText(edit->text().replace(QStringLiteral("___1___"), QStringLiteral("1")));
         QStringList warnings;
-        onCheckWindow([&](FrmHandInCheck *check) {
+        onCheckWindow([&](desk::ui::FrmHandInCheck *check) {
             for (int i = 0; i < check->lstWarnings->count(); ++i) {
                 warnings << check->lstWarnings->item(i)->text();
             }
             QTest::mouseClick(check->cmdGoOn, Qt::LeftButton);
         });
-        dlg().queueAnswer(Dialogs::Answer::Ok);
-        dlg().queueAnswer(Dialogs::Answer::Ok);
-        dlg().queueAnswer(score ? Dialogs::Answer::Yes : Dialogs::Answer::No);
-        bar()->StatusBar_PanelClick(ExamBar::HandInPanel);
+        dlg().queueAnswer(platform::Dialogs::Answer::Ok);
+        dlg().queueAnswer(platform::Dialogs::Answer::Ok);
+        dlg().queueAnswer(score ? platform::Dialogs::Answer::Yes : platform::Dialogs::Answer::No);
+        bar()->StatusBar_PanelClick(desk::ExamBar::HandInPanel);
         QVERIFY(warnings.contains(QStringLiteral("BLANK1.C 有未保存的修改")));
         QCOMPARE(shownTexts(dlg()), (QStringList{kConfirm1, kConfirm2, kScoreQuestion}));
         const QByteArray saved =
             kFound.toLatin1() + "a=1;\r\n" + kFound.toLatin1() + "b=2;\r\n" + kFound.toLatin1() + "c=3;\r\n";
         if (score) {
             QCOMPARE(session->resultsOpened, 1);
-            QCOMPARE(TestEnv::readFile(fixed::examineeFolder() + QStringLiteral("\\BLANK1.C")), saved);
+            QCOMPARE(TestEnv::readFile(platform::fixed::examineeFolder() + QStringLiteral("\\BLANK1.C")), saved);
         } else {
             // The examinee folder is kept in the saved copy the paper is opened from again.
             QVERIFY(state().StateSaved);
@@ -261,11 +261,11 @@ class DeskEditorTest : public QObject
     {
         open();
         QTest::mouseClick(session->desk().main()->CmdEditBlank, Qt::LeftButton);
-        QPointer<FrmEditor> editor = session->desk().editor();
+        QPointer<desk::ui::FrmEditor> editor = session->desk().editor();
         QsciScintilla *edit = editor->editorOf(QStringLiteral("BLANK1.C"));
         edit->setText(edit->text().replace(QStringLiteral("___1___"), kNoGbk));
-        const QByteArray before = TestEnv::readFile(fixed::examineeFolder() + QStringLiteral("\\BLANK1.C"));
-        dlg().queueAnswer(Dialogs::Answer::Ok); // not saved
+        const QByteArray before = TestEnv::readFile(platform::fixed::examineeFolder() + QStringLiteral("\\BLANK1.C"));
+        dlg().queueAnswer(platform::Dialogs::Answer::Ok); // not saved
         bar()->HandIn();
         const QStringList texts = shownTexts(dlg());
         QCOMPARE(texts.size(), 1);
@@ -276,13 +276,13 @@ class DeskEditorTest : public QObject
         QVERIFY(editor && editor->isVisible());
         QCOMPARE(editor->unsavedFiles(), QStringList{QStringLiteral("BLANK1.C")});
         QVERIFY(edit->text().contains(kNoGbk));
-        QCOMPARE(TestEnv::readFile(fixed::examineeFolder() + QStringLiteral("\\BLANK1.C")), before);
+        QCOMPARE(TestEnv::readFile(platform::fixed::examineeFolder() + QStringLiteral("\\BLANK1.C")), before);
         // The clock goes on; the candidate can hand in once the file is mended.
         edit->setText(edit->text().replace(kNoGbk, QStringLiteral("1")));
-        dlg().queueAnswer(Dialogs::Answer::Yes); // the score
+        dlg().queueAnswer(platform::Dialogs::Answer::Yes); // the score
         bar()->HandIn();
         QCOMPARE(session->resultsOpened, 1);
-        QVERIFY(TestEnv::readFile(fixed::examineeFolder() + QStringLiteral("\\BLANK1.C")).contains("a=1;"));
+        QVERIFY(TestEnv::readFile(platform::fixed::examineeFolder() + QStringLiteral("\\BLANK1.C")).contains("a=1;"));
     }
 
     // At time up the hand-in cannot wait: a file that cannot be saved is named, and its text is kept aside.
@@ -290,23 +290,25 @@ class DeskEditorTest : public QObject
     {
         open(QStringLiteral("00:00:01"));
         QTest::mouseClick(session->desk().main()->CmdEditBlank, Qt::LeftButton);
-        QPointer<FrmEditor> editor = session->desk().editor();
+        QPointer<desk::ui::FrmEditor> editor = session->desk().editor();
         QsciScintilla *edit = editor->editorOf(QStringLiteral("BLANK1.C"));
         edit->setText(edit->text().replace(QStringLiteral("___1___"), kNoGbk));
         const QString text = edit->text();
-        dlg().queueAnswer(Dialogs::Answer::Ok);  // 考试时间已到!
-        dlg().queueAnswer(Dialogs::Answer::Ok);  // not saved
-        dlg().queueAnswer(Dialogs::Answer::Yes); // the score
+        dlg().queueAnswer(platform::Dialogs::Answer::Ok);  // 考试时间已到!
+        dlg().queueAnswer(platform::Dialogs::Answer::Ok);  // not saved
+        dlg().queueAnswer(platform::Dialogs::Answer::Yes); // the score
         bar()->tmrTest_Timer();
         QCOMPARE(session->resultsOpened, 1);
         const QStringList texts = shownTexts(dlg());
         QCOMPARE(texts.size(), 3);
         QVERIFY2(texts[1].startsWith(QStringLiteral("以下文件未能保存：\nBLANK1.C：")), qPrintable(texts[1]));
-        const QStringList kept = QDir(FrmEditor::keptFolder()).entryList(QDir::Files);
+        const QStringList kept = QDir(desk::ui::FrmEditor::keptFolder()).entryList(QDir::Files);
         QCOMPARE(kept.size(), 1);
         QVERIFY(kept[0].endsWith(QStringLiteral("BLANK1.C.txt")));
-        QVERIFY(texts[1].contains(QDir::toNativeSeparators(FrmEditor::keptFolder() + QLatin1Char('/') + kept[0])));
-        QCOMPARE(QString::fromUtf8(TestEnv::readFile(FrmEditor::keptFolder() + QLatin1Char('/') + kept[0])), text);
+        QVERIFY(texts[1].contains(
+            QDir::toNativeSeparators(desk::ui::FrmEditor::keptFolder() + QLatin1Char('/') + kept[0])));
+        QCOMPARE(QString::fromUtf8(TestEnv::readFile(desk::ui::FrmEditor::keptFolder() + QLatin1Char('/') + kept[0])),
+                 text);
         QTRY_VERIFY(!editor);
     }
 
@@ -327,16 +329,16 @@ class DeskEditorTest : public QObject
         QFETCH(QString, file);
         QFETCH(int, line);
         open();
-        deskfixture::writeGbk(fixed::examineeFolder() + QStringLiteral("\\MODI1.C"),
+        deskfixture::writeGbk(platform::fixed::examineeFolder() + QStringLiteral("\\MODI1.C"),
                               QStringLiteral("int main(void)\r\n{\r\n    return 0\r\n}\r\n"));
         QTest::mouseClick(session->desk().main()->CmdEditModi, Qt::LeftButton);
-        QPointer<FrmEditor> editor = session->desk().editor();
+        QPointer<desk::ui::FrmEditor> editor = session->desk().editor();
         QVERIFY(editor);
         QCOMPARE(editor->currentFile(), QStringLiteral("MODI1.C"));
         QWidget *over = nullptr;
         bool moved = false;
         QStringList warnings;
-        onCheckWindow([&](FrmHandInCheck *check) {
+        onCheckWindow([&](desk::ui::FrmHandInCheck *check) {
             over = check->parentWidget();
             for (int i = 0; i < check->lstWarnings->count(); ++i) {
                 warnings << check->lstWarnings->item(i)->text();
@@ -361,7 +363,7 @@ class DeskEditorTest : public QObject
                 QTest::mouseClick(check->cmdBack, Qt::LeftButton);
             }
         });
-        bar()->StatusBar_PanelClick(ExamBar::HandInPanel);
+        bar()->StatusBar_PanelClick(desk::ExamBar::HandInPanel);
         QCOMPARE(over, editor.data());
         QVERIFY2(!doubleClick || moved, qPrintable(warnings.join(QLatin1Char('\n'))));
         QVERIFY(dlg().shown.empty());
@@ -387,17 +389,17 @@ class DeskEditorTest : public QObject
         QFETCH(bool, goOn);
         open();
         QStringList warnings;
-        onCheckWindow([&](FrmHandInCheck *check) {
+        onCheckWindow([&](desk::ui::FrmHandInCheck *check) {
             for (int i = 0; i < check->lstWarnings->count(); ++i) {
                 warnings << check->lstWarnings->item(i)->text();
             }
             QTest::mouseClick(goOn ? check->cmdGoOn : check->cmdBack, Qt::LeftButton);
         });
         if (goOn) {
-            dlg().queueAnswer(Dialogs::Answer::Ok); // save your files
-            dlg().queueAnswer(Dialogs::Answer::No); // not yet
+            dlg().queueAnswer(platform::Dialogs::Answer::Ok); // save your files
+            dlg().queueAnswer(platform::Dialogs::Answer::No); // not yet
         }
-        bar()->StatusBar_PanelClick(ExamBar::HandInPanel);
+        bar()->StatusBar_PanelClick(desk::ExamBar::HandInPanel);
         QVERIFY(warnings.join(QLatin1Char('\n')).contains(QStringLiteral("BLANK1.C")));
         QCOMPARE(shownTexts(dlg()).size(), goOn ? 2 : 0);
         QVERIFY(!bar()->handingIn());
@@ -411,13 +413,13 @@ class DeskEditorTest : public QObject
         SKIP_UNLESS_PROGRAMS_RUN();
         open(QStringLiteral("00:00:01"));
         bool checkShown = false;
-        onCheckWindow([&](FrmHandInCheck *) {
+        onCheckWindow([&](desk::ui::FrmHandInCheck *) {
             checkShown = true;
             bar()->tmrTest_Timer(); // 00:00:00
         });
-        dlg().queueAnswer(Dialogs::Answer::Ok);  // 考试时间已到!
-        dlg().queueAnswer(Dialogs::Answer::Yes); // the score
-        bar()->StatusBar_PanelClick(ExamBar::HandInPanel);
+        dlg().queueAnswer(platform::Dialogs::Answer::Ok);  // 考试时间已到!
+        dlg().queueAnswer(platform::Dialogs::Answer::Yes); // the score
+        bar()->StatusBar_PanelClick(desk::ExamBar::HandInPanel);
         QVERIFY(checkShown);
         QTRY_COMPARE(session->resultsOpened, 1);
         QCOMPARE(shownTexts(dlg()).count(QStringLiteral("考试时间已到!")), 1);
@@ -428,16 +430,16 @@ class DeskEditorTest : public QObject
     {
         open(QStringLiteral("00:00:01"));
         QTest::mouseClick(session->desk().main()->CmdEditBlank, Qt::LeftButton);
-        QPointer<FrmEditor> editor = session->desk().editor();
+        QPointer<desk::ui::FrmEditor> editor = session->desk().editor();
         QVERIFY(editor);
         QsciScintilla *edit = editor->editorOf(QStringLiteral("BLANK1.C"));
         edit->setText(edit->text().replace(QStringLiteral("___1___"), QStringLiteral("1")));
         QCOMPARE(editor->unsavedFiles(), QStringList{QStringLiteral("BLANK1.C")});
-        dlg().queueAnswer(Dialogs::Answer::Ok);  // 考试时间已到!
-        dlg().queueAnswer(Dialogs::Answer::Yes); // the score
+        dlg().queueAnswer(platform::Dialogs::Answer::Ok);  // 考试时间已到!
+        dlg().queueAnswer(platform::Dialogs::Answer::Yes); // the score
         bar()->tmrTest_Timer();
         QCOMPARE(session->resultsOpened, 1);
-        QCOMPARE(TestEnv::readFile(fixed::examineeFolder() + QStringLiteral("\\BLANK1.C")),
+        QCOMPARE(TestEnv::readFile(platform::fixed::examineeFolder() + QStringLiteral("\\BLANK1.C")),
                  QByteArray(kFound.toLatin1() + "a=1;\r\n" + kFound.toLatin1() + "b=2;\r\n" + kFound.toLatin1() +
                             "c=3;\r\n"));
         QTRY_VERIFY(!editor); // closed with the desk

@@ -31,14 +31,14 @@
 #include <QtTest>
 
 using namespace zelt;
-using namespace zelt::ui;
+using namespace zelt::desk::ui;
 
 namespace
 {
 
 QByteArray dosBytes(const QString &text)
 {
-    QByteArray bytes = gbk::encode(text);
+    QByteArray bytes = platform::gbk::encode(text);
     bytes.replace("\n", "\r\n");
     return bytes;
 }
@@ -58,12 +58,12 @@ const QString blankText = QStringLiteral("#include <stdio.h>\n/* 求长整数n�
                                          "        n = n / 10;\n    }\n    return s;\n}\n");
 
 // A compile-and-run service that ends each run when the test says so, with the outcome the test gives.
-class HeldRun : public editor::CodeService
+class HeldRun : public desk::editor::CodeService
 {
   public:
     QStringList started;
-    QList<editor::Mark> marks(const QString &, const QString &) const override { return {}; }
-    bool start(const editor::RunRequest &request) override
+    QList<desk::editor::Mark> marks(const QString &, const QString &) const override { return {}; }
+    bool start(const desk::editor::RunRequest &request) override
     {
         if (m_busy) {
             return false;
@@ -74,7 +74,7 @@ class HeldRun : public editor::CodeService
     }
     void stop() override {}
     bool busy() const override { return m_busy; }
-    void finish(const editor::RunOutcome &outcome)
+    void finish(const desk::editor::RunOutcome &outcome)
     {
         m_busy = false;
         Q_EMIT finished(outcome);
@@ -85,12 +85,12 @@ class HeldRun : public editor::CodeService
 };
 
 // What a failed compile of fileName came to: one error on line with a long message, and a long output.
-editor::RunOutcome failedRun(const QString &fileName, int line, const QString &message)
+desk::editor::RunOutcome failedRun(const QString &fileName, int line, const QString &message)
 {
-    editor::RunOutcome o;
-    o.stage = editor::RunOutcome::Stage::Failed;
+    desk::editor::RunOutcome o;
+    o.stage = desk::editor::RunOutcome::Stage::Failed;
     o.fileName = fileName;
-    editor::Diagnostic d;
+    desk::editor::Diagnostic d;
     d.line = line;
     d.column = 5;
     d.text = message;
@@ -111,21 +111,21 @@ class EditorTest : public QObject
   private:
     std::unique_ptr<TestEnv> env;
     QString folder;
-    std::unique_ptr<editor::EditorRun> service;
+    std::unique_ptr<grading::editor::EditorRun> service;
     std::unique_ptr<HeldRun> held;
-    QPointer<FrmEditor> window;
+    QPointer<desk::ui::FrmEditor> window;
 
-    ScriptedDialogs &dlg() { return env->dialogs(); }
+    platform::ScriptedDialogs &dlg() { return env->dialogs(); }
     QString path(const QString &name) const { return folder + QLatin1Char('/') + name; }
 
-    FrmEditor *open(const runner::Settings &settings = editor::editorSettings())
+    desk::ui::FrmEditor *open(const grading::runner::Settings &settings = grading::editor::editorSettings())
     {
-        service = std::make_unique<editor::EditorRun>(
+        service = std::make_unique<grading::editor::EditorRun>(
             folder,
             QHash<QString, QString>{{QStringLiteral("BLANK1.C"), QStringLiteral("found")},
                                     {QStringLiteral("MODI1.C"), QStringLiteral("found")}},
             settings);
-        window = new FrmEditor(
+        window = new desk::ui::FrmEditor(
             folder, {QStringLiteral("BLANK1.C"), QStringLiteral("MODI1.C"), QStringLiteral("PROG1.C")}, *service);
         window->setAttribute(Qt::WA_DeleteOnClose);
         window->show();
@@ -137,7 +137,7 @@ class EditorTest : public QObject
     HeldRun &openHeld()
     {
         held = std::make_unique<HeldRun>();
-        window = new FrmEditor(
+        window = new desk::ui::FrmEditor(
             folder, {QStringLiteral("BLANK1.C"), QStringLiteral("MODI1.C"), QStringLiteral("PROG1.C")}, *held);
         window->setAttribute(Qt::WA_DeleteOnClose);
         window->show();
@@ -145,7 +145,7 @@ class EditorTest : public QObject
     }
 
   private Q_SLOTS:
-    void initTestCase() { applyLook(*qApp); }
+    void initTestCase() { platform::ui::applyLook(*qApp); }
 
     void init()
     {
@@ -165,7 +165,7 @@ class EditorTest : public QObject
             // Changes a test left are given up without a question.
             for (const QString &name : window->unsavedFiles()) {
                 Q_UNUSED(name);
-                dlg().queueAnswer(Dialogs::Answer::No);
+                dlg().queueAnswer(platform::Dialogs::Answer::No);
             }
             window->close();
         }
@@ -202,7 +202,7 @@ class EditorTest : public QObject
         QVERIFY(window->isWindowModified());
         QCOMPARE(window->unsavedFiles(), QStringList{QStringLiteral("BLANK1.C")});
 
-        QSignalSpy saved(window.data(), &FrmEditor::saved);
+        QSignalSpy saved(window.data(), &desk::ui::FrmEditor::saved);
         QCOMPARE(window->mnuSave->shortcut(), QKeySequence(QKeySequence::Save));
         window->mnuSave->trigger();
         QCOMPARE(saved.size(), 1);
@@ -226,7 +226,7 @@ class EditorTest : public QObject
         e->setCursorPosition(2, 9);
         e->insert(QStringLiteral("; /* 😀 */"));
         const QByteArray before = TestEnv::readFile(path(QStringLiteral("MODI1.C")));
-        dlg().queueAnswer(Dialogs::Answer::Ok);
+        dlg().queueAnswer(platform::Dialogs::Answer::Ok);
         QVERIFY(!window->saveCurrent());
         QCOMPARE(dlg().shown.size(), 1);
         QVERIFY2(dlg().shown[0].text.contains(QStringLiteral("第3行第15列")), qPrintable(dlg().shown[0].text));
@@ -251,7 +251,7 @@ class EditorTest : public QObject
         window->checkDiskChanges(); // nothing changed: no question
         const QString outside = QStringLiteral("/* 另一个编辑器 */\nint b;\n");
         TestEnv::writeFile(path(QStringLiteral("PROG1.C")), dosBytes(outside));
-        dlg().queueAnswer(reload ? Dialogs::Answer::Yes : Dialogs::Answer::No);
+        dlg().queueAnswer(reload ? platform::Dialogs::Answer::Yes : platform::Dialogs::Answer::No);
         window->checkDiskChanges();
         QCOMPARE(dlg().shown.size(), 1);
         QCOMPARE(dlg().shown[0].text, QStringLiteral("PROG1.C 已被其他程序修改。是否重新载入？"));
@@ -274,27 +274,27 @@ class EditorTest : public QObject
     void closeWithChanges_data()
     {
         QTest::addColumn<int>("answer");
-        QTest::newRow("cancel") << int(Dialogs::Answer::Cancel);
-        QTest::newRow("no") << int(Dialogs::Answer::No);
-        QTest::newRow("yes") << int(Dialogs::Answer::Yes);
+        QTest::newRow("cancel") << int(platform::Dialogs::Answer::Cancel);
+        QTest::newRow("no") << int(platform::Dialogs::Answer::No);
+        QTest::newRow("yes") << int(platform::Dialogs::Answer::Yes);
     }
     void closeWithChanges()
     {
         QFETCH(int, answer);
         open();
-        QSignalSpy closed(window.data(), &FrmEditor::closed);
+        QSignalSpy closed(window.data(), &desk::ui::FrmEditor::closed);
         edit(QStringLiteral("PROG1.C"))->setText(QStringLiteral("int x;\n"));
         const QByteArray before = TestEnv::readFile(path(QStringLiteral("PROG1.C")));
-        dlg().queueAnswer(Dialogs::Answer(answer));
+        dlg().queueAnswer(platform::Dialogs::Answer(answer));
         window->close();
         QCOMPARE(dlg().shown.size(), 1);
         QCOMPARE(dlg().shown[0].text, QStringLiteral("PROG1.C 已修改，是否保存？"));
-        QCOMPARE(dlg().shown[0].buttons, Dialogs::Buttons::YesNoCancel);
-        const bool cancelled = answer == int(Dialogs::Answer::Cancel);
+        QCOMPARE(dlg().shown[0].buttons, platform::Dialogs::Buttons::YesNoCancel);
+        const bool cancelled = answer == int(platform::Dialogs::Answer::Cancel);
         QCOMPARE(closed.size(), cancelled ? 0 : 1);
         QCOMPARE(bool(window) && window->isVisible(), cancelled);
         QCOMPARE(TestEnv::readFile(path(QStringLiteral("PROG1.C"))),
-                 answer == int(Dialogs::Answer::Yes) ? QByteArray("int x;\n") : before);
+                 answer == int(platform::Dialogs::Answer::Yes) ? QByteArray("int x;\n") : before);
     }
 
     // The answer lines and blanks are marked and listed; F3 goes from one to the next, stopping once at an answer
@@ -452,14 +452,14 @@ class EditorTest : public QObject
         QsciScintilla *e = edit(QStringLiteral("PROG1.C"));
         e->setText(QStringLiteral("#include <stdio.h>\n/* 读两个数 */\nint main(void)\n{\n    int a, b;\n"
                                   "    scanf(\"%d%d\", &a, &b);\n    printf(\"%d\\n\", a * b)\n    return 0;\n}\n"));
-        QSignalSpy ran(window.data(), &FrmEditor::ran);
+        QSignalSpy ran(window.data(), &desk::ui::FrmEditor::ran);
         QCOMPARE(window->mnuRun->shortcut(), QKeySequence(Qt::Key_F9));
         QTest::mouseClick(window->cmdRun, Qt::LeftButton);
         QVERIFY(!window->cmdRun->isEnabled());
         QVERIFY(window->cmdStop->isEnabled());
         QVERIFY(ran.wait(60000));
         QVERIFY(window->cmdRun->isEnabled());
-        QCOMPARE(TestEnv::readFile(path(QStringLiteral("PROG1.C"))), gbk::encode(e->text()));
+        QCOMPARE(TestEnv::readFile(path(QStringLiteral("PROG1.C"))), platform::gbk::encode(e->text()));
         QVERIFY(window->lstMessages->topLevelItemCount() > 0);
         QTreeWidgetItem *first = window->lstMessages->topLevelItem(0);
         QCOMPARE(first->text(0), QStringLiteral("PROG1.C 第7行"));
@@ -491,7 +491,7 @@ class EditorTest : public QObject
         QsciScintilla *e = edit(QStringLiteral("PROG1.C"));
         e->setText(QStringLiteral("#include <stdio.h>\nint main(void)\n{\n    int a = 0；\n    scanf(\"%d\", &a);\n"
                                   "    printf(\"a=%d\\n\", a);\n    return 0;\n}\n"));
-        QSignalSpy ran(window.data(), &FrmEditor::ran);
+        QSignalSpy ran(window.data(), &desk::ui::FrmEditor::ran);
         QTest::mouseClick(window->cmdRun, Qt::LeftButton);
         QVERIFY(ran.wait(60000));
         QVERIFY(window->lstMessages->topLevelItemCount() > 0);
@@ -532,7 +532,7 @@ class EditorTest : public QObject
         edit(QStringLiteral("PROG1.C"))
             ->setText(QStringLiteral("#include <stdio.h>\nint main(void)\n{\n    int *p = NULL;\n"
                                      "    printf(\"开始\");\n    *p = 1;\n    return 0;\n}\n"));
-        QSignalSpy ran(window.data(), &FrmEditor::ran);
+        QSignalSpy ran(window.data(), &desk::ui::FrmEditor::ran);
         window->compileAndRun();
         QVERIFY(ran.wait(60000));
         const QString output = window->txtOutput->toPlainText();
@@ -551,13 +551,13 @@ class EditorTest : public QObject
     {
         QFETCH(bool, stop);
         SKIP_UNLESS_PROGRAMS_RUN();
-        runner::Settings s = editor::editorSettings();
+        grading::runner::Settings s = grading::editor::editorSettings();
         s.run.wallMs = stop ? 60000 : 1500;
         s.run.cpuSeconds = stop ? 60 : 1;
         open(s);
         window->showFile(QStringLiteral("PROG1.C"));
         edit(QStringLiteral("PROG1.C"))->setText(QStringLiteral("int main(void)\n{\n    for (;;) { }\n}\n"));
-        QSignalSpy ran(window.data(), &FrmEditor::ran);
+        QSignalSpy ran(window.data(), &desk::ui::FrmEditor::ran);
         window->compileAndRun();
         if (stop) {
             QTest::qWait(1000);
@@ -584,7 +584,7 @@ class EditorTest : public QObject
             QStringLiteral("考生文件夹中没有 OUT.DAT：请编译运行 PROG1.C，由程序写出 OUT.DAT")};
         bool result = !goOn;
         QTimer::singleShot(0, this, [&] {
-            auto *check = qobject_cast<FrmHandInCheck *>(QApplication::activeModalWidget());
+            auto *check = qobject_cast<desk::ui::FrmHandInCheck *>(QApplication::activeModalWidget());
             QVERIFY(check);
             QCOMPARE(check->lstWarnings->count(), 2);
             QCOMPARE(check->lstWarnings->item(1)->text(), warnings[1]);
@@ -592,10 +592,10 @@ class EditorTest : public QObject
             QCOMPARE(check->cmdGoOn->text(), QStringLiteral("继续交卷"));
             QTest::mouseClick(goOn ? check->cmdGoOn : check->cmdBack, Qt::LeftButton);
         });
-        result = confirmHandIn(warnings);
+        result = desk::ui::confirmHandIn(warnings);
         QCOMPARE(result, goOn);
         // Nothing to warn about: no window, the hand-in goes on.
-        QVERIFY(confirmHandIn({}));
+        QVERIFY(desk::ui::confirmHandIn({}));
     }
 };
 

@@ -14,7 +14,7 @@ namespace
 {
 
 // Answers every question, alternating Yes and No, and keeps nothing.
-class AnsweringDialogs : public zelt::Dialogs
+class AnsweringDialogs : public zelt::platform::Dialogs
 {
   public:
     Answer message(const QString &, const QString &, Buttons, Icon) override
@@ -37,7 +37,7 @@ FuzzWorld::FuzzWorld()
     QDir().mkpath(m_dir.path() + QStringLiteral("/drives"));
     QDir().mkpath(m_dir.path() + QStringLiteral("/app"));
     zelt::platform::setWaitFunction([](int) {});
-    zelt::setDialogs(std::make_shared<AnsweringDialogs>());
+    zelt::platform::setDialogs(std::make_shared<AnsweringDialogs>());
     // Qt's warnings about the odd names a fuzzer makes (NUL bytes and the like) would drown the fuzzer's report.
     qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
         if (type == QtFatalMsg) {

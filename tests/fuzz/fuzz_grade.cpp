@@ -10,7 +10,7 @@
 #include <QDir>
 
 using namespace zelt;
-using namespace zelt::TcGrade;
+using namespace zelt::grading::TcGrade;
 
 namespace
 {
@@ -18,13 +18,14 @@ namespace
 // The candidate file goes under every name the scoring points name, so the grader finds something to read.
 void placeCandidate(const QString &examinee, const QByteArray &scoring, const QByteArray &candidate)
 {
-    const scoring::ScoringFile points = scoring::ScoringFile::parse(gbk::decode(scoring));
+    const grading::scoring::ScoringFile points = grading::scoring::ScoringFile::parse(platform::gbk::decode(scoring));
     int placed = 0;
     for (qsizetype i = 0; i < points.size(); ++i) {
-        for (const qsizetype f : {qsizetype(scoring::progResultFile), qsizetype(scoring::lineFile)}) {
+        for (const qsizetype f : {qsizetype(grading::scoring::progResultFile), qsizetype(grading::scoring::lineFile)}) {
             const QString name = points.field(i, f);
-            if (placed < 4 && name.size() < 64 && paths::isContainedRelative(name) && !name.contains(QChar(0))) {
-                FuzzWorld::writeFile(paths::hostPath(paths::join(examinee, name)), candidate);
+            if (placed < 4 && name.size() < 64 && platform::paths::isContainedRelative(name) &&
+                !name.contains(QChar(0))) {
+                FuzzWorld::writeFile(platform::paths::hostPath(platform::paths::join(examinee, name)), candidate);
                 ++placed;
             }
         }

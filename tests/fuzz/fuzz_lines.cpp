@@ -11,9 +11,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray bytes = fuzzInput(data, size);
     FuzzWorld::writeFile(file, bytes);
 
-    const QStringList lines = zelt::ReadLines(file);
-    const QString text = zelt::gbk::decode(bytes);
-    if (lines != zelt::SplitLines(text)) {
+    const QStringList lines = zelt::startup::ReadLines(file);
+    const QString text = zelt::platform::gbk::decode(bytes);
+    if (lines != zelt::startup::SplitLines(text)) {
         fuzzFail("reading a file and splitting its text disagree");
     }
     qsizetype length = 0;

@@ -8,7 +8,7 @@
 #include <QDirIterator>
 #include <QFileInfo>
 
-using namespace zelt::VBUnzBas;
+using namespace zelt::paper::VBUnzBas;
 
 namespace
 {

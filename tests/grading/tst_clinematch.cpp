@@ -96,9 +96,10 @@ class CLineMatchTest : public QObject
     {
         QFETCH(QString, line);
         QFETCH(QString, key);
-        QVERIFY2(cline::matches(line, key),
-                 qPrintable(cline::normalForm(line).value_or(QStringLiteral("?")) + QStringLiteral(" / ") +
-                            cline::normalForm(key.section(QLatin1Char('$'), -1)).value_or(QStringLiteral("?"))));
+        QVERIFY2(
+            grading::cline::matches(line, key),
+            qPrintable(grading::cline::normalForm(line).value_or(QStringLiteral("?")) + QStringLiteral(" / ") +
+                       grading::cline::normalForm(key.section(QLatin1Char('$'), -1)).value_or(QStringLiteral("?"))));
     }
 
     void otherMeaning_data()
@@ -178,7 +179,8 @@ class CLineMatchTest : public QObject
     {
         QFETCH(QString, line);
         QFETCH(QString, key);
-        QVERIFY2(!cline::matches(line, key), qPrintable(cline::normalForm(line).value_or(QStringLiteral("?"))));
+        QVERIFY2(!grading::cline::matches(line, key),
+                 qPrintable(grading::cline::normalForm(line).value_or(QStringLiteral("?"))));
     }
 
     // Lines no student writes are refused without exhausting the stack.
@@ -186,19 +188,20 @@ class CLineMatchTest : public QObject
     {
         const QString deep =
             QString(100000, QLatin1Char('(')) + QStringLiteral("n") + QString(100000, QLatin1Char(')'));
-        QVERIFY(!cline::normalForm(deep));
-        QVERIFY(!cline::normalForm(QString(100000, QLatin1Char('!')) + QStringLiteral("n")));
+        QVERIFY(!grading::cline::normalForm(deep));
+        QVERIFY(!grading::cline::normalForm(QString(100000, QLatin1Char('!')) + QStringLiteral("n")));
         QStringList terms(100000, QStringLiteral("n"));
-        QVERIFY(!cline::normalForm(terms.join(QLatin1Char('+'))));
-        QVERIFY(cline::matches(QStringLiteral("while ((((n > 0))))"), QStringLiteral("while (n > 0)")));
+        QVERIFY(!grading::cline::normalForm(terms.join(QLatin1Char('+'))));
+        QVERIFY(grading::cline::matches(QStringLiteral("while ((((n > 0))))"), QStringLiteral("while (n > 0)")));
     }
 
     void unreadableKeysAreNamed()
     {
-        QCOMPARE(cline::unreadableKeys(QStringLiteral("return f(x);$return f(x));$while (n > 0)$s = '';")),
+        QCOMPARE(grading::cline::unreadableKeys(QStringLiteral("return f(x);$return f(x));$while (n > 0)$s = '';")),
                  QStringList({QStringLiteral("return f(x));"), QStringLiteral("s = '';")}));
-        QCOMPARE(cline::unreadableKeys(QStringLiteral("#define SQ(x) ((x) * (x))$#define SQ(x) ((x) * (x)$#define "
-                                                      "N 10$#include <stdio.h>$#define F(x, x) (x)$#define S(x) #x")),
+        QCOMPARE(grading::cline::unreadableKeys(
+                     QStringLiteral("#define SQ(x) ((x) * (x))$#define SQ(x) ((x) * (x)$#define "
+                                    "N 10$#include <stdio.h>$#define F(x, x) (x)$#define S(x) #x")),
                  QStringList({QStringLiteral("#define SQ(x) ((x) * (x)"), QStringLiteral("#include <stdio.h>"),
                               QStringLiteral("#define F(x, x) (x)"), QStringLiteral("#define S(x) #x")}));
     }

@@ -52,7 +52,7 @@ class TestCompilerHints : public QObject
     {
         QFETCH(QString, message);
         QFETCH(QString, hint);
-        const QString got = editor::compilerHint(message);
+        const QString got = grading::editor::compilerHint(message);
         if (hint.isEmpty()) {
             QVERIFY2(got.isEmpty(), qPrintable(got));
         } else {
@@ -78,7 +78,7 @@ class TestCompilerHints : public QObject
         QFETCH(QString, line);
         QFETCH(int, column);
         QFETCH(QString, hint);
-        const QString got = editor::compilerHint(QStringLiteral("stray '\\243' in program"), line, column);
+        const QString got = grading::editor::compilerHint(QStringLiteral("stray '\\243' in program"), line, column);
         QVERIFY2(got.contains(hint), qPrintable(got));
     }
 
@@ -87,20 +87,20 @@ class TestCompilerHints : public QObject
         QTest::addColumn<int>("ending");
         QTest::addColumn<int>("signal");
         QTest::addColumn<QString>("hint");
-        QTest::newRow("segmentation fault") << int(sandbox::Ending::Signalled) << SIGSEGV << "段错误";
-        QTest::newRow("division by zero") << int(sandbox::Ending::Signalled) << SIGFPE << "除以 0";
-        QTest::newRow("wall time") << int(sandbox::Ending::WallTime) << 0 << "死循环";
-        QTest::newRow("processor time") << int(sandbox::Ending::CpuTime) << 0 << "死循环";
-        QTest::newRow("output") << int(sandbox::Ending::Output) << 0 << "输出太多";
-        QTest::newRow("ended by itself") << int(sandbox::Ending::Exited) << 0 << "";
-        QTest::newRow("stopped") << int(sandbox::Ending::Stopped) << 0 << "";
+        QTest::newRow("segmentation fault") << int(platform::sandbox::Ending::Signalled) << SIGSEGV << "段错误";
+        QTest::newRow("division by zero") << int(platform::sandbox::Ending::Signalled) << SIGFPE << "除以 0";
+        QTest::newRow("wall time") << int(platform::sandbox::Ending::WallTime) << 0 << "死循环";
+        QTest::newRow("processor time") << int(platform::sandbox::Ending::CpuTime) << 0 << "死循环";
+        QTest::newRow("output") << int(platform::sandbox::Ending::Output) << 0 << "输出太多";
+        QTest::newRow("ended by itself") << int(platform::sandbox::Ending::Exited) << 0 << "";
+        QTest::newRow("stopped") << int(platform::sandbox::Ending::Stopped) << 0 << "";
     }
     void runEndings()
     {
         QFETCH(int, ending);
         QFETCH(int, signal);
         QFETCH(QString, hint);
-        const QString got = editor::runHint(sandbox::Ending(ending), signal);
+        const QString got = grading::editor::runHint(platform::sandbox::Ending(ending), signal);
         if (hint.isEmpty()) {
             QVERIFY2(got.isEmpty(), qPrintable(got));
         } else {

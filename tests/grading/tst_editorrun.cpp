@@ -18,8 +18,8 @@
 #include <iterator>
 
 using namespace zelt;
-using editor::Diagnostic;
-using editor::RunOutcome;
+using desk::editor::Diagnostic;
+using desk::editor::RunOutcome;
 
 namespace
 {
@@ -27,7 +27,7 @@ namespace
 // A program as Turbo C saves it: GBK with CR LF line ends.
 QByteArray dosSource(const QString &text)
 {
-    QByteArray bytes = gbk::encode(text);
+    QByteArray bytes = platform::gbk::encode(text);
     bytes.replace("\n", "\r\n");
     return bytes;
 }
@@ -58,10 +58,10 @@ class TestEditorRun : public QObject
     {
         TestEnv::writeFile(folder + QLatin1Char('/') + name, dosSource(text));
     }
-    RunOutcome run(const QString &name, const QString &input = QString(),
-                   const runner::Settings &settings = editor::editorSettings())
+    desk::editor::RunOutcome run(const QString &name, const QString &input = QString(),
+                                 const grading::runner::Settings &settings = grading::editor::editorSettings())
     {
-        return editor::runInFolder(folder, {name, input}, settings);
+        return grading::editor::runInFolder(folder, {name, input}, settings);
     }
     static QString lineOf(const QString &text, int line) { return text.section(QLatin1Char('\n'), line - 1, line - 1); }
 
@@ -81,12 +81,12 @@ class TestEditorRun : public QObject
         const QString text = QStringLiteral("#include <stdio.h>\n/* 求和程序 */\nint main(void)\n{\n"
                                             "    int x = 1; /* 中文注释 */ y = 2;\n    return x;\n}\n");
         write(QStringLiteral("MODI1.C"), text);
-        const RunOutcome o = run(QStringLiteral("MODI1.C"));
-        QCOMPARE(o.stage, RunOutcome::Stage::Failed);
+        const desk::editor::RunOutcome o = run(QStringLiteral("MODI1.C"));
+        QCOMPARE(o.stage, desk::editor::RunOutcome::Stage::Failed);
         QVERIFY(o.summary.startsWith(QStringLiteral("编译失败")));
         QVERIFY(!o.diagnostics.isEmpty());
-        const Diagnostic &first = o.diagnostics.first();
-        QCOMPARE(first.kind, Diagnostic::Kind::Error);
+        const desk::editor::Diagnostic &first = o.diagnostics.first();
+        QCOMPARE(first.kind, desk::editor::Diagnostic::Kind::Error);
         QCOMPARE(first.line, 5);
         QCOMPARE(first.column, lineOf(text, 5).indexOf(QLatin1Char('y')) + 1);
         QVERIFY2(first.text.contains(QLatin1String("'y' undeclared")), qPrintable(first.text));
@@ -98,22 +98,25 @@ class TestEditorRun : public QObject
     {
         QTest::addColumn<QString>("body");
         QTest::addColumn<int>("concern");
-        QTest::newRow("// comment") << "    int a = 1; // 注释\n    return a - 1;" << int(Diagnostic::Concern::NotC89);
-        QTest::newRow("declaration after a statement")
-            << "    int a;\n    a = 0;\n    int b = a;\n    return b;" << int(Diagnostic::Concern::NotC89);
-        QTest::newRow("function without declaration") << "    return abs(0);" << int(Diagnostic::Concern::Implicit);
+        QTest::newRow("// comment") << "    int a = 1; // 注释\n    return a - 1;"
+                                    << int(desk::editor::Diagnostic::Concern::NotC89);
+        QTest::newRow("declaration after a statement") << "    int a;\n    a = 0;\n    int b = a;\n    return b;"
+                                                       << int(desk::editor::Diagnostic::Concern::NotC89);
+        QTest::newRow("function without declaration")
+            << "    return abs(0);" << int(desk::editor::Diagnostic::Concern::Implicit);
     }
     void turboCConcerns()
     {
         QFETCH(QString, body);
         QFETCH(int, concern);
         write(QStringLiteral("BLANK1.C"), QStringLiteral("int main(void)\n{\n") + body + QStringLiteral("\n}\n"));
-        const RunOutcome o = run(QStringLiteral("BLANK1.C"));
-        QCOMPARE(o.stage, RunOutcome::Stage::Ran);
+        const desk::editor::RunOutcome o = run(QStringLiteral("BLANK1.C"));
+        QCOMPARE(o.stage, desk::editor::RunOutcome::Stage::Ran);
         QCOMPARE(o.exitCode, 0);
-        const auto hit = std::find_if(o.diagnostics.begin(), o.diagnostics.end(), [&](const Diagnostic &d) {
-            return int(d.concern) == concern && d.kind == Diagnostic::Kind::Warning;
-        });
+        const auto hit =
+            std::find_if(o.diagnostics.begin(), o.diagnostics.end(), [&](const desk::editor::Diagnostic &d) {
+                return int(d.concern) == concern && d.kind == desk::editor::Diagnostic::Kind::Warning;
+            });
         QVERIFY2(hit != o.diagnostics.end(), qPrintable(o.compilerOutput));
         QVERIFY(hit->line >= 3);
         QVERIFY(hit->line <= 2 + body.count(QLatin1Char('\n')) + 1);
@@ -124,13 +127,14 @@ class TestEditorRun : public QObject
     {
         write(QStringLiteral("PROG1.C"), QStringLiteral("void fun(int n);\nint main(void)\n{\n    fun(3);\n"
                                                         "    return 0;\n}\n"));
-        const RunOutcome o = run(QStringLiteral("PROG1.C"));
-        QCOMPARE(o.stage, RunOutcome::Stage::Failed);
-        const auto hit = std::find_if(o.diagnostics.begin(), o.diagnostics.end(), [](const Diagnostic &d) {
-            return d.text.contains(QLatin1String("undefined reference"));
-        });
+        const desk::editor::RunOutcome o = run(QStringLiteral("PROG1.C"));
+        QCOMPARE(o.stage, desk::editor::RunOutcome::Stage::Failed);
+        const auto hit =
+            std::find_if(o.diagnostics.begin(), o.diagnostics.end(), [](const desk::editor::Diagnostic &d) {
+                return d.text.contains(QLatin1String("undefined reference"));
+            });
         QVERIFY2(hit != o.diagnostics.end(), qPrintable(o.compilerOutput));
-        QCOMPARE(hit->kind, Diagnostic::Kind::Error);
+        QCOMPARE(hit->kind, desk::editor::Diagnostic::Kind::Error);
         QCOMPARE(hit->line, 4);
     }
 
@@ -188,9 +192,9 @@ class TestEditorRun : public QObject
         write(QStringLiteral("PROG1.C"),
               QStringLiteral("int add(int a, int b) { return a + b; }\nint main(void)\n{\n") + body +
                   QStringLiteral("\n    return 0;\n}\n"));
-        const RunOutcome o = run(QStringLiteral("PROG1.C"));
+        const desk::editor::RunOutcome o = run(QStringLiteral("PROG1.C"));
         const auto hit = std::find_if(o.diagnostics.begin(), o.diagnostics.end(),
-                                      [&](const Diagnostic &d) { return d.text.contains(message); });
+                                      [&](const desk::editor::Diagnostic &d) { return d.text.contains(message); });
         QVERIFY2(hit != o.diagnostics.end(), qPrintable(o.compilerOutput));
         QVERIFY2(hit->hint.contains(hint), qPrintable(hit->text + QStringLiteral(" -> ") + hit->hint));
     }
@@ -219,11 +223,11 @@ class TestEditorRun : public QObject
         QFETCH(QString, right);
         write(QStringLiteral("MODI1.C"),
               QStringLiteral("/* 全角符号 */\nint main(void)\n{\n") + line + QStringLiteral("\n    return 0;\n}\n"));
-        const RunOutcome o = run(QStringLiteral("MODI1.C"));
-        QCOMPARE(o.stage, RunOutcome::Stage::Failed);
-        QList<Diagnostic> stray;
+        const desk::editor::RunOutcome o = run(QStringLiteral("MODI1.C"));
+        QCOMPARE(o.stage, desk::editor::RunOutcome::Stage::Failed);
+        QList<desk::editor::Diagnostic> stray;
         std::copy_if(o.diagnostics.begin(), o.diagnostics.end(), std::back_inserter(stray),
-                     [](const Diagnostic &d) { return d.text.startsWith(QLatin1String("stray")); });
+                     [](const desk::editor::Diagnostic &d) { return d.text.startsWith(QLatin1String("stray")); });
         QCOMPARE(stray.size(), 1);
         QCOMPARE(stray.first().line, 4);
         QCOMPARE(stray.first().column, line.indexOf(wrong) + 1);
@@ -237,8 +241,8 @@ class TestEditorRun : public QObject
     void missingMainExplained()
     {
         write(QStringLiteral("PROG1.C"), QStringLiteral("int mian(void)\n{\n    return 0;\n}\n"));
-        const RunOutcome o = run(QStringLiteral("PROG1.C"));
-        QCOMPARE(o.stage, RunOutcome::Stage::Failed);
+        const desk::editor::RunOutcome o = run(QStringLiteral("PROG1.C"));
+        QCOMPARE(o.stage, desk::editor::RunOutcome::Stage::Failed);
         QCOMPARE(o.diagnostics.size(), 1);
         QCOMPARE(o.diagnostics.first().line, 0);
         QVERIFY2(o.diagnostics.first().hint.contains(QStringLiteral("没有 main 函数")), qPrintable(o.compilerOutput));
@@ -251,9 +255,11 @@ class TestEditorRun : public QObject
         QTest::addColumn<QString>("fault");
         QTest::addColumn<int>("stage");
         QTest::addColumn<QString>("hint");
-        QTest::newRow("endless loop") << "    for (;;) { n++; }" << int(RunOutcome::Stage::TimedOut) << "死循环";
-        QTest::newRow("null pointer") << "    *p = n;" << int(RunOutcome::Stage::Crashed) << "段错误";
-        QTest::newRow("division by zero") << "    n = 10 / n;" << int(RunOutcome::Stage::Crashed) << "除以 0";
+        QTest::newRow("endless loop") << "    for (;;) { n++; }" << int(desk::editor::RunOutcome::Stage::TimedOut)
+                                      << "死循环";
+        QTest::newRow("null pointer") << "    *p = n;" << int(desk::editor::RunOutcome::Stage::Crashed) << "段错误";
+        QTest::newRow("division by zero")
+            << "    n = 10 / n;" << int(desk::editor::RunOutcome::Stage::Crashed) << "除以 0";
     }
     void badRunKeepsOutputAndExplains()
     {
@@ -264,10 +270,10 @@ class TestEditorRun : public QObject
               QStringLiteral("#include <stdio.h>\nint main(void)\n{\n    volatile int n = 0;\n"
                              "    int *volatile p = NULL;\n    printf(\"第一行\\n\");\n    printf(\"半行\");\n") +
                   fault + QStringLiteral("\n    printf(\"%d\", *p);\n    return 0;\n}\n"));
-        runner::Settings s = editor::editorSettings();
+        grading::runner::Settings s = grading::editor::editorSettings();
         s.run.wallMs = 1500;
         s.run.cpuSeconds = 1;
-        const RunOutcome o = run(QStringLiteral("PROG1.C"), QString(), s);
+        const desk::editor::RunOutcome o = run(QStringLiteral("PROG1.C"), QString(), s);
         QCOMPARE(int(o.stage), stage);
         QCOMPARE(o.standardOutput, QStringLiteral("第一行\n半行"));
         QVERIFY2(o.hint.contains(hint), qPrintable(o.summary + QStringLiteral(" / ") + o.hint));
@@ -280,8 +286,8 @@ class TestEditorRun : public QObject
         write(QStringLiteral("PROG1.C"),
               QStringLiteral("#include <stdio.h>\nint main(void)\n{\n    int i;\n"
                              "    for (i = 0; i < 120000; i++) printf(\"%d \", i % 10);\n    return 0;\n}\n"));
-        const RunOutcome o = run(QStringLiteral("PROG1.C"));
-        QCOMPARE(o.stage, RunOutcome::Stage::Ran);
+        const desk::editor::RunOutcome o = run(QStringLiteral("PROG1.C"));
+        QCOMPARE(o.stage, desk::editor::RunOutcome::Stage::Ran);
         QCOMPARE(o.standardOutput.size(), 240000);
     }
 
@@ -311,8 +317,8 @@ class TestEditorRun : public QObject
         QFETCH(QString, input);
         QFETCH(bool, noted);
         write(QStringLiteral("BLANK1.C"), program);
-        const RunOutcome o = run(QStringLiteral("BLANK1.C"), input);
-        QCOMPARE(o.stage, RunOutcome::Stage::Ran);
+        const desk::editor::RunOutcome o = run(QStringLiteral("BLANK1.C"), input);
+        QCOMPARE(o.stage, desk::editor::RunOutcome::Stage::Ran);
         QCOMPARE(o.readPastInput, noted);
         QCOMPARE(o.notes.contains(QStringLiteral("程序在等待输入，但输入框是空的")), noted);
         QCOMPARE(o.hint.contains(QStringLiteral("读到的是输入结束")), noted);
@@ -330,8 +336,8 @@ class TestEditorRun : public QObject
               QStringLiteral("#include <stdio.h>\nint main(void)\n{\n    int n = 0;\n"
                              "    if (freopen(\"IN.DAT\", \"r\", stdin) == NULL) return 1;\n"
                              "    scanf(\"%d\", &n);\n    printf(\"%d\\n\", n * 2);\n    return 0;\n}\n"));
-        const RunOutcome o = run(QStringLiteral("PROG1.C"));
-        QCOMPARE(o.stage, RunOutcome::Stage::Ran);
+        const desk::editor::RunOutcome o = run(QStringLiteral("PROG1.C"));
+        QCOMPARE(o.stage, desk::editor::RunOutcome::Stage::Ran);
         QCOMPARE(o.exitCode, 0);
         QCOMPARE(o.standardOutput, QStringLiteral("42\n"));
         QVERIFY(!o.readPastInput);
@@ -343,13 +349,13 @@ class TestEditorRun : public QObject
         write(QStringLiteral("BLANK1.C"), QStringLiteral("#include <stdio.h>\nint main(void)\n{\n    int a, b;\n"
                                                          "    if (scanf(\"%d%d\", &a, &b) != 2) return 2;\n"
                                                          "    printf(\"和=%d\\n\", a + b);\n    return 3;\n}\n"));
-        const RunOutcome o = run(QStringLiteral("BLANK1.C"), QStringLiteral("30 12\n"));
-        QCOMPARE(o.stage, RunOutcome::Stage::Ran);
+        const desk::editor::RunOutcome o = run(QStringLiteral("BLANK1.C"), QStringLiteral("30 12\n"));
+        QCOMPARE(o.stage, desk::editor::RunOutcome::Stage::Ran);
         QCOMPARE(o.standardOutput, QStringLiteral("和=42\n"));
         QCOMPARE(o.exitCode, 3);
         QCOMPARE(o.summary, QStringLiteral("编译成功，运行结束（返回值 3）"));
 
-        const RunOutcome noInput = run(QStringLiteral("BLANK1.C"));
+        const desk::editor::RunOutcome noInput = run(QStringLiteral("BLANK1.C"));
         QCOMPARE(noInput.exitCode, 2);
     }
 
@@ -357,13 +363,13 @@ class TestEditorRun : public QObject
     void endlessProgramTimesOut()
     {
         write(QStringLiteral("PROG1.C"), QString::fromLatin1(endless));
-        runner::Settings s = editor::editorSettings();
+        grading::runner::Settings s = grading::editor::editorSettings();
         s.run.wallMs = 1500;
         s.run.cpuSeconds = 1;
         QElapsedTimer clock;
         clock.start();
-        const RunOutcome o = run(QStringLiteral("PROG1.C"), QString(), s);
-        QCOMPARE(o.stage, RunOutcome::Stage::TimedOut);
+        const desk::editor::RunOutcome o = run(QStringLiteral("PROG1.C"), QString(), s);
+        QCOMPARE(o.stage, desk::editor::RunOutcome::Stage::TimedOut);
         QCOMPARE(o.summary, QStringLiteral("运行超时"));
         QVERIFY(clock.elapsed() < 15000);
         QVERIFY(!QFile::exists(folder + QStringLiteral("/OUT.DAT")));
@@ -374,11 +380,11 @@ class TestEditorRun : public QObject
     void serviceRunsAsideAndStops()
     {
         write(QStringLiteral("PROG1.C"), QString::fromLatin1(endless));
-        runner::Settings s = editor::editorSettings();
+        grading::runner::Settings s = grading::editor::editorSettings();
         s.run.wallMs = 60000;
         s.run.cpuSeconds = 60;
-        editor::EditorRun service(folder, {}, s);
-        QSignalSpy finished(&service, &editor::CodeService::finished);
+        grading::editor::EditorRun service(folder, {}, s);
+        QSignalSpy finished(&service, &desk::editor::CodeService::finished);
         QVERIFY(service.start({QStringLiteral("PROG1.C"), QString()}));
         QVERIFY(service.busy());
         QVERIFY(!service.start({QStringLiteral("PROG1.C"), QString()})); // one at a time
@@ -388,8 +394,8 @@ class TestEditorRun : public QObject
         service.stop();
         QVERIFY(finished.wait(20000));
         QVERIFY(clock.elapsed() < 20000);
-        const auto o = finished.first().first().value<RunOutcome>();
-        QCOMPARE(o.stage, RunOutcome::Stage::Stopped);
+        const auto o = finished.first().first().value<desk::editor::RunOutcome>();
+        QCOMPARE(o.stage, desk::editor::RunOutcome::Stage::Stopped);
         QVERIFY(!service.busy());
     }
 
@@ -414,12 +420,12 @@ class TestEditorRun : public QObject
             QFile::remove(folder + QStringLiteral("/OUT.DAT"));
             write(QStringLiteral("PROG1.C"), bankFile(set + (reference ? QStringLiteral("/prog/da/PROG1.C")
                                                                        : QStringLiteral("/prog/twj/PROG1.C"))));
-            const RunOutcome o = run(QStringLiteral("PROG1.C"));
-            QVERIFY2(o.stage == RunOutcome::Stage::Ran, qPrintable(o.summary + o.compilerOutput));
+            const desk::editor::RunOutcome o = run(QStringLiteral("PROG1.C"));
+            QVERIFY2(o.stage == desk::editor::RunOutcome::Stage::Ran, qPrintable(o.summary + o.compilerOutput));
             QCOMPARE(o.writtenFiles, QStringList{QStringLiteral("OUT.DAT")});
             QVERIFY(o.notes.contains(QStringLiteral("已写入 OUT.DAT")));
             QVERIFY(QFile::exists(folder + QStringLiteral("/OUT.DAT")));
-            const TcGrade::GradedQuestion graded = TcGrade::GradeProgQuestion(scoring, folder);
+            const grading::TcGrade::GradedQuestion graded = grading::TcGrade::GradeProgQuestion(scoring, folder);
             if (reference) {
                 QCOMPARE(graded.gGradeTotal, qint16(40));
             } else {
@@ -444,8 +450,8 @@ class TestEditorRun : public QObject
             "    f = fopen(\"OUT.DAT\", \"w\");\n    fputs(\"new\\n\", f);\n    fclose(f);\n    return 0;\n}\n");
         write(QStringLiteral("PROG1.C"), text);
         const QByteArray source = TestEnv::readFile(folder + QStringLiteral("/PROG1.C"));
-        const RunOutcome o = run(QStringLiteral("PROG1.C"));
-        QCOMPARE(o.stage, RunOutcome::Stage::Ran);
+        const desk::editor::RunOutcome o = run(QStringLiteral("PROG1.C"));
+        QCOMPARE(o.stage, desk::editor::RunOutcome::Stage::Ran);
         QCOMPARE(o.standardOutput, QStringLiteral("[]"));
         QCOMPARE(TestEnv::readFile(folder + QStringLiteral("/PROG1.C")), source);
         QCOMPARE(o.writtenFiles, QStringList{QStringLiteral("out.dat")});
@@ -477,7 +483,7 @@ class TestEditorRun : public QObject
         QVERIFY(age(QStringLiteral("IN.DAT"), 600));
         QVERIFY(age(QStringLiteral("PROG1.C"), 60));
         const QDateTime input = QFileInfo(folder + QStringLiteral("/IN.DAT")).lastModified();
-        const RunOutcome again = run(QStringLiteral("PROG1.C"));
+        const desk::editor::RunOutcome again = run(QStringLiteral("PROG1.C"));
         QCOMPARE(again.writtenFiles, QStringList{QStringLiteral("OUT.DAT")});
         QCOMPARE(TestEnv::readFile(folder + QStringLiteral("/OUT.DAT")), QByteArray("10\n"));
         QVERIFY(QFileInfo(folder + QStringLiteral("/OUT.DAT")).lastModified() >
@@ -487,11 +493,11 @@ class TestEditorRun : public QObject
 
     void missingProgram()
     {
-        const RunOutcome o = run(QStringLiteral("PROG1.C"));
-        QCOMPARE(o.stage, RunOutcome::Stage::NoFile);
+        const desk::editor::RunOutcome o = run(QStringLiteral("PROG1.C"));
+        QCOMPARE(o.stage, desk::editor::RunOutcome::Stage::NoFile);
         QCOMPARE(o.summary, QStringLiteral("找不到程序文件 PROG1.C"));
-        const RunOutcome outside = run(QStringLiteral("../PROG1.C"));
-        QCOMPARE(outside.stage, RunOutcome::Stage::NoFile);
+        const desk::editor::RunOutcome outside = run(QStringLiteral("../PROG1.C"));
+        QCOMPARE(outside.stage, desk::editor::RunOutcome::Stage::NoFile);
     }
 };
 

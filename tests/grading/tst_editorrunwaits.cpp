@@ -12,7 +12,7 @@
 #include <vector>
 
 using namespace zelt;
-using editor::RunOutcome;
+using desk::editor::RunOutcome;
 
 namespace
 {
@@ -49,22 +49,22 @@ class TestEditorRunWaits : public QObject
         const QString folder = env.root() + QStringLiteral("/exam");
         QVERIFY(QDir().mkpath(folder));
         TestEnv::writeFile(folder + QStringLiteral("/STAMP.C"), QByteArray(stampSource));
-        editor::EditorRun service(folder, {});
+        grading::editor::EditorRun service(folder, {});
         std::vector<qint64> after;
         qint64 arrived = 0;
         bool freeAtArrival = false;
-        RunOutcome outcome;
-        connect(&service, &editor::CodeService::finished, this, [&](const RunOutcome &o) {
+        desk::editor::RunOutcome outcome;
+        connect(&service, &desk::editor::CodeService::finished, this, [&](const desk::editor::RunOutcome &o) {
             arrived = nowMicroseconds();
             freeAtArrival = !service.busy();
             outcome = o;
         });
         for (int i = 0; i < 7; ++i) {
             arrived = 0;
-            QSignalSpy finished(&service, &editor::CodeService::finished);
+            QSignalSpy finished(&service, &desk::editor::CodeService::finished);
             QVERIFY(service.start({QStringLiteral("STAMP.C"), QString()}));
             QVERIFY(finished.wait(30000));
-            QCOMPARE(outcome.stage, RunOutcome::Stage::Ran);
+            QCOMPARE(outcome.stage, desk::editor::RunOutcome::Stage::Ran);
             QVERIFY(freeAtArrival);
             const QStringList parts = outcome.standardOutput.split(QLatin1Char(' '));
             QCOMPARE(parts.size(), 2);

@@ -23,13 +23,14 @@ const QString kScoreQuestion = QStringLiteral("您是否想知道考试成绩？
 // Asks the score question in a box, as the session does.
 bool askInBox()
 {
-    return dialogs().message(scoreQuestion(), scoreQuestionCaption(), Dialogs::Buttons::YesNo, Dialogs::Icon::None) ==
-           Dialogs::Answer::Yes;
+    return platform::dialogs().message(grading::scoreQuestion(), grading::scoreQuestionCaption(),
+                                       platform::Dialogs::Buttons::YesNo,
+                                       platform::Dialogs::Icon::None) == platform::Dialogs::Answer::Yes;
 }
 
-GradedHandIn handIn(ExamState &state, const QString &time)
+grading::GradedHandIn handIn(startup::ExamState &state, const QString &time)
 {
-    return HandIn(state, time, askInBox);
+    return grading::HandIn(state, time, askInBox);
 }
 } // namespace
 
@@ -39,7 +40,7 @@ class HandInTest : public QObject
 
   private:
     std::unique_ptr<TestEnv> env;
-    std::unique_ptr<zelt::ExamState> state; ///< the exam of the running test
+    std::unique_ptr<zelt::startup::ExamState> state; ///< the exam of the running test
 
     QString statusHost() const { return TestEnv::host(state->ResFolder + QStringLiteral("\\ZELT_2TC.ini")); }
 
@@ -50,7 +51,7 @@ class HandInTest : public QObject
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown[0].text, kScoreQuestion);
         QCOMPARE(shown[0].caption, QStringLiteral("信息提示"));
-        QCOMPARE(shown[0].buttons, Dialogs::Buttons::YesNo);
+        QCOMPARE(shown[0].buttons, platform::Dialogs::Buttons::YesNo);
         QVERIFY(env->dialogs().answers.empty());
     }
 
@@ -58,7 +59,7 @@ class HandInTest : public QObject
     void init()
     {
         env = std::make_unique<TestEnv>();
-        state = std::make_unique<zelt::ExamState>();
+        state = std::make_unique<zelt::startup::ExamState>();
         deskfixture::writePaper(*state, env->root() + QStringLiteral("/set"));
     }
     void cleanup() { env.reset(); }
@@ -82,7 +83,7 @@ class HandInTest : public QObject
         QFETCH(QByteArray, bytes);
         // An earlier, longer file is replaced completely.
         TestEnv::writeFile(statusHost(), QByteArray(200, 'x'));
-        WriteStatusFile(*state, time, qint16(drawNo));
+        grading::WriteStatusFile(*state, time, qint16(drawNo));
         QCOMPARE(TestEnv::readFile(statusHost()), bytes);
     }
 
@@ -90,9 +91,9 @@ class HandInTest : public QObject
     {
         state->ResFolder.clear();
         try {
-            WriteStatusFile(*state, QStringLiteral("00:10:00"), 3);
+            grading::WriteStatusFile(*state, QStringLiteral("00:10:00"), 3);
             QFAIL("an empty ResFolder was accepted");
-        } catch (const Failure &e) {
+        } catch (const platform::Failure &e) {
             QVERIFY(e.description().contains(QStringLiteral("ZELT_2TC.ini")));
         }
         // Nothing landed in the root of a drive.
@@ -102,18 +103,19 @@ class HandInTest : public QObject
 
     void gradedHandIn()
     {
-        env->dialogs().queueAnswer(Dialogs::Answer::Yes);
-        const GradedHandIn r = handIn(*state, QStringLiteral("00:41:07"));
-        QCOMPARE(r.outcome, HandInOutcome::Graded);
+        env->dialogs().queueAnswer(platform::Dialogs::Answer::Yes);
+        const grading::GradedHandIn r = handIn(*state, QStringLiteral("00:41:07"));
+        QCOMPARE(r.outcome, desk::HandInOutcome::Graded);
         QVERIFY(r.failure.isEmpty());
         checkOnlyScoreQuestion();
         QCOMPARE(TestEnv::readFile(statusHost()), QByteArray("[status]\r\ntime=00:41:07/\r\nTestNO=3/\r\n"));
 
-        const ExamState &g = *state;
-        const GradedPaper &paper = r.paper;
+        const startup::ExamState &g = *state;
+        const grading::GradedPaper &paper = r.paper;
         QVERIFY(paper.complete());
         QVERIFY(!paper.failure);
-        const QList<std::shared_ptr<TcScoreClss>> records{paper.records[0], paper.records[1], paper.records[2]};
+        const QList<std::shared_ptr<grading::TcScoreClss>> records{paper.records[0], paper.records[1],
+                                                                   paper.records[2]};
         const QList<qint16> full{30, 30, 40};
         const QList<qint16> earned{10, 30, 40};
         for (int i = 0; i < 3; ++i) {
@@ -127,7 +129,7 @@ class HandInTest : public QObject
         QCOMPARE(records[0]->PointEarned(), (QList<bool>{true, false, false}));
         QCOMPARE(records[0]->PrgTm(), g.BlankSet->TestTM());
         // A graded hand-in keeps the examinee folder and saves nothing.
-        QVERIFY(FolderExists(fixed::examineeFolder()));
+        QVERIFY(startup::FolderExists(platform::fixed::examineeFolder()));
         QVERIFY(!g.StateSaved);
         QVERIFY(!QFileInfo::exists(env->appDir() + QStringLiteral("/Reload")));
     }
@@ -136,22 +138,22 @@ class HandInTest : public QObject
     {
         // A folder in the status file's place: no user, root included, can write the file.
         QDir().mkpath(statusHost());
-        env->dialogs().queueAnswer(Dialogs::Answer::Yes);
-        const GradedHandIn r = handIn(*state, QStringLiteral("00:41:07"));
-        QCOMPARE(r.outcome, HandInOutcome::Stopped);
+        env->dialogs().queueAnswer(platform::Dialogs::Answer::Yes);
+        const grading::GradedHandIn r = handIn(*state, QStringLiteral("00:41:07"));
+        QCOMPARE(r.outcome, desk::HandInOutcome::Stopped);
         QVERIFY(r.failure.contains(QStringLiteral("ZELT_2TC.ini")));
         checkOnlyScoreQuestion();
         // Nothing after the failed step ran: nothing was graded.
         QVERIFY(!r.paper.records[0] && !r.paper.records[1] && !r.paper.records[2]);
-        QVERIFY(FolderExists(fixed::examineeFolder()));
+        QVERIFY(startup::FolderExists(platform::fixed::examineeFolder()));
     }
 
     void gradedHandInStopsWithoutResFolder()
     {
         state->ResFolder.clear();
-        env->dialogs().queueAnswer(Dialogs::Answer::Yes);
-        const GradedHandIn r = handIn(*state, QStringLiteral("00:41:07"));
-        QCOMPARE(r.outcome, HandInOutcome::Stopped);
+        env->dialogs().queueAnswer(platform::Dialogs::Answer::Yes);
+        const grading::GradedHandIn r = handIn(*state, QStringLiteral("00:41:07"));
+        QCOMPARE(r.outcome, desk::HandInOutcome::Stopped);
         QVERIFY(!r.failure.isEmpty());
         QVERIFY(!r.paper.records[0]);
     }
@@ -159,10 +161,10 @@ class HandInTest : public QObject
     void gradedHandInStopsAtGradingFailure()
     {
         state->ProgSet.reset();
-        env->dialogs().queueAnswer(Dialogs::Answer::Yes);
-        const GradedHandIn r = handIn(*state, QStringLiteral("00:20:00"));
-        QCOMPARE(r.outcome, HandInOutcome::Stopped);
-        QCOMPARE(r.failure, errors::objectNotSet());
+        env->dialogs().queueAnswer(platform::Dialogs::Answer::Yes);
+        const grading::GradedHandIn r = handIn(*state, QStringLiteral("00:20:00"));
+        QCOMPARE(r.outcome, desk::HandInOutcome::Stopped);
+        QCOMPARE(r.failure, platform::errors::objectNotSet());
         QCOMPARE(TestEnv::readFile(statusHost()), QByteArray("[status]\r\ntime=00:20:00/\r\nTestNO=3/\r\n"));
         QVERIFY(r.paper.records[0] && r.paper.records[1]);
         QVERIFY(!r.paper.records[2]);
@@ -170,27 +172,27 @@ class HandInTest : public QObject
 
     void gradePaperReportsCompletion()
     {
-        QVERIFY(GradePaper(*state).complete());
+        QVERIFY(grading::GradePaper(*state).complete());
         state->ModiSet.reset();
-        const GradedPaper partial = GradePaper(*state);
+        const grading::GradedPaper partial = grading::GradePaper(*state);
         QVERIFY(!partial.complete());
-        QCOMPARE(partial.failure.value_or(QString()), errors::objectNotSet());
+        QCOMPARE(partial.failure.value_or(QString()), platform::errors::objectNotSet());
         QVERIFY(partial.records[0] && !partial.records[1] && !partial.records[2]);
     }
 
     void leaveWithoutScore()
     {
         state->ExamClock->SetReloadTime(QStringLiteral("00:45:10"));
-        env->dialogs().queueAnswer(Dialogs::Answer::No);
-        const GradedHandIn r = handIn(*state, QStringLiteral("00:45:10"));
-        QCOMPARE(r.outcome, HandInOutcome::Left);
+        env->dialogs().queueAnswer(platform::Dialogs::Answer::No);
+        const grading::GradedHandIn r = handIn(*state, QStringLiteral("00:45:10"));
+        QCOMPARE(r.outcome, desk::HandInOutcome::Left);
         QVERIFY(r.examineeFolderRemoved);
         checkOnlyScoreQuestion();
-        QVERIFY(!NameExists(fixed::examineeFolder()));
+        QVERIFY(!startup::NameExists(platform::fixed::examineeFolder()));
         QVERIFY(state->StateSaved);
         const QString app = env->appDir();
         QCOMPARE(TestEnv::readFile(app + QStringLiteral("/Reload/MODI1.C")),
-                 gbk::encode(QStringLiteral("/**********found**********/\r\nx=0;\r\n")));
+                 platform::gbk::encode(QStringLiteral("/**********found**********/\r\nx=0;\r\n")));
         QVERIFY(QFileInfo::exists(app + QStringLiteral("/Reload/BLANK1.C")));
         QCOMPARE(TestEnv::readFile(app + QStringLiteral("/MyTestTime")), QByteArray("\"00:45:10\"\r\n"));
         QCOMPARE(TestEnv::readFile(app + QStringLiteral("/MyNumberT")), QByteArray("3\r\n"));
@@ -203,30 +205,31 @@ class HandInTest : public QObject
     {
         // Saved earlier in this run, and the saved copy still holds the folder, the time and the number: no second
         // save (a file only the saved copy has stays), folder removed.
-        SaveExamState(*state);
+        startup::SaveExamState(*state);
         TestEnv::writeFile(env->appDir() + QStringLiteral("/Reload/marker"), "first save");
-        env->dialogs().queueAnswer(Dialogs::Answer::No);
-        const HandInResult r = handIn(*state, state->ClockReader->TimeStr());
-        QCOMPARE(r.outcome, HandInOutcome::Left);
+        env->dialogs().queueAnswer(platform::Dialogs::Answer::No);
+        const desk::HandInResult r = handIn(*state, state->ClockReader->TimeStr());
+        QCOMPARE(r.outcome, desk::HandInOutcome::Left);
         QVERIFY(r.examineeFolderRemoved);
         QVERIFY(r.notice.isEmpty());
-        QVERIFY(!NameExists(fixed::examineeFolder()));
+        QVERIFY(!startup::NameExists(platform::fixed::examineeFolder()));
         QCOMPARE(TestEnv::readFile(env->appDir() + QStringLiteral("/Reload/marker")), QByteArray("first save"));
     }
 
     void leaveSavesWorkDoneSinceTheLastSave()
     {
         // Saved earlier in this run; the candidate worked on since: saved again with the new work and time.
-        SaveExamState(*state);
-        deskfixture::writeGbk(fixed::examineeFolder() + QStringLiteral("\\PROG1.C"), QStringLiteral("int main;"));
+        startup::SaveExamState(*state);
+        deskfixture::writeGbk(platform::fixed::examineeFolder() + QStringLiteral("\\PROG1.C"),
+                              QStringLiteral("int main;"));
         state->ExamClock->RefreshTime();
         const QString time = state->ClockReader->TimeStr();
-        env->dialogs().queueAnswer(Dialogs::Answer::No);
-        const HandInResult r = handIn(*state, time);
-        QCOMPARE(r.outcome, HandInOutcome::Left);
+        env->dialogs().queueAnswer(platform::Dialogs::Answer::No);
+        const desk::HandInResult r = handIn(*state, time);
+        QCOMPARE(r.outcome, desk::HandInOutcome::Left);
         QVERIFY(r.examineeFolderRemoved);
         QCOMPARE(TestEnv::readFile(env->appDir() + QStringLiteral("/Reload/PROG1.C")),
-                 gbk::encode(QStringLiteral("int main;")));
+                 platform::gbk::encode(QStringLiteral("int main;")));
         QCOMPARE(TestEnv::readFile(env->appDir() + QStringLiteral("/MyTestTime")),
                  QByteArray("\"") + time.toLatin1() + "\"\r\n");
     }
@@ -234,12 +237,12 @@ class HandInTest : public QObject
     void leaveWhoseSaveFailsKeepsTheFolderAndSaysWhy()
     {
         QDir().mkpath(env->appDir() + QStringLiteral("/Reload.ready/blocker"));
-        env->dialogs().queueAnswer(Dialogs::Answer::No);
-        const HandInResult r = handIn(*state, QStringLiteral("00:30:00"));
-        QCOMPARE(r.outcome, HandInOutcome::Left);
+        env->dialogs().queueAnswer(platform::Dialogs::Answer::No);
+        const desk::HandInResult r = handIn(*state, QStringLiteral("00:30:00"));
+        QCOMPARE(r.outcome, desk::HandInOutcome::Left);
         QVERIFY(!r.examineeFolderRemoved);
         QVERIFY(r.notice.startsWith(QStringLiteral("考试没有完整保存")));
-        QVERIFY(FileExists(fixed::examineeFolder() + QStringLiteral("\\MODI1.C")));
+        QVERIFY(startup::FileExists(platform::fixed::examineeFolder() + QStringLiteral("\\MODI1.C")));
     }
 };
 

@@ -25,14 +25,14 @@ QString bankFile(const QString &relative)
 
 QByteArray dosBytes(const QString &text)
 {
-    QByteArray bytes = gbk::encode(text);
+    QByteArray bytes = platform::gbk::encode(text);
     bytes.replace("\n", "\r\n");
     return bytes;
 }
 
-std::shared_ptr<ClsSet> makeSet(const QString &folder, const QStringList &handOut, const QString &answer)
+std::shared_ptr<paper::ClsSet> makeSet(const QString &folder, const QStringList &handOut, const QString &answer)
 {
-    auto builder = std::make_shared<BuildSet>();
+    auto builder = std::make_shared<paper::BuildSet>();
     QStringList twj;
     for (const QString &name : handOut) {
         twj.append(folder + QStringLiteral("/twj/") + name);
@@ -41,7 +41,7 @@ std::shared_ptr<ClsSet> makeSet(const QString &folder, const QStringList &handOu
     builder->setTestDA(QStringList{folder + QStringLiteral("/da/") + answer});
     builder->setTestDFD(folder + QStringLiteral("/dfd.txt"));
     builder->setTestTM(folder + QStringLiteral("/tm.txt"));
-    auto set = std::make_shared<ClsSet>();
+    auto set = std::make_shared<paper::ClsSet>();
     set->BuildSets(builder);
     return set;
 }
@@ -62,7 +62,7 @@ class TestHandInCheck : public QObject
   private:
     std::unique_ptr<TestEnv> env;
     QString folder;
-    editor::HandInFiles files;
+    grading::editor::HandInFiles files;
 
     QString exam(const QString &name) const { return folder + QLatin1Char('/') + name; }
 
@@ -96,7 +96,7 @@ class TestHandInCheck : public QObject
             makeSet(set + QStringLiteral("/modi"), {QStringLiteral("MODI1.C")}, QStringLiteral("MODI1.C"));
         const auto prog = makeSet(set + QStringLiteral("/prog"), {QStringLiteral("IN.DAT"), QStringLiteral("PROG1.C")},
                                   QStringLiteral("PROG1.C"));
-        files = editor::handInFiles(blank.get(), modi.get(), prog.get(), folder);
+        files = grading::editor::handInFiles(blank.get(), modi.get(), prog.get(), folder);
     }
     void cleanup() { env.reset(); }
 
@@ -113,7 +113,7 @@ class TestHandInCheck : public QObject
         QVERIFY(!files.lineQuestions[1].fillIn);
         QCOMPARE(files.designFile, QStringLiteral("PROG1.C"));
         QCOMPARE(files.resultFile, QStringLiteral("OUT.DAT"));
-        QCOMPARE(editor::handInWarnings(files, {}), QStringList());
+        QCOMPARE(grading::editor::handInWarnings(files, {}), QStringList());
     }
 
     void warnings_data()
@@ -160,10 +160,10 @@ class TestHandInCheck : public QObject
         QFETCH(QStringList, places);
         QStringList unsaved;
         const auto edit = [this](const QString &name, const QString &from, const QString &to) {
-            QString text = gbk::decode(TestEnv::readFile(exam(name)));
+            QString text = platform::gbk::decode(TestEnv::readFile(exam(name)));
             QVERIFY2(text.contains(from), qPrintable(from));
             text.replace(text.indexOf(from), from.size(), to);
-            TestEnv::writeFile(exam(name), gbk::encode(text));
+            TestEnv::writeFile(exam(name), platform::gbk::encode(text));
         };
         if (change == QLatin1String("blank")) {
             edit(QStringLiteral("BLANK1.C"), QStringLiteral("while (n > 0)"), QStringLiteral("while (___1___)"));
@@ -184,7 +184,7 @@ class TestHandInCheck : public QObject
         } else if (change == QLatin1String("gone")) {
             QVERIFY(QFile::remove(exam(QStringLiteral("MODI1.C"))));
         }
-        const QStringList got = editor::handInWarnings(files, unsaved);
+        const QStringList got = grading::editor::handInWarnings(files, unsaved);
         QCOMPARE(got.size(), expected.size());
         for (qsizetype i = 0; i < got.size(); ++i) {
             if (expected[i].endsWith(QStringLiteral("…"))) {
@@ -194,10 +194,10 @@ class TestHandInCheck : public QObject
             }
         }
         // Each warning names the file to open and, where known, the line.
-        const QList<editor::HandInWarning> problems = editor::handInProblems(files, unsaved);
-        QCOMPARE(editor::warningTexts(problems), got);
+        const QList<desk::editor::HandInWarning> problems = grading::editor::handInProblems(files, unsaved);
+        QCOMPARE(desk::editor::warningTexts(problems), got);
         QStringList gotPlaces;
-        for (const editor::HandInWarning &w : problems) {
+        for (const desk::editor::HandInWarning &w : problems) {
             gotPlaces << w.fileName + QLatin1Char(':') + QString::number(w.line);
         }
         QCOMPARE(gotPlaces, places);

@@ -16,7 +16,7 @@
 #include <sys/stat.h>
 
 using namespace zelt;
-using runner::BehaviourCheck;
+using grading::runner::BehaviourCheck;
 
 namespace
 {
@@ -76,13 +76,13 @@ class RunnerTest : public QObject
     QByteArray oldTmp;
     QString setDir;
     QString candidate;
-    runner::QuestionFiles prog;
-    runner::QuestionFiles blank;
+    grading::runner::QuestionFiles prog;
+    grading::runner::QuestionFiles blank;
 
-    std::shared_ptr<ClsSet> makeSet(const QString &section, const QStringList &handOut, const QString &answer,
-                                    const QString &scoring)
+    std::shared_ptr<paper::ClsSet> makeSet(const QString &section, const QStringList &handOut, const QString &answer,
+                                           const QString &scoring)
     {
-        auto b = std::make_shared<BuildSet>();
+        auto b = std::make_shared<paper::BuildSet>();
         QStringList twj;
         for (const QString &f : handOut) {
             twj.append(setDir + QLatin1Char('/') + section + QStringLiteral("/twj/") + f);
@@ -90,8 +90,8 @@ class RunnerTest : public QObject
         b->setTestTWJ(twj);
         b->setTestDA(QStringList{setDir + QLatin1Char('/') + section + QStringLiteral("/da/") + answer});
         b->setTestDFD(setDir + QLatin1Char('/') + section + QStringLiteral("/dfd.txt"));
-        TestEnv::writeFile(b->TestDFD(), gbk::encode(scoring));
-        auto set = std::make_shared<ClsSet>();
+        TestEnv::writeFile(b->TestDFD(), platform::gbk::encode(scoring));
+        auto set = std::make_shared<paper::ClsSet>();
         set->BuildSets(b);
         return set;
     }
@@ -123,14 +123,14 @@ class RunnerTest : public QObject
         const auto progSet = makeSet(
             QStringLiteral("prog"), {QStringLiteral("PROG1.C"), QStringLiteral("IN.DAT")}, QStringLiteral("PROG1.C"),
             QStringLiteral("OUT.DAT@@@20@@@sum=22@@@和错误###OUT.DAT@@@20@@@max=9@@@最大值错误"));
-        prog = *runner::questionFiles(*progSet);
+        prog = *grading::runner::questionFiles(*progSet);
 
         TestEnv::writeFile(setDir + QStringLiteral("/blank/twj/BLANK1.C"), testsupport::digitSumProgram("___1___"));
         TestEnv::writeFile(setDir + QStringLiteral("/blank/da/BLANK1.C"),
                            testsupport::digitSumProgram("    while (n > 0)"));
         const auto blankSet = makeSet(QStringLiteral("blank"), {QStringLiteral("BLANK1.C")}, QStringLiteral("BLANK1.C"),
                                       QStringLiteral("2@@@BLANK1.C@@@30@@@found@@@while(n>0)@@@第1处填空错误"));
-        blank = *runner::questionFiles(*blankSet);
+        blank = *grading::runner::questionFiles(*blankSet);
     }
 
     void cleanup()
@@ -147,17 +147,17 @@ class RunnerTest : public QObject
         QCOMPARE(prog.sourceName, QStringLiteral("PROG1.C"));
         QCOMPARE(prog.inputs, QStringList{setDir + QStringLiteral("/prog/twj/IN.DAT")});
         QCOMPARE(prog.reference, setDir + QStringLiteral("/prog/da/PROG1.C"));
-        QCOMPARE(runner::resultFileName(prog.scoringFile), QStringLiteral("OUT.DAT"));
+        QCOMPARE(grading::runner::resultFileName(prog.scoringFile), QStringLiteral("OUT.DAT"));
         QCOMPARE(blank.inputs, QStringList());
         // A set without hand-outs gives nothing to run.
-        QVERIFY(!runner::questionFiles(ClsSet()));
+        QVERIFY(!grading::runner::questionFiles(paper::ClsSet()));
     }
 
     void correctProgramWithoutResultFileScoresFullMarks()
     {
         writeCandidate(QStringLiteral("prog1.c"), design(correctBody)); // letter case as a DOS editor may save it
-        const runner::DesignRerun d =
-            runner::gradeDesignRerun(runner::runDesignProgram(prog, candidate), prog, candidate);
+        const grading::runner::DesignRerun d =
+            grading::runner::gradeDesignRerun(grading::runner::runDesignProgram(prog, candidate), prog, candidate);
         QVERIFY2(d.reason().isEmpty(), qPrintable(d.reason() + d.program.compiled.messages));
         QCOMPARE(d.score, qint16(40));
         QCOMPARE(d.errors, QStringList({QString(), QString()}));
@@ -193,8 +193,8 @@ class RunnerTest : public QObject
         const QDateTime programTime = QFileInfo(candidate + QStringLiteral("/PROG1.C")).lastModified();
         QVERIFY(out.setFileTime(programTime.addSecs(ageSeconds), QFileDevice::FileModificationTime));
         out.close();
-        const runner::DesignRerun d =
-            runner::gradeDesignRerun(runner::runDesignProgram(prog, candidate), prog, candidate);
+        const grading::runner::DesignRerun d =
+            grading::runner::gradeDesignRerun(grading::runner::runDesignProgram(prog, candidate), prog, candidate);
         QCOMPARE(d.score, qint16(40));
         QVERIFY(!d.handedInMissing);
         QCOMPARE(d.handedInDiffers, differs);
@@ -243,8 +243,8 @@ class RunnerTest : public QObject
         }
         QElapsedTimer clock;
         clock.start();
-        const runner::DesignRerun d =
-            runner::gradeDesignRerun(runner::runDesignProgram(prog, candidate), prog, candidate);
+        const grading::runner::DesignRerun d =
+            grading::runner::gradeDesignRerun(grading::runner::runDesignProgram(prog, candidate), prog, candidate);
         QVERIFY2(clock.elapsed() < 60000, "the rerun must not wait on a file");
         if (badSource) {
             // There, but not a program that can be read: said so, not taken for a missing one.
@@ -264,8 +264,8 @@ class RunnerTest : public QObject
     {
         writeCandidate(QStringLiteral("PROG1.C"),
                        design("    int i;\n    *sum = 0;\n    *max = 0;\n    for (i = 0; i < n; i++) *sum += a[i];\n"));
-        const runner::DesignRerun d =
-            runner::gradeDesignRerun(runner::runDesignProgram(prog, candidate), prog, candidate);
+        const grading::runner::DesignRerun d =
+            grading::runner::gradeDesignRerun(grading::runner::runDesignProgram(prog, candidate), prog, candidate);
         QCOMPARE(d.score, qint16(20));
         QCOMPARE(d.errors, QStringList({QString(), QStringLiteral("最大值错误")}));
     }
@@ -305,18 +305,19 @@ class RunnerTest : public QObject
         QFETCH(QByteArray, headers);
         QFETCH(QString, reasonPart);
         QFETCH(bool, limitsOnly);
-        sandbox::forceIsolation(limitsOnly ? std::optional(sandbox::Isolation::Limits) : std::nullopt);
+        platform::sandbox::forceIsolation(limitsOnly ? std::optional(platform::sandbox::Isolation::Limits)
+                                                     : std::nullopt);
         writeCandidate(QStringLiteral("PROG1.C"), design(body.constData(), headers.constData()));
         writeCandidate(QStringLiteral("OUT.DAT"), "sum=22\r\nmax=9\r\n");
-        runner::Settings s;
+        grading::runner::Settings s;
         s.run.cpuSeconds = 1;
         s.run.wallMs = 3000;
         s.run.fileBytes = 1024 * 1024;
         s.unisolatedAllowed = limitsOnly;
         {
-            const runner::DesignRerun d =
-                runner::gradeDesignRerun(runner::runDesignProgram(prog, candidate, s), prog, candidate);
-            sandbox::forceIsolation(std::nullopt);
+            const grading::runner::DesignRerun d = grading::runner::gradeDesignRerun(
+                grading::runner::runDesignProgram(prog, candidate, s), prog, candidate);
+            platform::sandbox::forceIsolation(std::nullopt);
             QVERIFY2(d.reason().contains(reasonPart), qPrintable(d.reason() + d.program.compiled.messages));
             QCOMPARE(d.score, qint16(0));
             // The handed-in file is not compared with a run that never finished.
@@ -331,12 +332,12 @@ class RunnerTest : public QObject
     // Without working bubblewrap no program runs unless unisolated runs are allowed.
     void refusedWithoutIsolation()
     {
-        sandbox::forceIsolation(sandbox::Isolation::Limits);
+        platform::sandbox::forceIsolation(platform::sandbox::Isolation::Limits);
         writeCandidate(QStringLiteral("PROG1.C"), design(correctBody));
         {
-            const runner::DesignRerun d =
-                runner::gradeDesignRerun(runner::runDesignProgram(prog, candidate), prog, candidate);
-            sandbox::forceIsolation(std::nullopt);
+            const grading::runner::DesignRerun d =
+                grading::runner::gradeDesignRerun(grading::runner::runDesignProgram(prog, candidate), prog, candidate);
+            platform::sandbox::forceIsolation(std::nullopt);
             QCOMPARE(d.score, qint16(0));
             QVERIFY2(d.reason().contains(QStringLiteral("bubblewrap")), qPrintable(d.reason()));
             QVERIFY(!d.program.unisolated());
@@ -353,7 +354,8 @@ class RunnerTest : public QObject
     void writingOutsideIsRefused()
     {
         QFETCH(bool, limitsOnly);
-        sandbox::forceIsolation(limitsOnly ? std::optional(sandbox::Isolation::Limits) : std::nullopt);
+        platform::sandbox::forceIsolation(limitsOnly ? std::optional(platform::sandbox::Isolation::Limits)
+                                                     : std::nullopt);
         const QString target = candidate + QStringLiteral("/ESCAPE.DAT");
         const QByteArray body = "    FILE *f = fopen(\"" + target.toUtf8() +
                                 "\", \"w\");\n"
@@ -361,11 +363,11 @@ class RunnerTest : public QObject
                                 "    if (f) fclose(f);\n    if (g) fclose(g);\n" +
                                 QByteArray(correctBody);
         writeCandidate(QStringLiteral("PROG1.C"), design(body.constData()));
-        runner::Settings s;
+        grading::runner::Settings s;
         s.unisolatedAllowed = limitsOnly;
-        const runner::DesignRerun d =
-            runner::gradeDesignRerun(runner::runDesignProgram(prog, candidate, s), prog, candidate);
-        sandbox::forceIsolation(std::nullopt);
+        const grading::runner::DesignRerun d =
+            grading::runner::gradeDesignRerun(grading::runner::runDesignProgram(prog, candidate, s), prog, candidate);
+        platform::sandbox::forceIsolation(std::nullopt);
         // The program ran on without the refused files and still earned its marks.
         QCOMPARE(d.program.unisolated(), limitsOnly);
         QCOMPARE(d.program.notes().contains(QStringLiteral("未经隔离")), limitsOnly);
@@ -381,8 +383,8 @@ class RunnerTest : public QObject
         writeCandidate(QStringLiteral("PROG1.C"), design("    // sums up\n    int i; *sum = 0; *max = a[0];\n"
                                                          "    for (i = 0; i < n; i++) { *sum += a[i]; if (a[i] > *max) "
                                                          "*max = a[i]; }\n    long long unused = 0; (void)unused;\n"));
-        const runner::DesignRerun d =
-            runner::gradeDesignRerun(runner::runDesignProgram(prog, candidate), prog, candidate);
+        const grading::runner::DesignRerun d =
+            grading::runner::gradeDesignRerun(grading::runner::runDesignProgram(prog, candidate), prog, candidate);
         QCOMPARE(d.score, qint16(40));
         const QStringList w = d.program.compiled.c89Warnings;
         QVERIFY2(w.size() >= 2, qPrintable(w.join(QLatin1Char('\n'))));
@@ -391,7 +393,7 @@ class RunnerTest : public QObject
         QVERIFY(d.program.notes().contains(QStringLiteral("C89")));
         // The program as handed out, with its blanks, does not compile: the rerun says so.
         writeCandidate(QStringLiteral("PROG1.C"), testsupport::digitSumProgram("___1___"));
-        const runner::ProgramRun bad = runner::runDesignProgram(prog, candidate);
+        const grading::runner::ProgramRun bad = grading::runner::runDesignProgram(prog, candidate);
         QVERIFY(!bad.compiled.ok);
         QVERIFY(bad.compiled.messages.contains(QStringLiteral("error")));
         QCOMPARE(bad.reason(), QStringLiteral("编译失败"));
@@ -421,15 +423,16 @@ class RunnerTest : public QObject
         QFETCH(QByteArray, line);
         QFETCH(int, verdict);
         QFETCH(int, runs);
-        const runner::ProgramRun reference = runner::compileAndRun(blank.reference, blank.inputs);
+        const grading::runner::ProgramRun reference = grading::runner::compileAndRun(blank.reference, blank.inputs);
         QVERIFY(reference.ranToEnd());
         QCOMPARE(reference.run->standardOutput, QByteArray("Sum of digits: 30\n"));
         writeCandidate(QStringLiteral("BLANK1.C"), testsupport::digitSumProgram(line.constData()));
-        runner::Settings s;
+        grading::runner::Settings s;
         s.run.cpuSeconds = 1;
         s.run.wallMs = 3000;
-        const BehaviourCheck c = runner::checkBehaviour(blank, reference, candidate, s);
-        QCOMPARE(runner::verdictName(c.verdict), runner::verdictName(static_cast<BehaviourCheck::Verdict>(verdict)));
+        const BehaviourCheck c = grading::runner::checkBehaviour(blank, reference, candidate, s);
+        QCOMPARE(grading::runner::verdictName(c.verdict),
+                 grading::runner::verdictName(static_cast<BehaviourCheck::Verdict>(verdict)));
         QCOMPARE(c.runs.count, runs);
         QVERIFY(!c.runs.disagree());
         if (c.verdict == BehaviourCheck::Verdict::Same) {
@@ -447,9 +450,9 @@ class RunnerTest : public QObject
                        "#include <stdio.h>\n#include <time.h>\nint main(void)\n{\n    struct timespec t;\n"
                        "    clock_gettime(CLOCK_REALTIME, &t);\n"
                        "    printf(\"Sum of digits: %ld\\n\", (long)t.tv_nsec);\n    return 0;\n}\n");
-        const runner::ProgramRun reference = runner::compileAndRun(blank.reference, blank.inputs);
-        const BehaviourCheck c = runner::checkBehaviour(blank, reference, candidate);
-        QCOMPARE(runner::verdictName(c.verdict), QStringLiteral("runs-disagree"));
+        const grading::runner::ProgramRun reference = grading::runner::compileAndRun(blank.reference, blank.inputs);
+        const BehaviourCheck c = grading::runner::checkBehaviour(blank, reference, candidate);
+        QCOMPARE(grading::runner::verdictName(c.verdict), QStringLiteral("runs-disagree"));
         QCOMPARE(c.runs.count, 3);
         QCOMPARE(c.text(), QStringLiteral("程序多次运行结果不一致：第1次：运行结束，结果与参考答案不一致；"
                                           "第2次：运行结束，结果与参考答案不一致（与第1次的结果也不同）；"
@@ -476,12 +479,12 @@ class RunnerTest : public QObject
         QFETCH(int, runs);
         QFETCH(bool, disagree);
         writeCandidate(QStringLiteral("PROG1.C"), design(body.constData(), "#include <time.h>"));
-        const runner::ProgramRun reference = runner::compileAndRun(prog.reference, prog.inputs);
+        const grading::runner::ProgramRun reference = grading::runner::compileAndRun(prog.reference, prog.inputs);
         QVERIFY(reference.ranToEnd());
-        const runner::ProgramRun first = runner::runDesignProgram(prog, candidate);
+        const grading::runner::ProgramRun first = grading::runner::runDesignProgram(prog, candidate);
         QVERIFY2(first.ranToEnd(), qPrintable(first.reason() + first.compiled.messages));
-        runner::DesignRerun d = runner::gradeDesignRerun(first, prog, candidate);
-        d.runs = runner::repeatDesignProgram(first, reference, prog, candidate);
+        grading::runner::DesignRerun d = grading::runner::gradeDesignRerun(first, prog, candidate);
+        d.runs = grading::runner::repeatDesignProgram(first, reference, prog, candidate);
         QCOMPARE(d.runs.count, runs);
         QCOMPARE(d.runs.disagree(), disagree);
         QCOMPARE(d.flagText().contains(
@@ -518,15 +521,15 @@ class RunnerTest : public QObject
         if (!program.isEmpty()) {
             writeCandidate(QStringLiteral("BLANK1.C"), program);
         }
-        runner::QuestionFiles question = blank;
+        grading::runner::QuestionFiles question = blank;
         question.int16Points = {true};
-        const runner::ProgramRun reference = runner::compileAndRun(blank.reference, blank.inputs);
-        runner::AcceptedRuns accepted;
-        const std::optional<BehaviourCheck> c =
-            runner::checkLineQuestion(question, reference, candidate,
-                                      runner::LineAnswers{{false}, {QStringLiteral("    while (n != 0)")}}, accepted);
+        const grading::runner::ProgramRun reference = grading::runner::compileAndRun(blank.reference, blank.inputs);
+        grading::runner::AcceptedRuns accepted;
+        const std::optional<BehaviourCheck> c = grading::runner::checkLineQuestion(
+            question, reference, candidate,
+            grading::runner::LineAnswers{{false}, {QStringLiteral("    while (n != 0)")}}, accepted);
         QVERIFY(c);
-        QCOMPARE(runner::verdictName(c->verdict), verdict);
+        QCOMPARE(grading::runner::verdictName(c->verdict), verdict);
         QVERIFY2(c->text().startsWith(text), qPrintable(c->text()));
     }
 
@@ -548,15 +551,16 @@ class RunnerTest : public QObject
         QFETCH(int, score);
         QFETCH(QString, ending);
         writeCandidate(QStringLiteral("PROG1.C"), design((QByteArray(correctBody) + "    " + prints).constData()));
-        runner::Settings s;
+        grading::runner::Settings s;
         s.run.cpuSeconds = 1;
         s.run.wallMs = 4000;
         s.run.dropOutputPastLimit = true;
-        const runner::DesignRerun d =
-            runner::gradeDesignRerun(runner::runDesignProgram(prog, candidate, s), prog, candidate);
+        const grading::runner::DesignRerun d =
+            grading::runner::gradeDesignRerun(grading::runner::runDesignProgram(prog, candidate, s), prog, candidate);
         QVERIFY(d.program.run);
-        if (d.program.run->ending != sandbox::Ending::WallTime) { // a busy machine may reach the wall limit first
-            QCOMPARE(sandbox::endingName(d.program.run->ending), ending);
+        if (d.program.run->ending !=
+            platform::sandbox::Ending::WallTime) { // a busy machine may reach the wall limit first
+            QCOMPARE(platform::sandbox::endingName(d.program.run->ending), ending);
         }
         QCOMPARE(d.score, qint16(score));
         QCOMPARE(d.program.run->standardOutput.size(), s.run.outputBytes);
@@ -573,22 +577,25 @@ class RunnerTest : public QObject
         TestEnv::writeFile(env->root() + QStringLiteral("/a/W.C"), QByteArray(writer).replace("VALUE", "1"));
         TestEnv::writeFile(env->root() + QStringLiteral("/b/W.C"), QByteArray(writer).replace("VALUE", "2"));
         TestEnv::writeFile(env->root() + QStringLiteral("/c/W.C"), QByteArray(writer).replace("VALUE", "1"));
-        const runner::ProgramRun a = runner::compileAndRun(env->root() + QStringLiteral("/a/W.C"), {});
-        const runner::ProgramRun b = runner::compileAndRun(env->root() + QStringLiteral("/b/W.C"), {});
-        const runner::ProgramRun c = runner::compileAndRun(env->root() + QStringLiteral("/c/W.C"), {});
+        const grading::runner::ProgramRun a =
+            grading::runner::compileAndRun(env->root() + QStringLiteral("/a/W.C"), {});
+        const grading::runner::ProgramRun b =
+            grading::runner::compileAndRun(env->root() + QStringLiteral("/b/W.C"), {});
+        const grading::runner::ProgramRun c =
+            grading::runner::compileAndRun(env->root() + QStringLiteral("/c/W.C"), {});
         QCOMPARE(a.written.value(QStringLiteral("R.TXT")), QByteArray("1\n"));
-        QVERIFY(!runner::sameBehaviour(a, b));
-        QVERIFY(runner::sameBehaviour(a, c));
+        QVERIFY(!grading::runner::sameBehaviour(a, b));
+        QVERIFY(grading::runner::sameBehaviour(a, c));
     }
 
     void missingPrograms()
     {
-        const runner::DesignRerun d =
-            runner::gradeDesignRerun(runner::runDesignProgram(prog, candidate), prog, candidate);
+        const grading::runner::DesignRerun d =
+            grading::runner::gradeDesignRerun(grading::runner::runDesignProgram(prog, candidate), prog, candidate);
         QCOMPARE(d.score, qint16(0));
         QVERIFY(d.reason().contains(QStringLiteral("找不到程序文件 PROG1.C")));
-        const runner::ProgramRun reference = runner::compileAndRun(blank.reference, blank.inputs);
-        const BehaviourCheck c = runner::checkBehaviour(blank, reference, candidate);
+        const grading::runner::ProgramRun reference = grading::runner::compileAndRun(blank.reference, blank.inputs);
+        const BehaviourCheck c = grading::runner::checkBehaviour(blank, reference, candidate);
         QCOMPARE(c.verdict, BehaviourCheck::Verdict::NoProgram);
         QVERIFY(c.text().contains(QStringLiteral("BLANK1.C")));
     }
@@ -598,9 +605,9 @@ class RunnerTest : public QObject
         writeCandidate(QStringLiteral("BLANK1.C"),
                        "#include <stdio.h>\n#include <conio.h>\nint main(void) { clrscr(); printf(\"Sum of digits: "
                        "30\\n\"); getch(); return 0; }\n");
-        const runner::ProgramRun reference = runner::compileAndRun(blank.reference, blank.inputs);
-        const BehaviourCheck c = runner::checkBehaviour(blank, reference, candidate);
-        QCOMPARE(runner::verdictName(c.verdict), QStringLiteral("same"));
+        const grading::runner::ProgramRun reference = grading::runner::compileAndRun(blank.reference, blank.inputs);
+        const BehaviourCheck c = grading::runner::checkBehaviour(blank, reference, candidate);
+        QCOMPARE(grading::runner::verdictName(c.verdict), QStringLiteral("same"));
     }
 };
 

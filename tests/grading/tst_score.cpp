@@ -23,7 +23,7 @@ namespace
 {
 
 // A question set in folder, with its answer files da.c and other.c unless it has none.
-std::shared_ptr<ClsSet> makeSet(const QString &folder, bool withAnswers = true)
+std::shared_ptr<paper::ClsSet> makeSet(const QString &folder, bool withAnswers = true)
 {
     return testsupport::questionSet(folder, withAnswers ? QStringList{"da.c", "other.c"} : QStringList{});
 }
@@ -36,7 +36,7 @@ class ScoreTest : public QObject
 
   private:
     std::unique_ptr<TestEnv> env;
-    std::unique_ptr<zelt::ExamState> state; ///< the exam of the running test
+    std::unique_ptr<zelt::startup::ExamState> state; ///< the exam of the running test
     QString setRoot;
 
     // A small paper: blank 3 x 10 (containment), modi 3 x 10 (token), prog 2 x 20.
@@ -64,20 +64,20 @@ class ScoreTest : public QObject
             scoringText({progPoint("out.dat", "20", "sum=15", QStringLiteral("和不正确")),
                          progPoint("out.dat", "20", "avg=3$max=5", QStringLiteral("平均值或最大值不正确"))}));
 
-        TestEnv::writeGbk(paths::join(examineeFolder, "BLANK1.C"),
+        TestEnv::writeGbk(platform::paths::join(examineeFolder, "BLANK1.C"),
                           "/**********found**********/\r\n    while (n >= 0)\r\n/**********found**********/\r\n"
                           "        s += n % 10;\r\n/**********found**********/\r\n    return s;\r\n");
         TestEnv::writeGbk(
-            paths::join(examineeFolder, "MODI1.C"),
+            platform::paths::join(examineeFolder, "MODI1.C"),
             "/***found***/\r\n  for (j=0; j<n; j++)\r\n/***found***/\r\nt=a[j];\r\n/***found***/\r\na[j+1]=t;\r\n");
-        TestEnv::writeGbk(paths::join(examineeFolder, "out.dat"), "sum=15\r\navg=3 max=4\r\n");
+        TestEnv::writeGbk(platform::paths::join(examineeFolder, "out.dat"), "sum=15\r\navg=3 max=4\r\n");
 
         state->BlankSet = makeSet(setRoot + "/blank");
         state->ModiSet = makeSet(setRoot + "/modi");
         state->ProgSet = makeSet(setRoot + "/prog");
     }
 
-    void checkPaper(const GradedPaper &paper)
+    void checkPaper(const grading::GradedPaper &paper)
     {
         const auto blank = paper.records[0];
         const auto modi = paper.records[1];
@@ -121,7 +121,7 @@ class ScoreTest : public QObject
     void init()
     {
         env = std::make_unique<TestEnv>();
-        state = std::make_unique<zelt::ExamState>();
+        state = std::make_unique<zelt::startup::ExamState>();
         setRoot = env->appDir() + QStringLiteral("/Resource/TEMP");
     }
 
@@ -133,7 +133,7 @@ class ScoreTest : public QObject
 
     void newRecordIsEmpty()
     {
-        const TcScoreClss r;
+        const grading::TcScoreClss r;
         QCOMPARE(r.FullScore(), qint16(0));
         QCOMPARE(r.PrsFullScore(), qint16(0));
         QCOMPARE(r.PrsScore(), qint16(0));
@@ -141,30 +141,30 @@ class ScoreTest : public QObject
         QCOMPARE(r.PrgNumber(), QString());
         QCOMPARE(r.PrgDa(), QStringList{});
         QCOMPARE(r.OriError(), QStringList{});
-        QCOMPARE(FAILURE_OF(r.PrgTm()), errors::objectNotSet());
-        QCOMPARE(FAILURE_OF(r.PrgPx()), errors::objectNotSet());
+        QCOMPARE(FAILURE_OF(r.PrgTm()), platform::errors::objectNotSet());
+        QCOMPARE(FAILURE_OF(r.PrgPx()), platform::errors::objectNotSet());
     }
 
     void setWithoutBuilderFails()
     {
-        TcScoreClss r;
-        r.BuildSets(std::make_shared<ClsSet>());
-        QCOMPARE(FAILURE_OF(r.PrgTm()), errors::objectNotSet());
-        QCOMPARE(FAILURE_OF(r.PrgPx()), errors::objectNotSet());
+        grading::TcScoreClss r;
+        r.BuildSets(std::make_shared<paper::ClsSet>());
+        QCOMPARE(FAILURE_OF(r.PrgTm()), platform::errors::objectNotSet());
+        QCOMPARE(FAILURE_OF(r.PrgPx()), platform::errors::objectNotSet());
     }
 
     void questionFilesAskTheSetEachTime()
     {
-        auto builder = std::make_shared<BuildSet>();
+        auto builder = std::make_shared<paper::BuildSet>();
         builder->setTestTM("C:\\t\\tm1.txt");
         builder->setTestPX("C:\\t\\px1.txt");
-        auto set = std::make_shared<ClsSet>();
+        auto set = std::make_shared<paper::ClsSet>();
         set->BuildSets(builder);
-        TcScoreClss r;
+        grading::TcScoreClss r;
         r.BuildSets(set);
         QCOMPARE(r.PrgTm(), QStringLiteral("C:\\t\\tm1.txt"));
         QCOMPARE(r.PrgPx(), QStringLiteral("C:\\t\\px1.txt"));
-        auto other = std::make_shared<BuildSet>();
+        auto other = std::make_shared<paper::BuildSet>();
         other->setTestTM("C:\\t\\tm2.txt");
         set->BuildSets(other);
         QCOMPARE(r.PrgTm(), QStringLiteral("C:\\t\\tm2.txt"));
@@ -185,15 +185,15 @@ class ScoreTest : public QObject
     {
         QFETCH(QString, n);
         QFETCH(int, full);
-        TcGrade::GradedQuestion graded;
+        grading::TcGrade::GradedQuestion graded;
         graded.gGradeTotal = 17;
         graded.gPointScores = {17, 0};
         graded.gPointErrors = QStringList{"", "E"};
         graded.gPointEarned = {true, false};
         graded.gPointAnswers = QStringList{"a1", "a2"};
         graded.gPointKeys = QStringList{"k1", "k2", "k3"};
-        TcScoreClss r;
-        FillScore(r, graded, n);
+        grading::TcScoreClss r;
+        grading::FillScore(r, graded, n);
         QCOMPARE(r.FullScore(), qint16(100));
         QCOMPARE(r.PrsFullScore(), qint16(full));
         QCOMPARE(r.PrsScore(), qint16(17));
@@ -208,8 +208,8 @@ class ScoreTest : public QObject
 
     void gradePaper()
     {
-        writePaper(fixed::examineeFolder());
-        const GradedPaper paper = GradePaper(*state);
+        writePaper(platform::fixed::examineeFolder());
+        const grading::GradedPaper paper = grading::GradePaper(*state);
         QVERIFY(!paper.failure);
         checkPaper(paper);
     }
@@ -219,9 +219,10 @@ class ScoreTest : public QObject
     {
         const QString folder = env->root() + QStringLiteral("/batch/candidate");
         writePaper(folder);
-        TcGrade::GradingContext context;
+        grading::TcGrade::GradingContext context;
         context.examineeFolder = folder;
-        const GradedPaper paper = GradeSets({state->BlankSet, state->ModiSet, state->ProgSet}, context);
+        const grading::GradedPaper paper =
+            grading::GradeSets({state->BlankSet, state->ModiSet, state->ProgSet}, context);
         QVERIFY(!paper.failure);
         checkPaper(paper);
         // The candidate's three files were found in the folder.
@@ -230,11 +231,11 @@ class ScoreTest : public QObject
 
     void gradeSetsStopsAtFirstFailure()
     {
-        writePaper(fixed::examineeFolder());
-        TcGrade::GradingContext context;
-        const GradedPaper paper =
-            GradeSets({state->BlankSet, makeSet(setRoot + "/modi", false), state->ProgSet}, context);
-        QCOMPARE(paper.failure.value_or(QString()), errors::subscriptOutOfRange());
+        writePaper(platform::fixed::examineeFolder());
+        grading::TcGrade::GradingContext context;
+        const grading::GradedPaper paper =
+            grading::GradeSets({state->BlankSet, makeSet(setRoot + "/modi", false), state->ProgSet}, context);
+        QCOMPARE(paper.failure.value_or(QString()), platform::errors::subscriptOutOfRange());
         QVERIFY(paper.records[0] && !paper.records[1] && !paper.records[2]);
         QCOMPARE(paper.records[0]->PrsScore(), qint16(20));
     }
@@ -243,9 +244,9 @@ class ScoreTest : public QObject
     {
         const QString folder = env->root() + QStringLiteral("/batch/candidate,1");
         writePaper(folder);
-        checkPaper(GradePaper(*state, folder));
+        checkPaper(grading::GradePaper(*state, folder));
         // The default examinee folder is empty: nothing earned, the prog question's file is missing.
-        const GradedPaper empty = GradePaper(*state);
+        const grading::GradedPaper empty = grading::GradePaper(*state);
         QCOMPARE(empty.records[0]->PrsScore(), qint16(0));
         QCOMPARE(empty.records[1]->PrsScore(), qint16(0));
         QCOMPARE(empty.records[2]->ErrorStr(), (QStringList{QStringLiteral("结果文件out.dat不存在"), ""}));
@@ -269,7 +270,7 @@ class ScoreTest : public QObject
     {
         QFETCH(QString, broken);
         QFETCH(int, filled);
-        writePaper(fixed::examineeFolder());
+        writePaper(platform::fixed::examineeFolder());
         if (broken == "blank") {
             state->BlankSet.reset();
         } else if (broken == "blank-da") {
@@ -281,7 +282,7 @@ class ScoreTest : public QObject
         } else {
             state->ProgSet.reset();
         }
-        const GradedPaper paper = GradePaper(*state);
+        const grading::GradedPaper paper = grading::GradePaper(*state);
         QVERIFY(paper.failure);
         QCOMPARE(bool(paper.records[0]), filled >= 1);
         QCOMPARE(bool(paper.records[1]), filled >= 2);

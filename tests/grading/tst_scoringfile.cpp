@@ -3,7 +3,7 @@
 #include <QtTest>
 #include <optional>
 
-using namespace zelt::scoring;
+using namespace zelt::grading::scoring;
 
 Q_DECLARE_METATYPE(QList<QStringList>)
 
@@ -77,7 +77,7 @@ class ScoringFileTest : public QObject
     {
         QFETCH(QString, field);
         QFETCH(int, value);
-        const std::optional<qint16> m = zelt::scoring::marks(field);
+        const std::optional<qint16> m = zelt::grading::scoring::marks(field);
         QCOMPARE(m.has_value(), value != -99999);
         if (m) {
             QCOMPARE(int(*m), value);

@@ -15,7 +15,7 @@
 #include <unistd.h>
 
 using namespace zelt;
-using namespace zelt::TcGrade;
+using namespace zelt::grading::TcGrade;
 using testsupport::linePoint;
 using testsupport::progPoint;
 using testsupport::scoringText;
@@ -23,11 +23,11 @@ using testsupport::scoringText;
 namespace
 {
 
-const QString examinee = fixed::examineeFolder();
+const QString examinee = platform::fixed::examineeFolder();
 
 void writeCandidate(const QString &name, const QString &text)
 {
-    TestEnv::writeGbk(paths::join(examinee, name), text);
+    TestEnv::writeGbk(platform::paths::join(examinee, name), text);
 }
 
 QList<qint16> scores(std::initializer_list<int> values)
@@ -673,7 +673,8 @@ class TcGradeTest : public QObject
         }
         QList<std::pair<QString, int>> expected;
         if (problem >= 0) {
-            expected = {{paths::join(examinee, "a.c"), problem}, {paths::join(examinee, "out.dat"), problem}};
+            expected = {{platform::paths::join(examinee, "a.c"), problem},
+                        {platform::paths::join(examinee, "out.dat"), problem}};
         }
         QCOMPARE(listed, expected);
         // Something of each name is there, unless both are missing.
@@ -684,7 +685,7 @@ class TcGradeTest : public QObject
     void unreadFilesListedOncePerContext()
     {
         TestEnv::writeGbk(scoringFile, scoringText({progPoint("out.dat", "20", "x", "P1")}));
-        QVERIFY(QDir().mkpath(TestEnv::host(paths::join(examinee, "out.dat"))));
+        QVERIFY(QDir().mkpath(TestEnv::host(platform::paths::join(examinee, "out.dat"))));
         GradingContext context;
         GradeProgQuestion(scoringFile, context);
         GradeProgQuestion(scoringFile, context);
@@ -846,7 +847,7 @@ class TcGradeTest : public QObject
     {
         GradedQuestion g;
         TestEnv::writeGbk(scoringFile, scoringText({progPoint("out.dat", "20", "x", "P1")}));
-        QDir().mkpath(TestEnv::host(paths::join(examinee, "out.dat")));
+        QDir().mkpath(TestEnv::host(platform::paths::join(examinee, "out.dat")));
         g = GradeProgQuestion(scoringFile);
         QCOMPARE(g.gPointErrors, QStringList{QStringLiteral("结果文件out.dat不存在")});
     }
@@ -859,7 +860,7 @@ class TcGradeTest : public QObject
         writeCandidate(QStringLiteral("结果.dat"), QStringLiteral("总和=15\r\n"));
         g = GradeProgQuestion(scoringFile);
         QCOMPARE(g.gGradeTotal, qint16(40));
-        QFile::remove(TestEnv::host(paths::join(examinee, QStringLiteral("结果.dat"))));
+        QFile::remove(TestEnv::host(platform::paths::join(examinee, QStringLiteral("结果.dat"))));
         g = GradeProgQuestion(scoringFile);
         QCOMPARE(g.gPointErrors, QStringList{QStringLiteral("结果文件结果.dat不存在")});
     }
@@ -871,7 +872,7 @@ class TcGradeTest : public QObject
         TestEnv::writeGbk(scoringFile,
                           scoringText({progPoint("out.dat", "20", "x", "P1"), progPoint("out.dat", "20", "", "P2")}));
         writeCandidate("other", "");
-        const QByteArray host = QFile::encodeName(TestEnv::host(paths::join(examinee, "out.dat")));
+        const QByteArray host = QFile::encodeName(TestEnv::host(platform::paths::join(examinee, "out.dat")));
         const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
         QVERIFY(fd >= 0);
         sockaddr_un address{};

@@ -23,10 +23,11 @@ Attempt attempt(Mode mode = Mode::Exam, int seconds = 900)
     return a;
 }
 
-TcGrade::GradedQuestion graded(const QList<qint16> &scores, const QStringList &errors, const QList<bool> &earned,
-                               const QStringList &answers = {}, const QStringList &keys = {})
+grading::TcGrade::GradedQuestion graded(const QList<qint16> &scores, const QStringList &errors,
+                                        const QList<bool> &earned, const QStringList &answers = {},
+                                        const QStringList &keys = {})
 {
-    TcGrade::GradedQuestion g;
+    grading::TcGrade::GradedQuestion g;
     g.gPointScores = scores;
     g.gPointErrors = errors;
     g.gPointEarned = earned;
@@ -38,10 +39,10 @@ TcGrade::GradedQuestion graded(const QList<qint16> &scores, const QStringList &e
     return g;
 }
 
-std::shared_ptr<TcScoreClss> score(const QString &number, qint16 marks, const QList<qint16> &scores = {},
-                                   const QStringList &errors = {}, const QList<bool> &earned = {})
+std::shared_ptr<grading::TcScoreClss> score(const QString &number, qint16 marks, const QList<qint16> &scores = {},
+                                            const QStringList &errors = {}, const QList<bool> &earned = {})
 {
-    auto r = std::make_shared<TcScoreClss>();
+    auto r = std::make_shared<grading::TcScoreClss>();
     r->setPrgNumber(number);
     r->setPrsScore(marks);
     r->setPointScores(scores);
@@ -120,7 +121,7 @@ class ExamRecordingTest : public QObject
         QFETCH(QStringList, expected);
         QCOMPARE(described(pointRecords(question, graded(scores, errors, earned, answers, keys))), expected);
         // The score record the hand-in fills from it gives the same points.
-        TcScoreClss record;
+        grading::TcScoreClss record;
         record.setPointScores(scores);
         record.setErrorStr(errors);
         record.setPointEarned(earned);
@@ -146,7 +147,7 @@ class ExamRecordingTest : public QObject
         QFETCH(int, mode);
         QFETCH(QList<int>, marks);
         QFETCH(int, total);
-        std::array<std::shared_ptr<TcScoreClss>, 3> scores;
+        std::array<std::shared_ptr<grading::TcScoreClss>, 3> scores;
         for (int q = 0; q < 3; ++q) {
             if (marks[q] >= 0) {
                 scores[static_cast<std::size_t>(q)] =

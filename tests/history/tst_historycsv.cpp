@@ -61,7 +61,7 @@ class HistoryCsvTest : public QObject
     {
         QFETCH(QString, text);
         QFETCH(QString, field);
-        QCOMPARE(zelt::csvField(text), field);
+        QCOMPARE(zelt::startup::csvField(text), field);
     }
 
     void cellTexts_data()

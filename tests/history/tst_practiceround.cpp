@@ -66,7 +66,7 @@ void writeBytes(const QString &path, const QByteArray &bytes, const QDateTime &m
 } // namespace
 
 Q_DECLARE_METATYPE(zelt::history::NotebookEntry)
-Q_DECLARE_METATYPE(zelt::editor::RunOutcome::Stage)
+Q_DECLARE_METATYPE(zelt::desk::editor::RunOutcome::Stage)
 
 class PracticeRoundTest : public QObject
 {
@@ -99,8 +99,9 @@ class PracticeRoundTest : public QObject
         env = std::make_unique<TestEnv>();
         bankDir = env->root() + QStringLiteral("/bank");
         for (const char *set : {"TC001", "TC002"}) {
-            VERIFY_SUCCEEDS(bank::packBank(QStringLiteral(ZELT_SOURCE_DIR "/bank/") + QLatin1String(set),
-                                           bankDir + QLatin1Char('/') + QLatin1String(set) + QStringLiteral(".zip")));
+            VERIFY_SUCCEEDS(
+                paper::bank::packBank(QStringLiteral(ZELT_SOURCE_DIR "/bank/") + QLatin1String(set),
+                                      bankDir + QLatin1Char('/') + QLatin1String(set) + QStringLiteral(".zip")));
         }
         workRoot = env->root() + QStringLiteral("/practice");
     }
@@ -121,7 +122,7 @@ class PracticeRoundTest : public QObject
     {
         QFETCH(int, question);
         QFETCH(QStringList, files);
-        const QString examinee = TestEnv::host(fixed::examineeFolder());
+        const QString examinee = TestEnv::host(platform::fixed::examineeFolder());
         TestEnv::writeGbk(examinee + QStringLiteral("/BLANK1.C"), QStringLiteral("考生的程序\r\n"));
         TestEnv::writeGbk(examinee + QStringLiteral("/OUT.DAT"), QStringLiteral("1\r\n"));
         const QString unpack = env->appDir() + QStringLiteral("/Resource/TEMP");
@@ -130,19 +131,21 @@ class PracticeRoundTest : public QObject
         const auto unpackBefore = TestEnv::filesBelow(unpack);
 
         PracticeRound round({2, question}, bankDir, workRoot);
-        const SetOpened opened = round.open();
+        const paper::SetOpened opened = round.open();
         QVERIFY2(opened.ok(), qPrintable(opened.description()));
 
         QCOMPARE(TestEnv::filesBelow(examinee), examineeBefore);
         QCOMPARE(TestEnv::filesBelow(unpack), unpackBefore);
 
-        QCOMPARE(round.workFolder(), workRoot + QStringLiteral("/TC002-") + questions()[question - 1].Section());
+        QCOMPARE(round.workFolder(),
+                 workRoot + QStringLiteral("/TC002-") + startup::questions()[question - 1].Section());
         QCOMPARE(QDir(round.workFolder()).entryList(QDir::Files, QDir::Name), files);
         QCOMPARE(round.programFile(), files.last());
         // The hand-out as packed: the bank's source in GBK.
-        const QString section = questions()[question - 1].Section();
-        QCOMPARE(normalLines(gbk::decode(TestEnv::readFile(round.workFolder() + QLatin1Char('/') + files.last()))),
-                 normalLines(sourceText(QStringLiteral("TC002/") + section + QStringLiteral("/twj/") + files.last())));
+        const QString section = startup::questions()[question - 1].Section();
+        QCOMPARE(
+            normalLines(platform::gbk::decode(TestEnv::readFile(round.workFolder() + QLatin1Char('/') + files.last()))),
+            normalLines(sourceText(QStringLiteral("TC002/") + section + QStringLiteral("/twj/") + files.last())));
         QCOMPARE(normalLines(round.questionText()),
                  normalLines(sourceText(QStringLiteral("TC002/") + section + QStringLiteral("/tm.txt"))));
         QCOMPARE(normalLines(round.explanation()),
@@ -184,10 +187,10 @@ class PracticeRoundTest : public QObject
         QTest::addColumn<int>("set");
         QTest::addColumn<int>("question");
         QTest::addColumn<int>("error");
-        QTest::newRow("set 0") << 0 << 1 << int(SetOpenError::BadNumber);
-        QTest::newRow("set 11") << 11 << 1 << int(SetOpenError::BadNumber);
-        QTest::newRow("question 4") << 1 << 4 << int(SetOpenError::BadNumber);
-        QTest::newRow("archive missing") << 5 << 1 << int(SetOpenError::MissingArchive);
+        QTest::newRow("set 0") << 0 << 1 << int(paper::SetOpenError::BadNumber);
+        QTest::newRow("set 11") << 11 << 1 << int(paper::SetOpenError::BadNumber);
+        QTest::newRow("question 4") << 1 << 4 << int(paper::SetOpenError::BadNumber);
+        QTest::newRow("archive missing") << 5 << 1 << int(paper::SetOpenError::MissingArchive);
     }
 
     void openFailures()
@@ -199,7 +202,7 @@ class PracticeRoundTest : public QObject
         QCOMPARE(int(round.open().error), error);
         QVERIFY(!round.isOpen());
         QVERIFY(!QFileInfo::exists(workRoot));
-        QVERIFY_THROWS_EXCEPTION(Failure, round.grade({}));
+        QVERIFY_THROWS_EXCEPTION(platform::Failure, round.grade({}));
     }
 
     // Work left in the working folder is continued by a later round; "再做一次" hands the program out afresh.
@@ -210,22 +213,22 @@ class PracticeRoundTest : public QObject
         {
             PracticeRound round({1, 1}, bankDir, workRoot);
             QVERIFY(round.open().ok());
-            handOut = gbk::decode(TestEnv::readFile(round.workFolder() + QStringLiteral("/BLANK1.C")));
+            handOut = platform::gbk::decode(TestEnv::readFile(round.workFolder() + QStringLiteral("/BLANK1.C")));
             TestEnv::writeGbk(round.workFolder() + QStringLiteral("/BLANK1.C"), mine);
         }
         PracticeRound again({1, 1}, bankDir, workRoot);
         QVERIFY(again.open(true).ok());
         const QString file = again.workFolder() + QStringLiteral("/BLANK1.C");
-        QCOMPARE(gbk::decode(TestEnv::readFile(file)), mine);
+        QCOMPARE(platform::gbk::decode(TestEnv::readFile(file)), mine);
         TestEnv::writeGbk(again.workFolder() + QStringLiteral("/OUT.DAT"), QStringLiteral("stale\r\n"));
         QVERIFY(again.restart());
-        QCOMPARE(gbk::decode(TestEnv::readFile(file)), handOut);
+        QCOMPARE(platform::gbk::decode(TestEnv::readFile(file)), handOut);
         QVERIFY(!QFileInfo::exists(again.workFolder() + QStringLiteral("/OUT.DAT")));
 
         TestEnv::writeGbk(file, mine);
         PracticeRound fresh({1, 1}, bankDir, workRoot);
         QVERIFY(fresh.open(false).ok());
-        QCOMPARE(gbk::decode(TestEnv::readFile(file)), handOut);
+        QCOMPARE(platform::gbk::decode(TestEnv::readFile(file)), handOut);
     }
 
     void gradesOnlyThatQuestion_data()
@@ -306,7 +309,7 @@ class PracticeRoundTest : public QObject
         const PracticeResult r = round.grade({});
         QVERIFY(!r.page.errorText.isEmpty());
 
-        GradedPaper paper;
+        grading::GradedPaper paper;
         paper.records[std::size_t(question - 1)] = r.record;
         review::ResultsPages pages(paper.records);
         review::QuestionPage shown = pages.Open();
@@ -318,7 +321,7 @@ class PracticeRoundTest : public QObject
         QCOMPARE(r.page.fullMarks, shown.fullMarks);
         QCOMPARE(r.page.questionText, shown.questionText);
         QCOMPARE(r.page.questionText, round.questionText());
-        QCOMPARE(r.page.fullMarks, QString::number(questions()[std::size_t(question - 1)].fullMarks));
+        QCOMPARE(r.page.fullMarks, QString::number(startup::questions()[std::size_t(question - 1)].fullMarks));
         if (question < 3) {
             // The candidate's unfilled line and the correct line, as on the results window.
             QVERIFY(r.page.errorText.contains(QStringLiteral("您做的答案是：")));
@@ -407,7 +410,7 @@ class PracticeRoundTest : public QObject
     // that ran to its end (or, where nothing can run here, a result file newer than the program) is.
     void gradeAfterRun_data()
     {
-        using Stage = editor::RunOutcome::Stage;
+        using Stage = desk::editor::RunOutcome::Stage;
         QTest::addColumn<Stage>("stage");
         QTest::addColumn<QString>("summary");
         QTest::addColumn<int>("resultAge"); // seconds the result file is older than the program; -1: newer; 0: none
@@ -435,7 +438,7 @@ class PracticeRoundTest : public QObject
 
     void gradeAfterRun()
     {
-        QFETCH(editor::RunOutcome::Stage, stage);
+        QFETCH(desk::editor::RunOutcome::Stage, stage);
         QFETCH(QString, summary);
         QFETCH(int, resultAge);
         QFETCH(bool, graded);
@@ -447,14 +450,14 @@ class PracticeRoundTest : public QObject
             writeBytes(round.workFolder() + QStringLiteral("/OUT.DAT"), expectedResult(QStringLiteral("TC001")),
                        QDateTime::currentDateTime().addSecs(resultAge > 0 ? -resultAge : 5));
         }
-        editor::RunOutcome run;
+        desk::editor::RunOutcome run;
         run.stage = stage;
         run.fileName = QStringLiteral("PROG1.C");
         run.summary = summary;
-        if (stage == editor::RunOutcome::Stage::Failed) {
+        if (stage == desk::editor::RunOutcome::Stage::Failed) {
             run.diagnostics = {
-                {12, 5, editor::Diagnostic::Kind::Error, {}, QStringLiteral("expected ';' before '}' token"), {}},
-                {3, 1, editor::Diagnostic::Kind::Warning, {}, QStringLiteral("unused variable 'k'"), {}}};
+                {12, 5, desk::editor::Diagnostic::Kind::Error, {}, QStringLiteral("expected ';' before '}' token"), {}},
+                {3, 1, desk::editor::Diagnostic::Kind::Warning, {}, QStringLiteral("unused variable 'k'"), {}}};
         }
         const GradeAttempt a = round.gradeAfterRun({QStringLiteral("240100010001"), QStringLiteral("张三")}, run);
         QCOMPARE(a.outcome, graded ? GradeAttempt::Outcome::Graded : GradeAttempt::Outcome::Refused);
@@ -467,7 +470,7 @@ class PracticeRoundTest : public QObject
             QVERIFY2(a.reason.startsWith(reason), qPrintable(a.reason));
             QVERIFY(a.reason.contains(QStringLiteral("本次没有评分，也不记入成绩记录。")));
         }
-        if (stage == editor::RunOutcome::Stage::Failed) {
+        if (stage == desk::editor::RunOutcome::Stage::Failed) {
             // The compiler's errors with their lines, not its warnings.
             QVERIFY(a.reason.contains(QStringLiteral("第12行：expected ';' before '}' token")));
             QVERIFY(!a.reason.contains(QStringLiteral("unused variable")));
@@ -482,8 +485,9 @@ class PracticeRoundTest : public QObject
         PracticeRound round({1, 3}, bankDir, workRoot);
         QVERIFY(round.open().ok());
         // The hand-out (an empty function) run once: its OUT.DAT earns nothing.
-        editor::RunOutcome run = editor::runInFolder(round.workFolder(), round.gradingRun(), editor::editorSettings());
-        QCOMPARE(run.stage, editor::RunOutcome::Stage::Ran);
+        desk::editor::RunOutcome run =
+            grading::editor::runInFolder(round.workFolder(), round.gradingRun(), grading::editor::editorSettings());
+        QCOMPARE(run.stage, desk::editor::RunOutcome::Stage::Ran);
         QCOMPARE(int(round.gradeAfterRun({}, run).result->graded.gGradeTotal), 0);
         // A minute later the function is fixed and saved, and not run.
         QFile out(round.workFolder() + QStringLiteral("/OUT.DAT"));
@@ -493,8 +497,8 @@ class PracticeRoundTest : public QObject
         writeReference(round);
         QCOMPARE(round.gradeNow({}).outcome, GradeAttempt::Outcome::Refused);
 
-        run = editor::runInFolder(round.workFolder(), round.gradingRun(), editor::editorSettings());
-        QCOMPARE(run.stage, editor::RunOutcome::Stage::Ran);
+        run = grading::editor::runInFolder(round.workFolder(), round.gradingRun(), grading::editor::editorSettings());
+        QCOMPARE(run.stage, desk::editor::RunOutcome::Stage::Ran);
         const GradeAttempt a = round.gradeAfterRun({}, run);
         QCOMPARE(a.outcome, GradeAttempt::Outcome::Graded);
         QCOMPARE(int(a.result->graded.gGradeTotal), 40);

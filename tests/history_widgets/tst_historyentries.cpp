@@ -50,14 +50,14 @@ class HistoryEntriesTest : public QObject
 
   private:
     std::unique_ptr<TestEnv> env;
-    ExamState state; // the exam state of one run, fresh for each test
+    startup::ExamState state; // the exam state of one run, fresh for each test
 
   private Q_SLOTS:
-    void initTestCase() { ui::applyLook(*qApp); }
+    void initTestCase() { platform::ui::applyLook(*qApp); }
     void init()
     {
         env = std::make_unique<TestEnv>();
-        state = ExamState();
+        state = startup::ExamState();
     }
     void cleanup()
     {
@@ -75,7 +75,7 @@ class HistoryEntriesTest : public QObject
     {
         QFETCH(bool, oldPaper);
         state.HasOldPaper = oldPaper;
-        auto *login = new ui::frmLogin(loginView(state), {});
+        auto *login = new paper::ui::frmLogin(paper::loginView(state), {});
         login->show();
         QVERIFY(QTest::qWaitForWindowExposed(login));
         QCOMPARE(login->cmdHistory->text(), QStringLiteral("成绩记录"));
@@ -93,10 +93,10 @@ class HistoryEntriesTest : public QObject
         QCOMPARE(login->cmdPractice->y(), login->cmdNotebook->geometry().bottom() + 1);
         QVERIFY(qAbs(login->cmdNotebook->geometry().center().y() - login->cmdOK->geometry().center().y()) <= 1);
 
-        QSignalSpy history(login, &ui::frmLogin::historyRequested);
-        QSignalSpy notebook(login, &ui::frmLogin::notebookRequested);
-        QSignalSpy practice(login, &ui::frmLogin::practiceRequested);
-        QSignalSpy loggedIn(login, &ui::frmLogin::loggedIn);
+        QSignalSpy history(login, &paper::ui::frmLogin::historyRequested);
+        QSignalSpy notebook(login, &paper::ui::frmLogin::notebookRequested);
+        QSignalSpy practice(login, &paper::ui::frmLogin::practiceRequested);
+        QSignalSpy loggedIn(login, &paper::ui::frmLogin::loggedIn);
         QTest::mouseClick(login->cmdHistory, Qt::LeftButton);
         QCOMPARE(history.count(), 1);
         QCOMPARE(notebook.count(), 0);
@@ -115,7 +115,7 @@ class HistoryEntriesTest : public QObject
 
     void resultsButtonReportsWhatWasAsked()
     {
-        auto *results = new ui::frmGrade(review::resultsView(state, GradedPaper{}));
+        auto *results = new review::ui::frmGrade(review::resultsView(state, grading::GradedPaper{}));
         results->show();
         auto *cmdHistory = results->findChild<QPushButton *>(QStringLiteral("cmdHistory"));
         QVERIFY(cmdHistory);
@@ -126,8 +126,8 @@ class HistoryEntriesTest : public QObject
         for (QPushButton *b : row->findChildren<QPushButton *>()) {
             checkCaptionFits(b);
         }
-        QSignalSpy history(results, &ui::frmGrade::historyRequested);
-        QSignalSpy left(results, &ui::frmGrade::leftToLogin);
+        QSignalSpy history(results, &review::ui::frmGrade::historyRequested);
+        QSignalSpy left(results, &review::ui::frmGrade::leftToLogin);
         QTest::mouseClick(cmdHistory, Qt::LeftButton);
         QCOMPARE(history.count(), 1);
         QCOMPARE(left.count(), 0);

@@ -25,7 +25,7 @@ namespace
 {
 
 // The session with the windows after the login stood in for.
-class HistorySession : public ExamSession
+class HistorySession : public app::ExamSession
 {
   public:
     void showNotice() override {}
@@ -68,7 +68,7 @@ class HistorySessionTest : public QObject
     qsizetype expectedBoxes = 0;
 
   private Q_SLOTS:
-    void initTestCase() { ui::applyLook(*qApp); }
+    void initTestCase() { platform::ui::applyLook(*qApp); }
     void init()
     {
         env = std::make_unique<TestEnv>();
@@ -93,12 +93,12 @@ class HistorySessionTest : public QObject
         }
         HistorySession session;
         session.showLogin();
-        QCOMPARE(testsupport::shownWindows<ui::frmLogin>().size(), 1);
-        ui::frmLogin *login = testsupport::shownWindows<ui::frmLogin>().first();
+        QCOMPARE(testsupport::shownWindows<paper::ui::frmLogin>().size(), 1);
+        paper::ui::frmLogin *login = testsupport::shownWindows<paper::ui::frmLogin>().first();
 
         QTest::mouseClick(login->cmdHistory, Qt::LeftButton);
-        QCOMPARE(testsupport::shownWindows<ui::FrmHistory>().size(), 1);
-        ui::FrmHistory *history = testsupport::shownWindows<ui::FrmHistory>().first();
+        QCOMPARE(testsupport::shownWindows<history::ui::FrmHistory>().size(), 1);
+        history::ui::FrmHistory *history = testsupport::shownWindows<history::ui::FrmHistory>().first();
         QCOMPARE(history->tblExams->model()->rowCount(), 2);
         QStringList sets;
         for (int r = 0; r < 2; ++r) {
@@ -108,8 +108,8 @@ class HistorySessionTest : public QObject
         QVERIFY(login->isVisible());
 
         QTest::mouseClick(login->cmdNotebook, Qt::LeftButton);
-        QCOMPARE(testsupport::shownWindows<ui::FrmNotebook>().size(), 1);
-        ui::FrmNotebook *notebook = testsupport::shownWindows<ui::FrmNotebook>().first();
+        QCOMPARE(testsupport::shownWindows<history::ui::FrmNotebook>().size(), 1);
+        history::ui::FrmNotebook *notebook = testsupport::shownWindows<history::ui::FrmNotebook>().first();
         QCOMPARE(notebook->treEntries->topLevelItemCount(), 1);
         QCOMPARE(notebook->treEntries->topLevelItem(0)->text(0), QStringLiteral("第4套"));
         QCOMPARE(notebook->selectedQuestion(), (std::optional<std::pair<int, int>>({4, 1})));
@@ -117,7 +117,7 @@ class HistorySessionTest : public QObject
         // archive, which practice reports).
         QVERIFY(notebook->cmdExplain->isEnabled());
         QVERIFY(notebook->cmdPractise->isEnabled());
-        env->dialogs().queueAnswer(Dialogs::Answer::Ok);
+        env->dialogs().queueAnswer(platform::Dialogs::Answer::Ok);
         expectedBoxes = 1;
         QTest::mouseClick(notebook->cmdPractise, Qt::LeftButton);
         QVERIFY(session.practice());
@@ -135,13 +135,14 @@ class HistorySessionTest : public QObject
         session.practice()->close();
 
         session.showResults();
-        QCOMPARE(testsupport::shownWindows<ui::frmGrade>().size(), 1);
-        auto *fromResults = testsupport::shownWindows<ui::frmGrade>().first()->findChild<QPushButton *>("cmdHistory");
+        QCOMPARE(testsupport::shownWindows<review::ui::frmGrade>().size(), 1);
+        auto *fromResults =
+            testsupport::shownWindows<review::ui::frmGrade>().first()->findChild<QPushButton *>("cmdHistory");
         QTest::mouseClick(fromResults, Qt::LeftButton);
         // The history opens afresh in place of the one that was open.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCOMPARE(testsupport::shownWindows<ui::FrmHistory>().size(), 1);
-        QVERIFY(testsupport::shownWindows<ui::FrmHistory>().first() != history);
+        QCOMPARE(testsupport::shownWindows<history::ui::FrmHistory>().size(), 1);
+        QVERIFY(testsupport::shownWindows<history::ui::FrmHistory>().first() != history);
     }
 
     void aHistoryThatCannotBeOpenedIsReported_data()
@@ -160,16 +161,16 @@ class HistorySessionTest : public QObject
         TestEnv::writeFile(env->dataDir() + QStringLiteral("/zelt"), "not a folder");
         HistorySession session;
         session.showLogin();
-        ui::frmLogin *login = testsupport::shownWindows<ui::frmLogin>().first();
-        env->dialogs().queueAnswer(Dialogs::Answer::Ok);
+        paper::ui::frmLogin *login = testsupport::shownWindows<paper::ui::frmLogin>().first();
+        env->dialogs().queueAnswer(platform::Dialogs::Answer::Ok);
         expectedBoxes = 1;
         QTest::mouseClick(notebook ? login->cmdNotebook : login->cmdHistory, Qt::LeftButton);
-        const ScriptedDialogs::Shown box = env->dialogs().shown.first();
+        const platform::ScriptedDialogs::Shown box = env->dialogs().shown.first();
         QVERIFY2(box.text.startsWith(text), qPrintable(box.text));
         QVERIFY(box.text.size() > text.size()); // the reason follows
         QCOMPARE(box.caption, QStringLiteral("信息提示"));
-        QVERIFY(testsupport::shownWindows<ui::FrmHistory>().isEmpty());
-        QVERIFY(testsupport::shownWindows<ui::FrmNotebook>().isEmpty());
+        QVERIFY(testsupport::shownWindows<history::ui::FrmHistory>().isEmpty());
+        QVERIFY(testsupport::shownWindows<history::ui::FrmNotebook>().isEmpty());
         QVERIFY(login->isVisible());
     }
 };

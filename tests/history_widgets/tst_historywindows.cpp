@@ -137,7 +137,7 @@ class HistoryWindowsTest : public QObject
     qsizetype expectedBoxes = 0;
 
   private Q_SLOTS:
-    void initTestCase() { ui::applyLook(*qApp); }
+    void initTestCase() { platform::ui::applyLook(*qApp); }
     void init()
     {
         env = std::make_unique<TestEnv>();
@@ -154,7 +154,7 @@ class HistoryWindowsTest : public QObject
     void tableShowsRecordsAndSortsNumbersAsNumbers()
     {
         // Totals 9, 100, 60, 15: as text they would sort 100, 15, 60, 9.
-        ui::FrmHistory w(
+        history::ui::FrmHistory w(
             {exam(0, 1, 3, 3, 3), exam(1, 2, 30, 30, 40), exam(2, 3, 20, 20, 20), exam(3, 4, 5, 5, 5, Mode::Practice)});
         w.show();
         QTableView *table = w.tblExams;
@@ -188,7 +188,7 @@ class HistoryWindowsTest : public QObject
     {
         const QList<ExamRecord> exams{exam(5, 1, 30, 30, 40), exam(0, 2, 10, 10, 10),
                                       exam(2, 3, 30, 0, 0, Mode::Practice), exam(3, 3, 20, 20, 25)};
-        ui::FrmHistory w(exams);
+        history::ui::FrmHistory w(exams);
         auto *totals = seriesNamed<QLineSeries>(w.chartTotals, "totals");
         auto *pass = seriesNamed<QLineSeries>(w.chartTotals, "passLine");
         QVERIFY(totals && pass);
@@ -208,7 +208,7 @@ class HistoryWindowsTest : public QObject
 
     void averagesChartInPercent()
     {
-        ui::FrmHistory w({exam(0, 1, 15, 30, 10), exam(1, 1, 15, 0, 30)});
+        history::ui::FrmHistory w({exam(0, 1, 15, 30, 10), exam(1, 1, 15, 0, 30)});
         auto *bars = seriesNamed<QBarSeries>(w.chartAverages, "averageBars");
         QVERIFY(bars);
         QCOMPARE(bars->barSets().size(), 1);
@@ -221,8 +221,8 @@ class HistoryWindowsTest : public QObject
 
     void bestPerSetMarksLowAndUntriedSets()
     {
-        ui::FrmHistory w({exam(0, 2, 30, 30, 10), exam(1, 2, 10, 10, 10), exam(2, 4, 10, 10, 10),
-                          exam(3, 5, 30, 30, 0, Mode::Practice)});
+        history::ui::FrmHistory w({exam(0, 2, 30, 30, 10), exam(1, 2, 10, 10, 10), exam(2, 4, 10, 10, 10),
+                                   exam(3, 5, 30, 30, 0, Mode::Practice)});
         auto *bars = seriesNamed<QStackedBarSeries>(w.chartBest, "bestBars");
         QVERIFY(bars);
         QBarSet *passed = nullptr, *failed = nullptr, *untried = nullptr;
@@ -249,7 +249,7 @@ class HistoryWindowsTest : public QObject
 
     void emptyHistorySaysSo()
     {
-        ui::FrmHistory w({});
+        history::ui::FrmHistory w({});
         w.show();
         QVERIFY(w.labEmpty->isVisible());
         QVERIFY(w.labEmpty->text().startsWith(QStringLiteral("还没有成绩记录")));
@@ -275,7 +275,7 @@ class HistoryWindowsTest : public QObject
         QFETCH(bool, failureBox);
         QDir(env->root()).mkpath(QStringLiteral("out"));
         const QList<ExamRecord> exams{exam(0, 1, 3, 3, 3), exam(1, 2, 30, 30, 40)};
-        ui::FrmHistory w(exams);
+        history::ui::FrmHistory w(exams);
         QString suggested;
         const QString path = chosen.isEmpty() ? QString() : env->root() + QLatin1Char('/') + chosen;
         w.setSavePathChooser([&](QWidget *, const QString &name) {
@@ -283,7 +283,7 @@ class HistoryWindowsTest : public QObject
             return path;
         });
         if (failureBox || written) {
-            env->dialogs().queueAnswer(Dialogs::Answer::Ok);
+            env->dialogs().queueAnswer(platform::Dialogs::Answer::Ok);
             expectedBoxes = 1;
         }
         QTest::mouseClick(w.cmdExport, Qt::LeftButton);
@@ -306,7 +306,8 @@ class HistoryWindowsTest : public QObject
         const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
         QVERIFY(QDir().mkpath(documents));
         QWidget parent;
-        std::unique_ptr<QFileDialog> dialog(ui::csvSaveDialog(&parent, QStringLiteral("成绩记录-20260301.csv")));
+        std::unique_ptr<QFileDialog> dialog(
+            history::ui::csvSaveDialog(&parent, QStringLiteral("成绩记录-20260301.csv")));
         QCOMPARE(dialog->windowTitle(), QStringLiteral("导出CSV"));
         QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
         QCOMPARE(dialog->nameFilters(), QStringList{QStringLiteral("CSV 文件 (*.csv)")});
@@ -343,7 +344,7 @@ class HistoryWindowsTest : public QObject
         ExamRecord practice = exam(2, 3, 30, 0, 0, Mode::Practice);
         practice.total.reset();
         const QList<ExamRecord> exams{exam(0, 1, 0, 30, 40), exam(1, 2, 15, 30, 40), practice};
-        ui::FrmHistory w(exams);
+        history::ui::FrmHistory w(exams);
         w.show();
         QCOMPARE(w.cboShown->currentText(), QStringLiteral("全部"));
         QCOMPARE(w.cboShown->count(), 3);
@@ -360,7 +361,7 @@ class HistoryWindowsTest : public QObject
         }
         const QString path = env->root() + QStringLiteral("/shown.csv");
         w.setSavePathChooser([&](QWidget *, const QString &) { return path; });
-        env->dialogs().queueAnswer(Dialogs::Answer::Ok);
+        env->dialogs().queueAnswer(platform::Dialogs::Answer::Ok);
         expectedBoxes = 1;
         QTest::mouseClick(w.cmdExport, Qt::LeftButton);
         QCOMPARE(TestEnv::readFile(path), history::historyCsv(shown));
@@ -386,7 +387,7 @@ class HistoryWindowsTest : public QObject
         QVERIFY(store.record(again) > 0);
         QVERIFY(store.record(exam(3, 4, 30, 30, 40)) > 0);
 
-        ui::FrmHistory w(store.exams());
+        history::ui::FrmHistory w(store.exams());
         w.show();
         QCOMPARE(w.tblExams->model()->rowCount(), 2);
         const int row = static_cast<int>(columnTexts(w.tblExams, 3).indexOf(QStringLiteral("2")));
@@ -396,7 +397,7 @@ class HistoryWindowsTest : public QObject
         const QRect cell = w.tblExams->visualRect(w.tblExams->model()->index(row, 1));
         QTest::mouseClick(w.tblExams->viewport(), Qt::LeftButton, {}, cell.center());
         QTest::mouseDClick(w.tblExams->viewport(), Qt::LeftButton, {}, cell.center());
-        auto *pages = testsupport::shownWindow<ui::FrmAttempt>();
+        auto *pages = testsupport::shownWindow<history::ui::FrmAttempt>();
         QVERIFY(pages);
         QVERIFY(pages->windowTitle().contains(QStringLiteral("第2套")));
         QVERIFY2(pages->labSummary->text().contains(QStringLiteral("共交卷2次")),
@@ -428,20 +429,20 @@ class HistoryWindowsTest : public QObject
 
     void pagesThatCannotBeReadSaySo()
     {
-        ui::FrmHistory w({exam(0, 2, 10, 30, 40)});
+        history::ui::FrmHistory w({exam(0, 2, 10, 30, 40)});
         w.setPointsReader([](qint64, QString &error) {
             error = QStringLiteral("数据库无法打开");
             return QList<history::PointRecord>();
         });
         w.show();
-        env->dialogs().queueAnswer(Dialogs::Answer::Ok);
+        env->dialogs().queueAnswer(platform::Dialogs::Answer::Ok);
         expectedBoxes = 1;
         const QRect cell = w.tblExams->visualRect(w.tblExams->model()->index(0, 1));
         QTest::mouseClick(w.tblExams->viewport(), Qt::LeftButton, {}, cell.center());
         QTest::mouseDClick(w.tblExams->viewport(), Qt::LeftButton, {}, cell.center());
         QCOMPARE(env->dialogs().shown.size(), 1);
         QCOMPARE(env->dialogs().shown.first().text, QStringLiteral("得分详情无法读取：数据库无法打开"));
-        QVERIFY(testsupport::shownWindows<ui::FrmAttempt>().isEmpty());
+        QVERIFY(testsupport::shownWindows<history::ui::FrmAttempt>().isEmpty());
     }
 
     // The totals chart writes the totals whose labels fit: close exams do not cover each other's numbers, the
@@ -455,7 +456,7 @@ class HistoryWindowsTest : public QObject
             exams << e;
         }
         exams << exam(48, 2, 30, 30, 40); // two days later
-        ui::FrmHistory w(exams);
+        history::ui::FrmHistory w(exams);
         w.resize(700, 500);
         w.show();
         w.tabViews->setCurrentIndex(1);
@@ -487,8 +488,8 @@ class HistoryWindowsTest : public QObject
 
     void notebookGroupsBySetAndQuestion()
     {
-        ui::FrmNotebook w({entry(3, 2, 1, false), entry(1, 3, 0, true), entry(3, 1, 2, false), entry(3, 2, 0, true),
-                           entry(1, 1, 0, false)});
+        history::ui::FrmNotebook w({entry(3, 2, 1, false), entry(1, 3, 0, true), entry(3, 1, 2, false),
+                                    entry(3, 2, 0, true), entry(1, 1, 0, false)});
         w.show();
         QCOMPARE(visibleRows(w.treEntries), (QStringList{
                                                 "第1套",
@@ -513,8 +514,8 @@ class HistoryWindowsTest : public QObject
         QCOMPARE(point->text(2), QStringLiteral("while (n >= 0)"));
         QCOMPARE(point->text(3), QStringLiteral("while (n > 0)"));
         QCOMPARE(point->text(4), QStringLiteral("2"));
-        QCOMPARE(point->font(2).family(), ui::monospaceFontFamily());
-        QCOMPARE(point->font(3).family(), ui::monospaceFontFamily());
+        QCOMPARE(point->font(2).family(), platform::ui::monospaceFontFamily());
+        QCOMPARE(point->font(3).family(), platform::ui::monospaceFontFamily());
         w.treEntries->setCurrentItem(point);
         QCOMPARE(w.txtAnswer->toPlainText(), QStringLiteral("while (n >= 0)"));
         QCOMPARE(w.txtKey->toPlainText(), QStringLiteral("while (n > 0)"));
@@ -526,8 +527,9 @@ class HistoryWindowsTest : public QObject
     // before those whose points are all mastered; each group in number order.
     void notebookListsPointsToLearnFirst()
     {
-        ui::FrmNotebook w({entry(1, 1, 0, true), entry(1, 2, 0, true), entry(2, 3, 1, true), entry(2, 1, 0, true),
-                           entry(2, 3, 0, false), entry(4, 2, 2, false), entry(4, 2, 0, true), entry(4, 2, 1, false)});
+        history::ui::FrmNotebook w({entry(1, 1, 0, true), entry(1, 2, 0, true), entry(2, 3, 1, true),
+                                    entry(2, 1, 0, true), entry(2, 3, 0, false), entry(4, 2, 2, false),
+                                    entry(4, 2, 0, true), entry(4, 2, 1, false)});
         w.show();
         QCOMPARE(visibleRows(w.treEntries), (QStringList{
                                                 "第2套",
@@ -552,7 +554,7 @@ class HistoryWindowsTest : public QObject
 
     void notebookHidesMastered()
     {
-        ui::FrmNotebook w({entry(1, 3, 0, true), entry(3, 2, 0, true), entry(3, 2, 1, false)});
+        history::ui::FrmNotebook w({entry(1, 3, 0, true), entry(3, 2, 0, true), entry(3, 2, 1, false)});
         w.show();
         QCOMPARE(w.chkHideMastered->text(), QStringLiteral("隐藏已掌握"));
         QVERIFY(!w.chkHideMastered->isChecked());
@@ -582,7 +584,7 @@ class HistoryWindowsTest : public QObject
         QFETCH(int, set);
         QFETCH(int, question);
         QList<std::pair<int, int>> explained, practised;
-        ui::FrmNotebook w(
+        history::ui::FrmNotebook w(
             {entry(3, 2, 1, false), entry(5, 1, 0, false)},
             [&](int s, int q) {
                 explained.append({s, q});
@@ -590,8 +592,8 @@ class HistoryWindowsTest : public QObject
             [&](int s, int q) {
                 practised.append({s, q});
             });
-        QSignalSpy explainSpy(&w, &ui::FrmNotebook::explanationRequested);
-        QSignalSpy practiseSpy(&w, &ui::FrmNotebook::practiceRequested);
+        QSignalSpy explainSpy(&w, &history::ui::FrmNotebook::explanationRequested);
+        QSignalSpy practiseSpy(&w, &history::ui::FrmNotebook::practiceRequested);
         w.show();
         QCOMPARE(w.cmdExplain->text(), QStringLiteral("查看评析"));
         QCOMPARE(w.cmdPractise->text(), QStringLiteral("再练此题"));
@@ -617,7 +619,7 @@ class HistoryWindowsTest : public QObject
 
     void notebookWithoutHandlersKeepsTheButtonsOff()
     {
-        ui::FrmNotebook w({entry(3, 2, 1, false)}, {}, [](int, int) {});
+        history::ui::FrmNotebook w({entry(3, 2, 1, false)}, {}, [](int, int) {});
         w.show();
         w.treEntries->setCurrentItem(findRow(w.treEntries, QStringLiteral("得分点 2")));
         QVERIFY(!w.cmdExplain->isEnabled());
@@ -628,7 +630,7 @@ class HistoryWindowsTest : public QObject
 
     void emptyNotebookSaysSo()
     {
-        ui::FrmNotebook w({});
+        history::ui::FrmNotebook w({});
         w.show();
         QVERIFY(w.labEmpty->isVisible());
         QVERIFY(w.labEmpty->text().startsWith(QStringLiteral("错题本是空的")));

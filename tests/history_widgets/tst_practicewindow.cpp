@@ -34,7 +34,7 @@
 #include <QtTest>
 
 using namespace zelt;
-using namespace zelt::ui;
+using namespace zelt::history::ui;
 using namespace zelt::history;
 
 namespace
@@ -87,9 +87,9 @@ class PracticeWindowTest : public QObject
     QList<ExamRecord> recorded;
     QList<NotebookEntry> notebook;
 
-    std::unique_ptr<FrmPractice> newWindow()
+    std::unique_ptr<history::ui::FrmPractice> newWindow()
     {
-        PracticeSupport s;
+        history::ui::PracticeSupport s;
         s.candidate = {QStringLiteral("240100010001"), QStringLiteral("李四")};
         s.bankFolder = bankDir;
         s.workRoot = env->root() + QStringLiteral("/practice");
@@ -98,12 +98,12 @@ class PracticeWindowTest : public QObject
             recorded.append(a);
             return QString();
         };
-        auto w = std::make_unique<FrmPractice>(s);
+        auto w = std::make_unique<history::ui::FrmPractice>(s);
         w->show();
         return w;
     }
 
-    static void choose(FrmPractice &w, int question, int set)
+    static void choose(history::ui::FrmPractice &w, int question, int set)
     {
         QTest::mouseClick(w.optType[std::size_t(question - 1)], Qt::LeftButton, {},
                           QPoint(4, w.optType[std::size_t(question - 1)]->height() / 2));
@@ -112,22 +112,22 @@ class PracticeWindowTest : public QObject
     }
 
     // The reference answer of the round's question as packed (GBK decoded).
-    static QString referenceText(const FrmPractice &w)
+    static QString referenceText(const history::ui::FrmPractice &w)
     {
-        return gbk::decode(TestEnv::readFile(TestEnv::host(w.round()->questionSet()->TestDA().first())));
+        return platform::gbk::decode(TestEnv::readFile(TestEnv::host(w.round()->questionSet()->TestDA().first())));
     }
 
   private Q_SLOTS:
-    void initTestCase() { applyLook(*qApp); }
+    void initTestCase() { platform::ui::applyLook(*qApp); }
 
     void init()
     {
         env = std::make_unique<TestEnv>();
         bankDir = env->root() + QStringLiteral("/bank");
-        VERIFY_SUCCEEDS(
-            bank::packBank(QStringLiteral(ZELT_SOURCE_DIR "/bank/TC001"), bankDir + QStringLiteral("/TC001.zip")));
-        VERIFY_SUCCEEDS(
-            bank::packBank(QStringLiteral(ZELT_SOURCE_DIR "/bank/TC004"), bankDir + QStringLiteral("/TC004.zip")));
+        VERIFY_SUCCEEDS(paper::bank::packBank(QStringLiteral(ZELT_SOURCE_DIR "/bank/TC001"),
+                                              bankDir + QStringLiteral("/TC001.zip")));
+        VERIFY_SUCCEEDS(paper::bank::packBank(QStringLiteral(ZELT_SOURCE_DIR "/bank/TC004"),
+                                              bankDir + QStringLiteral("/TC004.zip")));
         recorded.clear();
         notebook.clear();
     }
@@ -162,14 +162,14 @@ class PracticeWindowTest : public QObject
         QVERIFY(!w->cmdGrade->isEnabled());
         choose(*w, question, set);
         QVERIFY(w->round());
-        FrmEditor *editor = w->editor();
+        desk::ui::FrmEditor *editor = w->editor();
         QVERIFY(editor);
         QVERIFY(editor->isVisible());
         QCOMPARE(editor->currentFile(), file);
         QCOMPARE(editor->tabFiles->count(), 1); // just this question's program
         const QString onDisk = w->round()->workFolder() + QLatin1Char('/') + file;
-        QCOMPARE(lf(editor->editorOf(file)->text()), lf(gbk::decode(TestEnv::readFile(onDisk))));
-        QVERIFY(!w->round()->workFolder().startsWith(TestEnv::host(fixed::examineeFolder())));
+        QCOMPARE(lf(editor->editorOf(file)->text()), lf(platform::gbk::decode(TestEnv::readFile(onDisk))));
+        QVERIFY(!w->round()->workFolder().startsWith(TestEnv::host(platform::fixed::examineeFolder())));
         QVERIFY(w->labQuestion->text().contains(QStringLiteral("第%1套").arg(set)));
         QVERIFY(w->labQuestion->text().contains(type));
         QVERIFY(!w->RichTM->toPlainText().trimmed().isEmpty());
@@ -213,7 +213,8 @@ class PracticeWindowTest : public QObject
 
         // Saved before grading, graded at once, and shown as the results window shows the page.
         QVERIFY(w->editor()->unsavedFiles().isEmpty());
-        QCOMPARE(lf(gbk::decode(TestEnv::readFile(w->round()->workFolder() + QStringLiteral("/BLANK1.C")))), lf(text));
+        QCOMPARE(lf(platform::gbk::decode(TestEnv::readFile(w->round()->workFolder() + QStringLiteral("/BLANK1.C")))),
+                 lf(text));
         QCOMPARE(w->labScore->text(), QStringLiteral("本题分值：30    考生得分：%1").arg(marks));
         QVERIFY(w->lastResult());
         QCOMPARE(lf(w->txtErrors->toPlainText()), lf(w->lastResult()->page.errorText));
@@ -245,14 +246,14 @@ class PracticeWindowTest : public QObject
         SKIP_UNLESS_PROGRAMS_RUN();
         auto w = newWindow();
         choose(*w, 3, 1);
-        FrmEditor *editor = w->editor();
+        desk::ui::FrmEditor *editor = w->editor();
         QCOMPARE(editor->currentFile(), QStringLiteral("PROG1.C"));
         editor->editorOf(QStringLiteral("PROG1.C"))->setText(referenceText(*w));
-        QSignalSpy ran(editor, &FrmEditor::ran);
+        QSignalSpy ran(editor, &desk::ui::FrmEditor::ran);
         editor->compileAndRun();
         QVERIFY(ran.wait(60000));
         QVERIFY(QFileInfo::exists(w->round()->workFolder() + QStringLiteral("/OUT.DAT")));
-        QVERIFY(!QFileInfo::exists(TestEnv::host(fixed::examineeFolder()) + QStringLiteral("/OUT.DAT")));
+        QVERIFY(!QFileInfo::exists(TestEnv::host(platform::fixed::examineeFolder()) + QStringLiteral("/OUT.DAT")));
         QTest::mouseClick(w->cmdGrade, Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(!w->grading(), 60000);
         QCOMPARE(w->labScore->text(), QStringLiteral("本题分值：40    考生得分：40"));
@@ -267,8 +268,8 @@ class PracticeWindowTest : public QObject
         SKIP_UNLESS_PROGRAMS_RUN();
         auto w = newWindow();
         choose(*w, 3, 1);
-        FrmEditor *editor = w->editor();
-        QSignalSpy ran(editor, &FrmEditor::ran);
+        desk::ui::FrmEditor *editor = w->editor();
+        QSignalSpy ran(editor, &desk::ui::FrmEditor::ran);
         editor->compileAndRun(); // the hand-out: its function does nothing
         QVERIFY(ran.wait(60000));
         const QString out = w->round()->workFolder() + QStringLiteral("/OUT.DAT");
@@ -279,7 +280,7 @@ class PracticeWindowTest : public QObject
         old.close();
         editor->editorOf(QStringLiteral("PROG1.C"))->setText(referenceText(*w)); // fixed, not saved, not run
 
-        QSignalSpy ended(w.get(), &FrmPractice::gradingEnded);
+        QSignalSpy ended(w.get(), &history::ui::FrmPractice::gradingEnded);
         QElapsedTimer clock;
         clock.start();
         QTest::mouseClick(w->cmdGrade, Qt::LeftButton);
@@ -299,7 +300,8 @@ class PracticeWindowTest : public QObject
 
         // The student's wait is the compile-and-run itself.
         clock.restart();
-        editor::runInFolder(w->round()->workFolder(), {QStringLiteral("PROG1.C"), QString()}, editor::editorSettings());
+        grading::editor::runInFolder(w->round()->workFolder(), {QStringLiteral("PROG1.C"), QString()},
+                                     grading::editor::editorSettings());
         qInfo("评分 from click to result: %lld ms; a plain compile-and-run: %lld ms", gradeTime, clock.elapsed());
     }
 
@@ -313,8 +315,8 @@ class PracticeWindowTest : public QObject
         w->editor()
             ->editorOf(QStringLiteral("PROG1.C"))
             ->setText(QStringLiteral("int main(void)\n{\n    return 0\n}\n"));
-        env->dialogs().queueAnswer(Dialogs::Answer::Ok);
-        QSignalSpy ended(w.get(), &FrmPractice::gradingEnded);
+        env->dialogs().queueAnswer(platform::Dialogs::Answer::Ok);
+        QSignalSpy ended(w.get(), &history::ui::FrmPractice::gradingEnded);
         QTest::mouseClick(w->cmdGrade, Qt::LeftButton);
         QVERIFY(ended.wait(60000));
         const QString said = env->dialogs().shown.last().text;
@@ -340,7 +342,7 @@ class PracticeWindowTest : public QObject
         QCOMPARE(lines[2], QStringLiteral("#3:a4b4c4x2y2z2;"));
         lines[2] = QStringLiteral("#3:a4b4c4x2y2z3;");
         w->editor()->editorOf(QStringLiteral("PROG1.C"))->setText(writingProgram(lines));
-        QSignalSpy ended(w.get(), &FrmPractice::gradingEnded);
+        QSignalSpy ended(w.get(), &history::ui::FrmPractice::gradingEnded);
         QTest::mouseClick(w->cmdGrade, Qt::LeftButton);
         QVERIFY(ended.wait(60000));
         QCOMPARE(w->labScore->text(), QStringLiteral("本题分值：40    考生得分：30"));
@@ -357,14 +359,14 @@ class PracticeWindowTest : public QObject
     // The buttons and the result box stay where they are when the score, the errors and the record line fill in.
     void layoutStaysPutAsResultsAppear()
     {
-        PracticeSupport s;
+        history::ui::PracticeSupport s;
         s.bankFolder = bankDir;
         s.workRoot = env->root() + QStringLiteral("/practice");
         s.record = [](const ExamRecord &) {
             return QStringLiteral(
                 "数据库文件被另一个程序锁定，请关闭其他正在使用成绩记录的程序后再试一次（database is locked）");
         };
-        FrmPractice w(s);
+        history::ui::FrmPractice w(s);
         w.resize(900, 600);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -405,24 +407,24 @@ class PracticeWindowTest : public QObject
         const QString typed = referenceText(*w) + QStringLiteral("/* \U0001F600 */\n"); // no GBK form
         w->editor()->editorOf(QStringLiteral("BLANK1.C"))->setText(typed);
 
-        env->dialogs().queueAnswer(Dialogs::Answer::Cancel);
+        env->dialogs().queueAnswer(platform::Dialogs::Answer::Cancel);
         w->close();
         QVERIFY(w->isVisible());
         QVERIFY(w->editor());
         QCOMPARE(w->editor()->editorOf(QStringLiteral("BLANK1.C"))->text(), typed);
-        const ScriptedDialogs::Shown asked = env->dialogs().shown.last();
+        const platform::ScriptedDialogs::Shown asked = env->dialogs().shown.last();
         QVERIFY2(asked.text.startsWith(QStringLiteral("以下文件未能保存：\nBLANK1.C：")), qPrintable(asked.text));
-        QCOMPARE(asked.buttons, Dialogs::Buttons::YesNoCancel);
+        QCOMPARE(asked.buttons, platform::Dialogs::Buttons::YesNoCancel);
 
         // Another question: the same question, and staying keeps this one.
-        env->dialogs().queueAnswer(Dialogs::Answer::Cancel);
+        env->dialogs().queueAnswer(platform::Dialogs::Answer::Cancel);
         choose(*w, 2, 4);
         QCOMPARE(w->round()->choice(), (PracticeChoice{1, 1}));
         QCOMPARE(w->editor()->editorOf(QStringLiteral("BLANK1.C"))->text(), typed);
 
         // 重试 asks again while the file still cannot be saved; 放弃修改 closes.
-        env->dialogs().queueAnswer(Dialogs::Answer::Yes);
-        env->dialogs().queueAnswer(Dialogs::Answer::No);
+        env->dialogs().queueAnswer(platform::Dialogs::Answer::Yes);
+        env->dialogs().queueAnswer(platform::Dialogs::Answer::No);
         const qsizetype shown = env->dialogs().shown.size();
         w->close();
         QCOMPARE(env->dialogs().shown.size(), shown + 2);
@@ -440,27 +442,28 @@ class PracticeWindowTest : public QObject
             first->close();
         }
         auto w = newWindow();
-        env->dialogs().queueAnswer(Dialogs::Answer::Yes);
+        env->dialogs().queueAnswer(platform::Dialogs::Answer::Yes);
         w->startPractice({1, 1});
         QCOMPARE(env->dialogs().shown.size(), 1);
-        const ScriptedDialogs::Shown asked = env->dialogs().shown.last();
+        const platform::ScriptedDialogs::Shown asked = env->dialogs().shown.last();
         QCOMPARE(asked.text,
                  QStringLiteral("练习文件夹中有你上次做这道题时的程序BLANK1.C。\n\n"
                                 "选“是”接着上次的程序做；\n选“否”从题目原始文件重新开始（上次的程序将被替换）；\n"
                                 "选“取消”不开始练习。"));
-        QCOMPARE(asked.buttons, Dialogs::Buttons::YesNoCancel);
+        QCOMPARE(asked.buttons, platform::Dialogs::Buttons::YesNoCancel);
         QCOMPARE(lf(w->editor()->editorOf(QStringLiteral("BLANK1.C"))->text()), QStringLiteral("/* 上次的 */\n"));
 
         // Cancel: the question practised stays as it was.
-        env->dialogs().queueAnswer(Dialogs::Answer::Cancel);
+        env->dialogs().queueAnswer(platform::Dialogs::Answer::Cancel);
         w->startPractice({1, 1});
         QVERIFY(w->round());
         QCOMPARE(lf(w->editor()->editorOf(QStringLiteral("BLANK1.C"))->text()), QStringLiteral("/* 上次的 */\n"));
 
         // No: the hand-out; then there is nothing of an earlier round to ask about.
-        env->dialogs().queueAnswer(Dialogs::Answer::No);
+        env->dialogs().queueAnswer(platform::Dialogs::Answer::No);
         w->startPractice({1, 1});
-        const QString handOut = gbk::decode(TestEnv::readFile(w->round()->workFolder() + QStringLiteral("/BLANK1.C")));
+        const QString handOut =
+            platform::gbk::decode(TestEnv::readFile(w->round()->workFolder() + QStringLiteral("/BLANK1.C")));
         QVERIFY(!handOut.contains(QStringLiteral("上次的")));
         QCOMPARE(lf(w->editor()->editorOf(QStringLiteral("BLANK1.C"))->text()), lf(handOut));
         const qsizetype shown = env->dialogs().shown.size();
@@ -471,11 +474,11 @@ class PracticeWindowTest : public QObject
     void recordFailureIsShown()
     {
         // A store that refuses: the grade is still shown, and the candidate is told it was not recorded.
-        PracticeSupport s;
+        history::ui::PracticeSupport s;
         s.bankFolder = bankDir;
         s.workRoot = env->root() + QStringLiteral("/practice");
         s.record = [](const ExamRecord &) { return QStringLiteral("database is locked"); };
-        FrmPractice refusing(s);
+        history::ui::FrmPractice refusing(s);
         refusing.startPractice({1, 2});
         QTest::mouseClick(refusing.cmdGrade, Qt::LeftButton);
         QCOMPARE(refusing.labScore->text(), QStringLiteral("本题分值：30    考生得分：0"));
@@ -493,18 +496,18 @@ class PracticeWindowTest : public QObject
         QVERIFY(TestEnv::readFile(file) != handOut);
 
         // Asked first; "否" keeps the work.
-        env->dialogs().queueAnswer(Dialogs::Answer::No);
+        env->dialogs().queueAnswer(platform::Dialogs::Answer::No);
         QTest::mouseClick(w->cmdRetry, Qt::LeftButton);
         QVERIFY(TestEnv::readFile(file) != handOut);
         QVERIFY(!w->labScore->text().isEmpty());
 
-        env->dialogs().queueAnswer(Dialogs::Answer::Yes);
+        env->dialogs().queueAnswer(platform::Dialogs::Answer::Yes);
         QTest::mouseClick(w->cmdRetry, Qt::LeftButton);
         QCOMPARE(TestEnv::readFile(file), handOut);
         QVERIFY(w->labScore->text().isEmpty());
         QVERIFY(w->txtErrors->toPlainText().isEmpty());
         QVERIFY(w->editor());
-        QCOMPARE(lf(w->editor()->editorOf(QStringLiteral("BLANK1.C"))->text()), lf(gbk::decode(handOut)));
+        QCOMPARE(lf(w->editor()->editorOf(QStringLiteral("BLANK1.C"))->text()), lf(platform::gbk::decode(handOut)));
         QCOMPARE(env->dialogs().shown.last().text, QStringLiteral("再做一次将用原始的题目文件替换你的程序，确定吗？"));
 
         QTest::mouseClick(w->cmdGrade, Qt::LeftButton);
@@ -537,7 +540,7 @@ class PracticeWindowTest : public QObject
         choose(*w, 2, 4);
         QString caption, typeLine, question, explanation;
         QTimer::singleShot(0, this, [&] {
-            auto *d = qobject_cast<frmConstrue *>(QApplication::activeModalWidget());
+            auto *d = qobject_cast<review::ui::frmConstrue *>(QApplication::activeModalWidget());
             QVERIFY(d);
             caption = d->windowTitle();
             typeLine = d->findChild<QLabel *>(QStringLiteral("Label1"))->text();
@@ -546,7 +549,7 @@ class PracticeWindowTest : public QObject
             d->findChild<QPushButton *>(QStringLiteral("cmdCancel"))->click();
         });
         QTest::mouseClick(w->cmdConstrue, Qt::LeftButton);
-        QCOMPARE(caption, frmConstrue::designCaption() + QStringLiteral(" - 套题编号：4"));
+        QCOMPARE(caption, review::ui::frmConstrue::designCaption() + QStringLiteral(" - 套题编号：4"));
         QCOMPARE(typeLine, QStringLiteral("考试内容:  程序修改"));
         QCOMPARE(lf(question).trimmed(), lf(w->round()->questionText()).trimmed());
         QCOMPARE(lf(explanation).trimmed(), lf(w->round()->explanation()).trimmed());
@@ -557,23 +560,23 @@ class PracticeWindowTest : public QObject
     {
         QString caption;
         QTimer::singleShot(0, this, [&] {
-            auto *d = qobject_cast<frmConstrue *>(QApplication::activeModalWidget());
+            auto *d = qobject_cast<review::ui::frmConstrue *>(QApplication::activeModalWidget());
             QVERIFY(d);
             caption = d->windowTitle();
             d->accept();
         });
-        showExplanation(nullptr, 1, 3, bankDir);
-        QCOMPARE(caption, frmConstrue::designCaption() + QStringLiteral(" - 套题编号：1"));
+        history::ui::showExplanation(nullptr, 1, 3, bankDir);
+        QCOMPARE(caption, review::ui::frmConstrue::designCaption() + QStringLiteral(" - 套题编号：1"));
 
-        env->dialogs().queueAnswer(Dialogs::Answer::Ok);
-        showExplanation(nullptr, 7, 1, bankDir); // not in this bank
+        env->dialogs().queueAnswer(platform::Dialogs::Answer::Ok);
+        history::ui::showExplanation(nullptr, 7, 1, bankDir); // not in this bank
         QCOMPARE(env->dialogs().shown.last().text, QStringLiteral("无法打开第7套题的评析。"));
     }
 
     void nextUnmastered()
     {
         auto w = newWindow();
-        env->dialogs().queueAnswer(Dialogs::Answer::Ok);
+        env->dialogs().queueAnswer(platform::Dialogs::Answer::Ok);
         QTest::mouseClick(w->cmdNextUnmastered, Qt::LeftButton);
         QCOMPARE(env->dialogs().shown.last().text, nothingUnmasteredText());
         QVERIFY(!w->round());
@@ -598,7 +601,7 @@ class PracticeWindowTest : public QObject
     void unopenableSet()
     {
         auto w = newWindow();
-        env->dialogs().queueAnswer(Dialogs::Answer::Ok);
+        env->dialogs().queueAnswer(platform::Dialogs::Answer::Ok);
         choose(*w, 1, 2); // no TC002.zip here
         QVERIFY(env->dialogs().shown.last().text.startsWith(QStringLiteral("无法打开第2套题：")));
         QVERIFY(!w->round());
@@ -610,13 +613,13 @@ class PracticeWindowTest : public QObject
     // practice brings the notice back.
     void fromTheNoticeAndBack()
     {
-        ExamSession session;
+        app::ExamSession session;
         session.state().TestNumber = QStringLiteral("240100010009");
         session.state().TestName = QStringLiteral("王五");
         session.showNotice();
-        QPointer<frmSplashNote> notice;
+        QPointer<paper::ui::frmSplashNote> notice;
         for (QWidget *w : QApplication::topLevelWidgets()) {
-            if (auto *n = qobject_cast<frmSplashNote *>(w); n && n->isVisible()) {
+            if (auto *n = qobject_cast<paper::ui::frmSplashNote *>(w); n && n->isVisible()) {
                 notice = n;
             }
         }
@@ -625,7 +628,7 @@ class PracticeWindowTest : public QObject
         QTest::mouseClick(notice->cmdPractice, Qt::LeftButton);
         QVERIFY(notice);
         QVERIFY(!notice->isVisible());
-        QPointer<FrmPractice> practice = session.practice();
+        QPointer<history::ui::FrmPractice> practice = session.practice();
         QVERIFY(practice);
         QVERIFY(practice->isVisible());
         QVERIFY(!practice->round());

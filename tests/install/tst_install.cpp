@@ -222,14 +222,14 @@ class InstallTest : public QObject
         const QString candidate = tmp.path() + QStringLiteral("/candidate");
         {
             TestEnv env;
-            zelt::ExamState state;
-            const zelt::SetOpened opened = zelt::openSetForTool(state, 3, data() + QStringLiteral("/Resource"),
-                                                                env.root() + QStringLiteral("/unpack"));
+            zelt::startup::ExamState state;
+            const zelt::paper::SetOpened opened = zelt::paper::openSetForTool(
+                state, 3, data() + QStringLiteral("/Resource"), env.root() + QStringLiteral("/unpack"));
             QVERIFY2(opened.ok(), qPrintable(opened.description()));
             for (const auto &set : {state.BlankSet, state.ModiSet}) {
                 QVERIFY(set);
                 for (const QString &answer : set->TestDA()) {
-                    const QString host = zelt::paths::hostPath(answer);
+                    const QString host = zelt::platform::paths::hostPath(answer);
                     copyFile(host, candidate + QLatin1Char('/') + QFileInfo(host).fileName());
                 }
             }

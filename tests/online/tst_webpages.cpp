@@ -28,7 +28,7 @@ class WebPagesTest : public QObject
 
     void cleanup()
     {
-        ModIsConnect::setConnectionProbe(nullptr);
+        online::ModIsConnect::setConnectionProbe(nullptr);
         env.reset();
     }
 
@@ -60,7 +60,7 @@ class WebPagesTest : public QObject
     {
         QFETCH(QByteArray, table);
         QFETCH(QString, iface);
-        QCOMPARE(ModIsConnect::DefaultRouteInterface(table).value_or(QStringLiteral("-")), iface);
+        QCOMPARE(online::ModIsConnect::DefaultRouteInterface(table).value_or(QStringLiteral("-")), iface);
     }
 
     void connectionTest_data()
@@ -75,16 +75,17 @@ class WebPagesTest : public QObject
     void connectionTest()
     {
         QFETCH(bool, connected);
-        const qint32 flags = connected ? ModIsConnect::connectionLan | ModIsConnect::connectionConfigured : 0;
-        ModIsConnect::setConnectionProbe([connected, flags] {
-            return ModIsConnect::ConnectionState{connected, flags, QStringLiteral("probe0")};
+        const qint32 flags =
+            connected ? online::ModIsConnect::connectionLan | online::ModIsConnect::connectionConfigured : 0;
+        online::ModIsConnect::setConnectionProbe([connected, flags] {
+            return online::ModIsConnect::ConnectionState{connected, flags, QStringLiteral("probe0")};
         });
-        QCOMPARE(ModIsConnect::IsConnected(), connected);
-        QCOMPARE(ModIsConnect::ConnectionInfo().flags, flags);
-        ModIsConnect::setConnectionProbe(nullptr);
-        const ModIsConnect::ConnectionState real = ModIsConnect::ConnectionInfo();
+        QCOMPARE(online::ModIsConnect::IsConnected(), connected);
+        QCOMPARE(online::ModIsConnect::ConnectionInfo().flags, flags);
+        online::ModIsConnect::setConnectionProbe(nullptr);
+        const online::ModIsConnect::ConnectionState real = online::ModIsConnect::ConnectionInfo();
         QVERIFY(real.name != QStringLiteral("probe0"));
-        QCOMPARE((real.flags & ModIsConnect::connectionConfigured) != 0, real.connected);
+        QCOMPARE((real.flags & online::ModIsConnect::connectionConfigured) != 0, real.connected);
         if (!real.connected) {
             QCOMPARE(real.flags, 0);
             QCOMPARE(real.name, QString());
@@ -101,8 +102,8 @@ class WebPagesTest : public QObject
     void choosePage()
     {
         QFETCH(bool, connected);
-        ModIsConnect::setConnectionProbe([connected] {
-            return ModIsConnect::ConnectionState{connected, connected ? 0x42 : 0, QStringLiteral("eth0")};
+        online::ModIsConnect::setConnectionProbe([connected] {
+            return online::ModIsConnect::ConnectionState{connected, connected ? 0x42 : 0, QStringLiteral("eth0")};
         });
         const WebPage page = ChooseWebPage(QStringLiteral("D:\\zelt\\Resource"));
         QCOMPARE(page.online, connected);

@@ -28,9 +28,9 @@ class OnlineWindowsTest : public QObject
     std::unique_ptr<HttpServer> server;
 
     // Navigates a fresh pane and waits until it shows something.
-    QString show(ui::WebPane &pane, const online::WebPage &page)
+    QString show(online::ui::WebPane &pane, const online::WebPage &page)
     {
-        QSignalSpy shown(&pane, &ui::WebPane::pageShown);
+        QSignalSpy shown(&pane, &online::ui::WebPane::pageShown);
         pane.Navigate(page);
         if (shown.isEmpty() && !shown.wait(20000)) {
             return QStringLiteral("(nothing shown)");
@@ -39,7 +39,7 @@ class OnlineWindowsTest : public QObject
     }
 
   private Q_SLOTS:
-    void initTestCase() { ui::applyLook(*qApp); }
+    void initTestCase() { platform::ui::applyLook(*qApp); }
 
     void init()
     {
@@ -48,9 +48,9 @@ class OnlineWindowsTest : public QObject
         QVERIFY(server->listening());
         resFolder = env->appDir() + QStringLiteral("\\Resource");
         TestEnv::writeFile(resFolder + QStringLiteral("\\page\\zelt.htm"),
-                           gbk::encode(QStringLiteral("<html><head><meta http-equiv=\"Content-Type\" "
-                                                      "content=\"text/html; charset=gb2312\"></head>"
-                                                      "<body><p>本地说明页</p></body></html>")));
+                           platform::gbk::encode(QStringLiteral("<html><head><meta http-equiv=\"Content-Type\" "
+                                                                "content=\"text/html; charset=gb2312\"></head>"
+                                                                "<body><p>本地说明页</p></body></html>")));
     }
 
     void cleanup()
@@ -78,7 +78,7 @@ class OnlineWindowsTest : public QObject
         QFETCH(bool, image1);
         QFETCH(bool, image2);
         QFETCH(bool, waitBar);
-        ui::FrmWaiting w;
+        online::ui::FrmWaiting w;
         QCOMPARE(w.windowTitle(), QStringLiteral("信息提示"));
         QCOMPARE(w.size(), QSize(418, 102));
         QCOMPARE(w.findChild<QPushButton *>("cmdExit")->text(), QStringLiteral("取  消"));
@@ -95,7 +95,7 @@ class OnlineWindowsTest : public QObject
 
     void controlHugsItsButton()
     {
-        ui::CtlDwControl c;
+        online::ui::CtlDwControl c;
         auto *button = c.findChild<QToolButton *>("Command1");
         QVERIFY(button);
         QCOMPARE(button->geometry(), QRect(0, 0, 33, 33));
@@ -107,7 +107,7 @@ class OnlineWindowsTest : public QObject
 
     void localPage()
     {
-        ui::WebPane pane;
+        online::ui::WebPane pane;
         QCOMPARE(show(pane, {false, online::LocalPagePath(resFolder), QString()}), QStringLiteral("本地说明页"));
         QCOMPARE(pane.loads(), 1);
         QCOMPARE(server->requests(), 0);
@@ -118,11 +118,12 @@ class OnlineWindowsTest : public QObject
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QByteArray>("contentType");
         QTest::newRow("GBK named by the server")
-            << gbk::encode(QStringLiteral("<p>考试新闻</p>")) << QByteArray("text/html; charset=GBK");
+            << platform::gbk::encode(QStringLiteral("<p>考试新闻</p>")) << QByteArray("text/html; charset=GBK");
         QTest::newRow("UTF-8 named by the page")
             << QStringLiteral("<html><head><meta charset=\"utf-8\"></head><body><p>考试新闻</p></body></html>").toUtf8()
             << QByteArray("text/html");
-        QTest::newRow("no charset: GBK") << gbk::encode(QStringLiteral("<p>考试新闻</p>")) << QByteArray("text/html");
+        QTest::newRow("no charset: GBK") << platform::gbk::encode(QStringLiteral("<p>考试新闻</p>"))
+                                         << QByteArray("text/html");
     }
 
     void newsPage()
@@ -130,7 +131,7 @@ class OnlineWindowsTest : public QObject
         QFETCH(QByteArray, body);
         QFETCH(QByteArray, contentType);
         server->set("/news/", {200, "OK", body, contentType});
-        ui::WebPane pane;
+        online::ui::WebPane pane;
         QCOMPARE(show(pane, {true, server->url("/news/"), online::LocalPagePath(resFolder)}),
                  QStringLiteral("考试新闻"));
         QCOMPARE(server->requests(), 1);
@@ -139,9 +140,9 @@ class OnlineWindowsTest : public QObject
     void newsPageWithRemotePicture()
     {
         // Pictures from the network are not fetched: the pane asks for nothing but the page.
-        server->set("/news/", {200, "OK", gbk::encode(QStringLiteral("<p>新闻<img src=\"pic.png\"></p>")),
+        server->set("/news/", {200, "OK", platform::gbk::encode(QStringLiteral("<p>新闻<img src=\"pic.png\"></p>")),
                                "text/html; charset=gbk"});
-        ui::WebPane pane;
+        online::ui::WebPane pane;
         QVERIFY(show(pane, {true, server->url("/news/"), online::LocalPagePath(resFolder)})
                     .startsWith(QStringLiteral("新闻")));
         QCoreApplication::processEvents();
@@ -164,7 +165,7 @@ class OnlineWindowsTest : public QObject
         if (!withLocalPage) {
             QVERIFY(QFile::remove(TestEnv::host(online::LocalPagePath(resFolder))));
         }
-        ui::WebPane pane;
+        online::ui::WebPane pane;
         const QString shown = show(pane, {true, server->url(path), online::LocalPagePath(resFolder)});
         QCOMPARE(shown, withLocalPage ? QStringLiteral("网页暂时无法显示。\n本地说明页")
                                       : QStringLiteral("网页暂时无法显示。"));
@@ -176,7 +177,7 @@ class OnlineWindowsTest : public QObject
         QVERIFY(closed.listen(QHostAddress::LocalHost));
         const quint16 port = closed.serverPort();
         closed.close();
-        ui::WebPane pane;
+        online::ui::WebPane pane;
         QCOMPARE(
             show(pane, {true, QStringLiteral("http://127.0.0.1:%1/news/").arg(port), online::LocalPagePath(resFolder)}),
             QStringLiteral("网页暂时无法显示。\n本地说明页"));
@@ -184,7 +185,7 @@ class OnlineWindowsTest : public QObject
 
     void missingLocalPage()
     {
-        ui::WebPane pane;
+        online::ui::WebPane pane;
         QCOMPARE(show(pane, {false, resFolder + QStringLiteral("\\page\\none.htm"), QString()}),
                  QStringLiteral("网页暂时无法显示。"));
     }

@@ -47,9 +47,9 @@ class LoginFlowTest : public QObject
     void splashLoginPreparesThenSetsPaths()
     {
         TestEnv env;
-        ExamState state;
+        startup::ExamState state;
         QStringList order;
-        splashLogin(state, [&] {
+        paper::splashLogin(state, [&] {
             QVERIFY(state.ResFolder.isEmpty()); // the paths come after the preparation
             order << QStringLiteral("prepare");
         });
@@ -63,8 +63,8 @@ class LoginFlowTest : public QObject
     void splashLoginGoesOnAfterAFailedPreparation()
     {
         TestEnv env;
-        ExamState state;
-        splashLogin(state, [] { throw Failure(QStringLiteral("路径未找到")); });
+        startup::ExamState state;
+        paper::splashLogin(state, [] { throw platform::Failure(QStringLiteral("路径未找到")); });
         QCOMPARE(state.ResFolder, env.appDir() + QStringLiteral("\\Resource"));
         QCOMPARE(state.MarkerFolder(), env.appDir() + QStringLiteral("\\Resource\\TEMP\\Resource"));
         expectNoMessage(env);
@@ -73,13 +73,13 @@ class LoginFlowTest : public QObject
     void testEditionSetsItsOwnPaths()
     {
         TestEnv env;
-        ExamState state;
-        state.Edition = fixed::releaseEdition();
-        useTestEdition(state);
+        startup::ExamState state;
+        state.Edition = startup::fixed::releaseEdition();
+        paper::useTestEdition(state);
         QCOMPARE(state.Edition, QStringLiteral("测试版"));
         QCOMPARE(state.ResFolder, env.appDir() + QStringLiteral("\\Resource"));
         QCOMPARE(state.MarkerFolder(), env.appDir() + QStringLiteral("\\Resource\\TEMP\\Resource"));
-        QVERIFY(!NameExists(fixed::vomp())); // no DOS-box folder in this edition
+        QVERIFY(!startup::NameExists(platform::fixed::vomp())); // no DOS-box folder in this edition
     }
 
     void loginView_data()
@@ -101,10 +101,10 @@ class LoginFlowTest : public QObject
         QFETCH(bool, showVersion);
         QFETCH(QString, versionText);
         TestEnv env;
-        ExamState state;
+        startup::ExamState state;
         state.Edition = edition;
         state.HasOldPaper = oldPaper;
-        const LoginView v = zelt::loginView(state);
+        const paper::LoginView v = zelt::paper::loginView(state);
         QCOMPARE(v.showVersion, showVersion);
         QCOMPARE(v.versionText, versionText);
         QCOMPARE(v.showKeyword, oldPaper);
@@ -113,16 +113,16 @@ class LoginFlowTest : public QObject
     void rememberedLoginKeepsTheLatest()
     {
         TestEnv env;
-        QVERIFY(!rememberedLogin());
-        QVERIFY(rememberLogin({QStringLiteral("240100000001"), QStringLiteral("王五")}));
-        QVERIFY(rememberLogin({QStringLiteral("240100000002"), QStringLiteral("赵 六=;#")}));
-        const std::optional<RememberedLogin> kept = rememberedLogin();
+        QVERIFY(!paper::rememberedLogin());
+        QVERIFY(paper::rememberLogin({QStringLiteral("240100000001"), QStringLiteral("王五")}));
+        QVERIFY(paper::rememberLogin({QStringLiteral("240100000002"), QStringLiteral("赵 六=;#")}));
+        const std::optional<paper::RememberedLogin> kept = paper::rememberedLogin();
         QVERIFY(kept);
         QCOMPARE(kept->ticketNumber, QStringLiteral("240100000002"));
         QCOMPARE(kept->name, QStringLiteral("赵 六=;#"));
         // A file without both entries remembers nothing.
-        TestEnv::writeFile(rememberedLoginPath(), "[login]\nname=x\n");
-        QVERIFY(!rememberedLogin());
+        TestEnv::writeFile(paper::rememberedLoginPath(), "[login]\nname=x\n");
+        QVERIFY(!paper::rememberedLogin());
     }
 
     void keyword_data()
@@ -145,45 +145,45 @@ class LoginFlowTest : public QObject
         QFETCH(QString, keyword);
         QFETCH(bool, accepted);
         TestEnv env;
-        ExamState state;
+        startup::ExamState state;
         state.HasOldPaper = true;
         state.LoginKey = QStringLiteral("before");
         // A saved exam of set 3 to resume.
         QDir().mkpath(appItem(env, QStringLiteral("Reload")));
         TestEnv::writeFile(appItem(env, QStringLiteral("MyNumberT")), "3\r\n");
-        const LoginOutcome out = loginOK(state, QStringLiteral("2401"), QStringLiteral("张三"), keyword);
+        const paper::LoginOutcome out = paper::loginOK(state, QStringLiteral("2401"), QStringLiteral("张三"), keyword);
         expectNoMessage(env); // the flow shows nothing: the window shows its notice
         // Name and number are stored in every case, also before a wrong keyword is refused.
         QCOMPARE(state.TestNumber, QStringLiteral("2401"));
         QCOMPARE(state.TestName, QStringLiteral("张三"));
         // Only an accepted login is remembered for the next one.
-        const std::optional<RememberedLogin> kept = rememberedLogin();
+        const std::optional<paper::RememberedLogin> kept = paper::rememberedLogin();
         QCOMPARE(kept.has_value(), accepted);
-        QCOMPARE(zelt::loginView(state).remembered.has_value(), accepted);
+        QCOMPARE(zelt::paper::loginView(state).remembered.has_value(), accepted);
         if (accepted) {
             QCOMPARE(kept->ticketNumber, QStringLiteral("2401"));
             QCOMPARE(kept->name, QStringLiteral("张三"));
-            QVERIFY(rememberedLoginPath().startsWith(env.dataDir()));
-            QCOMPARE(out.kind, LoginOutcome::Opened);
+            QVERIFY(paper::rememberedLoginPath().startsWith(env.dataDir()));
+            QCOMPARE(out.kind, paper::LoginOutcome::Opened);
             QCOMPARE(state.LoginKey, keyword);
             QCOMPARE(out.restored, keyword == QStringLiteral("qoj"));
             QVERIFY(!out.notice);
         } else {
-            QCOMPARE(out.kind, LoginOutcome::WrongKeyword);
+            QCOMPARE(out.kind, paper::LoginOutcome::WrongKeyword);
             QCOMPARE(state.LoginKey, QStringLiteral("before"));
             QVERIFY(out.notice);
             QCOMPARE(out.notice->text, QStringLiteral("密码错误,请重输!"));
-            QCOMPARE(out.notice->icon, Dialogs::Icon::None);
-            QCOMPARE(loginNoticeCaption(), QStringLiteral("系统提示"));
+            QCOMPARE(out.notice->icon, platform::Dialogs::Icon::None);
+            QCOMPARE(paper::loginNoticeCaption(), QStringLiteral("系统提示"));
         }
     }
 
     void namesAreNotChecked()
     {
         TestEnv env;
-        ExamState state;
-        const LoginOutcome out = loginOK(state, QString(), QString(), QString());
-        QCOMPARE(out.kind, LoginOutcome::Opened);
+        startup::ExamState state;
+        const paper::LoginOutcome out = paper::loginOK(state, QString(), QString(), QString());
+        QCOMPARE(out.kind, paper::LoginOutcome::Opened);
         QCOMPARE(state.TestNumber, QString());
         QCOMPARE(state.TestName, QString());
         QVERIFY(!out.restored);
@@ -193,44 +193,45 @@ class LoginFlowTest : public QObject
     void loginChangesOnlyItsOwnRun()
     {
         TestEnv env;
-        ExamState mine;
-        ExamState other;
+        startup::ExamState mine;
+        startup::ExamState other;
         other.TestNumber = QStringLiteral("2401000999");
         other.LoginKey = QStringLiteral("qoj");
-        QCOMPARE(loginOK(mine, QStringLiteral("2401000123"), QStringLiteral("张三"), QStringLiteral("yuf")).kind,
-                 LoginOutcome::Opened);
+        QCOMPARE(paper::loginOK(mine, QStringLiteral("2401000123"), QStringLiteral("张三"), QStringLiteral("yuf")).kind,
+                 paper::LoginOutcome::Opened);
         QCOMPARE(mine.TestNumber, QStringLiteral("2401000123"));
         QCOMPARE(mine.LoginKey, QStringLiteral("yuf"));
         QCOMPARE(other.TestNumber, QStringLiteral("2401000999"));
         QCOMPARE(other.TestName, QString());
         QCOMPARE(other.LoginKey, QStringLiteral("qoj"));
-        QCOMPARE(zelt::noticeView(other).ticketNumber, QStringLiteral("2401000999"));
-        QVERIFY(!zelt::noticeView(other).showDrawChoice);
+        QCOMPARE(zelt::paper::noticeView(other).ticketNumber, QStringLiteral("2401000999"));
+        QVERIFY(!zelt::paper::noticeView(other).showDrawChoice);
         expectNoMessage(env);
     }
 
     void resumeRestoresTheSavedExam()
     {
         TestEnv env;
-        ExamState state;
+        startup::ExamState state;
         TestEnv::writeFile(kExaminee + QStringLiteral("\\BLANK1.C"), "mine");
         TestEnv::writeFile(kExaminee + QStringLiteral("\\sub\\notes.txt"), "deep");
         setClock(state, QStringLiteral("00:45:10"));
         state.PaperNO = 7;
-        SaveExamState(state);
+        startup::SaveExamState(state);
         QDir(TestEnv::host(kExaminee)).removeRecursively();
-        state = ExamState(); // a new run of the program
+        state = startup::ExamState(); // a new run of the program
         state.HasOldPaper = true;
         TestEnv::writeFile(kExaminee + QStringLiteral("\\only-here.txt"), "stays");
 
         // A file the saved copy does not hold: the folder is resumed as it is, and only missing files come back.
-        const LoginOutcome out = loginOK(state, QStringLiteral("1"), QStringLiteral("李四"), QStringLiteral("qoj"));
-        QCOMPARE(out.kind, LoginOutcome::Opened);
+        const paper::LoginOutcome out =
+            paper::loginOK(state, QStringLiteral("1"), QStringLiteral("李四"), QStringLiteral("qoj"));
+        QCOMPARE(out.kind, paper::LoginOutcome::Opened);
         QVERIFY(out.restored);
         QVERIFY(state.HasOldPaper);
         QVERIFY(out.notice);
-        QCOMPARE(out.notice->text, resumedFromFolderText());
-        QCOMPARE(out.notice->icon, Dialogs::Icon::Information);
+        QCOMPARE(out.notice->text, paper::resumedFromFolderText());
+        QCOMPARE(out.notice->icon, platform::Dialogs::Icon::Information);
         expectNoMessage(env);
         QCOMPARE(state.LoginKey, QStringLiteral("qoj"));
         QCOMPARE(TestEnv::readFile(kExaminee + QStringLiteral("\\BLANK1.C")), QByteArray("mine"));
@@ -247,16 +248,17 @@ class LoginFlowTest : public QObject
     void resumeWithNothingSavedSaysSo()
     {
         TestEnv env;
-        ExamState state;
-        CreateFolder(fixed::wexam()); // as at program start
+        startup::ExamState state;
+        startup::CreateFolder(platform::fixed::wexam()); // as at program start
         TestEnv::writeFile(kExaminee + QStringLiteral("\\a.c"), "never saved");
         state.HasOldPaper = true;
-        const LoginOutcome out = loginOK(state, QStringLiteral("1"), QStringLiteral("x"), QStringLiteral("qoj"));
-        QCOMPARE(out.kind, LoginOutcome::NothingToResume);
+        const paper::LoginOutcome out =
+            paper::loginOK(state, QStringLiteral("1"), QStringLiteral("x"), QStringLiteral("qoj"));
+        QCOMPARE(out.kind, paper::LoginOutcome::NothingToResume);
         QVERIFY(!out.restored);
         QVERIFY(out.notice);
-        QCOMPARE(out.notice->text, noSavedExamText());
-        QCOMPARE(out.notice->icon, Dialogs::Icon::None);
+        QCOMPARE(out.notice->text, paper::noSavedExamText());
+        QCOMPARE(out.notice->icon, platform::Dialogs::Icon::None);
         expectNoMessage(env);
         QVERIFY(!state.ClockReader);
         QCOMPARE(state.LoginKey, QString());
@@ -266,15 +268,16 @@ class LoginFlowTest : public QObject
     void newDrawKeywordRestoresNothing()
     {
         TestEnv env;
-        ExamState state;
+        startup::ExamState state;
         TestEnv::writeFile(kExaminee + QStringLiteral("\\a.c"), "old");
         setClock(state, QStringLiteral("00:10:00"));
         state.PaperNO = 2;
-        SaveExamState(state);
-        state = ExamState(); // a new run of the program
+        startup::SaveExamState(state);
+        state = startup::ExamState(); // a new run of the program
         state.HasOldPaper = true;
-        const LoginOutcome out = loginOK(state, QStringLiteral("1"), QStringLiteral("x"), QStringLiteral("yuf"));
-        QCOMPARE(out.kind, LoginOutcome::Opened);
+        const paper::LoginOutcome out =
+            paper::loginOK(state, QStringLiteral("1"), QStringLiteral("x"), QStringLiteral("yuf"));
+        QCOMPARE(out.kind, paper::LoginOutcome::Opened);
         QVERIFY(!out.restored);
         QVERIFY(!state.ClockReader);
         QCOMPARE(state.PaperNO, qint16(0));
@@ -283,13 +286,13 @@ class LoginFlowTest : public QObject
     void cancelInReleaseSavesAndRemoves()
     {
         TestEnv env;
-        ExamState state;
-        state.Edition = fixed::releaseEdition();
+        startup::ExamState state;
+        state.Edition = startup::fixed::releaseEdition();
         state.PaperNO = 5;
         setClock(state, QStringLiteral("00:30:00"));
         TestEnv::writeFile(kExaminee + QStringLiteral("\\PROG1.C"), "work");
-        QCOMPARE(loginCancel(state).outcome, LoginCancelOutcome::Left);
-        QVERIFY(!NameExists(kExaminee));
+        QCOMPARE(paper::loginCancel(state).outcome, paper::LoginCancelOutcome::Left);
+        QVERIFY(!startup::NameExists(kExaminee));
         QVERIFY(state.StateSaved);
         QCOMPARE(TestEnv::readFile(appItem(env, QStringLiteral("Reload/PROG1.C"))), QByteArray("work"));
         QCOMPARE(TestEnv::readFile(appItem(env, QStringLiteral("MyTestTime"))), QByteArray("\"00:30:00\"\r\n"));
@@ -300,11 +303,11 @@ class LoginFlowTest : public QObject
     void cancelAtTheVeryStartSavesWithoutClock()
     {
         TestEnv env;
-        ExamState state;
-        state.Edition = fixed::releaseEdition();
+        startup::ExamState state;
+        state.Edition = startup::fixed::releaseEdition();
         TestEnv::writeFile(kExaminee + QStringLiteral("\\MODI1.C"), "earlier run");
-        QCOMPARE(loginCancel(state).outcome, LoginCancelOutcome::Left);
-        QVERIFY(!NameExists(kExaminee));
+        QCOMPARE(paper::loginCancel(state).outcome, paper::LoginCancelOutcome::Left);
+        QVERIFY(!startup::NameExists(kExaminee));
         QCOMPARE(TestEnv::readFile(appItem(env, QStringLiteral("Reload/MODI1.C"))), QByteArray("earlier run"));
         QCOMPARE(TestEnv::readFile(appItem(env, QStringLiteral("MyTestTime"))), QByteArray());
         QCOMPARE(TestEnv::readFile(appItem(env, QStringLiteral("MyNumberT"))), QByteArray("0\r\n"));
@@ -313,35 +316,35 @@ class LoginFlowTest : public QObject
     void cancelAfterASaveDoesNotSaveAgain()
     {
         TestEnv env;
-        ExamState state;
-        state.Edition = fixed::releaseEdition();
+        startup::ExamState state;
+        state.Edition = startup::fixed::releaseEdition();
         TestEnv::writeFile(kExaminee + QStringLiteral("\\a.c"), "v1");
         state.PaperNO = 3;
         setClock(state, QStringLiteral("00:30:00"));
-        SaveExamState(state); // as when leaving the results window
+        startup::SaveExamState(state); // as when leaving the results window
         QVERIFY(state.StateSaved);
         // A file only the saved copy has would be gone after a second save.
         TestEnv::writeFile(appItem(env, QStringLiteral("Reload/marker")), "first save");
-        QCOMPARE(loginCancel(state).outcome, LoginCancelOutcome::Left);
+        QCOMPARE(paper::loginCancel(state).outcome, paper::LoginCancelOutcome::Left);
         QCOMPARE(TestEnv::readFile(appItem(env, QStringLiteral("Reload/marker"))), QByteArray("first save"));
         QCOMPARE(TestEnv::readFile(appItem(env, QStringLiteral("MyNumberT"))), QByteArray("3\r\n"));
-        QVERIFY(!NameExists(kExaminee));
+        QVERIFY(!startup::NameExists(kExaminee));
     }
 
     void cancelSavesWorkDoneAfterTheSave()
     {
         TestEnv env;
-        ExamState state;
-        state.Edition = fixed::releaseEdition();
+        startup::ExamState state;
+        state.Edition = startup::fixed::releaseEdition();
         state.PaperNO = 3;
         setClock(state, QStringLiteral("00:30:00"));
         TestEnv::writeFile(kExaminee + QStringLiteral("\\a.c"), "v1");
-        SaveExamState(state);
+        startup::SaveExamState(state);
         // Work done after that save is not in the saved copy: it is saved again before the folder goes.
         TestEnv::writeFile(kExaminee + QStringLiteral("\\a.c"), "v2 after the save");
-        QCOMPARE(loginCancel(state).outcome, LoginCancelOutcome::Left);
+        QCOMPARE(paper::loginCancel(state).outcome, paper::LoginCancelOutcome::Left);
         QCOMPARE(TestEnv::readFile(appItem(env, QStringLiteral("Reload/a.c"))), QByteArray("v2 after the save"));
-        QVERIFY(!NameExists(kExaminee));
+        QVERIFY(!startup::NameExists(kExaminee));
         expectNoMessage(env);
     }
 
@@ -349,29 +352,29 @@ class LoginFlowTest : public QObject
     void cancelWhoseSaveFailsKeepsTheFolderAndSaysSo()
     {
         TestEnv env;
-        ExamState state;
-        state.Edition = fixed::releaseEdition();
+        startup::ExamState state;
+        state.Edition = startup::fixed::releaseEdition();
         state.PaperNO = 3;
         setClock(state, QStringLiteral("00:30:00"));
         TestEnv::writeFile(kExaminee + QStringLiteral("\\a.c"), "work");
         QDir().mkpath(appItem(env, QStringLiteral("Reload.ready/blocker")));
-        const LoginCancelResult left = loginCancel(state);
-        QCOMPARE(left.outcome, LoginCancelOutcome::FolderKeptSafe);
+        const paper::LoginCancelResult left = paper::loginCancel(state);
+        QCOMPARE(left.outcome, paper::LoginCancelOutcome::FolderKeptSafe);
         QCOMPARE(TestEnv::readFile(kExaminee + QStringLiteral("\\a.c")), QByteArray("work"));
         QVERIFY(left.notice);
         QVERIFY(left.notice->text.startsWith(QStringLiteral("考试没有完整保存")));
         QVERIFY(left.notice->text.contains(TestEnv::host(kExaminee)));
-        QCOMPARE(left.notice->icon, Dialogs::Icon::Exclamation);
+        QCOMPARE(left.notice->icon, platform::Dialogs::Icon::Exclamation);
         expectNoMessage(env);
     }
 
     void cancelInTestEditionTouchesNothing()
     {
         TestEnv env;
-        ExamState state;
-        state.Edition = fixed::testEdition();
+        startup::ExamState state;
+        state.Edition = startup::fixed::testEdition();
         TestEnv::writeFile(kExaminee + QStringLiteral("\\a.c"), "work");
-        QCOMPARE(loginCancel(state).outcome, LoginCancelOutcome::Kept);
+        QCOMPARE(paper::loginCancel(state).outcome, paper::LoginCancelOutcome::Kept);
         QCOMPARE(TestEnv::readFile(kExaminee + QStringLiteral("\\a.c")), QByteArray("work"));
         QVERIFY(!QFileInfo::exists(appItem(env, QStringLiteral("Reload"))));
         QVERIFY(!QFileInfo::exists(appItem(env, QStringLiteral("MyNumberT"))));
@@ -401,7 +404,7 @@ class LoginFlowTest : public QObject
         QFETCH(bool, choice);
         QFETCH(QString, time);
         TestEnv env;
-        ExamState state;
+        startup::ExamState state;
         state.LoginKey = keyword;
         state.TestName = QStringLiteral("王五");
         state.TestNumber = QStringLiteral("240199990001");
@@ -409,7 +412,7 @@ class LoginFlowTest : public QObject
         if (!clock.isNull()) {
             testsupport::setClock(state, clock);
         }
-        const NoticeView v = zelt::noticeView(state);
+        const paper::NoticeView v = zelt::paper::noticeView(state);
         QCOMPARE(v.time.minutes + QLatin1Char(':') + v.time.seconds, time);
         QCOMPARE(v.showDrawChoice, choice);
         QCOMPARE(v.name, QStringLiteral("王五"));
@@ -419,13 +422,13 @@ class LoginFlowTest : public QObject
     void failureMessage()
     {
         TestEnv env;
-        ExamState state;
-        env.dialogs().queueAnswer(Dialogs::Answer::Ok);
-        showCmdOKErr(QStringLiteral("frmLogin"), QStringLiteral("文件未找到"));
+        startup::ExamState state;
+        env.dialogs().queueAnswer(platform::Dialogs::Answer::Ok);
+        paper::showCmdOKErr(QStringLiteral("frmLogin"), QStringLiteral("文件未找到"));
         QCOMPARE(env.dialogs().shown.size(), 1);
         QCOMPARE(env.dialogs().shown[0].text, QStringLiteral("frmLogin - cmdOKErr - 文件未找到"));
         QCOMPARE(env.dialogs().shown[0].caption, QStringLiteral("ZELT二级C公益版"));
-        QCOMPARE(env.dialogs().shown[0].buttons, Dialogs::Buttons::Ok);
+        QCOMPARE(env.dialogs().shown[0].buttons, platform::Dialogs::Buttons::Ok);
         expectQueuesUsed(env);
     }
 };

@@ -15,7 +15,7 @@
 #include <archive_entry.h>
 
 using namespace zelt;
-using zelt::bank::ZipItem;
+using zelt::paper::bank::ZipItem;
 
 namespace
 {
@@ -55,7 +55,7 @@ QList<Entry> readArchive(const QString &zip, const QByteArray &password)
 
 QByteArray markerLog()
 {
-    return QByteArrayLiteral("ZELT question bank ") + bank::markerText().toLatin1() + "\r\n";
+    return QByteArrayLiteral("ZELT question bank ") + paper::bank::markerText().toLatin1() + "\r\n";
 }
 
 } // namespace
@@ -92,7 +92,7 @@ class PackerTest : public QObject
         put(QStringLiteral("Resource/download.ini"), "[blank]\ntm=blank\\tm.txt/\n");
         put(QStringLiteral("bom.txt"), "\xEF\xBB\xBF" + QStringLiteral("中").toUtf8());
         put(QStringLiteral("nul.dat"), QByteArray("ab\0cd", 5));
-        put(QStringLiteral("gbk.txt"), gbk::encode(QStringLiteral("已是国标码")));
+        put(QStringLiteral("gbk.txt"), platform::gbk::encode(QStringLiteral("已是国标码")));
         put(QStringLiteral("empty.txt"), QByteArray());
         put(QStringLiteral(".hidden"), "skip me");
         put(QStringLiteral(".git/config"), "skip me too");
@@ -100,25 +100,26 @@ class PackerTest : public QObject
         put(QStringLiteral("blank/BLANK1.C"), QStringLiteral("/* 注释 */\r\nint a;\n\nint b;").toUtf8());
         put(QStringLiteral("IN.DAT"), "1\n2\n");
 
-        VERIFY_SUCCEEDS(bank::packBank(src, zip));
+        VERIFY_SUCCEEDS(paper::bank::packBank(src, zip));
 
         const QList<Entry> expected{
             {"IN.DAT", "1\n2\n", true},
             {"Resource/download.ini", "[blank]\ntm=blank\\tm.txt/\n", true},
             // C sources get DOS line ends; other texts keep theirs.
-            {"blank/BLANK1.C", gbk::encode(QStringLiteral("/* 注释 */\r\nint a;\r\n\r\nint b;")), true},
-            {"bom.txt", gbk::encode(QStringLiteral("中")), true},
+            {"blank/BLANK1.C", platform::gbk::encode(QStringLiteral("/* 注释 */\r\nint a;\r\n\r\nint b;")), true},
+            {"bom.txt", platform::gbk::encode(QStringLiteral("中")), true},
             // libarchive encrypts only entries that have data; an empty file has nothing to protect.
             {"empty.txt", "", false},
-            {"gbk.txt", gbk::encode(QStringLiteral("已是国标码")), true},
+            {"gbk.txt", platform::gbk::encode(QStringLiteral("已是国标码")), true},
             {"nul.dat", QByteArray("ab\0cd", 5), true},
-            {gbk::encode(QStringLiteral("题目/说明.txt")), gbk::encode(QStringLiteral("程序填空题\r\n第二行\n")), true},
+            {platform::gbk::encode(QStringLiteral("题目/说明.txt")),
+             platform::gbk::encode(QStringLiteral("程序填空题\r\n第二行\n")), true},
             {"Resource/ZELT_FREE.log", markerLog(), true},
         };
-        QCOMPARE(readArchive(zip, bank::archivePassword()), expected);
-        QVERIFY(markerLog().contains(bank::markerText().toLatin1()));
+        QCOMPARE(readArchive(zip, paper::bank::archivePassword()), expected);
+        QVERIFY(markerLog().contains(paper::bank::markerText().toLatin1()));
         // Names are GBK bytes without the UTF-8 flag.
-        QCOMPARE(zipsupport::utf8NamedEntries(zip), QSet<QByteArray>());
+        QCOMPARE(paper::zipsupport::utf8NamedEntries(zip), QSet<QByteArray>());
         // Without the password nothing can be read.
         QCOMPARE(readArchive(zip, QByteArray()), QList<Entry>());
     }
@@ -128,14 +129,14 @@ class PackerTest : public QObject
         put(QStringLiteral("a.txt"), "a");
         const QByteArray old = qgetenv("ZELT_BANK_PASSWORD");
         qputenv("ZELT_BANK_PASSWORD", "qwer246810");
-        const QString result = FAILURE_OF(bank::packBank(src, zip));
+        const QString result = FAILURE_OF(paper::bank::packBank(src, zip));
         qunsetenv("ZELT_BANK_PASSWORD");
         if (!old.isEmpty()) {
             qputenv("ZELT_BANK_PASSWORD", old);
         }
         QCOMPARE(result, QString());
         QCOMPARE(readArchive(zip, "qwer246810").size(), 2);
-        QCOMPARE(readArchive(zip, bank::archivePassword()), QList<Entry>());
+        QCOMPARE(readArchive(zip, paper::bank::archivePassword()), QList<Entry>());
     }
 
     void packRefuses_data()
@@ -166,7 +167,7 @@ class PackerTest : public QObject
         // An earlier archive stays as it was.
         TestEnv::writeFile(zip, "previous");
 
-        const QString message = FAILURE_OF(bank::packBank(src, zip));
+        const QString message = FAILURE_OF(paper::bank::packBank(src, zip));
         for (const QString &part : messageParts) {
             QVERIFY2(message.contains(part), qPrintable(message));
         }
@@ -176,10 +177,11 @@ class PackerTest : public QObject
 
     void packRefusesMissingSourceAndLinks()
     {
-        QVERIFY(FAILURE_OF(bank::packBank(src + QStringLiteral("/none"), zip)).contains(QStringLiteral("not found")));
+        QVERIFY(FAILURE_OF(paper::bank::packBank(src + QStringLiteral("/none"), zip))
+                    .contains(QStringLiteral("not found")));
         put(QStringLiteral("a.txt"), "a");
         QVERIFY(QFile::link(src + QStringLiteral("/a.txt"), src + QStringLiteral("/b.txt")));
-        QVERIFY(FAILURE_OF(bank::packBank(src, zip)).contains(QStringLiteral("b.txt")));
+        QVERIFY(FAILURE_OF(paper::bank::packBank(src, zip)).contains(QStringLiteral("b.txt")));
         QVERIFY(!QFileInfo::exists(zip));
     }
 
@@ -189,9 +191,10 @@ class PackerTest : public QObject
         QTest::addColumn<QByteArray>("expected");
         QTest::addColumn<bool>("ok");
         QTest::newRow("ascii") << QByteArray("int main(void)\r\n") << QByteArray("int main(void)\r\n") << true;
-        QTest::newRow("chinese") << QStringLiteral("考试").toUtf8() << gbk::encode(QStringLiteral("考试")) << true;
-        QTest::newRow("full-width punctuation")
-            << QStringLiteral("（），。；：“”").toUtf8() << gbk::encode(QStringLiteral("（），。；：“”")) << true;
+        QTest::newRow("chinese") << QStringLiteral("考试").toUtf8() << platform::gbk::encode(QStringLiteral("考试"))
+                                 << true;
+        QTest::newRow("full-width punctuation") << QStringLiteral("（），。；：“”").toUtf8()
+                                                << platform::gbk::encode(QStringLiteral("（），。；：“”")) << true;
         QTest::newRow("not utf-8 stays") << QByteArray("\xb0\xa1\xff") << QByteArray("\xb0\xa1\xff") << true;
         QTest::newRow("nul makes binary")
             << QByteArray("ab\0\xe8\x80\x83", 6) << QByteArray("ab\0\xe8\x80\x83", 6) << true;
@@ -203,7 +206,7 @@ class PackerTest : public QObject
         QFETCH(QByteArray, expected);
         QFETCH(bool, ok);
         QByteArray out;
-        const QString error = FAILURE_OF(out = bank::bankBytes(data));
+        const QString error = FAILURE_OF(out = paper::bank::bankBytes(data));
         QCOMPARE(error.isEmpty(), ok);
         if (ok) {
             QCOMPARE(out, expected);
@@ -218,17 +221,17 @@ class PackerTest : public QObject
                                    {"a.txt", "1", ZipItem::Kind::File, std::nullopt},
                                    {"a.txt", "2", ZipItem::Kind::File, std::nullopt},
                                    {"\xb3\xcc.txt", "3", ZipItem::Kind::File, std::nullopt}};
-        VERIFY_SUCCEEDS(bank::writeZip(zip, items, QByteArray(), false));
+        VERIFY_SUCCEEDS(paper::bank::writeZip(zip, items, QByteArray(), false));
         const QList<Entry> plain{
             {"../evil", "e", false}, {"a.txt", "1", false}, {"a.txt", "2", false}, {"\xb3\xcc.txt", "3", false}};
         QCOMPARE(readArchive(zip, QByteArray()), plain);
 
-        VERIFY_SUCCEEDS(bank::writeZip(zip, items, "other12345", true));
+        VERIFY_SUCCEEDS(paper::bank::writeZip(zip, items, "other12345", true));
         QCOMPARE(readArchive(zip, QByteArray()), QList<Entry>());
         QCOMPARE(readArchive(zip, "other12345").size(), 4);
         QVERIFY(readArchive(zip, "other12345").first().encrypted);
 
-        QCOMPARE(FAILURE_OF(bank::writeZip(zip, items, QByteArray(), true)),
+        QCOMPARE(FAILURE_OF(paper::bank::writeZip(zip, items, QByteArray(), true)),
                  QStringLiteral("no password for an encrypted archive"));
     }
 };

@@ -15,10 +15,10 @@ class QuestionSetTest : public QObject
   private Q_SLOTS:
     void unsetListsDifferFromLists()
     {
-        BuildSet b;
+        paper::BuildSet b;
         QVERIFY(!b.hasTestDA());
-        QVERIFY_THROWS_EXCEPTION(Failure, b.TestDACnt());
-        QVERIFY_THROWS_EXCEPTION(Failure, b.TestDA());
+        QVERIFY_THROWS_EXCEPTION(platform::Failure, b.TestDACnt());
+        QVERIFY_THROWS_EXCEPTION(platform::Failure, b.TestDA());
         QCOMPARE(b.TestTM(), QString());
         b.setTestDA(QStringList{QStringLiteral("only")});
         QCOMPARE(b.TestDACnt(), qint16(0)); // a list of one path: count 0, walked once
@@ -30,11 +30,11 @@ class QuestionSetTest : public QObject
 
     void copiesOnReadAndWrite()
     {
-        auto b = std::make_shared<BuildSet>();
+        auto b = std::make_shared<paper::BuildSet>();
         QStringList source{"x", "y"};
         b->setTestDA(source);
         source[0] = QStringLiteral("changed");
-        ClsSet set;
+        paper::ClsSet set;
         set.BuildSets(b);
         QStringList read = set.TestDA();
         QCOMPARE(read.first(), QStringLiteral("x"));
@@ -44,10 +44,10 @@ class QuestionSetTest : public QObject
 
     void typeMismatchLeavesFieldUnchanged()
     {
-        BuildSet b;
+        paper::BuildSet b;
         b.setTestTWJ(QStringList{"keep"});
-        QVERIFY_THROWS_EXCEPTION(Failure, b.setTestTWJ(QVariant(5)));
-        QVERIFY_THROWS_EXCEPTION(Failure, b.setTestTWJ(QVariant(QVariantList{QVariant(1)})));
+        QVERIFY_THROWS_EXCEPTION(platform::Failure, b.setTestTWJ(QVariant(5)));
+        QVERIFY_THROWS_EXCEPTION(platform::Failure, b.setTestTWJ(QVariant(QVariantList{QVariant(1)})));
         QCOMPARE(b.TestTWJ(), QStringList{"keep"});
         b.setTestTWJ(QVariant(QVariantList{QVariant(QStringLiteral("a"))}));
         QCOMPARE(b.TestTWJ(), QStringList{"a"});
@@ -55,29 +55,29 @@ class QuestionSetTest : public QObject
 
     void viewFollowsItsBuilder()
     {
-        ClsSet set;
-        QVERIFY_THROWS_EXCEPTION(Failure, set.TestTM());
-        auto first = std::make_shared<BuildSet>();
+        paper::ClsSet set;
+        QVERIFY_THROWS_EXCEPTION(platform::Failure, set.TestTM());
+        auto first = std::make_shared<paper::BuildSet>();
         first->setTestTM(QStringLiteral("one"));
-        auto second = std::make_shared<BuildSet>();
+        auto second = std::make_shared<paper::BuildSet>();
         second->setTestTM(QStringLiteral("two"));
         set.BuildSets(first);
         QCOMPARE(set.TestTM(), QStringLiteral("one"));
         set.BuildSets(second);
         QCOMPARE(set.TestTM(), QStringLiteral("two"));
-        QVERIFY_THROWS_EXCEPTION(Failure, set.TestFJCnt());
+        QVERIFY_THROWS_EXCEPTION(platform::Failure, set.TestFJCnt());
     }
 
     void fillFromIndex()
     {
         TestEnv env;
-        ExamState state;
+        startup::ExamState state;
         state.ResTempFolder = QStringLiteral("C:\\T\\");
         TestEnv::writeFile(state.DownloadIni(),
                            "[blank]\r\ntm=blank\\tm.txt/\r\ntwj=a\\B1.C**b\\IN.DAT/\r\n"
                            "da=da\\B1.C/ignored\r\ndfd=no-slash\r\n[modi]\r\ntwj=..\\..\\etc\\x/\r\n");
-        BuildSet b;
-        FillBuildSet(state, b, QStringLiteral("blank"));
+        paper::BuildSet b;
+        paper::FillBuildSet(state, b, QStringLiteral("blank"));
         QCOMPARE(b.TestTM(), QStringLiteral("C:\\T\\blank\\tm.txt"));
         QCOMPARE(b.TestTWJ(), QStringList({"C:\\T\\a\\B1.C", "C:\\T\\", "C:\\T\\b\\IN.DAT"}));
         QCOMPARE(b.TestDA(), QStringList({"C:\\T\\da\\B1.C"}));
@@ -85,8 +85,8 @@ class QuestionSetTest : public QObject
         QCOMPARE(b.TestPX(), QString());
         QVERIFY(!b.hasTestFJ());
         // An index path that climbs out of the unpack folder is refused.
-        BuildSet m;
-        QVERIFY_THROWS_EXCEPTION(Failure, FillBuildSet(state, m, QStringLiteral("modi")));
+        paper::BuildSet m;
+        QVERIFY_THROWS_EXCEPTION(platform::Failure, paper::FillBuildSet(state, m, QStringLiteral("modi")));
     }
 };
 

@@ -74,26 +74,26 @@ void packSet4(const TestEnv &env)
         TestEnv::writeFile(src + QLatin1Char('/') + name, text.toUtf8());
     }
     QDir().mkpath(env.appDir() + QStringLiteral("/Resource"));
-    VERIFY_SUCCEEDS(bank::packBank(src, env.appDir() + QStringLiteral("/Resource/TC004.zip")));
+    VERIFY_SUCCEEDS(paper::bank::packBank(src, env.appDir() + QStringLiteral("/Resource/TC004.zip")));
 }
 
 // The paths the program uses at start and after the splash window's login.
-void setPaths(ExamState &state, const TestEnv &env)
+void setPaths(startup::ExamState &state, const TestEnv &env)
 {
     state.ResTempFolder = env.appDir() + QStringLiteral("\\Resource\\TEMP\\");
-    state.Edition = fixed::releaseEdition();
-    setResourcePaths(state);
-    if (!FolderExists(fixed::wexam())) {
-        CreateFolder(fixed::wexam());
+    state.Edition = startup::fixed::releaseEdition();
+    paper::setResourcePaths(state);
+    if (!startup::FolderExists(platform::fixed::wexam())) {
+        startup::CreateFolder(platform::fixed::wexam());
     }
 }
 
 // Draws set 4 by its number, as the notice window does.
-void drawSet4(ExamState &state, TestEnv &env)
+void drawSet4(startup::ExamState &state, TestEnv &env)
 {
     env.dialogs().queueInput(QStringLiteral("4"));
-    const DrawOutcome out = drawPaper(state, DrawMode::Fixed, promptsThroughDialogs());
-    QCOMPARE(out.kind, DrawOutcome::Opened);
+    const paper::DrawOutcome out = paper::drawPaper(state, paper::DrawMode::Fixed, promptsThroughDialogs());
+    QCOMPARE(out.kind, paper::DrawOutcome::Opened);
 }
 
 QString unpackHost(const TestEnv &env)
@@ -103,11 +103,11 @@ QString unpackHost(const TestEnv &env)
 
 // What must not stay readable: the bytes of every answer, scoring-point and explanation file of the drawn paper,
 // as they lie in the unpack folder.
-QMap<QString, QByteArray> secretsOfPaper(const ExamState &state)
+QMap<QString, QByteArray> secretsOfPaper(const startup::ExamState &state)
 {
     QMap<QString, QByteArray> secrets;
-    for (const QuestionInfo &q : questions()) {
-        const std::shared_ptr<ClsSet> set = state.*(q.set);
+    for (const startup::QuestionInfo &q : startup::questions()) {
+        const std::shared_ptr<paper::ClsSet> set = state.*(q.set);
         if (!set) {
             return {};
         }
@@ -163,7 +163,7 @@ class UnpackFolderTest : public QObject
     {
         QFETCH(QString, way);
         TestEnv env;
-        ExamState state;
+        startup::ExamState state;
         packSet4(env);
         setPaths(state, env);
         drawSet4(state, env);
@@ -175,26 +175,27 @@ class UnpackFolderTest : public QObject
         QCOMPARE(filesHoldingSecrets(env, secrets).size(), secrets.size());
 
         if (way == QLatin1String("login cancel")) {
-            QCOMPARE(loginCancel(state).outcome, LoginCancelOutcome::Left);
+            QCOMPARE(paper::loginCancel(state).outcome, paper::LoginCancelOutcome::Left);
         } else if (way == QLatin1String("login cancel, test edition")) {
-            state.Edition = fixed::testEdition();
-            QCOMPARE(loginCancel(state).outcome, LoginCancelOutcome::Kept);
-            QVERIFY(FolderExists(kExaminee)); // the exam itself stays as it is
+            state.Edition = startup::fixed::testEdition();
+            QCOMPARE(paper::loginCancel(state).outcome, paper::LoginCancelOutcome::Kept);
+            QVERIFY(startup::FolderExists(kExaminee)); // the exam itself stays as it is
         } else if (way == QLatin1String("hand-in without score")) {
-            const HandInResult r = HandIn(state, QStringLiteral("00:41:00"), [] { return false; });
-            QCOMPARE(r.outcome, HandInOutcome::Left);
+            const desk::HandInResult r = grading::HandIn(state, QStringLiteral("00:41:00"), [] { return false; });
+            QCOMPARE(r.outcome, desk::HandInOutcome::Left);
             QVERIFY(r.examineeFolderRemoved);
         } else if (way == QLatin1String("results exit")) {
-            QCOMPARE(HandIn(state, QStringLiteral("00:41:00"), [] { return true; }).outcome, HandInOutcome::Graded);
+            QCOMPARE(grading::HandIn(state, QStringLiteral("00:41:00"), [] { return true; }).outcome,
+                     desk::HandInOutcome::Graded);
             review::LeaveResults(state);
         } else {
-            QVERIFY(RemoveUnpackedPaper(state));
+            QVERIFY(paper::RemoveUnpackedPaper(state));
         }
         QVERIFY2(!QFileInfo::exists(unpackHost(env)), qPrintable(unpackHost(env)));
         const QStringList left = filesHoldingSecrets(env, secrets);
         QVERIFY2(left.isEmpty(), qPrintable(left.join(QLatin1Char('\n'))));
         // The saved exam is still there to be resumed.
-        QVERIFY(FileExists(paths::join(paths::appDir(), QStringLiteral("MyNumberT"))) ||
+        QVERIFY(startup::FileExists(platform::paths::join(platform::paths::appDir(), QStringLiteral("MyNumberT"))) ||
                 way == QLatin1String("program end") || way == QLatin1String("login cancel, test edition"));
     }
 
@@ -203,7 +204,7 @@ class UnpackFolderTest : public QObject
     void paperServesUntilLeftAndAgainWhenResumed()
     {
         TestEnv env;
-        ExamState state;
+        startup::ExamState state;
         packSet4(env);
         setPaths(state, env);
         drawSet4(state, env);
@@ -211,8 +212,8 @@ class UnpackFolderTest : public QObject
         TestEnv::writeFile(kExaminee + QStringLiteral("\\MODI1.C"),
                            "int add(int a, int b)\r\n{\r\n/**********found**********/\r\n    return a + b;\r\n}\r\n");
 
-        const GradedHandIn graded = HandIn(state, QStringLiteral("00:50:00"), [] { return true; });
-        QCOMPARE(graded.outcome, HandInOutcome::Graded);
+        const grading::GradedHandIn graded = grading::HandIn(state, QStringLiteral("00:50:00"), [] { return true; });
+        QCOMPARE(graded.outcome, desk::HandInOutcome::Graded);
         QCOMPARE(graded.paper.records[1]->PrsScore(), 30);
         review::ResultsPages pages(graded.paper.records);
         QCOMPARE(pages.Open().questionText, QStringLiteral("程序填空：求平方。"));
@@ -222,18 +223,20 @@ class UnpackFolderTest : public QObject
         // Back to the exam and a second hand-in: the paper is still unpacked.
         review::GoBack(state);
         QVERIFY(QFileInfo::exists(unpackHost(env)));
-        QCOMPARE(HandIn(state, QStringLiteral("00:45:00"), [] { return true; }).outcome, HandInOutcome::Graded);
+        QCOMPARE(grading::HandIn(state, QStringLiteral("00:45:00"), [] { return true; }).outcome,
+                 desk::HandInOutcome::Graded);
         review::LeaveResults(state);
         QVERIFY(!QFileInfo::exists(unpackHost(env)));
 
         // Resumed at the next login: unpacked again, and the candidate's own copy is graded.
-        QCOMPARE(loginOK(state, QStringLiteral("24010001"), QStringLiteral("考生"), resumeKeyword()).kind,
-                 LoginOutcome::Opened);
-        const DrawOutcome resumed = drawPaper(state, DrawMode::Random, promptsThroughDialogs());
-        QCOMPARE(resumed.kind, DrawOutcome::Opened);
+        QCOMPARE(
+            paper::loginOK(state, QStringLiteral("24010001"), QStringLiteral("考生"), startup::resumeKeyword()).kind,
+            paper::LoginOutcome::Opened);
+        const paper::DrawOutcome resumed = paper::drawPaper(state, paper::DrawMode::Random, promptsThroughDialogs());
+        QCOMPARE(resumed.kind, paper::DrawOutcome::Opened);
         QVERIFY(resumed.resumed);
         QVERIFY(QFileInfo::exists(unpackHost(env) + QStringLiteral("/modi/da/MODI1.C")));
-        const GradedPaper again = GradePaper(state);
+        const grading::GradedPaper again = grading::GradePaper(state);
         QVERIFY(again.complete());
         QCOMPARE(again.records[1]->PrsScore(), 30);
         QCOMPARE(again.records[0]->PrsScore(), 0);
@@ -243,13 +246,13 @@ class UnpackFolderTest : public QObject
     void linkInPlaceOfTheFolder()
     {
         TestEnv env;
-        ExamState state;
+        startup::ExamState state;
         setPaths(state, env);
         const QString elsewhere = env.root() + QStringLiteral("/elsewhere");
         TestEnv::writeFile(elsewhere + QStringLiteral("/keep.txt"), "kept");
         QDir().mkpath(env.appDir() + QStringLiteral("/Resource"));
         QVERIFY(QFile::link(elsewhere, unpackHost(env)));
-        QVERIFY(RemoveUnpackedPaper(state));
+        QVERIFY(paper::RemoveUnpackedPaper(state));
         QVERIFY(!QFileInfo(unpackHost(env)).isSymLink());
         QCOMPARE(TestEnv::readFile(elsewhere + QStringLiteral("/keep.txt")), QByteArray("kept"));
     }
@@ -259,7 +262,7 @@ class UnpackFolderTest : public QObject
     void startRemovesWhatACrashLeft()
     {
         TestEnv env;
-        ExamState state;
+        startup::ExamState state;
         TestEnv::writeFile(unpackHost(env) + QStringLiteral("/blank/da/BLANK1.C"), "return x * x;");
         QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
         e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));

@@ -17,8 +17,8 @@
 #include <sys/stat.h>
 
 using namespace zelt;
-using namespace zelt::VBUnzBas;
-using zelt::bank::ZipItem;
+using namespace zelt::paper::VBUnzBas;
+using zelt::paper::bank::ZipItem;
 
 namespace
 {
@@ -180,7 +180,7 @@ class UnzipTest : public QObject
         targetDir.replace(QStringLiteral("APP"), env->appDir());
         hostTarget.replace(QStringLiteral("APP"), env->appDir()).replace(QStringLiteral("DRIVES"), env->drives());
         writeSource();
-        VERIFY_SUCCEEDS(bank::packBank(src, zip));
+        VERIFY_SUCCEEDS(paper::bank::packBank(src, zip));
 
         UnzSettings s = settingsForDraw(zip, targetDir);
         QCOMPARE(unzip(s), QStringLiteral("ok"));
@@ -189,12 +189,12 @@ class UnzipTest : public QObject
                               QStringLiteral("bin.dat"), QStringLiteral("prog/deep/IN.DAT"),
                               QStringLiteral("题目/说明.txt")}));
         QCOMPARE(readHost(hostTarget + QStringLiteral("/题目/说明.txt")),
-                 gbk::encode(QStringLiteral("第一题：求和。\n")));
-        QCOMPARE(gbk::decode(readHost(hostTarget + QStringLiteral("/Resource/download.ini"))),
+                 platform::gbk::encode(QStringLiteral("第一题：求和。\n")));
+        QCOMPARE(platform::gbk::decode(readHost(hostTarget + QStringLiteral("/Resource/download.ini"))),
                  QStringLiteral("[blank]\ntm=题目\\说明.txt/\n"));
         QCOMPARE(readHost(hostTarget + QStringLiteral("/bin.dat")), QByteArray("\x00\xff\xfe", 3));
-        QVERIFY(
-            readHost(hostTarget + QStringLiteral("/Resource/ZELT_FREE.log")).contains(bank::markerText().toLatin1()));
+        QVERIFY(readHost(hostTarget + QStringLiteral("/Resource/ZELT_FREE.log"))
+                    .contains(paper::bank::markerText().toLatin1()));
         QVERIFY(env->dialogs().shown.isEmpty());
         QVERIFY(last.UnzMessages.contains(QStringLiteral("题目/说明.txt")));
     }
@@ -202,7 +202,7 @@ class UnzipTest : public QObject
     void flatModeDropsFolders()
     {
         writeSource();
-        VERIFY_SUCCEEDS(bank::packBank(src, zip));
+        VERIFY_SUCCEEDS(paper::bank::packBank(src, zip));
         UnzSettings s = settingsForDraw(zip, target);
         s.UnzKeepDirs = 0;
         QCOMPARE(unzip(s), QStringLiteral("ok"));
@@ -216,17 +216,18 @@ class UnzipTest : public QObject
         QTest::addColumn<QByteArray>("stored");
         QTest::addColumn<bool>("utf8Flag");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("gbk") << gbk::encode(QStringLiteral("程序/答案.C")) << false << QStringLiteral("程序/答案.C");
+        QTest::newRow("gbk") << platform::gbk::encode(QStringLiteral("程序/答案.C")) << false
+                             << QStringLiteral("程序/答案.C");
         QTest::newRow("utf-8 flag") << QStringLiteral("程序/答案.C").toUtf8() << true << QStringLiteral("程序/答案.C");
-        QTest::newRow("backslash separator")
-            << gbk::encode(QStringLiteral("程序\\子目录\\答案.C")) << false << QStringLiteral("程序/子目录/答案.C");
+        QTest::newRow("backslash separator") << platform::gbk::encode(QStringLiteral("程序\\子目录\\答案.C")) << false
+                                             << QStringLiteral("程序/子目录/答案.C");
     }
     void entryNamesDecode()
     {
         QFETCH(QByteArray, stored);
         QFETCH(bool, utf8Flag);
         QFETCH(QString, expected);
-        VERIFY_SUCCEEDS(bank::writeZip(zip, {file(stored, "x")}, bank::archivePassword(), true));
+        VERIFY_SUCCEEDS(paper::bank::writeZip(zip, {file(stored, "x")}, paper::bank::archivePassword(), true));
         if (utf8Flag) {
             setUtf8Flag(zip);
         }
@@ -252,8 +253,8 @@ class UnzipTest : public QObject
         QByteArray packedWith;
         {
             PasswordOverride pw(packPassword);
-            packedWith = bank::archivePassword();
-            VERIFY_SUCCEEDS(bank::packBank(src, zip));
+            packedWith = paper::bank::archivePassword();
+            VERIFY_SUCCEEDS(paper::bank::packBank(src, zip));
         }
         PasswordOverride pw(unzipPassword);
         UnzSettings s = settingsForDraw(zip, target);
@@ -264,13 +265,13 @@ class UnzipTest : public QObject
         QVERIFY(lastDescription.contains(QStringLiteral("wrong password")));
         QVERIFY(env->dialogs().shown.isEmpty());
         QVERIFY(!last.UnzMessages.isEmpty());
-        QVERIFY(!last.UnzMessages.contains(QString::fromLatin1(bank::archivePassword())));
+        QVERIFY(!last.UnzMessages.contains(QString::fromLatin1(paper::bank::archivePassword())));
         QVERIFY(!last.UnzMessages.contains(QString::fromLatin1(packedWith)));
     }
 
     void unencryptedArchiveNeedsNoPassword()
     {
-        VERIFY_SUCCEEDS(bank::writeZip(zip, {file("a.txt", "plain")}, QByteArray(), false));
+        VERIFY_SUCCEEDS(paper::bank::writeZip(zip, {file("a.txt", "plain")}, QByteArray(), false));
         UnzSettings s = settingsForDraw(zip, target);
         QCOMPARE(unzip(s), QStringLiteral("ok"));
         QCOMPARE(readHost(target + QStringLiteral("/a.txt")), QByteArray("plain"));
@@ -282,8 +283,8 @@ class UnzipTest : public QObject
         QByteArray big(64 * 1024, Qt::Uninitialized);
         QRandomGenerator random(42);
         random.fillRange(reinterpret_cast<quint32 *>(big.data()), big.size() / 4);
-        VERIFY_SUCCEEDS(
-            bank::writeZip(zip, {file("good.txt", "fine"), file("big.txt", big)}, bank::archivePassword(), true));
+        VERIFY_SUCCEEDS(paper::bank::writeZip(zip, {file("good.txt", "fine"), file("big.txt", big)},
+                                              paper::bank::archivePassword(), true));
         QFile f(zip);
         QVERIFY(f.open(QIODevice::ReadWrite));
         QByteArray b = f.readAll();
@@ -307,12 +308,12 @@ class UnzipTest : public QObject
     {
         QTest::addColumn<int>("overwrite");
         QTest::addColumn<int>("prompt");
-        QTest::addColumn<QList<Dialogs::Answer>>("answers");
+        QTest::addColumn<QList<platform::Dialogs::Answer>>("answers");
         QTest::addColumn<int>("questions");
         QTest::addColumn<QByteArray>("a");
         QTest::addColumn<QByteArray>("b");
         QTest::addColumn<QString>("result");
-        using A = Dialogs::Answer;
+        using A = platform::Dialogs::Answer;
         QTest::newRow("yes yes") << 0 << 1 << QList<A>{A::Yes, A::Yes} << 2 << QByteArray("a2") << QByteArray("b2")
                                  << QStringLiteral("ok");
         QTest::newRow("no no") << 0 << 1 << QList<A>{A::No, A::No} << 2 << QByteArray("a1") << QByteArray("b1")
@@ -332,14 +333,14 @@ class UnzipTest : public QObject
     {
         QFETCH(int, overwrite);
         QFETCH(int, prompt);
-        QFETCH(QList<Dialogs::Answer>, answers);
+        QFETCH(QList<platform::Dialogs::Answer>, answers);
         QFETCH(int, questions);
         QFETCH(QByteArray, a);
         QFETCH(QByteArray, b);
         QFETCH(QString, result);
         const QList<ZipItem> items{file("sub/a.txt", "a1"), file("b.txt", "b1"), file("c.txt", "c"),
                                    file("sub/a.txt", "a2"), file("b.txt", "b2")};
-        VERIFY_SUCCEEDS(bank::writeZip(zip, items, bank::archivePassword(), true));
+        VERIFY_SUCCEEDS(paper::bank::writeZip(zip, items, paper::bank::archivePassword(), true));
         for (const auto answer : answers) {
             env->dialogs().queueAnswer(answer);
         }
@@ -365,16 +366,17 @@ class UnzipTest : public QObject
         for (int i = 0; i < questions; ++i) {
             QCOMPARE(shown[i].text, texts[i]);
             QCOMPARE(shown[i].caption, QStringLiteral("VBUnZip32 - File Already Exists!"));
-            QCOMPARE(shown[i].buttons, Dialogs::Buttons::YesNoCancel);
-            QCOMPARE(shown[i].icon, Dialogs::Icon::Warning);
+            QCOMPARE(shown[i].buttons, platform::Dialogs::Buttons::YesNoCancel);
+            QCOMPARE(shown[i].icon, platform::Dialogs::Icon::Warning);
         }
     }
 
     void existingFileMatchesWithoutCase()
     {
         TestEnv::writeFile(target + QStringLiteral("/Resource/Download.INI"), "old");
-        VERIFY_SUCCEEDS(bank::writeZip(zip, {file("resource/download.ini", "new")}, bank::archivePassword(), true));
-        env->dialogs().queueAnswer(Dialogs::Answer::Yes);
+        VERIFY_SUCCEEDS(
+            paper::bank::writeZip(zip, {file("resource/download.ini", "new")}, paper::bank::archivePassword(), true));
+        env->dialogs().queueAnswer(platform::Dialogs::Answer::Yes);
         UnzSettings s = settingsForDraw(zip, target);
         QCOMPARE(unzip(s), QStringLiteral("ok"));
         QCOMPARE(env->dialogs().shown.size(), 1);
@@ -405,8 +407,8 @@ class UnzipTest : public QObject
         const QString deepTarget = env->root() + QStringLiteral("/t/u");
         const ZipItem unsafe{name, kind == int(ZipItem::Kind::Symlink) ? QByteArray("/etc/passwd") : "evil",
                              static_cast<ZipItem::Kind>(kind), std::nullopt};
-        VERIFY_SUCCEEDS(bank::writeZip(zip, {file("good.txt", "ok"), unsafe, file("after.txt", "ok")},
-                                       bank::archivePassword(), true));
+        VERIFY_SUCCEEDS(paper::bank::writeZip(zip, {file("good.txt", "ok"), unsafe, file("after.txt", "ok")},
+                                              paper::bank::archivePassword(), true));
         UnzSettings s = settingsForDraw(zip, deepTarget);
         QCOMPARE(unzip(s), QStringLiteral("Refused"));
         QVERIFY(lastDescription.contains(QStringLiteral("refused")));
@@ -425,8 +427,8 @@ class UnzipTest : public QObject
         QDir().mkpath(outside);
         QDir().mkpath(target);
         QVERIFY(QFile::link(outside, target + QStringLiteral("/sub")));
-        VERIFY_SUCCEEDS(
-            bank::writeZip(zip, {file("sub/x.txt", "x"), file("y.txt", "y")}, bank::archivePassword(), true));
+        VERIFY_SUCCEEDS(paper::bank::writeZip(zip, {file("sub/x.txt", "x"), file("y.txt", "y")},
+                                              paper::bank::archivePassword(), true));
         UnzSettings s = settingsForDraw(zip, target);
         QCOMPARE(unzip(s), QStringLiteral("Damaged"));
         QCOMPARE(treeOf(outside), QStringList());
@@ -502,7 +504,7 @@ class UnzipTest : public QObject
         QFETCH(QString, described);
         // Something that was there before the extraction stays, also in a folder the archive writes into.
         TestEnv::writeFile(target + QStringLiteral("/sub/mine.txt"), "mine");
-        VERIFY_SUCCEEDS(bank::writeZip(zip, items, bank::archivePassword(), true));
+        VERIFY_SUCCEEDS(paper::bank::writeZip(zip, items, paper::bank::archivePassword(), true));
         UnzSettings s = settingsForDraw(zip, target);
         const QStringList setting = limit.split(QLatin1Char('='));
         const qint64 value = setting[1].toLongLong();
@@ -531,8 +533,8 @@ class UnzipTest : public QObject
     void lyingSizeStopsAtTheStatedSize()
     {
         // 32 MB of zeros whose headers claim 1,000 bytes: the writing must stop at the claim, not at the data.
-        VERIFY_SUCCEEDS(bank::writeZip(zip, {file("ok.txt", "fine"), file("bomb.dat", QByteArray(32 << 20, '\0'))},
-                                       QByteArray(), false));
+        VERIFY_SUCCEEDS(paper::bank::writeZip(
+            zip, {file("ok.txt", "fine"), file("bomb.dat", QByteArray(32 << 20, '\0'))}, QByteArray(), false));
         QFile f(zip);
         QVERIFY(f.open(QIODevice::ReadWrite));
         QByteArray b = f.readAll();
@@ -557,7 +559,8 @@ class UnzipTest : public QObject
     void defaultByteLimitStopsAnHonestGiant()
     {
         const qint64 limit = Limits{}.totalBytes;
-        VERIFY_SUCCEEDS(bank::writeZip(zip, {file("a/giant.dat", QByteArray(limit + 1, '\0'))}, QByteArray(), false));
+        VERIFY_SUCCEEDS(
+            paper::bank::writeZip(zip, {file("a/giant.dat", QByteArray(limit + 1, '\0'))}, QByteArray(), false));
         UnzSettings s = settingsForDraw(zip, target);
         QCOMPARE(unzip(s), QStringLiteral("OverLimit"));
         QVERIFY2(lastDescription.contains(QStringLiteral("over %1 bytes").arg(limit)), qPrintable(lastDescription));
@@ -571,7 +574,7 @@ class UnzipTest : public QObject
         for (int i = 0; i < limit; ++i) {
             items.append(file(QStringLiteral("many/f%1.txt").arg(i, 5, 10, QLatin1Char('0')).toLatin1(), "x"));
         }
-        VERIFY_SUCCEEDS(bank::writeZip(zip, items, bank::archivePassword(), true));
+        VERIFY_SUCCEEDS(paper::bank::writeZip(zip, items, paper::bank::archivePassword(), true));
         UnzSettings s = settingsForDraw(zip, target);
         QElapsedTimer clock;
         clock.start();
@@ -583,7 +586,7 @@ class UnzipTest : public QObject
 
         // One entry more is refused, and what was unpacked before it goes again.
         items.append(file("last.txt", "x"));
-        VERIFY_SUCCEEDS(bank::writeZip(zip, items, bank::archivePassword(), true));
+        VERIFY_SUCCEEDS(paper::bank::writeZip(zip, items, paper::bank::archivePassword(), true));
         QDir(target).removeRecursively();
         s = settingsForDraw(zip, target);
         clock.restart();
@@ -611,8 +614,9 @@ class UnzipTest : public QObject
             name += "d/";
         }
         name += "x.txt";
-        VERIFY_SUCCEEDS(bank::writeZip(zip, {file("top.txt", "t"), file(name, "deep"), file(name + "2", "deeper")},
-                                       bank::archivePassword(), true));
+        VERIFY_SUCCEEDS(paper::bank::writeZip(zip,
+                                              {file("top.txt", "t"), file(name, "deep"), file(name + "2", "deeper")},
+                                              paper::bank::archivePassword(), true));
         UnzSettings s = settingsForDraw(zip, target);
         s.UnzLimits.depth = depthLimit;
         s.UnzLimits.nameLength = static_cast<qint32>(name.size()) + 1;
@@ -637,10 +641,10 @@ class UnzipTest : public QObject
         QByteArray big(64 * 1024, Qt::Uninitialized);
         QRandomGenerator random(7);
         random.fillRange(reinterpret_cast<quint32 *>(big.data()), big.size() / 4);
-        VERIFY_SUCCEEDS(bank::writeZip(zip,
-                                       {ZipItem{"kept/", {}, ZipItem::Kind::Folder, std::nullopt},
-                                        file("kept/inner/big.txt", big), file("gone/deep/big.txt", big)},
-                                       bank::archivePassword(), true));
+        VERIFY_SUCCEEDS(paper::bank::writeZip(zip,
+                                              {ZipItem{"kept/", {}, ZipItem::Kind::Folder, std::nullopt},
+                                               file("kept/inner/big.txt", big), file("gone/deep/big.txt", big)},
+                                              paper::bank::archivePassword(), true));
         QFile f(zip);
         QVERIFY(f.open(QIODevice::ReadWrite));
         QByteArray b = f.readAll();
@@ -662,7 +666,7 @@ class UnzipTest : public QObject
     void messagesBelongToTheirExtraction()
     {
         writeSource();
-        VERIFY_SUCCEEDS(bank::packBank(src, zip));
+        VERIFY_SUCCEEDS(paper::bank::packBank(src, zip));
         const UnzSettings s = settingsForDraw(zip, target);
         QCOMPARE(unzip(s), QStringLiteral("ok"));
         const QString first = last.UnzMessages;
@@ -680,14 +684,15 @@ class UnzipTest : public QObject
     {
         // A cancelled overwrite question stops the replacing for that extraction only: the next one with the same
         // settings asks again.
-        VERIFY_SUCCEEDS(bank::writeZip(zip, {file("a.txt", "a1"), file("a.txt", "a2")}, bank::archivePassword(), true));
+        VERIFY_SUCCEEDS(paper::bank::writeZip(zip, {file("a.txt", "a1"), file("a.txt", "a2")},
+                                              paper::bank::archivePassword(), true));
         const UnzSettings s = settingsForDraw(zip, target);
-        env->dialogs().queueAnswer(Dialogs::Answer::Cancel);
+        env->dialogs().queueAnswer(platform::Dialogs::Answer::Cancel);
         QCOMPARE(unzip(s), QStringLiteral("ok"));
         QCOMPARE(readHost(target + QStringLiteral("/a.txt")), QByteArray("a1"));
 
         QDir(target).removeRecursively();
-        env->dialogs().queueAnswer(Dialogs::Answer::Yes);
+        env->dialogs().queueAnswer(platform::Dialogs::Answer::Yes);
         QCOMPARE(unzip(s), QStringLiteral("ok"));
         QCOMPARE(readHost(target + QStringLiteral("/a.txt")), QByteArray("a2"));
         QCOMPARE(env->dialogs().shown.size(), 2);
@@ -736,7 +741,7 @@ class UnzipTest : public QObject
         QFETCH(int, excludeCount);
         QFETCH(QStringList, expected);
         writeSource();
-        VERIFY_SUCCEEDS(bank::packBank(src, zip));
+        VERIFY_SUCCEEDS(paper::bank::packBank(src, zip));
         UnzSettings s = settingsForDraw(zip, target);
         s.UnzIncludeNames = include;
         s.UnzIncludeCount = includeCount;
@@ -749,7 +754,7 @@ class UnzipTest : public QObject
     void listOnlyWritesNothing()
     {
         writeSource();
-        VERIFY_SUCCEEDS(bank::packBank(src, zip));
+        VERIFY_SUCCEEDS(paper::bank::packBank(src, zip));
         UnzSettings s = settingsForDraw(zip, target);
         s.UnzListOnly = 1;
         QCOMPARE(unzip(s), QStringLiteral("ok"));

@@ -33,7 +33,7 @@
 using namespace zelt;
 using testsupport::setClock;
 using testsupport::shownWindow;
-using namespace zelt::ui;
+using namespace zelt::paper::ui;
 
 namespace
 {
@@ -42,7 +42,7 @@ const QString kExaminee = QStringLiteral("C:\\WEXAM\\24010001");
 
 // Scripted dialogs that also count boxes nobody queued an answer for and run a hook when a box opens, so a
 // test can look at the windows at that moment.
-class WatchedDialogs : public ScriptedDialogs
+class WatchedDialogs : public platform::ScriptedDialogs
 {
   public:
     Answer message(const QString &text, const QString &caption, Buttons buttons, Icon icon) override
@@ -53,7 +53,7 @@ class WatchedDialogs : public ScriptedDialogs
         if (onBox) {
             onBox();
         }
-        return ScriptedDialogs::message(text, caption, buttons, icon);
+        return platform::ScriptedDialogs::message(text, caption, buttons, icon);
     }
     std::optional<QString> input(const QString &prompt, const QString &caption, const QString &defaultText) override
     {
@@ -63,7 +63,7 @@ class WatchedDialogs : public ScriptedDialogs
         if (onBox) {
             onBox();
         }
-        return ScriptedDialogs::input(prompt, caption, defaultText);
+        return platform::ScriptedDialogs::input(prompt, caption, defaultText);
     }
     int unqueued = 0;
     std::function<void()> onBox;
@@ -91,13 +91,13 @@ void packSet(const TestEnv &env, int n, const QString &index = kIndex)
     put(dir, QStringLiteral("prog/PROG1.C"), QStringLiteral("void fun(){}\n"));
     const QString zip = env.appDir() + QStringLiteral("/Resource/TC%1.zip").arg(n, 3, 10, QLatin1Char('0'));
     QDir().mkpath(env.appDir() + QStringLiteral("/Resource"));
-    VERIFY_SUCCEEDS(bank::packBank(dir, zip));
+    VERIFY_SUCCEEDS(paper::bank::packBank(dir, zip));
 }
 
 // The windows of the login: the session leads through them; the exam desk that follows is stood in for.
 enum class Screen { Splash, Login, Notice };
 
-class PaperSession : public ExamSession
+class PaperSession : public app::ExamSession
 {
   public:
     int desks = 0;
@@ -129,7 +129,7 @@ class PaperWindowsTest : public QObject
     int m_ended = 0;
     std::unique_ptr<PaperSession> m_session;
     /// The exam of the session under test.
-    zelt::ExamState &state() const { return m_session->state(); }
+    zelt::startup::ExamState &state() const { return m_session->state(); }
 
     WatchedDialogs &dlg() { return *m_dlg; }
 
@@ -152,35 +152,35 @@ class PaperWindowsTest : public QObject
     // The program's start as main() runs it, in this test's own folders.
     void start(bool testEdition = false)
     {
-        QVERIFY(Main(*m_instance, state()));
+        QVERIFY(startup::Main(*m_instance, state()));
         if (testEdition) {
-            useTestEdition(state());
+            paper::useTestEdition(state());
         }
     }
 
     // What a candidate sees after the login: the notice window with the paths the splash window set.
-    frmSplashNote *openNotice()
+    paper::ui::frmSplashNote *openNotice()
     {
-        setResourcePaths(state());
+        paper::setResourcePaths(state());
         if (!open(Screen::Notice)) {
             return nullptr;
         }
-        return shownWindow<frmSplashNote>();
+        return shownWindow<paper::ui::frmSplashNote>();
     }
 
   private Q_SLOTS:
-    void initTestCase() { applyLook(*qApp); }
+    void initTestCase() { platform::ui::applyLook(*qApp); }
 
     void init()
     {
         m_env = std::make_unique<TestEnv>();
         m_dlg = std::make_shared<WatchedDialogs>();
-        setDialogs(m_dlg);
+        platform::setDialogs(m_dlg);
         m_instance = std::make_unique<platform::SingleInstance>(
             QStringLiteral("tst-paper-windows-%1.lock").arg(QCoreApplication::applicationPid()));
         m_ended = 0;
         m_session = std::make_unique<PaperSession>();
-        setProgramEnder([this] { ++m_ended; });
+        platform::ui::setProgramEnder([this] { ++m_ended; });
     }
 
     void cleanup()
@@ -193,7 +193,7 @@ class PaperWindowsTest : public QObject
         for (QWidget *w : windows) {
             delete w;
         }
-        setProgramEnder(nullptr);
+        platform::ui::setProgramEnder(nullptr);
         m_session.reset();
         m_instance.reset();
         m_dlg.reset();
@@ -204,12 +204,12 @@ class PaperWindowsTest : public QObject
 
     void lookUsesSimplifiedChineseFonts()
     {
-        QCOMPARE(QFontInfo(simSun(12)).family(), QStringLiteral("Noto Serif CJK SC"));
+        QCOMPARE(QFontInfo(platform::ui::simSun(12)).family(), QStringLiteral("Noto Serif CJK SC"));
         QCOMPARE(QFontInfo(QFont(QStringLiteral("宋体"))).family(), QStringLiteral("Noto Serif CJK SC"));
         QCOMPARE(QFontInfo(QApplication::font()).family(), QStringLiteral("Noto Sans CJK SC"));
         QCOMPARE(QLocale().name(), QStringLiteral("zh_CN"));
         QVERIFY(!QApplication::windowIcon().isNull());
-        QCOMPARE(QApplication::palette().color(QPalette::Highlight), accentColor());
+        QCOMPARE(QApplication::palette().color(QPalette::Highlight), platform::ui::accentColor());
         // The buttons of the standard message and input boxes speak Chinese too.
         QCOMPARE(QCoreApplication::translate("QPlatformTheme", "OK"), QStringLiteral("确定"));
         QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("取消"));
@@ -224,21 +224,21 @@ class PaperWindowsTest : public QObject
     void pictureButtonStates()
     {
         QFETCH(QString, picture);
-        PictureButton b(picture, QStringLiteral("确 定"));
+        platform::ui::PictureButton b(picture, QStringLiteral("确 定"));
         QVERIFY(b.hasPicture());
         QCOMPARE(b.text(), QStringLiteral("确 定"));
         b.resize(120, 40);
-        QCOMPARE(b.visualState(), PictureButton::State::Normal);
+        QCOMPARE(b.visualState(), platform::ui::PictureButton::State::Normal);
         const QImage normal = b.grab().toImage();
         b.setAttribute(Qt::WA_UnderMouse);
-        QCOMPARE(b.visualState(), PictureButton::State::Hover);
+        QCOMPARE(b.visualState(), platform::ui::PictureButton::State::Hover);
         const QImage hover = b.grab().toImage();
         b.setDown(true);
-        QCOMPARE(b.visualState(), PictureButton::State::Pressed);
+        QCOMPARE(b.visualState(), platform::ui::PictureButton::State::Pressed);
         const QImage pressed = b.grab().toImage();
         b.setDown(false);
         b.setEnabled(false);
-        QCOMPARE(b.visualState(), PictureButton::State::Disabled);
+        QCOMPARE(b.visualState(), platform::ui::PictureButton::State::Disabled);
         const QImage disabled = b.grab().toImage();
         // Each state has a picture of its own.
         QVERIFY(normal != hover);
@@ -257,7 +257,7 @@ class PaperWindowsTest : public QObject
     void pictureButtonKeys()
     {
         QFETCH(int, key);
-        PictureButton b(QStringLiteral(":/login/button-primary.svg"), QStringLiteral("确 定"));
+        platform::ui::PictureButton b(QStringLiteral(":/login/button-primary.svg"), QStringLiteral("确 定"));
         QSignalSpy clicked(&b, &QAbstractButton::clicked);
         QTest::keyClick(&b, Qt::Key(key));
         QCOMPARE(clicked.count(), 1);
@@ -280,10 +280,10 @@ class PaperWindowsTest : public QObject
         QFETCH(QSize, size);
         start();
         QVERIFY(open(Screen(screen)));
-        PictureForm *w = nullptr;
+        platform::ui::PictureForm *w = nullptr;
         for (QWidget *t : QApplication::topLevelWidgets()) {
             if (t->isVisible() && t->objectName() == name) {
-                w = qobject_cast<PictureForm *>(t);
+                w = qobject_cast<platform::ui::PictureForm *>(t);
             }
         }
         QVERIFY(w);
@@ -300,9 +300,9 @@ class PaperWindowsTest : public QObject
         const QImage img = w->grab().toImage();
         QVERIFY(img.pixel(5, 5) != img.pixel(w->width() / 2, w->height() - 5) ||
                 img.pixel(5, 5) != img.pixel(w->width() - 5, 5));
-        const QList<PictureButton *> buttons = w->findChildren<PictureButton *>();
+        const QList<platform::ui::PictureButton *> buttons = w->findChildren<platform::ui::PictureButton *>();
         QVERIFY(!buttons.isEmpty());
-        for (PictureButton *b : buttons) {
+        for (platform::ui::PictureButton *b : buttons) {
             QVERIFY(b->hasPicture());
             QVERIFY(w->rect().contains(b->geometry()));
         }
@@ -322,16 +322,16 @@ class PaperWindowsTest : public QObject
         start(testEdition);
         QVERIFY(m_session->openFirstWindow());
         if (testEdition) {
-            QVERIFY(!shownWindow<frmSplash>());
-            frmLogin *login = shownWindow<frmLogin>();
+            QVERIFY(!shownWindow<paper::ui::frmSplash>());
+            paper::ui::frmLogin *login = shownWindow<paper::ui::frmLogin>();
             QVERIFY(login);
             QVERIFY(login->LabVersion->isVisible());
             QCOMPARE(login->LabVersion->text(), QStringLiteral("测试版"));
             QCOMPARE(state().ResFolder, m_env->appDir() + QStringLiteral("\\Resource"));
             QCOMPARE(state().MarkerFolder(), m_env->appDir() + QStringLiteral("\\Resource\\TEMP\\Resource"));
         } else {
-            QVERIFY(!shownWindow<frmLogin>());
-            frmSplash *splash = shownWindow<frmSplash>();
+            QVERIFY(!shownWindow<paper::ui::frmLogin>());
+            paper::ui::frmSplash *splash = shownWindow<paper::ui::frmSplash>();
             QVERIFY(splash);
             QCOMPARE(splash->windowTitle(), QStringLiteral("ZELT二级C公益版"));
             QVERIFY(state().ResFolder.isEmpty()); // set by the splash window's login
@@ -343,8 +343,8 @@ class PaperWindowsTest : public QObject
         start();
         state().Edition = QStringLiteral("其他");
         QVERIFY(!m_session->openFirstWindow());
-        QVERIFY(!shownWindow<frmSplash>());
-        QVERIFY(!shownWindow<frmLogin>());
+        QVERIFY(!shownWindow<paper::ui::frmSplash>());
+        QVERIFY(!shownWindow<paper::ui::frmLogin>());
     }
 
     // ---- splash window
@@ -356,12 +356,12 @@ class PaperWindowsTest : public QObject
         TestEnv::writeFile(m_env->appDir() + QStringLiteral("/Resource/pdos/PDUMMY.COM"), "pdummy");
         TestEnv::writeFile(QStringLiteral("C:\\TC\\TC.EXE"), "tc");
         QVERIFY(open(Screen::Splash));
-        frmSplash *splash = shownWindow<frmSplash>();
+        paper::ui::frmSplash *splash = shownWindow<paper::ui::frmSplash>();
         QVERIFY(splash);
-        QPointer<frmSplash> alive(splash);
+        QPointer<paper::ui::frmSplash> alive(splash);
         dlg().queueInput(QStringLiteral("C:\\TC"));
         bool loginSeenDuringPrompt = true;
-        dlg().onBox = [&] { loginSeenDuringPrompt = shownWindow<frmLogin>() != nullptr; };
+        dlg().onBox = [&] { loginSeenDuringPrompt = shownWindow<paper::ui::frmLogin>() != nullptr; };
         QTest::mouseClick(splash->cmdLogin, Qt::LeftButton);
 
         // First use: the Turbo C folder is asked for before the login window opens.
@@ -379,7 +379,7 @@ class PaperWindowsTest : public QObject
         QVERIFY(TestEnv::readFile(QStringLiteral("C:\\vomp\\pdos.bat")).contains("PATH %PATH%;C:\\TC\r\n"));
         QCOMPARE(state().ResFolder, m_env->appDir() + QStringLiteral("\\Resource"));
         QCOMPARE(state().MarkerFolder(), m_env->appDir() + QStringLiteral("\\Resource\\TEMP\\Resource"));
-        QVERIFY(shownWindow<frmLogin>());
+        QVERIFY(shownWindow<paper::ui::frmLogin>());
         QVERIFY(!alive || !alive->isVisible());
         QCOMPARE(m_ended, 0);
     }
@@ -391,10 +391,10 @@ class PaperWindowsTest : public QObject
         TestEnv::writeFile(QStringLiteral("C:\\vomp\\CONSX.EXE"), "c");
         TestEnv::writeFile(QStringLiteral("C:\\vomp\\PDUMMY.COM"), "p");
         QVERIFY(open(Screen::Splash));
-        QTest::mouseClick(shownWindow<frmSplash>()->cmdLogin, Qt::LeftButton);
+        QTest::mouseClick(shownWindow<paper::ui::frmSplash>()->cmdLogin, Qt::LeftButton);
         QCOMPARE(dlg().shown.size(), 0);
-        QVERIFY(shownWindow<frmLogin>());
-        QVERIFY(!shownWindow<frmSplash>());
+        QVERIFY(shownWindow<paper::ui::frmLogin>());
+        QVERIFY(!shownWindow<paper::ui::frmSplash>());
     }
 
     void splashCancelEndsTheProgram_data()
@@ -408,16 +408,16 @@ class PaperWindowsTest : public QObject
         QFETCH(bool, byKey);
         start();
         QVERIFY(open(Screen::Splash));
-        frmSplash *splash = shownWindow<frmSplash>();
+        paper::ui::frmSplash *splash = shownWindow<paper::ui::frmSplash>();
         if (byKey) {
             QTest::keyClick(splash, Qt::Key_Escape);
         } else {
             QTest::mouseClick(splash->cmdCancel, Qt::LeftButton);
         }
         QCOMPARE(m_ended, 1);
-        QVERIFY(!shownWindow<frmSplash>());
-        QVERIFY(!shownWindow<frmLogin>());
-        QVERIFY(!NameExists(QStringLiteral("C:\\vomp")));
+        QVERIFY(!shownWindow<paper::ui::frmSplash>());
+        QVERIFY(!shownWindow<paper::ui::frmLogin>());
+        QVERIFY(!startup::NameExists(QStringLiteral("C:\\vomp")));
         QCOMPARE(dlg().shown.size(), 0);
     }
 
@@ -438,7 +438,7 @@ class PaperWindowsTest : public QObject
         start();
         QCOMPARE(state().HasOldPaper, oldPaper);
         QVERIFY(open(Screen::Login));
-        frmLogin *w = shownWindow<frmLogin>();
+        paper::ui::frmLogin *w = shownWindow<paper::ui::frmLogin>();
         QVERIFY(w);
         QCOMPARE(w->txtTestNumber->text(), QStringLiteral("240199990001"));
         QCOMPARE(w->txtTestName->text(), QStringLiteral("ZELT学员"));
@@ -477,14 +477,14 @@ class PaperWindowsTest : public QObject
     {
         start();
         QVERIFY(open(Screen::Login));
-        frmLogin *first = shownWindow<frmLogin>();
+        paper::ui::frmLogin *first = shownWindow<paper::ui::frmLogin>();
         QVERIFY(first);
         QCOMPARE(first->txtTestNumber->text(), QStringLiteral("240199990001")); // nothing kept yet
         first->txtTestNumber->clear();
         QTest::keyClicks(first->txtTestNumber, QStringLiteral("240100005678"));
         first->txtTestName->setText(QStringLiteral("李四"));
         QTest::mouseClick(first->cmdOK, Qt::LeftButton);
-        frmSplashNote *note = shownWindow<frmSplashNote>();
+        paper::ui::frmSplashNote *note = shownWindow<paper::ui::frmSplashNote>();
         QVERIFY(note);
         // Kept in the user's data folder, nothing in the examinee folder.
         QVERIFY(QFileInfo(m_env->dataDir() + QStringLiteral("/zelt/login.ini")).isFile());
@@ -492,7 +492,7 @@ class PaperWindowsTest : public QObject
 
         // Back from the notice, the login shows them again.
         QTest::keyClick(note, Qt::Key_Escape);
-        frmLogin *second = shownWindow<frmLogin>();
+        paper::ui::frmLogin *second = shownWindow<paper::ui::frmLogin>();
         QVERIFY(second);
         QVERIFY(second != first);
         QCOMPARE(second->txtTestNumber->text(), QStringLiteral("240100005678"));
@@ -506,7 +506,7 @@ class PaperWindowsTest : public QObject
         m_session = std::make_unique<PaperSession>();
         start();
         QVERIFY(open(Screen::Login));
-        frmLogin *third = shownWindow<frmLogin>();
+        paper::ui::frmLogin *third = shownWindow<paper::ui::frmLogin>();
         QVERIFY(third);
         QCOMPARE(third->txtTestNumber->text(), QStringLiteral("240100005678"));
         QCOMPARE(third->txtTestName->text(), QStringLiteral("李四"));
@@ -534,13 +534,13 @@ class PaperWindowsTest : public QObject
         TestEnv::writeFile(m_env->appDir() + QStringLiteral("/MyNumberT"), "3\r\n");
         start();
         QVERIFY(open(Screen::Login));
-        frmLogin *w = shownWindow<frmLogin>();
+        paper::ui::frmLogin *w = shownWindow<paper::ui::frmLogin>();
         w->txtTestNumber->clear();
         QTest::keyClicks(w->txtTestNumber, QStringLiteral("240100001234"));
         w->txtTestName->setText(QStringLiteral("陈同学"));
         QTest::keyClicks(w->txtPassword, keyword);
         if (!accepted) {
-            dlg().queueAnswer(Dialogs::Answer::Ok);
+            dlg().queueAnswer(platform::Dialogs::Answer::Ok);
         }
         QTest::mouseClick(w->cmdOK, Qt::LeftButton);
         QCOMPARE(state().TestNumber, QStringLiteral("240100001234"));
@@ -548,8 +548,8 @@ class PaperWindowsTest : public QObject
         if (accepted) {
             QCOMPARE(dlg().shown.size(), 0);
             QCOMPARE(state().LoginKey, keyword);
-            QVERIFY(!shownWindow<frmLogin>());
-            frmSplashNote *note = shownWindow<frmSplashNote>();
+            QVERIFY(!shownWindow<paper::ui::frmLogin>());
+            paper::ui::frmSplashNote *note = shownWindow<paper::ui::frmSplashNote>();
             QVERIFY(note);
             QCOMPARE(note->LabNum->text(), QStringLiteral("240100001234"));
             QCOMPARE(note->LabName->text(), QStringLiteral("陈同学"));
@@ -559,15 +559,15 @@ class PaperWindowsTest : public QObject
             QCOMPARE(dlg().shown.size(), 1);
             QCOMPARE(dlg().shown[0].text, QStringLiteral("密码错误,请重输!"));
             QCOMPARE(dlg().shown[0].caption, QStringLiteral("系统提示"));
-            QCOMPARE(dlg().shown[0].buttons, Dialogs::Buttons::Ok);
+            QCOMPARE(dlg().shown[0].buttons, platform::Dialogs::Buttons::Ok);
             // The window stays as it was, ready for a corrected keyword.
-            QCOMPARE(shownWindow<frmLogin>(), w);
+            QCOMPARE(shownWindow<paper::ui::frmLogin>(), w);
             QCOMPARE(w->txtPassword->text(), keyword);
             QVERIFY(w->cmdOK->isVisible() && w->cmdOK->isEnabled());
-            QVERIFY(!shownWindow<frmSplashNote>());
+            QVERIFY(!shownWindow<paper::ui::frmSplashNote>());
             w->txtPassword->setText(QStringLiteral("yuf"));
             QTest::mouseClick(w->cmdOK, Qt::LeftButton);
-            QVERIFY(shownWindow<frmSplashNote>());
+            QVERIFY(shownWindow<paper::ui::frmSplashNote>());
             QCOMPARE(state().LoginKey, QStringLiteral("yuf"));
         }
         QCOMPARE(m_ended, 0);
@@ -590,17 +590,17 @@ class PaperWindowsTest : public QObject
         TestEnv::writeFile(kExaminee + QStringLiteral("\\BLANK1.C"), "x");
         start();
         QVERIFY(open(Screen::Login));
-        frmLogin *w = shownWindow<frmLogin>();
+        paper::ui::frmLogin *w = shownWindow<paper::ui::frmLogin>();
         auto *edit = w->findChild<QLineEdit *>(box);
         QVERIFY(edit && edit->isVisible());
         QTest::keyClick(edit, Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
-        QVERIFY(!shownWindow<frmLogin>());
+        QVERIFY(!shownWindow<paper::ui::frmLogin>());
         if (key == Qt::Key_Escape) {
             QCOMPARE(m_ended, 1);
-            QVERIFY(!shownWindow<frmSplashNote>());
+            QVERIFY(!shownWindow<paper::ui::frmSplashNote>());
         } else {
             QCOMPARE(m_ended, 0);
-            QVERIFY(shownWindow<frmSplashNote>());
+            QVERIFY(shownWindow<paper::ui::frmSplashNote>());
             QCOMPARE(state().TestNumber, QStringLiteral("240199990001"));
             QCOMPARE(state().TestName, QStringLiteral("ZELT学员"));
         }
@@ -618,15 +618,15 @@ class PaperWindowsTest : public QObject
         TestEnv::writeFile(kExaminee + QStringLiteral("\\PROG1.C"), "my work");
         start(testEdition);
         QVERIFY(open(Screen::Login));
-        QTest::mouseClick(shownWindow<frmLogin>()->cmdCancel, Qt::LeftButton);
+        QTest::mouseClick(shownWindow<paper::ui::frmLogin>()->cmdCancel, Qt::LeftButton);
         QCOMPARE(m_ended, 1);
-        QVERIFY(!shownWindow<frmLogin>());
+        QVERIFY(!shownWindow<paper::ui::frmLogin>());
         const QString reload = m_env->appDir() + QStringLiteral("/Reload/PROG1.C");
         if (testEdition) {
             QCOMPARE(TestEnv::readFile(kExaminee + QStringLiteral("\\PROG1.C")), QByteArray("my work"));
             QVERIFY(!QFileInfo::exists(reload));
         } else {
-            QVERIFY(!NameExists(kExaminee));
+            QVERIFY(!startup::NameExists(kExaminee));
             QCOMPARE(TestEnv::readFile(reload), QByteArray("my work"));
             QCOMPARE(TestEnv::readFile(m_env->appDir() + QStringLiteral("/MyNumberT")), QByteArray("0\r\n"));
         }
@@ -642,7 +642,7 @@ class PaperWindowsTest : public QObject
         platform::setRandomSource([] { return 0.25; }); // set 3
         state().TestName = QStringLiteral("赵六");
         state().TestNumber = QStringLiteral("2401");
-        frmSplashNote *w = openNotice();
+        paper::ui::frmSplashNote *w = openNotice();
         QVERIFY(w);
         QVERIFY(w->Opt[0]->isChecked());
         QVERIFY(!w->Opt[1]->isChecked());
@@ -661,7 +661,7 @@ class PaperWindowsTest : public QObject
         QCOMPARE(m_session->desks, 1);
         QCOMPARE(mmAtDesk, QStringLiteral("60"));
         QCOMPARE(ssAtDesk, QStringLiteral("0"));
-        QVERIFY(!shownWindow<frmSplashNote>());
+        QVERIFY(!shownWindow<paper::ui::frmSplashNote>());
         QCOMPARE(state().PaperNO, qint16(3));
         QVERIFY(state().HasOldPaper);
         QCOMPARE(state().ClockReader->TimeLong(), 3600);
@@ -673,7 +673,7 @@ class PaperWindowsTest : public QObject
     {
         start();
         packSet(*m_env, 7);
-        frmSplashNote *w = openNotice();
+        paper::ui::frmSplashNote *w = openNotice();
         QTest::mouseClick(w->Opt[1], Qt::LeftButton);
         QVERIFY(w->Opt[1]->isChecked());
         bool okHiddenWhileAsking = false;
@@ -687,10 +687,10 @@ class PaperWindowsTest : public QObject
         QCOMPARE(dlg().shown[0].caption, QStringLiteral("输入套号"));
         QCOMPARE(dlg().shown[0].defaultText, QStringLiteral("1"));
         QCOMPARE(m_session->desks, 1);
-        QVERIFY(!shownWindow<frmSplashNote>());
+        QVERIFY(!shownWindow<paper::ui::frmSplashNote>());
         QCOMPARE(state().PaperNO, qint16(7));
         QCOMPARE(TestEnv::readFile(kExaminee + QStringLiteral("\\BLANK1.C")),
-                 gbk::encode(QStringLiteral("/* 填空 7 */\r\n")));
+                 platform::gbk::encode(QStringLiteral("/* 填空 7 */\r\n")));
     }
 
     void resumeShowsTheRemainingTime_data()
@@ -719,18 +719,18 @@ class PaperWindowsTest : public QObject
         TestEnv::writeFile(kExaminee + QStringLiteral("\\notes.txt"), "own file");
         setClock(state(), saved);
         state().PaperNO = 5;
-        SaveExamState(state());
+        startup::SaveExamState(state());
         m_session = std::make_unique<PaperSession>(); // a new run of the program
 
         start();
         packSet(*m_env, 5);
         QVERIFY(state().HasOldPaper);
         QVERIFY(open(Screen::Login));
-        frmLogin *login = shownWindow<frmLogin>();
+        paper::ui::frmLogin *login = shownWindow<paper::ui::frmLogin>();
         QTest::keyClicks(login->txtPassword, QStringLiteral("qoj"));
         QTest::keyClick(login->txtPassword, Qt::Key_Return);
-        setResourcePaths(state()); // the splash window's part, not run here
-        frmSplashNote *w = shownWindow<frmSplashNote>();
+        paper::setResourcePaths(state()); // the splash window's part, not run here
+        paper::ui::frmSplashNote *w = shownWindow<paper::ui::frmSplashNote>();
         QVERIFY(w);
         QVERIFY(!w->Opt[0]->isVisible());
         QVERIFY(!w->Opt[1]->isVisible());
@@ -760,16 +760,16 @@ class PaperWindowsTest : public QObject
     {
         start();
         QDir().mkpath(m_env->appDir() + QStringLiteral("/Resource")); // installed, but without set 3
-        frmSplashNote *w = openNotice();
+        paper::ui::frmSplashNote *w = openNotice();
         QTest::mouseClick(w->Opt[1], Qt::LeftButton);
         dlg().queueInput(QStringLiteral("3"));
-        dlg().queueAnswer(Dialogs::Answer::Ok);
+        dlg().queueAnswer(platform::Dialogs::Answer::Ok);
         QTest::mouseClick(w->cmdOK, Qt::LeftButton); // no archive for set 3
         QCOMPARE(dlg().shown.size(), 2);
         QCOMPARE(dlg().shown[1].text, QStringLiteral("第3套题的文件有误,请重试"));
         QCOMPARE(dlg().shown[1].caption, QStringLiteral("系统提示"));
         QCOMPARE(m_session->desks, 0);
-        QCOMPARE(shownWindow<frmSplashNote>(), w);
+        QCOMPARE(shownWindow<paper::ui::frmSplashNote>(), w);
         QVERIFY(w->cmdOK->isVisible());
 
         packSet(*m_env, 3); // the archive is replaced; a second OK runs the whole draw again
@@ -777,7 +777,7 @@ class PaperWindowsTest : public QObject
         QTest::mouseClick(w->cmdOK, Qt::LeftButton);
         QCOMPARE(dlg().shown.size(), 3);
         QCOMPARE(m_session->desks, 1);
-        QVERIFY(!shownWindow<frmSplashNote>());
+        QVERIFY(!shownWindow<paper::ui::frmSplashNote>());
     }
 
     void setNumberAnswers_data()
@@ -796,11 +796,11 @@ class PaperWindowsTest : public QObject
         QFETCH(QString, message);
         start();
         QDir().mkpath(m_env->appDir() + QStringLiteral("/Resource"));
-        frmSplashNote *w = openNotice();
+        paper::ui::frmSplashNote *w = openNotice();
         QTest::mouseClick(w->Opt[1], Qt::LeftButton);
         dlg().queueInput(answer.isValid() ? std::optional<QString>(answer.toString()) : std::nullopt);
         if (!message.isEmpty()) {
-            dlg().queueAnswer(Dialogs::Answer::Ok);
+            dlg().queueAnswer(platform::Dialogs::Answer::Ok);
         }
         QTest::mouseClick(w->cmdOK, Qt::LeftButton);
         QCOMPARE(dlg().shown.size(), message.isEmpty() ? 1 : 2);
@@ -810,7 +810,7 @@ class PaperWindowsTest : public QObject
         }
         QCOMPARE(m_session->desks, 0);
         QVERIFY(w->cmdOK->isVisible());
-        QCOMPARE(shownWindow<frmSplashNote>(), w);
+        QCOMPARE(shownWindow<paper::ui::frmSplashNote>(), w);
     }
 
     void failedStepKeepsOKHidden()
@@ -820,19 +820,19 @@ class PaperWindowsTest : public QObject
         packSet(*m_env, 2,
                 QStringLiteral("[blank]\ntwj=blank\\BLANK1.C/\n[modi]\ntm=modi\\tm.txt/\n"
                                "[prog]\ntwj=prog\\PROG1.C/\n"));
-        frmSplashNote *w = openNotice();
+        paper::ui::frmSplashNote *w = openNotice();
         QTest::mouseClick(w->Opt[1], Qt::LeftButton);
         dlg().queueInput(QStringLiteral("2"));
-        dlg().queueAnswer(Dialogs::Answer::Ok);
+        dlg().queueAnswer(platform::Dialogs::Answer::Ok);
         QTest::mouseClick(w->cmdOK, Qt::LeftButton);
         QCOMPARE(dlg().shown.size(), 2);
         QVERIFY2(dlg().shown[1].text.startsWith(QStringLiteral("frmSplashNote - cmdOKErr - ")),
                  qPrintable(dlg().shown[1].text));
         QVERIFY(dlg().shown[1].text.size() > QStringLiteral("frmSplashNote - cmdOKErr - ").size());
         QCOMPARE(dlg().shown[1].caption, QStringLiteral("ZELT二级C公益版"));
-        QCOMPARE(dlg().shown[1].buttons, Dialogs::Buttons::Ok);
+        QCOMPARE(dlg().shown[1].buttons, platform::Dialogs::Buttons::Ok);
         QCOMPARE(m_session->desks, 0);
-        QCOMPARE(shownWindow<frmSplashNote>(), w);
+        QCOMPARE(shownWindow<paper::ui::frmSplashNote>(), w);
         QVERIFY(!w->cmdOK->isVisible());
         // Not stuck: the window can now be closed.
         QVERIFY(w->hasCloseBox());
@@ -843,10 +843,10 @@ class PaperWindowsTest : public QObject
         start();
         packSet(*m_env, 3);
         platform::setRandomSource([] { return 0.2; }); // set 3
-        frmSplashNote *w = openNotice();
+        paper::ui::frmSplashNote *w = openNotice();
         QTest::keyClick(w->Opt[0], Qt::Key_Return);
         QCOMPARE(m_session->desks, 1);
-        QVERIFY(!shownWindow<frmSplashNote>());
+        QVERIFY(!shownWindow<paper::ui::frmSplashNote>());
     }
 
     // ---- the road through all three windows
@@ -859,12 +859,12 @@ class PaperWindowsTest : public QObject
         TestEnv::writeFile(QStringLiteral("C:\\vomp\\CONSX.EXE"), "c");
         TestEnv::writeFile(QStringLiteral("C:\\vomp\\PDUMMY.COM"), "p");
         QVERIFY(m_session->openFirstWindow());
-        QTest::mouseClick(shownWindow<frmSplash>()->cmdLogin, Qt::LeftButton);
-        frmLogin *login = shownWindow<frmLogin>();
+        QTest::mouseClick(shownWindow<paper::ui::frmSplash>()->cmdLogin, Qt::LeftButton);
+        paper::ui::frmLogin *login = shownWindow<paper::ui::frmLogin>();
         QVERIFY(login);
         QVERIFY(!login->txtPassword->isVisible());
         QTest::keyClick(login->txtTestName, Qt::Key_Return);
-        frmSplashNote *note = shownWindow<frmSplashNote>();
+        paper::ui::frmSplashNote *note = shownWindow<paper::ui::frmSplashNote>();
         QVERIFY(note);
         QTest::mouseClick(note->Opt[1], Qt::LeftButton);
         dlg().queueInput(QStringLiteral("4"));
@@ -872,9 +872,9 @@ class PaperWindowsTest : public QObject
         QCOMPARE(m_session->desks, 1);
         QCOMPARE(state().PaperNO, qint16(4));
         QCOMPARE(examineeFiles(), QStringList({"BLANK1.C", "MODI1.C", "PROG1.C"}));
-        QVERIFY(!shownWindow<frmSplash>());
-        QVERIFY(!shownWindow<frmLogin>());
-        QVERIFY(!shownWindow<frmSplashNote>());
+        QVERIFY(!shownWindow<paper::ui::frmSplash>());
+        QVERIFY(!shownWindow<paper::ui::frmLogin>());
+        QVERIFY(!shownWindow<paper::ui::frmSplashNote>());
         QCOMPARE(m_ended, 0);
     }
 };

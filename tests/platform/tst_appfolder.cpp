@@ -15,7 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-using namespace zelt::paths;
+using namespace zelt::platform::paths;
 
 namespace
 {

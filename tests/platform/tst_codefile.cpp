@@ -56,7 +56,7 @@ class TestCodeFile : public QObject
         const QStringList lines = {QStringLiteral("/* 求长整数n各位数字之和 */"), QStringLiteral("int fun(long n)"),
                                    QStringLiteral("{"), QStringLiteral("    return ___1___;"), QStringLiteral("}")};
         const auto bytesOf = [&](const QStringList &l) {
-            QByteArray b = gbk::encode(l.join(QLatin1Char('\n')));
+            QByteArray b = platform::gbk::encode(l.join(QLatin1Char('\n')));
             b.replace("\n", lineEnd);
             return finalEnd ? b + lineEnd : b;
         };
@@ -92,7 +92,7 @@ class TestCodeFile : public QObject
     void characterWithoutGbkFormIsRefused()
     {
         QFETCH(QString, character);
-        const QByteArray before = gbk::encode(QStringLiteral("/* 注释 */\r\nint a;\r\n"));
+        const QByteArray before = platform::gbk::encode(QStringLiteral("/* 注释 */\r\nint a;\r\n"));
         TestEnv::writeFile(file(QStringLiteral("MODI1.C")), before);
         const QString text = QStringLiteral("/* 注释 */\nint a;\n/* 中") + character + QStringLiteral(" */ int b;\n");
         const SaveResult r = platform::writeCodeFile(file(QStringLiteral("MODI1.C")), text, true);

@@ -4,15 +4,15 @@
 #include <QtTest>
 
 using namespace zelt;
-using Buttons = Dialogs::Buttons;
-using Answer = Dialogs::Answer;
+using Buttons = platform::Dialogs::Buttons;
+using Answer = platform::Dialogs::Answer;
 
 class TestDialogs : public QObject
 {
     Q_OBJECT
 
   private slots:
-    void cleanup() { setDialogs(nullptr); }
+    void cleanup() { platform::setDialogs(nullptr); }
 
     // The command-line tool's answers: the first button, or the close box's answer once boxes are interrupted.
     void nonInteractiveAnswers_data()
@@ -33,40 +33,44 @@ class TestDialogs : public QObject
         QFETCH(int, closeBox);
         const auto b = static_cast<Buttons>(buttons);
         QStringList reported;
-        NonInteractiveDialogs first(NonInteractiveDialogs::Answering::FirstButton,
-                                    [&](const QString &line) { reported.append(line); });
-        QCOMPARE(int(first.message(QStringLiteral("要交卷吗？"), QStringLiteral("提示"), b, Dialogs::Icon::Question)),
+        platform::NonInteractiveDialogs first(platform::NonInteractiveDialogs::Answering::FirstButton,
+                                              [&](const QString &line) { reported.append(line); });
+        QCOMPARE(int(first.message(QStringLiteral("要交卷吗？"), QStringLiteral("提示"), b,
+                                   platform::Dialogs::Icon::Question)),
                  firstButton);
         QCOMPARE(first.input(QStringLiteral("套号"), QStringLiteral("输入"), QStringLiteral("1")), std::nullopt);
         QCOMPARE(reported,
                  QStringList({QStringLiteral("message [提示] 要交卷吗？"), QStringLiteral("input [输入] 套号")}));
         first.interruptOpenBoxes();
-        QCOMPARE(int(first.message(QStringLiteral("x"), QString(), b, Dialogs::Icon::None)), closeBox);
+        QCOMPARE(int(first.message(QStringLiteral("x"), QString(), b, platform::Dialogs::Icon::None)), closeBox);
 
-        NonInteractiveDialogs closing(NonInteractiveDialogs::Answering::CloseBox);
-        QCOMPARE(int(closing.message(QStringLiteral("x"), QString(), b, Dialogs::Icon::None)), closeBox);
+        platform::NonInteractiveDialogs closing(platform::NonInteractiveDialogs::Answering::CloseBox);
+        QCOMPARE(int(closing.message(QStringLiteral("x"), QString(), b, platform::Dialogs::Icon::None)), closeBox);
         QCOMPARE(closing.input(QStringLiteral("x"), QString(), QStringLiteral("1")), std::nullopt);
     }
 
     // Nothing installed: no test fake answers; each box is refused as if closed, and a warning names it.
     void defaultIsNoFake()
     {
-        setDialogs(nullptr);
-        QVERIFY(!dynamic_cast<ScriptedDialogs *>(&dialogs()));
+        platform::setDialogs(nullptr);
+        QVERIFY(!dynamic_cast<platform::ScriptedDialogs *>(&platform::dialogs()));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("no dialogs installed.*要交卷吗？")));
-        QCOMPARE(dialogs().message(QStringLiteral("要交卷吗？"), QStringLiteral("提示"), Buttons::YesNo,
-                                   Dialogs::Icon::Question),
+        QCOMPARE(platform::dialogs().message(QStringLiteral("要交卷吗？"), QStringLiteral("提示"), Buttons::YesNo,
+                                             platform::Dialogs::Icon::Question),
                  Answer::No);
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("no dialogs installed.*套号")));
-        QCOMPARE(dialogs().input(QStringLiteral("套号"), QStringLiteral("输入"), QStringLiteral("1")), std::nullopt);
+        QCOMPARE(platform::dialogs().input(QStringLiteral("套号"), QStringLiteral("输入"), QStringLiteral("1")),
+                 std::nullopt);
 
         // An installed one answers until it is taken away again.
-        auto scripted = std::make_shared<ScriptedDialogs>();
+        auto scripted = std::make_shared<platform::ScriptedDialogs>();
         scripted->queueAnswer(Answer::Yes);
-        setDialogs(scripted);
-        QCOMPARE(dialogs().message(QStringLiteral("x"), QString(), Buttons::YesNo, Dialogs::Icon::None), Answer::Yes);
-        setDialogs(nullptr);
-        QVERIFY(!dynamic_cast<ScriptedDialogs *>(&dialogs()));
+        platform::setDialogs(scripted);
+        QCOMPARE(
+            platform::dialogs().message(QStringLiteral("x"), QString(), Buttons::YesNo, platform::Dialogs::Icon::None),
+            Answer::Yes);
+        platform::setDialogs(nullptr);
+        QVERIFY(!dynamic_cast<platform::ScriptedDialogs *>(&platform::dialogs()));
     }
 };
 

@@ -26,22 +26,22 @@ class GbkTest : public QObject
     {
         QFETCH(QString, text);
         QFETCH(QByteArray, bytes);
-        QCOMPARE(gbk::encode(text), bytes);
-        QCOMPARE(gbk::encodeExact(text), std::optional<QByteArray>(bytes));
-        QCOMPARE(gbk::decode(bytes), text);
+        QCOMPARE(platform::gbk::encode(text), bytes);
+        QCOMPARE(platform::gbk::encodeExact(text), std::optional<QByteArray>(bytes));
+        QCOMPARE(platform::gbk::decode(bytes), text);
     }
 
     // A lead byte at the end of one text is not joined with the first byte of the next.
     void noStateBetweenCalls()
     {
-        QCOMPARE(gbk::decode(QByteArray("a\xb0")).left(1), QStringLiteral("a"));
-        QCOMPARE(gbk::decode(QByteArray("\xa1\xa1x")), QStringLiteral("\u3000x"));
+        QCOMPARE(platform::gbk::decode(QByteArray("a\xb0")).left(1), QStringLiteral("a"));
+        QCOMPARE(platform::gbk::decode(QByteArray("\xa1\xa1x")), QStringLiteral("\u3000x"));
         // A character without a GBK form in one call does not spoil the next.
-        QCOMPARE(gbk::encodeExact(QStringLiteral("😀")), std::nullopt);
-        QVERIFY(!gbk::canEncode(QStringLiteral("a😀")));
-        QCOMPARE(gbk::encodeExact(QStringLiteral("考")), std::optional<QByteArray>("\xbf\xbc"));
-        QVERIFY(gbk::canEncode(QStringLiteral("考试")));
-        QCOMPARE(gbk::encode(QStringLiteral("😀")), QByteArray("?"));
+        QCOMPARE(platform::gbk::encodeExact(QStringLiteral("😀")), std::nullopt);
+        QVERIFY(!platform::gbk::canEncode(QStringLiteral("a😀")));
+        QCOMPARE(platform::gbk::encodeExact(QStringLiteral("考")), std::optional<QByteArray>("\xbf\xbc"));
+        QVERIFY(platform::gbk::canEncode(QStringLiteral("考试")));
+        QCOMPARE(platform::gbk::encode(QStringLiteral("😀")), QByteArray("?"));
     }
 
     // Decoding gives exactly what a fresh GBK converter gives, for every two-byte character on its own and for
@@ -53,7 +53,7 @@ class GbkTest : public QObject
         for (int lead = 0x80; lead <= 0xff; ++lead) {
             for (int trail = 0x00; trail <= 0xff; ++trail) {
                 const QByteArray pair{static_cast<char>(lead), static_cast<char>(trail)};
-                if (gbk::decode(pair) != converted(pair) && ++mismatches <= 5) {
+                if (platform::gbk::decode(pair) != converted(pair) && ++mismatches <= 5) {
                     qWarning("differs for %02x %02x", lead, trail);
                 }
             }
@@ -73,8 +73,8 @@ class GbkTest : public QObject
             if (random.bounded(4) == 0) {
                 text += static_cast<char>(random.bounded(256));
             }
-            QCOMPARE(gbk::decode(text), converted(text));
-            QCOMPARE(gbk::decode(text).isNull(), converted(text).isNull());
+            QCOMPARE(platform::gbk::decode(text), converted(text));
+            QCOMPARE(platform::gbk::decode(text).isNull(), converted(text).isNull());
         }
     }
 };

@@ -50,7 +50,7 @@ class PathsTest : public QObject
         QFETCH(QString, windowsPath);
         QFETCH(QString, underDrives);
         TestEnv env;
-        QCOMPARE(paths::hostPath(windowsPath), env.drives() + QLatin1Char('/') + underDrives);
+        QCOMPARE(platform::paths::hostPath(windowsPath), env.drives() + QLatin1Char('/') + underDrives);
     }
 
     // A rooted path without a drive letter never reaches the host's root, even where the host has that folder.
@@ -58,22 +58,22 @@ class PathsTest : public QObject
     {
         TestEnv env;
         QVERIFY(QFileInfo(QStringLiteral("/tmp")).isDir());
-        QCOMPARE(paths::hostPath(QStringLiteral("\\tmp")), env.drives() + QStringLiteral("/drive_c/tmp"));
-        QCOMPARE(paths::hostPath(QStringLiteral("\\")), env.drives() + QStringLiteral("/drive_c"));
+        QCOMPARE(platform::paths::hostPath(QStringLiteral("\\tmp")), env.drives() + QStringLiteral("/drive_c/tmp"));
+        QCOMPARE(platform::paths::hostPath(QStringLiteral("\\")), env.drives() + QStringLiteral("/drive_c"));
         // A path starting with "/" is a host path.
-        QCOMPARE(paths::hostPath(QStringLiteral("/tmp")), QStringLiteral("/tmp"));
-        QCOMPARE(paths::hostPath(env.appDir() + QStringLiteral("\\Resource\\TEMP\\")),
+        QCOMPARE(platform::paths::hostPath(QStringLiteral("/tmp")), QStringLiteral("/tmp"));
+        QCOMPARE(platform::paths::hostPath(env.appDir() + QStringLiteral("\\Resource\\TEMP\\")),
                  env.appDir() + QStringLiteral("/Resource/TEMP"));
     }
 
     void rootedPathsWriteOnDriveC()
     {
         TestEnv env;
-        CreateFolder(QStringLiteral("\\TEMP"));
-        WriteLines(QStringLiteral("\\TEMP\\x.txt"), {QStringLiteral("x")});
+        startup::CreateFolder(QStringLiteral("\\TEMP"));
+        startup::WriteLines(QStringLiteral("\\TEMP\\x.txt"), {QStringLiteral("x")});
         QCOMPARE(TestEnv::readFile(env.drives() + QStringLiteral("/drive_c/TEMP/x.txt")), QByteArray("x\r\n"));
-        QVERIFY(FileExists(QStringLiteral("C:\\temp\\X.TXT")));
-        DeleteFolder(QStringLiteral("\\TEMP"), true);
+        QVERIFY(startup::FileExists(QStringLiteral("C:\\temp\\X.TXT")));
+        startup::DeleteFolder(QStringLiteral("\\TEMP"), true);
         QVERIFY(!QFileInfo::exists(env.drives() + QStringLiteral("/drive_c/TEMP")));
     }
 
@@ -81,9 +81,9 @@ class PathsTest : public QObject
     {
         TestEnv env;
         TestEnv::writeFile(QStringLiteral("C:\\WEXAM\\24010001\\Blank1.c"), "x");
-        QCOMPARE(paths::hostPath(QStringLiteral("c:\\wexam\\24010001\\BLANK1.C")),
+        QCOMPARE(platform::paths::hostPath(QStringLiteral("c:\\wexam\\24010001\\BLANK1.C")),
                  env.drives() + QStringLiteral("/drive_c/WEXAM/24010001/Blank1.c"));
-        QCOMPARE(paths::hostPath(QStringLiteral("\\wexam\\new\\File.C")),
+        QCOMPARE(platform::paths::hostPath(QStringLiteral("\\wexam\\new\\File.C")),
                  env.drives() + QStringLiteral("/drive_c/WEXAM/new/File.C"));
     }
 
@@ -93,25 +93,25 @@ class PathsTest : public QObject
         TestEnv env;
         const QString driveD = env.drives() + QStringLiteral("/drive_d");
         const QString x = QStringLiteral("D:\\x");
-        QCOMPARE(paths::hostPath(x), driveD + QStringLiteral("/x"));
-        QVERIFY(!NameExists(x));
-        QVERIFY(!FileExists(x));
-        QVERIFY(!FolderExists(x));
-        QVERIFY_THROWS_EXCEPTION(Failure, ReadBytes(x));
-        QVERIFY_THROWS_EXCEPTION(Failure, DeleteFolder(x, true));
-        QVERIFY_THROWS_EXCEPTION(Failure, DeleteFile(x));
+        QCOMPARE(platform::paths::hostPath(x), driveD + QStringLiteral("/x"));
+        QVERIFY(!startup::NameExists(x));
+        QVERIFY(!startup::FileExists(x));
+        QVERIFY(!startup::FolderExists(x));
+        QVERIFY_THROWS_EXCEPTION(platform::Failure, startup::ReadBytes(x));
+        QVERIFY_THROWS_EXCEPTION(platform::Failure, startup::DeleteFolder(x, true));
+        QVERIFY_THROWS_EXCEPTION(platform::Failure, startup::DeleteFile(x));
         QVERIFY(!QFileInfo::exists(driveD));
-        QVERIFY(paths::existingDrives().isEmpty());
+        QVERIFY(platform::paths::existingDrives().isEmpty());
 
-        CreateFolder(x);
+        startup::CreateFolder(x);
         QVERIFY(QFileInfo(driveD + QStringLiteral("/x")).isDir());
-        WriteLines(QStringLiteral("E:\\y.txt"), {QStringLiteral("y")});
+        startup::WriteLines(QStringLiteral("E:\\y.txt"), {QStringLiteral("y")});
         QVERIFY(QFileInfo(env.drives() + QStringLiteral("/drive_e/y.txt")).isFile());
         TestEnv::writeFile(QStringLiteral("C:\\z.txt"), "z");
         const QList<std::pair<QChar, QString>> drives{{QLatin1Char('C'), env.drives() + QStringLiteral("/drive_c")},
                                                       {QLatin1Char('D'), driveD},
                                                       {QLatin1Char('E'), env.drives() + QStringLiteral("/drive_e")}};
-        QCOMPARE(paths::existingDrives(), drives);
+        QCOMPARE(platform::paths::existingDrives(), drives);
     }
 
     void shownPath_data()
@@ -146,7 +146,7 @@ class PathsTest : public QObject
         QFETCH(QString, shown);
         TestEnv env;
         path.replace(QStringLiteral("DRIVES"), env.drives()).replace(QStringLiteral("APP"), env.appDir());
-        const QString s = paths::shownPath(path);
+        const QString s = platform::paths::shownPath(path);
         QCOMPARE(s, shown);
         QVERIFY(!s.contains(env.root()));
     }
@@ -156,14 +156,15 @@ class PathsTest : public QObject
     {
         TestEnv env;
         const QString temp = env.appDir() + QStringLiteral("\\Resource\\TEMP\\blank\\tm.txt");
-        const QString read = FAILURE_OF(ReadBytes(temp));
+        const QString read = FAILURE_OF(startup::ReadBytes(temp));
         QCOMPARE(read, QStringLiteral("文件未找到: Resource\\TEMP\\blank\\tm.txt"));
-        const QString copy = FAILURE_OF(CopyFile(QStringLiteral("C:\\none.c"), QStringLiteral("C:\\WEXAM\\a.c")));
+        const QString copy =
+            FAILURE_OF(startup::CopyFile(QStringLiteral("C:\\none.c"), QStringLiteral("C:\\WEXAM\\a.c")));
         QCOMPARE(copy, QStringLiteral("文件未找到: C:\\none.c"));
         TestEnv::writeFile(QStringLiteral("C:\\src\\a.c"), "a");
         // A folder where the copy wants to put the file a.c.
         QVERIFY(QDir().mkpath(env.drives() + QStringLiteral("/drive_c/dst/a.c")));
-        const QString folder = FAILURE_OF(CopyFolder(QStringLiteral("C:\\src"), QStringLiteral("C:\\dst")));
+        const QString folder = FAILURE_OF(startup::CopyFolder(QStringLiteral("C:\\src"), QStringLiteral("C:\\dst")));
         QCOMPARE(folder, QStringLiteral("没有权限: C:\\dst\\a.c"));
         for (const QString &d : {read, copy, folder}) {
             QVERIFY2(!d.contains(env.root()), qPrintable(d));

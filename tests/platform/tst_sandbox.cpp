@@ -17,8 +17,8 @@
 #include <unistd.h>
 
 using namespace zelt;
-using sandbox::Ending;
-using sandbox::Isolation;
+using platform::sandbox::Ending;
+using platform::sandbox::Isolation;
 
 namespace
 {
@@ -113,22 +113,23 @@ class SandboxTest : public QObject
     bool useIsolation()
     {
         QFETCH(bool, namespaces);
-        sandbox::forceIsolation(namespaces ? std::nullopt : std::optional(Isolation::Limits));
-        return !namespaces || sandbox::available() == Isolation::Namespaces;
+        platform::sandbox::forceIsolation(namespaces ? std::nullopt : std::optional(Isolation::Limits));
+        return !namespaces || platform::sandbox::available() == Isolation::Namespaces;
     }
 
-    sandbox::Result runIn(const char *name, const QStringList &args = {}, sandbox::Limits limits = {})
+    platform::sandbox::Result runIn(const char *name, const QStringList &args = {},
+                                    platform::sandbox::Limits limits = {})
     {
         // The program is copied into the folder, as the runner does with what it compiled.
         const QString target = folder + QLatin1Char('/') + QLatin1String(name);
         QFile::copy(program(name), target);
-        sandbox::Request r;
+        platform::sandbox::Request r;
         r.program = target;
         r.arguments = args;
         r.folder = folder;
         r.limits = limits;
         r.unisolatedAllowed = true; // each test chooses its isolation
-        return sandbox::run(r);
+        return platform::sandbox::run(r);
     }
 
   private Q_SLOTS:
@@ -159,7 +160,7 @@ class SandboxTest : public QObject
 
     void cleanup()
     {
-        sandbox::forceIsolation(std::nullopt);
+        platform::sandbox::forceIsolation(std::nullopt);
         QCOMPARE(platform::removeTree(folder), QString());
         QDir(dir.path() + QStringLiteral("/outside")).removeRecursively();
     }
@@ -168,21 +169,21 @@ class SandboxTest : public QObject
     void normalRun()
     {
         REQUIRE_OR_SKIP(useIsolation(), "bubblewrap cannot create its namespaces here");
-        sandbox::Request r;
+        platform::sandbox::Request r;
         QFile::copy(program("echo"), folder + QStringLiteral("/echo"));
         r.program = folder + QStringLiteral("/echo");
         r.folder = folder;
         r.standardInput = "line from stdin\n";
         r.unisolatedAllowed = true;
         r.environment = {QStringLiteral("LC_ALL=C")};
-        const sandbox::Result res = sandbox::run(r);
-        QCOMPARE(sandbox::endingName(res.ending), QStringLiteral("exited"));
+        const platform::sandbox::Result res = platform::sandbox::run(r);
+        QCOMPARE(platform::sandbox::endingName(res.ending), QStringLiteral("exited"));
         QCOMPARE(res.exitCode, 7);
         // Only the environment given reaches the program: not this process's HOME.
         QCOMPARE(res.standardOutput, QByteArray("line from stdin\n[-]"));
         QCOMPARE(res.standardError, QByteArray("to stderr"));
         QCOMPARE(res.reason(r.limits), QString());
-        QCOMPARE(res.isolation, sandbox::available());
+        QCOMPARE(res.isolation, platform::sandbox::available());
         QVERIFY(!res.protection().isEmpty());
     }
 
@@ -220,7 +221,7 @@ class SandboxTest : public QObject
         QFETCH(int, orEnding);
         QFETCH(QString, reasonPart);
         QFETCH(bool, oneFile);
-        sandbox::Limits limits;
+        platform::sandbox::Limits limits;
         limits.cpuSeconds = 1;
         limits.wallMs = 2500;
         limits.fileBytes = 2 * 1024 * 1024;
@@ -229,9 +230,10 @@ class SandboxTest : public QObject
         limits.niceness = 10;
         QElapsedTimer t;
         t.start();
-        const sandbox::Result res = runIn(program.toLatin1().constData(), {}, limits);
+        const platform::sandbox::Result res = runIn(program.toLatin1().constData(), {}, limits);
         if (res.ending != static_cast<Ending>(orEnding)) {
-            QCOMPARE(sandbox::endingName(res.ending), sandbox::endingName(static_cast<Ending>(ending)));
+            QCOMPARE(platform::sandbox::endingName(res.ending),
+                     platform::sandbox::endingName(static_cast<Ending>(ending)));
         }
         QVERIFY2(res.reason(limits).contains(reasonPart), qPrintable(res.reason(limits)));
         QVERIFY(t.elapsed() < limits.wallMs + 3000);
@@ -269,13 +271,13 @@ class SandboxTest : public QObject
     {
         REQUIRE_OR_SKIP(useIsolation(), "bubblewrap cannot create its namespaces here");
         QFETCH(bool, drop);
-        sandbox::Limits limits;
+        platform::sandbox::Limits limits;
         limits.outputBytes = 64 * 1024;
         limits.dropOutputPastLimit = drop;
-        const sandbox::Result res = runIn("talker", {}, limits);
+        const platform::sandbox::Result res = runIn("talker", {}, limits);
         QCOMPARE(res.standardOutput.size(), limits.outputBytes);
         if (drop) {
-            QCOMPARE(sandbox::endingName(res.ending), QStringLiteral("exited"));
+            QCOMPARE(platform::sandbox::endingName(res.ending), QStringLiteral("exited"));
             QCOMPARE(res.exitCode, 3);
             QCOMPARE(res.standardError.size(), limits.outputBytes);
             QCOMPARE(res.outputDropped, 1000000 + 300000 - 2 * limits.outputBytes);
@@ -288,15 +290,15 @@ class SandboxTest : public QObject
             limits.wallMs = 2500;
             QElapsedTimer t;
             t.start();
-            const sandbox::Result endless = runIn("chatter", {}, limits);
+            const platform::sandbox::Result endless = runIn("chatter", {}, limits);
             QVERIFY2(endless.ending == Ending::CpuTime || endless.ending == Ending::WallTime,
-                     qPrintable(sandbox::endingName(endless.ending)));
+                     qPrintable(platform::sandbox::endingName(endless.ending)));
             QVERIFY(t.elapsed() < limits.wallMs + 3000);
             QCOMPARE(endless.standardOutput.size(), limits.outputBytes);
             QVERIFY(endless.outputDropped > 0);
             QCOMPARE(processesMentioning(folder), QStringList());
         } else {
-            QCOMPARE(sandbox::endingName(res.ending), QStringLiteral("output"));
+            QCOMPARE(platform::sandbox::endingName(res.ending), QStringLiteral("output"));
             QVERIFY(!QFile::exists(folder + QStringLiteral("/OUT.DAT")));
         }
     }
@@ -306,8 +308,8 @@ class SandboxTest : public QObject
     {
         REQUIRE_OR_SKIP(useIsolation(), "bubblewrap cannot create its namespaces here");
         for (const char *name : {"hider", "doublefork"}) {
-            const sandbox::Result res = runIn(name);
-            QCOMPARE(sandbox::endingName(res.ending), QStringLiteral("exited"));
+            const platform::sandbox::Result res = runIn(name);
+            QCOMPARE(platform::sandbox::endingName(res.ending), QStringLiteral("exited"));
             const QStringList left = processesMentioning(folder);
             for (const QString &pid : left) {
                 kill(pid.toInt(), SIGKILL);
@@ -319,20 +321,20 @@ class SandboxTest : public QObject
     // Without working bubblewrap nothing runs unless the request allows running unisolated.
     void refusedWithoutIsolation()
     {
-        sandbox::forceIsolation(Isolation::Limits);
+        platform::sandbox::forceIsolation(Isolation::Limits);
         QFile::copy(program("escape"), folder + QStringLiteral("/escape"));
-        sandbox::Request r;
+        platform::sandbox::Request r;
         r.program = folder + QStringLiteral("/escape");
         r.arguments = {QStringLiteral("X.DAT")};
         r.folder = folder;
-        const sandbox::Result res = sandbox::run(r);
+        const platform::sandbox::Result res = platform::sandbox::run(r);
         QCOMPARE(res.ending, Ending::NotStarted);
         QVERIFY2(res.reason(r.limits).contains(QStringLiteral("bubblewrap")), qPrintable(res.reason(r.limits)));
         QVERIFY(!QFile::exists(folder + QStringLiteral("/X.DAT")));
-        QVERIFY(!sandbox::isolationProblem().isEmpty());
+        QVERIFY(!platform::sandbox::isolationProblem().isEmpty());
         r.unisolatedAllowed = true;
-        const sandbox::Result allowed = sandbox::run(r);
-        QCOMPARE(sandbox::endingName(allowed.ending), QStringLiteral("exited"));
+        const platform::sandbox::Result allowed = platform::sandbox::run(r);
+        QCOMPARE(platform::sandbox::endingName(allowed.ending), QStringLiteral("exited"));
         QVERIFY(QFile::exists(folder + QStringLiteral("/X.DAT")));
         QVERIFY2(allowed.protection().contains(QStringLiteral("未经隔离")), qPrintable(allowed.protection()));
     }
@@ -343,11 +345,11 @@ class SandboxTest : public QObject
     void sleepersAreNoForkBomb()
     {
         REQUIRE_OR_SKIP(useIsolation(), "bubblewrap cannot create its namespaces here");
-        sandbox::Limits limits;
+        platform::sandbox::Limits limits;
         limits.wallMs = 1500;
         limits.processes = 8;
-        const sandbox::Result res = runIn("sleepers", {}, limits);
-        QCOMPARE(sandbox::endingName(res.ending), QStringLiteral("timeout"));
+        const platform::sandbox::Result res = runIn("sleepers", {}, limits);
+        QCOMPARE(platform::sandbox::endingName(res.ending), QStringLiteral("timeout"));
         QCOMPARE(processesMentioning(folder), QStringList());
     }
 
@@ -362,14 +364,15 @@ class SandboxTest : public QObject
     }
     void privateTemporaryFoldersAreSmall()
     {
-        REQUIRE_OR_SKIP(sandbox::available() == Isolation::Namespaces, "bubblewrap cannot create its namespaces here");
+        REQUIRE_OR_SKIP(platform::sandbox::available() == Isolation::Namespaces,
+                        "bubblewrap cannot create its namespaces here");
         QFETCH(QString, target);
         QFETCH(bool, writable);
-        sandbox::Limits limits;
+        platform::sandbox::Limits limits;
         limits.fileBytes = 1024 * 1024;
         limits.wallMs = 5000;
-        const sandbox::Result res = runIn("filler", {target}, limits);
-        QCOMPARE(sandbox::endingName(res.ending), QStringLiteral("exited"));
+        const platform::sandbox::Result res = runIn("filler", {target}, limits);
+        QCOMPARE(platform::sandbox::endingName(res.ending), QStringLiteral("exited"));
         const qint64 written = res.standardOutput.toLongLong();
         QVERIFY2(written <= limits.fileBytes, res.standardOutput.constData());
         QVERIFY2(writable ? written > 0 : written == 0, res.standardOutput.constData());
@@ -392,12 +395,12 @@ class SandboxTest : public QObject
     {
         REQUIRE_OR_SKIP(useIsolation(), "bubblewrap cannot create its namespaces here");
         QFETCH(QString, program);
-        sandbox::Limits limits;
+        platform::sandbox::Limits limits;
         limits.files = 64;
         limits.wallMs = 5000;
         limits.niceness = 10; // as the runner runs candidates' programs
-        const sandbox::Result res = runIn(program.toLatin1().constData(), {}, limits);
-        QCOMPARE(sandbox::endingName(res.ending), QStringLiteral("file-size"));
+        const platform::sandbox::Result res = runIn(program.toLatin1().constData(), {}, limits);
+        QCOMPARE(platform::sandbox::endingName(res.ending), QStringLiteral("file-size"));
         // Stopped for its files, far below what the program would make (200000 and 200001 entries) and long before
         // its time runs out: the watcher looks after each change, and the program goes on for the moment that
         // takes, longer on a busy machine or under a sanitizer.
@@ -420,13 +423,13 @@ class SandboxTest : public QObject
             QDir::tempPath() + QStringLiteral("/zelt-sandbox-escape-%1").arg(QCoreApplication::applicationPid());
         const QStringList targets{outside + QStringLiteral("/X.DAT"), folder + QStringLiteral("/../X.DAT"), tmpTarget,
                                   QStringLiteral("X.DAT")};
-        const sandbox::Result res = runIn("escape", targets);
+        const platform::sandbox::Result res = runIn("escape", targets);
         if (!res.writeConfined) {
             QFile::remove(tmpTarget);
         }
         REQUIRE_OR_SKIP(res.writeConfined, "the kernel cannot confine writing here (no namespaces, no Landlock)");
         // The one write inside the folder worked, so the program ran; every other one was refused.
-        QCOMPARE(sandbox::endingName(res.ending), QStringLiteral("exited"));
+        QCOMPARE(platform::sandbox::endingName(res.ending), QStringLiteral("exited"));
         QVERIFY(QFile::exists(folder + QStringLiteral("/X.DAT")));
         QVERIFY(!QFile::exists(outside + QStringLiteral("/X.DAT")));
         QVERIFY(!QFile::exists(dir.path() + QStringLiteral("/X.DAT")));
@@ -446,19 +449,19 @@ class SandboxTest : public QObject
         QCOMPARE(listen(server, 4), 0);
         socklen_t len = sizeof a;
         getsockname(server, reinterpret_cast<sockaddr *>(&a), &len);
-        const sandbox::Result res = runIn("connect", {QString::number(ntohs(a.sin_port))});
+        const platform::sandbox::Result res = runIn("connect", {QString::number(ntohs(a.sin_port))});
         close(server);
-        QCOMPARE(sandbox::endingName(res.ending), QStringLiteral("exited"));
+        QCOMPARE(platform::sandbox::endingName(res.ending), QStringLiteral("exited"));
         REQUIRE_OR_SKIP(res.tcpBlocked, "no way to cut the network here; the result says so");
         QCOMPARE(res.exitCode, 3);
     }
 
     void missingProgram()
     {
-        sandbox::Request r;
+        platform::sandbox::Request r;
         r.program = folder + QStringLiteral("/nothing");
         r.folder = folder;
-        const sandbox::Result res = sandbox::run(r);
+        const platform::sandbox::Result res = platform::sandbox::run(r);
         QCOMPARE(res.ending, Ending::NotStarted);
         QVERIFY(res.reason(r.limits).contains(QStringLiteral("未能启动")));
     }

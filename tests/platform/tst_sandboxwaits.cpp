@@ -13,7 +13,7 @@
 #include <ctime>
 
 using namespace zelt;
-using sandbox::Isolation;
+using platform::sandbox::Isolation;
 
 namespace
 {
@@ -57,7 +57,7 @@ class SandboxWaitsTest : public QObject
         QVERIFY2(gcc.exitCode() == 0, gcc.readAllStandardError().constData());
     }
 
-    void cleanup() { sandbox::forceIsolation(std::nullopt); }
+    void cleanup() { platform::sandbox::forceIsolation(std::nullopt); }
 
     // From the program's last step to run() returning: the median of several runs stays far below the 100 ms that
     // a wait of fixed steps after the end would add (the end of the run's processes is waited for as an event).
@@ -70,8 +70,8 @@ class SandboxWaitsTest : public QObject
     void resultAsSoonAsTheProgramEnds()
     {
         QFETCH(bool, namespaces);
-        sandbox::forceIsolation(namespaces ? std::nullopt : std::optional(Isolation::Limits));
-        REQUIRE_OR_SKIP(!namespaces || sandbox::available() == Isolation::Namespaces,
+        platform::sandbox::forceIsolation(namespaces ? std::nullopt : std::optional(Isolation::Limits));
+        REQUIRE_OR_SKIP(!namespaces || platform::sandbox::available() == Isolation::Namespaces,
                         "bubblewrap cannot create its namespaces here");
         std::vector<qint64> after;
         for (int i = 0; i < 7; ++i) {
@@ -81,13 +81,13 @@ class SandboxWaitsTest : public QObject
             const QString folder = dir.filePath(QStringLiteral("run"));
             QVERIFY(QDir().mkpath(folder));
             QVERIFY(QFile::copy(stamp, folder + QStringLiteral("/stamp")));
-            sandbox::Request r;
+            platform::sandbox::Request r;
             r.program = folder + QStringLiteral("/stamp");
             r.folder = folder;
             r.unisolatedAllowed = true;
-            const sandbox::Result res = sandbox::run(r);
+            const platform::sandbox::Result res = platform::sandbox::run(r);
             const qint64 returned = nowMicroseconds();
-            QCOMPARE(sandbox::endingName(res.ending), QStringLiteral("exited"));
+            QCOMPARE(platform::sandbox::endingName(res.ending), QStringLiteral("exited"));
             bool ok = false;
             const qint64 ended = res.standardOutput.toLongLong(&ok);
             QVERIFY2(ok, res.standardOutput.constData());

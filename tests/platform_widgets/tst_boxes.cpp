@@ -54,13 +54,14 @@ class BoxesTest : public QObject
     {
         QFETCH(bool, input);
         QFETCH(QString, caption);
-        QtDialogs dialogs;
+        platform::ui::QtDialogs dialogs;
         Seen seen;
         inspectNextBox(seen);
         if (input) {
             QVERIFY(!dialogs.input(QStringLiteral("请输入Tc完整路径!\n如C:\\TC"), caption, QStringLiteral("C:\\TC")));
         } else {
-            dialogs.message(QStringLiteral("考试时间已到!"), caption, Dialogs::Buttons::Ok, Dialogs::Icon::Information);
+            dialogs.message(QStringLiteral("考试时间已到!"), caption, platform::Dialogs::Buttons::Ok,
+                            platform::Dialogs::Icon::Information);
         }
         QVERIFY(seen.shown);
         QCOMPARE(seen.minimum, seen.maximum);

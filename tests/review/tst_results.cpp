@@ -34,8 +34,8 @@ class ResultsTest : public QObject
 
   private:
     std::unique_ptr<TestEnv> env;
-    std::unique_ptr<zelt::ExamState> state; ///< the exam of the running test
-    GradedPaper paper;                      ///< its graded paper
+    std::unique_ptr<zelt::startup::ExamState> state; ///< the exam of the running test
+    grading::GradedPaper paper;                      ///< its graded paper
     qsizetype expectedBoxes = 0;
     QString temp; // the unpack folder, as a Windows path
 
@@ -77,7 +77,7 @@ class ResultsTest : public QObject
     void init()
     {
         env = std::make_unique<TestEnv>();
-        state = std::make_unique<zelt::ExamState>();
+        state = std::make_unique<zelt::startup::ExamState>();
         paper = {};
         expectedBoxes = 0;
         writeSets();
@@ -365,7 +365,7 @@ class ResultsTest : public QObject
             QCOMPARE(BuildAnswers(*state), AnswersOutcome::Copied);
             const QMap<QString, QByteArray> files = TestEnv::filesBelow(TestEnv::host(folder));
             QCOMPARE(files.keys(), (QStringList{"BLANK1.C", "BLANK1.H", "MODI1.C", "PROG1.C"}));
-            QCOMPARE(files["MODI1.C"], gbk::encode(QStringLiteral("/* 答案 MODI1.C */\r\n")));
+            QCOMPARE(files["MODI1.C"], platform::gbk::encode(QStringLiteral("/* 答案 MODI1.C */\r\n")));
         }
         // The copy shows nothing itself; the confirmation the window shows names the folder.
         QVERIFY(env->dialogs().shown.isEmpty());
@@ -392,21 +392,21 @@ class ResultsTest : public QObject
         QFETCH(QString, broken);
         QFETCH(QStringList, copied);
         QVERIFY(QDir().mkpath(TestEnv::host("C:\\WEXAM\\24010001")));
-        auto builder = std::make_shared<BuildSet>();
+        auto builder = std::make_shared<paper::BuildSet>();
         if (broken == "missing file") {
             QVERIFY(QFile::remove(TestEnv::host(temp + "\\modi\\da\\MODI1.C")));
         } else if (broken == "no list") {
-            state->ModiSet = std::make_shared<ClsSet>();
+            state->ModiSet = std::make_shared<paper::ClsSet>();
             state->ModiSet->BuildSets(builder);
         } else if (broken == "no set") {
             state->ModiSet.reset();
         } else if (broken == "folder name") {
             builder->setTestDA(QStringList{temp + "\\modi\\da\\"});
-            state->ModiSet = std::make_shared<ClsSet>();
+            state->ModiSet = std::make_shared<paper::ClsSet>();
             state->ModiSet->BuildSets(builder);
         } else if (broken == "dot dot") {
             builder->setTestDA(QStringList{temp + "\\modi\\da\\.."});
-            state->ModiSet = std::make_shared<ClsSet>();
+            state->ModiSet = std::make_shared<paper::ClsSet>();
             state->ModiSet->BuildSets(builder);
         }
         QCOMPARE(BuildAnswers(*state), AnswersOutcome::Stopped);
@@ -457,12 +457,12 @@ class ResultsTest : public QObject
     {
         QFETCH(QString, time);
         QFETCH(bool, fresh);
-        std::shared_ptr<SetTime> clock;
-        std::shared_ptr<GetTime> reader;
+        std::shared_ptr<startup::SetTime> clock;
+        std::shared_ptr<startup::GetTime> reader;
         if (time != QLatin1String("-")) {
-            clock = std::make_shared<SetTime>();
+            clock = std::make_shared<startup::SetTime>();
             clock->SetReloadTime(time);
-            reader = std::make_shared<GetTime>();
+            reader = std::make_shared<startup::GetTime>();
             reader->WriteTime(clock);
             state->ExamClock = clock;
             state->ClockReader = reader;
@@ -486,7 +486,7 @@ class ResultsTest : public QObject
 
     void goBackWithReaderWithoutClock()
     {
-        state->ClockReader = std::make_shared<GetTime>();
+        state->ClockReader = std::make_shared<startup::GetTime>();
         QCOMPARE(GoBack(*state), GoBackOutcome::FreshClock);
         QCOMPARE(state->ClockReader->TimeLong(), 3600);
     }
@@ -494,10 +494,10 @@ class ResultsTest : public QObject
     void leaveSavesEvenWhenSavedBefore()
     {
         TestEnv::writeGbk("C:\\WEXAM\\24010001\\BLANK1.C", "work");
-        auto clock = std::make_shared<SetTime>();
+        auto clock = std::make_shared<startup::SetTime>();
         clock->SetReloadTime(QStringLiteral("00:12:34"));
         state->ExamClock = clock;
-        state->ClockReader = std::make_shared<GetTime>();
+        state->ClockReader = std::make_shared<startup::GetTime>();
         state->ClockReader->WriteTime(clock);
         state->PaperNO = 4;
         state->StateSaved = true;

@@ -35,24 +35,24 @@ class SecondOpinionTest : public QObject
     QString setDir;
 
     // The fill-in set: hand-out BLANK1.C with the places open, reference answer, scoring points.
-    std::shared_ptr<ClsSet> blankSet(const QByteArray &reference, const QString &scoring)
+    std::shared_ptr<paper::ClsSet> blankSet(const QByteArray &reference, const QString &scoring)
     {
-        auto b = std::make_shared<BuildSet>();
+        auto b = std::make_shared<paper::BuildSet>();
         b->setTestTWJ(QStringList{setDir + QStringLiteral("/twj/BLANK1.C")});
         b->setTestDA(QStringList{setDir + QStringLiteral("/da/BLANK1.C")});
         b->setTestDFD(setDir + QStringLiteral("/dfd.txt"));
         TestEnv::writeFile(setDir + QStringLiteral("/twj/BLANK1.C"),
                            testsupport::digitSumProgram("___1___", "___2___"));
         TestEnv::writeFile(setDir + QStringLiteral("/da/BLANK1.C"), reference);
-        TestEnv::writeFile(setDir + QStringLiteral("/dfd.txt"), gbk::encode(scoring));
-        auto set = std::make_shared<ClsSet>();
+        TestEnv::writeFile(setDir + QStringLiteral("/dfd.txt"), platform::gbk::encode(scoring));
+        auto set = std::make_shared<paper::ClsSet>();
         set->BuildSets(b);
         return set;
     }
 
-    static TcScoreClss record(const QString &number, const QStringList &errors, const QStringList &answers)
+    static grading::TcScoreClss record(const QString &number, const QStringList &errors, const QStringList &answers)
     {
-        TcScoreClss r;
+        grading::TcScoreClss r;
         r.setPrgNumber(number);
         r.setErrorStr(errors);
         r.setPointEarned(testsupport::earnedWhereNoError(errors));
@@ -112,12 +112,12 @@ class SecondOpinionTest : public QObject
         QFETCH(QStringList, errors);
         QFETCH(QString, expected);
         const auto set = blankSet(testsupport::digitSumProgram(referenceLoop, referenceStep), exactKey);
-        const TcScoreClss graded = record(QStringLiteral("1"), errors, {loop, step});
+        const grading::TcScoreClss graded = record(QStringLiteral("1"), errors, {loop, step});
         const std::optional<review::OpinionQuestion> q =
             review::opinionQuestion(*set, graded, env->root() + QStringLiteral("/set"));
         QVERIFY(q);
         QVERIFY(review::hasJudgeablePoints(*q));
-        runner::Settings s;
+        grading::runner::Settings s;
         s.run.cpuSeconds = 1;
         s.run.wallMs = 3000;
         const review::QuestionOpinion opinion = review::judgeQuestion(*q, s);
@@ -135,7 +135,7 @@ class SecondOpinionTest : public QObject
         const std::optional<review::OpinionQuestion> q = review::opinionQuestion(
             *set, record(QStringLiteral("1"), {QStringLiteral("第1处填空错误"), ""}, {"    while (n > 0)", ""}), {});
         QVERIFY(q);
-        runner::Settings s;
+        grading::runner::Settings s;
         s.run.cpuSeconds = 1;
         s.run.wallMs = 3000;
         const review::QuestionOpinion opinion = review::judgeQuestion(*q, s);
@@ -185,12 +185,12 @@ class SecondOpinionTest : public QObject
     void setWithoutFiles()
     {
         // The set's files were never written: no question, no failure.
-        QVERIFY(!review::opinionQuestion(ClsSet(), record("1", {"x"}, {"y"}), {}));
-        auto b = std::make_shared<BuildSet>();
+        QVERIFY(!review::opinionQuestion(paper::ClsSet(), record("1", {"x"}, {"y"}), {}));
+        auto b = std::make_shared<paper::BuildSet>();
         b->setTestTWJ(QStringList{setDir + QStringLiteral("/twj/BLANK1.C")});
         b->setTestDA(QStringList{setDir + QStringLiteral("/da/BLANK1.C")});
         b->setTestDFD(setDir + QStringLiteral("/dfd.txt"));
-        ClsSet set;
+        paper::ClsSet set;
         set.BuildSets(b);
         QVERIFY(!review::opinionQuestion(set, record("1", {"x"}, {"y"}), {}));
     }
@@ -205,7 +205,7 @@ class SecondOpinionTest : public QObject
                    {"    while (n >= 0)", "        n = n / 10;"}),
             {});
         QVERIFY(q);
-        runner::Settings s;
+        grading::runner::Settings s;
         auto stop = std::make_shared<std::atomic<bool>>(true);
         s.stop = stop;
         QElapsedTimer clock;
@@ -245,10 +245,10 @@ class SecondOpinionTest : public QObject
             path.emplace("PATH", QFile::encodeName(emptyBin));
         }
         if (!isolation) {
-            sandbox::forceIsolation(sandbox::Isolation::Limits);
+            platform::sandbox::forceIsolation(platform::sandbox::Isolation::Limits);
         }
         const std::optional<QString> why = review::opinionUnavailable();
-        sandbox::forceIsolation(std::nullopt);
+        platform::sandbox::forceIsolation(std::nullopt);
         QCOMPARE(why.value_or(QString()), expected);
     }
 };

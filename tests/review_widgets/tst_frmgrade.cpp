@@ -47,7 +47,7 @@ bool wholeTextSelected(QTextEdit *box)
 }
 
 // The session with the screens around the results window stood in for: a hook runs when each would open.
-class ResultsSession : public ExamSession
+class ResultsSession : public app::ExamSession
 {
   public:
     std::function<void()> onDesk;
@@ -76,40 +76,40 @@ class FrmGradeTest : public QObject
     bool resultsVisibleAtLogin = true;
 
     /// The exam of the session: the results window shows it.
-    ExamState &state() const { return session->state(); }
+    startup::ExamState &state() const { return session->state(); }
 
     /// The session's graded paper, as a hand-in would leave it: the results window shows it.
-    void setPaper(std::shared_ptr<TcScoreClss> blank, std::shared_ptr<TcScoreClss> modi,
-                  std::shared_ptr<TcScoreClss> prog)
+    void setPaper(std::shared_ptr<grading::TcScoreClss> blank, std::shared_ptr<grading::TcScoreClss> modi,
+                  std::shared_ptr<grading::TcScoreClss> prog)
     {
-        GradedPaper paper;
+        grading::GradedPaper paper;
         paper.records = {std::move(blank), std::move(modi), std::move(prog)};
         session->setGradedPaper(paper);
     }
 
     /// True when neither the session nor any window holds a record of the graded paper any longer.
-    bool paperReleased(const std::array<std::weak_ptr<TcScoreClss>, 3> &records) const
+    bool paperReleased(const std::array<std::weak_ptr<grading::TcScoreClss>, 3> &records) const
     {
-        const GradedPaper &kept = session->gradedPaper();
+        const grading::GradedPaper &kept = session->gradedPaper();
         return !kept.records[0] && !kept.records[1] && !kept.records[2] &&
                std::all_of(records.begin(), records.end(), [](const auto &r) { return r.expired(); });
     }
 
-    std::array<std::weak_ptr<TcScoreClss>, 3> sessionRecords() const
+    std::array<std::weak_ptr<grading::TcScoreClss>, 3> sessionRecords() const
     {
-        const GradedPaper &kept = session->gradedPaper();
+        const grading::GradedPaper &kept = session->gradedPaper();
         return {kept.records[0], kept.records[1], kept.records[2]};
     }
 
   private Q_SLOTS:
-    void initTestCase() { ui::applyLook(*qApp); }
+    void initTestCase() { platform::ui::applyLook(*qApp); }
 
     void init()
     {
         env = std::make_unique<TestEnv>();
         session = std::make_unique<ResultsSession>();
         expectedBoxes = 0;
-        ModIsConnect::setConnectionProbe([] { return ModIsConnect::ConnectionState{}; });
+        online::ModIsConnect::setConnectionProbe([] { return online::ModIsConnect::ConnectionState{}; });
         state().ResFolder = env->appDir() + QStringLiteral("\\Resource");
         TestEnv::writeGbk(state().ResFolder + QStringLiteral("\\page\\zelt.htm"), localPage);
         state().PaperNO = 7;
@@ -140,16 +140,16 @@ class FrmGradeTest : public QObject
         session->onDesk = [this] { ++deskOpened; };
         session->onLogin = [this] {
             ++loginOpened;
-            ui::frmGrade *w = testsupport::shownWindows<ui::frmGrade>().value(0);
+            review::ui::frmGrade *w = testsupport::shownWindows<review::ui::frmGrade>().value(0);
             resultsVisibleAtLogin = w != nullptr;
         };
     }
 
     void cleanup()
     {
-        testsupport::deleteWindows<ui::frmGrade>();
+        testsupport::deleteWindows<review::ui::frmGrade>();
         session.reset();
-        ModIsConnect::setConnectionProbe(nullptr);
+        online::ModIsConnect::setConnectionProbe(nullptr);
         // Every box the test did not expect fails it.
         QCOMPARE(env->dialogs().shown.size(), expectedBoxes);
         QVERIFY(env->dialogs().answers.empty());
@@ -159,7 +159,7 @@ class FrmGradeTest : public QObject
     void opening()
     {
         session->showResults();
-        ui::frmGrade *w = testsupport::shownWindows<ui::frmGrade>().value(0);
+        review::ui::frmGrade *w = testsupport::shownWindows<review::ui::frmGrade>().value(0);
         QVERIFY(w);
         QCOMPARE(w->windowTitle(), QStringLiteral("考试成绩(www.zelt.example) - 套题编号：7"));
         // Fixed size: 9480 x 7275 twips.
@@ -184,7 +184,7 @@ class FrmGradeTest : public QObject
         QCOMPARE(grid->columnWidth(2), 53);
         QCOMPARE(grid->columnWidth(3), 53);
         QCOMPARE(grid->geometry(), QRect(400, 16, 225, 81));
-        QCOMPARE(grid->font().family(), ui::simSun(9).family());
+        QCOMPARE(grid->font().family(), platform::ui::simSun(9).family());
 
         QCOMPARE(testsupport::controlText(w, "Frame2"), QStringLiteral("题号："));
         QCOMPARE(testsupport::controlText(w, "Frame3"), QStringLiteral("考试成绩："));
@@ -219,7 +219,7 @@ class FrmGradeTest : public QObject
         QVERIFY(wholeTextSelected(testsupport::child<QTextEdit>(w, "RTxtBox1")));
         QVERIFY(wholeTextSelected(testsupport::child<QTextEdit>(w, "RTxtBox2")));
         // Monospace, so the example programs and outputs of the question keep their columns.
-        QCOMPARE(testsupport::child<QTextEdit>(w, "RTxtBox1")->font().family(), ui::monospaceFontFamily());
+        QCOMPARE(testsupport::child<QTextEdit>(w, "RTxtBox1")->font().family(), platform::ui::monospaceFontFamily());
 
         // Positions inside the frames, in pixels of 15 twips.
         QCOMPARE(testsupport::child<QWidget>(w, "Frame1")->geometry(), QRect(12, 112, 613, 317));
@@ -231,7 +231,7 @@ class FrmGradeTest : public QObject
 
         // Points were missed on page 1: the page with its errors shows, the web pane (the local page, offline) is one
         // click away and covers the question page then.
-        auto *web = testsupport::child<ui::WebPane>(w, "WebBrowser1");
+        auto *web = testsupport::child<online::ui::WebPane>(w, "WebBrowser1");
         QVERIFY(!web->isVisible());
         QVERIFY(testsupport::child<QTextEdit>(w, "RTxtBox2")->isVisible());
         QTest::mouseClick(testsupport::child<QPushButton>(w, "CmdNews"), Qt::LeftButton);
@@ -264,9 +264,9 @@ class FrmGradeTest : public QObject
                  scoreRecord("3", 40, missed[2] ? 0 : 40, {error(2, QStringLiteral("结果不正确"))}, {"a"}, {"a"},
                              state().ProgSet));
         session->showResults();
-        ui::frmGrade *w = testsupport::shownWindows<ui::frmGrade>().value(0);
+        review::ui::frmGrade *w = testsupport::shownWindows<review::ui::frmGrade>().value(0);
         QVERIFY(w);
-        auto *web = testsupport::child<ui::WebPane>(w, "WebBrowser1");
+        auto *web = testsupport::child<online::ui::WebPane>(w, "WebBrowser1");
         QCOMPARE(testsupport::controlText(w, "Label3"), page);
         QCOMPARE(web->isVisible(), webShown);
         QCOMPARE(testsupport::controlText(w, "RTxtBox2").isEmpty(), webShown);
@@ -290,8 +290,8 @@ class FrmGradeTest : public QObject
                  scoreRecord("2", 30, 30, {"", ""}, {"a", "b"}, {"a", "b"}, state().ModiSet),
                  scoreRecord("3", 40, 40, {""}, {"a"}, {"a"}, state().ProgSet));
         session->showResults();
-        ui::frmGrade *w = testsupport::shownWindows<ui::frmGrade>().value(0);
-        auto *web = testsupport::child<ui::WebPane>(w, "WebBrowser1");
+        review::ui::frmGrade *w = testsupport::shownWindows<review::ui::frmGrade>().value(0);
+        auto *web = testsupport::child<online::ui::WebPane>(w, "WebBrowser1");
         QVERIFY(web->isVisible());
         const QString text = web->toPlainText();
         QVERIFY2(text.contains(QStringLiteral("使用说明")), qPrintable(text.left(200)));
@@ -303,7 +303,7 @@ class FrmGradeTest : public QObject
     void paging()
     {
         session->showResults();
-        ui::frmGrade *w = testsupport::shownWindows<ui::frmGrade>().value(0);
+        review::ui::frmGrade *w = testsupport::shownWindows<review::ui::frmGrade>().value(0);
         QTest::mouseClick(testsupport::child<QPushButton>(w, "cmdNext"), Qt::LeftButton);
         QCOMPARE(testsupport::controlText(w, "Label3"), QStringLiteral("2/3"));
         QCOMPARE(testsupport::controlText(w, "Label8"), QStringLiteral("30"));
@@ -339,8 +339,8 @@ class FrmGradeTest : public QObject
     void webPaneShowsAndHides()
     {
         session->showResults();
-        ui::frmGrade *w = testsupport::shownWindows<ui::frmGrade>().value(0);
-        auto *web = testsupport::child<ui::WebPane>(w, "WebBrowser1");
+        review::ui::frmGrade *w = testsupport::shownWindows<review::ui::frmGrade>().value(0);
+        auto *web = testsupport::child<online::ui::WebPane>(w, "WebBrowser1");
         auto *page = testsupport::child<QTextEdit>(w, "RTxtBox2");
         QCOMPARE(web->loads(), 1);
         QTest::mouseClick(testsupport::child<QPushButton>(w, "CmdKsErr"), Qt::LeftButton);
@@ -361,8 +361,8 @@ class FrmGradeTest : public QObject
     {
         QVERIFY(QFile::remove(TestEnv::host(state().ResFolder + QStringLiteral("\\page\\zelt.htm"))));
         session->showResults();
-        ui::frmGrade *w = testsupport::shownWindows<ui::frmGrade>().value(0);
-        QCOMPARE(testsupport::child<ui::WebPane>(w, "WebBrowser1")->toPlainText(),
+        review::ui::frmGrade *w = testsupport::shownWindows<review::ui::frmGrade>().value(0);
+        QCOMPARE(testsupport::child<online::ui::WebPane>(w, "WebBrowser1")->toPlainText(),
                  QStringLiteral("网页暂时无法显示。"));
         QCOMPARE(testsupport::controlText(w, "Label7"), QStringLiteral("60"));
     }
@@ -370,13 +370,13 @@ class FrmGradeTest : public QObject
     void explanationOfPage3()
     {
         session->showResults();
-        ui::frmGrade *w = testsupport::shownWindows<ui::frmGrade>().value(0);
+        review::ui::frmGrade *w = testsupport::shownWindows<review::ui::frmGrade>().value(0);
         QTest::mouseClick(testsupport::child<QPushButton>(w, "cmdNext"), Qt::LeftButton);
         QTest::mouseClick(testsupport::child<QPushButton>(w, "cmdNext"), Qt::LeftButton);
 
         QStringList seen;
         QTimer::singleShot(0, this, [&seen] {
-            auto *d = qobject_cast<ui::frmConstrue *>(QApplication::activeModalWidget());
+            auto *d = qobject_cast<review::ui::frmConstrue *>(QApplication::activeModalWidget());
             if (!d) {
                 seen << "no modal explanation window";
                 return;
@@ -405,7 +405,7 @@ class FrmGradeTest : public QObject
         QTest::mouseClick(testsupport::child<QPushButton>(w, "cmdPre"), Qt::LeftButton);
         QString line;
         QTimer::singleShot(0, this, [&line] {
-            if (auto *d = qobject_cast<ui::frmConstrue *>(QApplication::activeModalWidget())) {
+            if (auto *d = qobject_cast<review::ui::frmConstrue *>(QApplication::activeModalWidget())) {
                 line = testsupport::controlText(d, "Label1") + "|" + testsupport::controlText(d, "RichPX");
                 d->close();
             }
@@ -418,11 +418,11 @@ class FrmGradeTest : public QObject
     void explanationMovesBetweenQuestions()
     {
         session->showResults();
-        ui::frmGrade *w = testsupport::shownWindows<ui::frmGrade>().value(0);
+        review::ui::frmGrade *w = testsupport::shownWindows<review::ui::frmGrade>().value(0);
         QTest::mouseClick(testsupport::child<QPushButton>(w, "cmdNext"), Qt::LeftButton); // page 2
         QStringList seen;
         QTimer::singleShot(0, this, [&seen] {
-            auto *d = qobject_cast<ui::frmConstrue *>(QApplication::activeModalWidget());
+            auto *d = qobject_cast<review::ui::frmConstrue *>(QApplication::activeModalWidget());
             if (!d) {
                 seen << "no modal explanation window";
                 return;
@@ -457,8 +457,9 @@ class FrmGradeTest : public QObject
     void explanationOfOneQuestion()
     {
         // Practice and the notebook explain one question: nothing to move to.
-        ui::frmConstrue d(review::ConstrueView{4, QStringLiteral("3"), QStringLiteral("题面"), QStringLiteral("评析")});
-        QCOMPARE(d.windowTitle(), ui::frmConstrue::designCaption() + QStringLiteral(" - 套题编号：4"));
+        review::ui::frmConstrue d(
+            review::ConstrueView{4, QStringLiteral("3"), QStringLiteral("题面"), QStringLiteral("评析")});
+        QCOMPARE(d.windowTitle(), review::ui::frmConstrue::designCaption() + QStringLiteral(" - 套题编号：4"));
         QCOMPARE(testsupport::controlText(&d, "Label1"), QStringLiteral("考试内容:  程序设计"));
         QCOMPARE(testsupport::controlText(&d, "RichPX"), QStringLiteral("评析"));
         QVERIFY(!testsupport::child<QPushButton>(&d, "cmdPrevious")->isEnabled());
@@ -468,8 +469,8 @@ class FrmGradeTest : public QObject
     void buildAnswers()
     {
         session->showResults();
-        ui::frmGrade *w = testsupport::shownWindows<ui::frmGrade>().value(0);
-        env->dialogs().queueAnswer(Dialogs::Answer::Ok);
+        review::ui::frmGrade *w = testsupport::shownWindows<review::ui::frmGrade>().value(0);
+        env->dialogs().queueAnswer(platform::Dialogs::Answer::Ok);
         QTest::mouseClick(testsupport::child<QPushButton>(w, "cmdBuildResult"), Qt::LeftButton);
         expectedBoxes = 1;
         QCOMPARE(env->dialogs().shown.size(), 1);
@@ -477,10 +478,11 @@ class FrmGradeTest : public QObject
                  QStringLiteral("试题答案存放在 C:\\WEXAM\\24010001\\参考答案 目录下\n本机文件夹：") +
                      TestEnv::host(QStringLiteral("C:\\WEXAM\\24010001\\参考答案")));
         QCOMPARE(env->dialogs().shown[0].caption, QStringLiteral("信息提示"));
-        QCOMPARE(env->dialogs().shown[0].buttons, Dialogs::Buttons::Ok);
+        QCOMPARE(env->dialogs().shown[0].buttons, platform::Dialogs::Buttons::Ok);
         const QDir folder(TestEnv::host(QStringLiteral("C:\\WEXAM\\24010001\\参考答案")));
         QCOMPARE(folder.entryList(QDir::Files, QDir::Name), (QStringList{"BLANK1.C", "IN.DAT", "MODI1.C", "PROG1.C"}));
-        QCOMPARE(TestEnv::readFile(folder.filePath("IN.DAT")), gbk::encode(QStringLiteral("答案 IN.DAT\r\n")));
+        QCOMPARE(TestEnv::readFile(folder.filePath("IN.DAT")),
+                 platform::gbk::encode(QStringLiteral("答案 IN.DAT\r\n")));
         QVERIFY(w->isVisible());
     }
 
@@ -498,14 +500,14 @@ class FrmGradeTest : public QObject
     {
         QFETCH(QString, time);
         QFETCH(QString, after);
-        auto clock = std::make_shared<SetTime>();
+        auto clock = std::make_shared<startup::SetTime>();
         clock->SetReloadTime(time);
         state().ExamClock = clock;
-        state().ClockReader = std::make_shared<GetTime>();
+        state().ClockReader = std::make_shared<startup::GetTime>();
         state().ClockReader->WriteTime(clock);
         session->showResults();
         const auto records = sessionRecords();
-        QPointer<ui::frmGrade> w = testsupport::shownWindows<ui::frmGrade>().value(0);
+        QPointer<review::ui::frmGrade> w = testsupport::shownWindows<review::ui::frmGrade>().value(0);
         QTest::mouseClick(testsupport::child<QPushButton>(w, "cmdGoBack"), Qt::LeftButton);
         flushDeletes();
         QVERIFY(!w);
@@ -530,15 +532,15 @@ class FrmGradeTest : public QObject
     {
         QFETCH(bool, closeBox);
         TestEnv::writeGbk(QStringLiteral("C:\\WEXAM\\24010001\\BLANK1.C"), QStringLiteral("考生的程序"));
-        auto clock = std::make_shared<SetTime>();
+        auto clock = std::make_shared<startup::SetTime>();
         clock->SetReloadTime(QStringLiteral("00:30:00"));
         state().ExamClock = clock;
-        state().ClockReader = std::make_shared<GetTime>();
+        state().ClockReader = std::make_shared<startup::GetTime>();
         state().ClockReader->WriteTime(clock);
         state().StateSaved = true; // the results window saves all the same
         session->showResults();
         const auto records = sessionRecords();
-        QPointer<ui::frmGrade> w = testsupport::shownWindows<ui::frmGrade>().value(0);
+        QPointer<review::ui::frmGrade> w = testsupport::shownWindows<review::ui::frmGrade>().value(0);
         if (closeBox) {
             w->close();
         } else {
@@ -553,7 +555,8 @@ class FrmGradeTest : public QObject
         }
         QCOMPARE(TestEnv::readFile(env->appDir() + "/MyTestTime"), QByteArray("\"00:30:00\"\r\n"));
         QCOMPARE(TestEnv::readFile(env->appDir() + "/MyNumberT"), QByteArray("7\r\n"));
-        QCOMPARE(TestEnv::readFile(env->appDir() + "/Reload/BLANK1.C"), gbk::encode(QStringLiteral("考生的程序")));
+        QCOMPARE(TestEnv::readFile(env->appDir() + "/Reload/BLANK1.C"),
+                 platform::gbk::encode(QStringLiteral("考生的程序")));
         QVERIFY(paperReleased(records));
     }
 };

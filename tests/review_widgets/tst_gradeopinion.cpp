@@ -70,7 +70,7 @@ QStringList gridTexts(QWidget *w)
     return texts;
 }
 
-class ResultsSession : public ExamSession
+class ResultsSession : public app::ExamSession
 {
   public:
     void showDesk() override {}
@@ -86,17 +86,17 @@ class GradeOpinionTest : public QObject
   private:
     std::unique_ptr<TestEnv> env;
     std::unique_ptr<ResultsSession> session;
-    GradedPaper paper; ///< what the hand-in graded: the results window shows it
+    grading::GradedPaper paper; ///< what the hand-in graded: the results window shows it
     /// The exam of the session: the results window shows it.
-    ExamState &state() const { return session->state(); }
+    startup::ExamState &state() const { return session->state(); }
     QString sets;
 
     // A question set in sets/section: question text, explanation, hand-out, reference answer, scoring points.
-    std::shared_ptr<ClsSet> makeSet(const QString &section, const QString &program, const QByteArray &reference,
-                                    const QString &scoring)
+    std::shared_ptr<paper::ClsSet> makeSet(const QString &section, const QString &program, const QByteArray &reference,
+                                           const QString &scoring)
     {
         const QString folder = sets + QLatin1Char('/') + section;
-        auto b = std::make_shared<BuildSet>();
+        auto b = std::make_shared<paper::BuildSet>();
         b->setTestTM(folder + QStringLiteral("/tm.txt"));
         b->setTestPX(folder + QStringLiteral("/px.txt"));
         b->setTestTWJ(QStringList{folder + QStringLiteral("/twj/") + program});
@@ -107,16 +107,17 @@ class GradeOpinionTest : public QObject
         TestEnv::writeFile(folder + QStringLiteral("/twj/") + program, reference);
         TestEnv::writeFile(folder + QStringLiteral("/da/") + program, reference);
         TestEnv::writeGbk(b->TestDFD(), scoring);
-        auto set = std::make_shared<ClsSet>();
+        auto set = std::make_shared<paper::ClsSet>();
         set->BuildSets(b);
         return set;
     }
 
-    static std::shared_ptr<TcScoreClss> record(const QString &number, int full, int score, const QStringList &errors,
-                                               const QStringList &answers, const QStringList &keys,
-                                               const std::shared_ptr<ClsSet> &set)
+    static std::shared_ptr<grading::TcScoreClss> record(const QString &number, int full, int score,
+                                                        const QStringList &errors, const QStringList &answers,
+                                                        const QStringList &keys,
+                                                        const std::shared_ptr<paper::ClsSet> &set)
     {
-        auto r = std::make_shared<TcScoreClss>();
+        auto r = std::make_shared<grading::TcScoreClss>();
         r->setFullScore(100);
         r->setPrsFullScore(static_cast<qint16>(full));
         r->setPrsScore(static_cast<qint16>(score));
@@ -140,22 +141,22 @@ class GradeOpinionTest : public QObject
         paper.records[2] = record("3", 40, 40, {""}, {}, {}, state().ProgSet);
     }
 
-    ui::frmGrade *openResults()
+    review::ui::frmGrade *openResults()
     {
         session->setGradedPaper(paper);
         session->showResults();
-        return testsupport::shownWindows<ui::frmGrade>().value(0);
+        return testsupport::shownWindows<review::ui::frmGrade>().value(0);
     }
 
   private Q_SLOTS:
-    void initTestCase() { ui::applyLook(*qApp); }
+    void initTestCase() { platform::ui::applyLook(*qApp); }
 
     void init()
     {
         env = std::make_unique<TestEnv>();
         session = std::make_unique<ResultsSession>();
         paper = {};
-        ModIsConnect::setConnectionProbe([] { return ModIsConnect::ConnectionState{}; });
+        online::ModIsConnect::setConnectionProbe([] { return online::ModIsConnect::ConnectionState{}; });
         state().ResFolder = env->appDir() + QStringLiteral("\\Resource");
         state().ResTempFolder = state().ResFolder + QStringLiteral("\\TEMP\\");
         TestEnv::writeGbk(state().ResFolder + QStringLiteral("\\page\\zelt.htm"), QStringLiteral("本地网页"));
@@ -169,19 +170,19 @@ class GradeOpinionTest : public QObject
                                                  "1@@@MODI1.C@@@15@@@found@@@f=f*n--;@@@第2处修改错误"));
         state().ProgSet = makeSet(QStringLiteral("prog"), QStringLiteral("PROG1.C"), "int main(void) { return 0; }\r\n",
                                   QStringLiteral("OUT.DAT@@@40@@@1@@@结果错误"));
-        auto clock = std::make_shared<SetTime>();
+        auto clock = std::make_shared<startup::SetTime>();
         clock->SetReloadTime(QStringLiteral("00:30:00"));
         state().ExamClock = clock;
-        state().ClockReader = std::make_shared<GetTime>();
+        state().ClockReader = std::make_shared<startup::GetTime>();
         state().ClockReader->WriteTime(clock);
         QDir().mkpath(TestEnv::host(QStringLiteral("C:\\WEXAM\\24010001")));
     }
 
     void cleanup()
     {
-        testsupport::deleteWindows<ui::frmGrade>();
+        testsupport::deleteWindows<review::ui::frmGrade>();
         session.reset();
-        ModIsConnect::setConnectionProbe(nullptr);
+        online::ModIsConnect::setConnectionProbe(nullptr);
         QCOMPARE(env->dialogs().shown.size(), 0);
         env.reset();
     }
@@ -190,7 +191,7 @@ class GradeOpinionTest : public QObject
     {
         SKIP_UNLESS_PROGRAMS_RUN();
         gradePaper({"    f = 0;", "        f *= n--;"});
-        ui::frmGrade *w = openResults();
+        review::ui::frmGrade *w = openResults();
         QVERIFY(w);
         const QString errors =
             QStringLiteral("第2处填空错误\n您做的答案是：          n /= 10;\n正确的答案是：  n=n/10;\n");
@@ -250,7 +251,7 @@ class GradeOpinionTest : public QObject
         const QString emptyBin = env->root() + QStringLiteral("/bin");
         QVERIFY(QDir().mkpath(emptyBin));
         EnvGuard path("PATH", QFile::encodeName(emptyBin));
-        ui::frmGrade *w = openResults();
+        review::ui::frmGrade *w = openResults();
         QVERIFY(w);
         const QString off = QStringLiteral("未找到C编译器，无法给出运行对照。");
         QTRY_COMPARE_WITH_TIMEOUT(testsupport::controlText(w, "TxtOpinion"), off, 20000);
@@ -265,7 +266,7 @@ class GradeOpinionTest : public QObject
         paper.records[0] = record("1", 30, 30, {"", ""}, {"a", "b"}, {"a", "b"}, state().BlankSet);
         paper.records[1] = record("2", 30, 30, {"", ""}, {"a", "b"}, {"a", "b"}, state().ModiSet);
         paper.records[2] = record("3", 40, 0, {QStringLiteral("结果错误")}, {}, {}, state().ProgSet);
-        ui::frmGrade *w = openResults();
+        review::ui::frmGrade *w = openResults();
         QVERIFY(w);
         QCOMPARE(w->size(), QSize(632, 485));
         QVERIFY(!w->findChild<QTextEdit *>(QStringLiteral("TxtOpinion")));
@@ -290,7 +291,7 @@ class GradeOpinionTest : public QObject
             record("2", 30, 0, {QStringLiteral("第1处修改错误"), QStringLiteral("第2处修改错误")},
                    {"    f = 1; for (;;) ;", "        f = f * n;"}, {"f=1;", "f=f*n--;"}, state().ModiSet);
         paper.records[2] = record("3", 40, 40, {""}, {}, {}, state().ProgSet);
-        QPointer<ui::frmGrade> w = openResults();
+        QPointer<review::ui::frmGrade> w = openResults();
         QVERIFY(w);
         QTest::qWait(1500); // into the runs
         QCOMPARE(testsupport::controlText(w, "TxtOpinion"), pending);

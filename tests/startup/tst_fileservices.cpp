@@ -58,21 +58,21 @@ class FileServicesTest : public QObject
     {
         QFETCH(QString, path);
         QFETCH(bool, ok);
-        QCOMPARE(paths::isContainedRelative(path), ok);
+        QCOMPARE(platform::paths::isContainedRelative(path), ok);
     }
 
     void existenceTests()
     {
         TestEnv env;
         TestEnv::writeFile(QStringLiteral("C:\\WEXAM"), "a file with the folder's name");
-        QVERIFY(NameExists(QStringLiteral("C:\\WEXAM")));
-        QVERIFY(!FolderExists(QStringLiteral("C:\\WEXAM")));
-        QVERIFY(FileExists(QStringLiteral("c:\\wexam")));
-        QVERIFY_THROWS_EXCEPTION(Failure, CreateFolder(QStringLiteral("C:\\WEXAM")));
-        QVERIFY_THROWS_EXCEPTION(Failure, CreateFolder(QStringLiteral("C:\\no\\parent")));
-        CreateFolder(QStringLiteral("C:\\vomp"));
-        QVERIFY(FolderExists(QStringLiteral("C:\\VOMP")));
-        QVERIFY(!FileExists(QStringLiteral("C:\\vomp")));
+        QVERIFY(startup::NameExists(QStringLiteral("C:\\WEXAM")));
+        QVERIFY(!startup::FolderExists(QStringLiteral("C:\\WEXAM")));
+        QVERIFY(startup::FileExists(QStringLiteral("c:\\wexam")));
+        QVERIFY_THROWS_EXCEPTION(platform::Failure, startup::CreateFolder(QStringLiteral("C:\\WEXAM")));
+        QVERIFY_THROWS_EXCEPTION(platform::Failure, startup::CreateFolder(QStringLiteral("C:\\no\\parent")));
+        startup::CreateFolder(QStringLiteral("C:\\vomp"));
+        QVERIFY(startup::FolderExists(QStringLiteral("C:\\VOMP")));
+        QVERIFY(!startup::FileExists(QStringLiteral("C:\\vomp")));
     }
 
     void copyFolderKeepsOthersAndReplaces()
@@ -82,11 +82,12 @@ class FileServicesTest : public QObject
         TestEnv::writeFile(QStringLiteral("C:\\src\\sub\\b.c"), "b");
         TestEnv::writeFile(QStringLiteral("C:\\dst\\a.c"), "old a");
         TestEnv::writeFile(QStringLiteral("C:\\dst\\mine.c"), "mine");
-        CopyFolder(QStringLiteral("C:\\src"), QStringLiteral("C:\\dst"));
+        startup::CopyFolder(QStringLiteral("C:\\src"), QStringLiteral("C:\\dst"));
         QCOMPARE(TestEnv::readFile(QStringLiteral("C:\\dst\\a.c")), QByteArray("new a"));
         QCOMPARE(TestEnv::readFile(QStringLiteral("C:\\dst\\sub\\b.c")), QByteArray("b"));
         QCOMPARE(TestEnv::readFile(QStringLiteral("C:\\dst\\mine.c")), QByteArray("mine"));
-        QVERIFY_THROWS_EXCEPTION(Failure, CopyFolder(QStringLiteral("C:\\missing"), QStringLiteral("C:\\dst")));
+        QVERIFY_THROWS_EXCEPTION(platform::Failure,
+                                 startup::CopyFolder(QStringLiteral("C:\\missing"), QStringLiteral("C:\\dst")));
     }
 
     void copyAndDeleteNeverFollowLinksOut()
@@ -98,13 +99,13 @@ class FileServicesTest : public QObject
         const QString outside = TestEnv::host(QStringLiteral("C:\\outside"));
         QVERIFY(QFile::link(outside, src + QStringLiteral("/dirlink")));
         QVERIFY(QFile::link(outside + QStringLiteral("/secret.txt"), src + QStringLiteral("/filelink")));
-        CreateFolder(QStringLiteral("C:\\dst"));
-        CopyFolder(QStringLiteral("C:\\src"), QStringLiteral("C:\\dst"));
-        QVERIFY(FileExists(QStringLiteral("C:\\dst\\a.c")));
-        QVERIFY(!NameExists(QStringLiteral("C:\\dst\\dirlink")));
-        QVERIFY(!NameExists(QStringLiteral("C:\\dst\\filelink")));
-        DeleteFolder(QStringLiteral("C:\\src"), true);
-        QVERIFY(!NameExists(QStringLiteral("C:\\src")));
+        startup::CreateFolder(QStringLiteral("C:\\dst"));
+        startup::CopyFolder(QStringLiteral("C:\\src"), QStringLiteral("C:\\dst"));
+        QVERIFY(startup::FileExists(QStringLiteral("C:\\dst\\a.c")));
+        QVERIFY(!startup::NameExists(QStringLiteral("C:\\dst\\dirlink")));
+        QVERIFY(!startup::NameExists(QStringLiteral("C:\\dst\\filelink")));
+        startup::DeleteFolder(QStringLiteral("C:\\src"), true);
+        QVERIFY(!startup::NameExists(QStringLiteral("C:\\src")));
         QCOMPARE(TestEnv::readFile(QStringLiteral("C:\\outside\\secret.txt")), QByteArray("secret"));
     }
 
@@ -115,11 +116,11 @@ class FileServicesTest : public QObject
         TestEnv::writeFile(QStringLiteral("C:\\ro\\free.c"), "y");
         const QString locked = TestEnv::host(QStringLiteral("C:\\ro\\sub\\locked.c"));
         QFile::setPermissions(locked, QFileDevice::ReadOwner);
-        QVERIFY_THROWS_EXCEPTION(Failure, DeleteFolder(QStringLiteral("C:\\ro"), false));
+        QVERIFY_THROWS_EXCEPTION(platform::Failure, startup::DeleteFolder(QStringLiteral("C:\\ro"), false));
         QVERIFY(QFileInfo::exists(locked));
-        DeleteFolder(QStringLiteral("C:\\ro"), true);
-        QVERIFY(!NameExists(QStringLiteral("C:\\ro")));
-        QVERIFY_THROWS_EXCEPTION(Failure, DeleteFolder(QStringLiteral("C:\\ro"), true));
+        startup::DeleteFolder(QStringLiteral("C:\\ro"), true);
+        QVERIFY(!startup::NameExists(QStringLiteral("C:\\ro")));
+        QVERIFY_THROWS_EXCEPTION(platform::Failure, startup::DeleteFolder(QStringLiteral("C:\\ro"), true));
     }
 
     void copyAndDeleteFile()
@@ -127,12 +128,13 @@ class FileServicesTest : public QObject
         TestEnv env;
         TestEnv::writeFile(QStringLiteral("C:\\a.txt"), "1");
         TestEnv::writeFile(QStringLiteral("C:\\b.txt"), "2");
-        CopyFile(QStringLiteral("C:\\a.txt"), QStringLiteral("C:\\B.TXT"));
+        startup::CopyFile(QStringLiteral("C:\\a.txt"), QStringLiteral("C:\\B.TXT"));
         QCOMPARE(TestEnv::readFile(QStringLiteral("C:\\b.txt")), QByteArray("1"));
-        DeleteFile(QStringLiteral("C:\\A.txt"));
-        QVERIFY(!NameExists(QStringLiteral("C:\\a.txt")));
-        QVERIFY_THROWS_EXCEPTION(Failure, DeleteFile(QStringLiteral("C:\\a.txt")));
-        QVERIFY_THROWS_EXCEPTION(Failure, CopyFile(QStringLiteral("C:\\a.txt"), QStringLiteral("C:\\c.txt")));
+        startup::DeleteFile(QStringLiteral("C:\\A.txt"));
+        QVERIFY(!startup::NameExists(QStringLiteral("C:\\a.txt")));
+        QVERIFY_THROWS_EXCEPTION(platform::Failure, startup::DeleteFile(QStringLiteral("C:\\a.txt")));
+        QVERIFY_THROWS_EXCEPTION(platform::Failure,
+                                 startup::CopyFile(QStringLiteral("C:\\a.txt"), QStringLiteral("C:\\c.txt")));
     }
 
     void copyFileOntoItself_data()
@@ -148,7 +150,7 @@ class FileServicesTest : public QObject
         QFETCH(QString, to);
         TestEnv env;
         TestEnv::writeFile(QStringLiteral("C:\\WEXAM\\blank1.c"), "work");
-        VERIFY_SUCCEEDS(CopyFile(QStringLiteral("C:\\WEXAM\\blank1.c"), to));
+        VERIFY_SUCCEEDS(startup::CopyFile(QStringLiteral("C:\\WEXAM\\blank1.c"), to));
         QCOMPARE(TestEnv::readFile(QStringLiteral("C:\\WEXAM\\blank1.c")), QByteArray("work"));
         QCOMPARE(QDir(TestEnv::host(QStringLiteral("C:\\WEXAM"))).entryList(QDir::Files), QStringList{"blank1.c"});
     }
@@ -164,7 +166,7 @@ class FileServicesTest : public QObject
         QVERIFY(QDir().mkpath(env.drives() + QStringLiteral("/drive_c/src/SUB")));
         TestEnv::writeFile(env.drives() + QStringLiteral("/drive_c/src/BLANK1.C"), "new");
         TestEnv::writeFile(env.drives() + QStringLiteral("/drive_c/src/SUB/X.C"), "new x");
-        CopyFolder(QStringLiteral("C:\\src"), QStringLiteral("C:\\dst"));
+        startup::CopyFolder(QStringLiteral("C:\\src"), QStringLiteral("C:\\dst"));
         const QString dst = env.drives() + QStringLiteral("/drive_c/dst");
         QCOMPARE(QDir(dst).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), (QStringList{"blank1.c", "Sub"}));
         QCOMPARE(TestEnv::readFile(dst + QStringLiteral("/blank1.c")), QByteArray("new"));
@@ -175,18 +177,19 @@ class FileServicesTest : public QObject
     void writeAndReadText()
     {
         TestEnv env;
-        WriteLines(QStringLiteral("C:\\l.txt"), {QStringLiteral("第一行"), QString(), QStringLiteral("x")});
+        startup::WriteLines(QStringLiteral("C:\\l.txt"), {QStringLiteral("第一行"), QString(), QStringLiteral("x")});
         QCOMPARE(TestEnv::readFile(QStringLiteral("C:\\l.txt")),
-                 gbk::encode(QStringLiteral("第一行")) + QByteArray("\r\n\r\nx\r\n"));
-        QCOMPARE(ReadLines(QStringLiteral("C:\\l.txt")), QStringList({QStringLiteral("第一行"), QString(), "x"}));
-        WriteFields(QStringLiteral("C:\\f.txt"), {QVariant(QStringLiteral("00:45:10")), QVariant(7)});
+                 platform::gbk::encode(QStringLiteral("第一行")) + QByteArray("\r\n\r\nx\r\n"));
+        QCOMPARE(startup::ReadLines(QStringLiteral("C:\\l.txt")),
+                 QStringList({QStringLiteral("第一行"), QString(), "x"}));
+        startup::WriteFields(QStringLiteral("C:\\f.txt"), {QVariant(QStringLiteral("00:45:10")), QVariant(7)});
         QCOMPARE(TestEnv::readFile(QStringLiteral("C:\\f.txt")), QByteArray("\"00:45:10\"\r\n7\r\n"));
-        QCOMPARE(ReadFirstField(QStringLiteral("C:\\f.txt")), QStringLiteral("00:45:10"));
+        QCOMPARE(startup::ReadFirstField(QStringLiteral("C:\\f.txt")), QStringLiteral("00:45:10"));
         TestEnv::writeFile(QStringLiteral("C:\\g.txt"), " 12,13\r\n");
-        QCOMPARE(ReadFirstField(QStringLiteral("C:\\g.txt")), QStringLiteral("12"));
+        QCOMPARE(startup::ReadFirstField(QStringLiteral("C:\\g.txt")), QStringLiteral("12"));
         TestEnv::writeFile(QStringLiteral("C:\\e.txt"), "");
-        QCOMPARE(ReadFirstField(QStringLiteral("C:\\e.txt")), QString());
-        QVERIFY_THROWS_EXCEPTION(Failure, ReadFirstField(QStringLiteral("C:\\none.txt")));
+        QCOMPARE(startup::ReadFirstField(QStringLiteral("C:\\e.txt")), QString());
+        QVERIFY_THROWS_EXCEPTION(platform::Failure, startup::ReadFirstField(QStringLiteral("C:\\none.txt")));
     }
 
     void lineEnds_data()
@@ -206,7 +209,7 @@ class FileServicesTest : public QObject
         QFETCH(QStringList, lines);
         TestEnv env;
         TestEnv::writeFile(QStringLiteral("C:\\t.c"), bytes);
-        QCOMPARE(ReadLines(QStringLiteral("C:\\t.c")), lines);
+        QCOMPARE(startup::ReadLines(QStringLiteral("C:\\t.c")), lines);
     }
 
     // Only a regular file within the size limit is read; anything else fails at once, naming the path as the
@@ -254,12 +257,12 @@ class FileServicesTest : public QObject
         QElapsedTimer clock;
         clock.start();
         try {
-            const QStringList lines = ReadLines(path, within);
+            const QStringList lines = startup::ReadLines(path, within);
             QCOMPARE(problem, -1);
             QCOMPARE(lines, (QStringList{"a", "b"}));
         } catch (const platform::ReadFailure &f) {
             QCOMPARE(int(f.problem()), problem);
-            QCOMPARE(f.description(), readProblemText(f.problem()) + QStringLiteral(": ") + path);
+            QCOMPARE(f.description(), startup::readProblemText(f.problem()) + QStringLiteral(": ") + path);
         }
         QVERIFY(clock.elapsed() < 5000);
     }
@@ -283,9 +286,10 @@ class FileServicesTest : public QObject
         QVERIFY(QFile::link(QStringLiteral("/dev/urandom"), folder + QStringLiteral("/random.ini")));
         QElapsedTimer clock;
         clock.start();
-        QCOMPARE(readIniRaw(QStringLiteral("status"), QStringLiteral("time"), QStringLiteral("C:\\") + name),
+        QCOMPARE(startup::readIniRaw(QStringLiteral("status"), QStringLiteral("time"), QStringLiteral("C:\\") + name),
                  std::nullopt);
-        QCOMPARE(ReadIni(QStringLiteral("status"), QStringLiteral("time"), QStringLiteral("C:\\") + name), QString());
+        QCOMPARE(startup::ReadIni(QStringLiteral("status"), QStringLiteral("time"), QStringLiteral("C:\\") + name),
+                 QString());
         QVERIFY(clock.elapsed() < 5000);
     }
 
@@ -296,7 +300,7 @@ class FileServicesTest : public QObject
         TestEnv::writeFile(QStringLiteral("C:\\locked.txt"), "x");
         QVERIFY(QFile::setPermissions(TestEnv::host(QStringLiteral("C:\\locked.txt")), QFileDevice::Permissions()));
         try {
-            ReadBytes(QStringLiteral("C:\\locked.txt"));
+            startup::ReadBytes(QStringLiteral("C:\\locked.txt"));
             QFAIL("a file without read permission was read");
         } catch (const platform::ReadFailure &f) {
             QCOMPARE(f.problem(), platform::ReadProblem::Denied);

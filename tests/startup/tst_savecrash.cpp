@@ -47,16 +47,16 @@ Version makeVersion(const QString &name, const QString &time, qint16 paper, int 
 
 QString examinee()
 {
-    return paths::hostPath(fixed::examineeFolder());
+    return platform::paths::hostPath(platform::fixed::examineeFolder());
 }
 
-void writeExaminee(ExamState &state, const Version &v)
+void writeExaminee(startup::ExamState &state, const Version &v)
 {
     QDir(examinee()).removeRecursively();
     for (auto it = v.files.cbegin(); it != v.files.cend(); ++it) {
         TestEnv::writeFile(examinee() + QLatin1Char('/') + it.key(), it.value());
     }
-    startClock(state, v.time);
+    startup::startClock(state, v.time);
     state.PaperNO = v.paper;
 }
 
@@ -67,7 +67,7 @@ struct ChildSave {
     int fd = -1;
 
     // Starts the child and waits until its save has started. False when it could not be started.
-    bool start(ExamState &state)
+    bool start(startup::ExamState &state)
     {
         int ready[2];
         if (pipe(ready) != 0) {
@@ -81,7 +81,7 @@ struct ChildSave {
             close(ready[0]);
             const char go = 1;
             (void)!write(ready[1], &go, 1);
-            SaveExamState(state);
+            startup::SaveExamState(state);
             (void)!write(ready[1], &go, 1);
             _exit(0);
         }
@@ -106,7 +106,7 @@ struct ChildSave {
 
 // Runs SaveExamState() in a child process and kills it with SIGKILL after delayUs microseconds (it may have
 // finished by then). Returns false when the child could not be started.
-bool saveKilledAfter(ExamState &state, qint64 delayUs)
+bool saveKilledAfter(startup::ExamState &state, qint64 delayUs)
 {
     ChildSave save;
     if (!save.start(state)) {
@@ -120,7 +120,7 @@ bool saveKilledAfter(ExamState &state, qint64 delayUs)
 // How long SaveExamState() takes in a child process as saveKilledAfter() starts it, left to finish. A child pays
 // for copying the pages it writes, which can make its save much slower than the parent's (notably under
 // AddressSanitizer).
-qint64 childSaveUs(ExamState &state)
+qint64 childSaveUs(startup::ExamState &state)
 {
     ChildSave save;
     if (!save.start(state)) {
@@ -144,7 +144,7 @@ class SaveCrashTest : public QObject
     void killedSaveLeavesOneWholeVersion()
     {
         TestEnv env;
-        ExamState state;
+        startup::ExamState state;
         const Version a = makeVersion(QStringLiteral("A"), QStringLiteral("00:45:10"), 3, 12, 0);
         const Version b = makeVersion(QStringLiteral("B"), QStringLiteral("00:12:34"), 8, 16, 6);
         const QList<const Version *> versions{&a, &b};
@@ -152,11 +152,11 @@ class SaveCrashTest : public QObject
         // Undisturbed saves; the later ones, which also replace a saved state, set the range of the kill moments:
         // the slower of a save here and one in a child process, as the kills run it.
         writeExaminee(state, a);
-        SaveExamState(state);
+        startup::SaveExamState(state);
         writeExaminee(state, b);
         QElapsedTimer clock;
         clock.start();
-        SaveExamState(state);
+        startup::SaveExamState(state);
         const qint64 saveUs = qMax<qint64>(qMax(clock.nsecsElapsed() / 1000, childSaveUs(state)), 1000);
 
         const quint32 seed = qEnvironmentVariableIsSet("ZELT_CRASH_SEED")
@@ -180,9 +180,9 @@ class SaveCrashTest : public QObject
 
             // Whatever the moment, a restore gives exactly one of the two versions.
             QDir(examinee()).removeRecursively();
-            state = ExamState(); // a new run of the program
+            state = startup::ExamState(); // a new run of the program
             state.PaperNO = -1;
-            RestoreExamState(state);
+            startup::RestoreExamState(state);
             const Version *found = nullptr;
             for (const Version *v : versions) {
                 if (state.PaperNO == v->paper) {

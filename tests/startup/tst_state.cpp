@@ -78,22 +78,23 @@ class StateTest : public QObject
         QTest::newRow("comment") << QByteArray("[s]\n;k=1/\nk=2/\n") << "s"
                                  << "k"
                                  << "2";
-        QTest::newRow("gbk value") << (QByteArray("[s]\nk=") + gbk::encode(QStringLiteral("题目\\说明.txt/"))) << "s"
+        QTest::newRow("gbk value") << (QByteArray("[s]\nk=") + platform::gbk::encode(QStringLiteral("题目\\说明.txt/")))
+                                   << "s"
                                    << "k" << QStringLiteral("题目\\说明.txt");
         // 乚 is 0x81 0x5D in GBK: its second byte is "]" but does not close the section name.
         QTest::newRow("bracket byte inside a section name")
-            << gbk::encode(QStringLiteral("[乚题]\nk=v/\n")) << QStringLiteral("乚题") << "k"
+            << platform::gbk::encode(QStringLiteral("[乚题]\nk=v/\n")) << QStringLiteral("乚题") << "k"
             << "v";
         QTest::newRow("bracket byte inside a key")
-            << gbk::encode(QStringLiteral("[s]\n乚=v/\n")) << "s" << QStringLiteral("乚") << "v";
+            << platform::gbk::encode(QStringLiteral("[s]\n乚=v/\n")) << "s" << QStringLiteral("乚") << "v";
         // 癆 (0xB0 0x41) and 癮 (0xB0 0x61) differ only in an ASCII-valued second byte: different names.
         QTest::newRow("second bytes keep their case in sections")
-            << gbk::encode(QStringLiteral("[癆]\nk=v/\n")) << QStringLiteral("癮") << "k"
+            << platform::gbk::encode(QStringLiteral("[癆]\nk=v/\n")) << QStringLiteral("癮") << "k"
             << "";
         QTest::newRow("second bytes keep their case in keys")
-            << gbk::encode(QStringLiteral("[s]\n癆=v/\n")) << "s" << QStringLiteral("癮") << "";
+            << platform::gbk::encode(QStringLiteral("[s]\n癆=v/\n")) << "s" << QStringLiteral("癮") << "";
         QTest::newRow("full-width letters fold")
-            << gbk::encode(QStringLiteral("[ＡＢ]\nk=v/\n")) << QStringLiteral("ａｂ") << "k"
+            << platform::gbk::encode(QStringLiteral("[ＡＢ]\nk=v/\n")) << QStringLiteral("ａｂ") << "k"
             << "v";
     }
     void readIni()
@@ -103,25 +104,26 @@ class StateTest : public QObject
         QFETCH(QString, key);
         QFETCH(QString, value);
         TestEnv env;
-        ExamState state;
+        startup::ExamState state;
         TestEnv::writeFile(QStringLiteral("C:\\d.ini"), file);
-        QCOMPARE(ReadIni(section, key, QStringLiteral("C:\\d.ini")), value);
+        QCOMPARE(startup::ReadIni(section, key, QStringLiteral("C:\\d.ini")), value);
     }
 
     void readIniCutsAt749()
     {
         TestEnv env;
-        ExamState state;
+        startup::ExamState state;
         // 748 characters, a "/", then more: the slash is inside the first 749 characters.
         const QByteArray inside = QByteArray(748, 'a') + "/" + QByteArray(20, 'b') + "/";
         TestEnv::writeFile(QStringLiteral("C:\\d.ini"), "[s]\nk=" + inside + "\n");
-        QCOMPARE(ReadIni(QStringLiteral("s"), QStringLiteral("k"), QStringLiteral("C:\\d.ini")),
+        QCOMPARE(startup::ReadIni(QStringLiteral("s"), QStringLiteral("k"), QStringLiteral("C:\\d.ini")),
                  QString(748, QLatin1Char('a')));
         // Only slash beyond character 749: cut away, so no slash is left.
         const QByteArray beyond = QByteArray(749, 'a') + "/";
         TestEnv::writeFile(QStringLiteral("C:\\d.ini"), "[s]\nk=" + beyond + "\n");
-        QCOMPARE(ReadIni(QStringLiteral("s"), QStringLiteral("k"), QStringLiteral("C:\\d.ini")), QString());
-        QCOMPARE(ReadIni(QStringLiteral("s"), QStringLiteral("k"), QStringLiteral("C:\\missing.ini")), QString());
+        QCOMPARE(startup::ReadIni(QStringLiteral("s"), QStringLiteral("k"), QStringLiteral("C:\\d.ini")), QString());
+        QCOMPARE(startup::ReadIni(QStringLiteral("s"), QStringLiteral("k"), QStringLiteral("C:\\missing.ini")),
+                 QString());
     }
 
     // The reader copies at most 749 bytes of GBK: a two-byte character that would straddle the cut is left out
@@ -149,9 +151,9 @@ class StateTest : public QObject
         QFETCH(QString, value);
         QFETCH(QString, read);
         TestEnv env;
-        ExamState state;
+        startup::ExamState state;
         TestEnv::writeGbk(QStringLiteral("C:\\d.ini"), QStringLiteral("[s]\r\nk=") + value + QStringLiteral("\r\n"));
-        const QString got = ReadIni(QStringLiteral("s"), QStringLiteral("k"), QStringLiteral("C:\\d.ini"));
+        const QString got = startup::ReadIni(QStringLiteral("s"), QStringLiteral("k"), QStringLiteral("C:\\d.ini"));
         QCOMPARE(got, read);
         QVERIFY(!got.contains(QChar::ReplacementCharacter));
     }
@@ -176,7 +178,7 @@ class StateTest : public QObject
         QFETCH(QString, text);
         QFETCH(int, seconds);
         QFETCH(QString, afterTick);
-        SetTime t;
+        startup::SetTime t;
         t.SetReloadTime(text);
         QCOMPARE(t.TimeStr(), text); // kept as given until the next tick
         QCOMPARE(t.TimeLong(), seconds);
@@ -210,7 +212,7 @@ class StateTest : public QObject
         QFETCH(QString, text);
         QFETCH(bool, isNumber);
         QFETCH(double, value);
-        const std::optional<double> n = zelt::numberInText(text);
+        const std::optional<double> n = zelt::startup::numberInText(text);
         QCOMPARE(n.has_value(), isNumber);
         if (isNumber) {
             QCOMPARE(*n, value);
@@ -219,28 +221,28 @@ class StateTest : public QObject
 
     void clockReaderSharesTheClock()
     {
-        auto clock = std::make_shared<SetTime>();
+        auto clock = std::make_shared<startup::SetTime>();
         QCOMPARE(clock->TimeStr(), QStringLiteral("01:00:00"));
         QCOMPARE(clock->TimeLong(), 3600);
-        GetTime reader;
-        QVERIFY_THROWS_EXCEPTION(Failure, reader.TimeLong());
+        startup::GetTime reader;
+        QVERIFY_THROWS_EXCEPTION(platform::Failure, reader.TimeLong());
         reader.WriteTime(clock);
         clock->RefreshTime();
         QCOMPARE(reader.TimeStr(), QStringLiteral("00:59:59"));
         QCOMPARE(reader.TimeLong(), 3599);
-        QCOMPARE(SetTime::SecondsToStr(0), QStringLiteral("00:00:00"));
-        QCOMPARE(SetTime::SecondsToStr(3600), QStringLiteral("01:00:00"));
+        QCOMPARE(startup::SetTime::SecondsToStr(0), QStringLiteral("00:00:00"));
+        QCOMPARE(startup::SetTime::SecondsToStr(3600), QStringLiteral("01:00:00"));
     }
 
     void saveAndResume()
     {
         TestEnv env;
-        ExamState state;
+        startup::ExamState state;
         TestEnv::writeFile(QStringLiteral("C:\\WEXAM\\24010001\\BLANK1.C"), "mine");
         TestEnv::writeFile(QStringLiteral("C:\\WEXAM\\24010001\\sub\\x.dat"), "x");
         setClock(state, QStringLiteral("00:45:10"));
         state.PaperNO = 7;
-        SaveExamState(state);
+        startup::SaveExamState(state);
         QVERIFY(state.StateSaved);
         QCOMPARE(TestEnv::readFile(app("MyTestTime")), QByteArray("\"00:45:10\"\r\n"));
         QCOMPARE(TestEnv::readFile(app("MyNumberT")), QByteArray("7\r\n"));
@@ -249,12 +251,13 @@ class StateTest : public QObject
         QVERIFY(!QFile::exists(app("Reload.ready")));
 
         // A later run: files lost from the examinee folder come back from the saved copy; files only there stay.
-        state = ExamState(); // a new run of the program
+        state = startup::ExamState(); // a new run of the program
         QFile::remove(TestEnv::host(QStringLiteral("C:\\WEXAM\\24010001\\BLANK1.C")));
-        RestoreExamState(state);
+        startup::RestoreExamState(state);
         QCOMPARE(TestEnv::readFile(QStringLiteral("C:\\WEXAM\\24010001\\BLANK1.C")), QByteArray("mine"));
         TestEnv::writeFile(QStringLiteral("C:\\WEXAM\\24010001\\only-here.c"), "stays");
-        QVERIFY(RestoreExamState(state).keptNewerFolder); // work the saved copy does not hold: resumed as it is
+        QVERIFY(
+            startup::RestoreExamState(state).keptNewerFolder); // work the saved copy does not hold: resumed as it is
         QCOMPARE(TestEnv::readFile(QStringLiteral("C:\\WEXAM\\24010001\\only-here.c")), QByteArray("stays"));
         QVERIFY(state.ExamClock && state.ClockReader);
         QCOMPARE(state.ClockReader->TimeLong(), 45 * 60 + 10);
@@ -267,22 +270,22 @@ class StateTest : public QObject
     void saveReplacesEverythingAndHandlesNoClock()
     {
         TestEnv env;
-        ExamState state;
+        startup::ExamState state;
         TestEnv::writeFile(QStringLiteral("C:\\WEXAM\\24010001\\old.c"), "old");
         setClock(state, QStringLiteral("00:10:00"));
         state.PaperNO = 3;
-        QVERIFY(SaveExamState(state));
+        QVERIFY(startup::SaveExamState(state));
         // Second save without a clock or an examinee folder (the login cancelled at the start of the next run):
         // the saved exam is not replaced by an empty one.
         QDir(TestEnv::host(QStringLiteral("C:\\WEXAM\\24010001"))).removeRecursively();
-        state = ExamState(); // a new run of the program
-        QVERIFY(SaveExamState(state));
+        state = startup::ExamState(); // a new run of the program
+        QVERIFY(startup::SaveExamState(state));
         QCOMPARE(TestEnv::readFile(app("MyTestTime")), QByteArray("\"00:10:00\"\r\n"));
         QCOMPARE(TestEnv::readFile(app("MyNumberT")), QByteArray("3\r\n"));
         QCOMPARE(TestEnv::readFile(app("Reload/old.c")), QByteArray("old"));
         // An examinee folder but no clock of this run: the folder is saved with the saved time and number.
         TestEnv::writeFile(QStringLiteral("C:\\WEXAM\\24010001\\old.c"), "newer");
-        QVERIFY(SaveExamState(state));
+        QVERIFY(startup::SaveExamState(state));
         QCOMPARE(TestEnv::readFile(app("Reload/old.c")), QByteArray("newer"));
         QCOMPARE(TestEnv::readFile(app("MyTestTime")), QByteArray("\"00:10:00\"\r\n"));
         QCOMPARE(TestEnv::readFile(app("MyNumberT")), QByteArray("3\r\n"));
@@ -290,49 +293,49 @@ class StateTest : public QObject
         // With nothing saved before and no clock, the save holds what there is: no time, PaperNO 0.
         TestEnv fresh;
         TestEnv::writeFile(QStringLiteral("C:\\WEXAM\\24010001\\a.c"), "a");
-        QVERIFY(SaveExamState(state));
+        QVERIFY(startup::SaveExamState(state));
         QCOMPARE(TestEnv::readFile(app("MyTestTime")), QByteArray());
         QCOMPARE(TestEnv::readFile(app("MyNumberT")), QByteArray("0\r\n"));
-        QVERIFY(!SavedExamExists());
+        QVERIFY(!startup::SavedExamExists());
         // Restoring that state: empty clock text gives 0 seconds, PaperNO 0.
         state.PaperNO = 5;
-        RestoreExamState(state);
+        startup::RestoreExamState(state);
         QCOMPARE(state.ClockReader->TimeLong(), 0);
         QCOMPARE(state.PaperNO, qint16(0));
-        QVERIFY(FolderExists(QStringLiteral("C:\\WEXAM\\24010001")));
+        QVERIFY(startup::FolderExists(QStringLiteral("C:\\WEXAM\\24010001")));
     }
 
     void restoreWithoutSavedState()
     {
         TestEnv env;
-        ExamState state;
-        CreateFolder(QStringLiteral("C:\\WEXAM"));
+        startup::ExamState state;
+        startup::CreateFolder(QStringLiteral("C:\\WEXAM"));
         state.PaperNO = 4;
-        RestoreExamState(state);
-        QVERIFY(FolderExists(QStringLiteral("C:\\WEXAM\\24010001")));
+        startup::RestoreExamState(state);
+        QVERIFY(startup::FolderExists(QStringLiteral("C:\\WEXAM\\24010001")));
         QCOMPARE(state.ClockReader->TimeLong(), 0);
         QCOMPARE(state.PaperNO, qint16(4));
         TestEnv::writeFile(app("MyNumberT"), "seven\r\n");
-        RestoreExamState(state);
+        startup::RestoreExamState(state);
         QCOMPARE(state.PaperNO, qint16(4));
         TestEnv::writeFile(app("MyNumberT"), "2.5\r\n");
-        RestoreExamState(state);
+        startup::RestoreExamState(state);
         QCOMPARE(state.PaperNO, qint16(2));
     }
 
     void failedSaveKeepsPreviousState()
     {
         TestEnv env;
-        ExamState state;
+        startup::ExamState state;
         TestEnv::writeFile(QStringLiteral("C:\\WEXAM\\24010001\\a.c"), "first");
         setClock(state, QStringLiteral("00:30:00"));
         state.PaperNO = 2;
-        SaveExamState(state);
+        startup::SaveExamState(state);
         // The new state cannot be completed (its completion mark cannot be written): nothing old is lost.
         TestEnv::writeFile(QStringLiteral("C:\\WEXAM\\24010001\\a.c"), "second");
         QDir().mkpath(app("Reload.ready/blocker"));
         state.PaperNO = 9;
-        SaveExamState(state);
+        startup::SaveExamState(state);
         QCOMPARE(TestEnv::readFile(app("Reload/a.c")), QByteArray("first"));
         QCOMPARE(TestEnv::readFile(app("MyNumberT")), QByteArray("2\r\n"));
         QCOMPARE(TestEnv::readFile(app("MyTestTime")), QByteArray("\"00:30:00\"\r\n"));
@@ -345,12 +348,12 @@ class StateTest : public QObject
     void saveCommitsWhatItCouldCopy()
     {
         TestEnv env;
-        ExamState state;
+        startup::ExamState state;
         const QString examinee = QStringLiteral("C:\\WEXAM\\24010001");
         TestEnv::writeFile(examinee + QStringLiteral("\\a.c"), "first");
         setClock(state, QStringLiteral("00:30:00"));
         state.PaperNO = 2;
-        QVERIFY(SaveExamState(state));
+        QVERIFY(startup::SaveExamState(state));
 
         TestEnv::writeFile(examinee + QStringLiteral("\\a.c"), "second");
         TestEnv::writeFile(examinee + QStringLiteral("\\sub\\b.c"), "b");
@@ -367,9 +370,9 @@ class StateTest : public QObject
         state.PaperNO = 5;
         state.StateSaved = false;
 
-        const LeaveResult left = LeaveExam(state);
+        const startup::LeaveResult left = startup::LeaveExam(state);
         QVERIFY(!left.saved && !left.folderRemoved);
-        QVERIFY(LeaveNotice(left).value_or(QString()).contains(QStringLiteral("已保留")));
+        QVERIFY(startup::LeaveNotice(left).value_or(QString()).contains(QStringLiteral("已保留")));
         QVERIFY(state.StateSaved);
         QCOMPARE(TestEnv::readFile(app("Reload/a.c")), QByteArray("second"));
         QCOMPARE(TestEnv::readFile(app("Reload/sub/b.c")), QByteArray("b"));
@@ -382,9 +385,9 @@ class StateTest : public QObject
         QVERIFY(QFileInfo::exists(QFile::decodeName(socketPath)));
 
         // The next run resumes the newer paper, not the older one.
-        state = ExamState(); // a new run of the program
+        state = startup::ExamState(); // a new run of the program
         QDir(TestEnv::host(examinee)).removeRecursively();
-        RestoreExamState(state);
+        startup::RestoreExamState(state);
         QCOMPARE(TestEnv::readFile(examinee + QStringLiteral("\\a.c")), QByteArray("second"));
         QCOMPARE(state.PaperNO, qint16(5));
         QCOMPARE(state.ClockReader->TimeLong(), 1200);
@@ -394,15 +397,15 @@ class StateTest : public QObject
     void interruptedSaveWithoutMarkKeepsOldCopy()
     {
         TestEnv env;
-        ExamState state;
+        startup::ExamState state;
         TestEnv::writeFile(QStringLiteral("C:\\WEXAM\\24010001\\a.c"), "first");
         state.PaperNO = 2;
-        QVERIFY(SaveExamState(state));
+        QVERIFY(startup::SaveExamState(state));
         QVERIFY(QDir().rename(app("Reload"), app("Reload.old")));
         TestEnv::writeFile(app("Reload.new/a.c"), "half");
-        state = ExamState(); // a new run of the program
+        state = startup::ExamState(); // a new run of the program
         QDir(TestEnv::host(QStringLiteral("C:\\WEXAM\\24010001"))).removeRecursively();
-        RestoreExamState(state);
+        startup::RestoreExamState(state);
         QCOMPARE(TestEnv::readFile(QStringLiteral("C:\\WEXAM\\24010001\\a.c")), QByteArray("first"));
         QCOMPARE(TestEnv::readFile(app("Reload/a.c")), QByteArray("first"));
         QVERIFY(!QFile::exists(app("Reload.new")));
@@ -411,14 +414,14 @@ class StateTest : public QObject
     void leaveExamRemovesTheFolderOnlyWhenSaved()
     {
         TestEnv env;
-        ExamState state;
+        startup::ExamState state;
         const QString examinee = QStringLiteral("C:\\WEXAM\\24010001");
         TestEnv::writeFile(examinee + QStringLiteral("\\a.c"), "first");
         setClock(state, QStringLiteral("00:30:00"));
         state.PaperNO = 4;
-        LeaveResult left = LeaveExam(state);
+        startup::LeaveResult left = startup::LeaveExam(state);
         QVERIFY(left.saved && left.folderRemoved);
-        QVERIFY(!LeaveNotice(left));
+        QVERIFY(!startup::LeaveNotice(left));
         QVERIFY(state.StateSaved);
         QVERIFY(!QFile::exists(TestEnv::host(examinee)));
         QCOMPARE(TestEnv::readFile(app("Reload/a.c")), QByteArray("first"));
@@ -426,20 +429,20 @@ class StateTest : public QObject
         // Already saved in this run, then new work and less time (a resumed paper): saved again, nothing lost.
         TestEnv::writeFile(examinee + QStringLiteral("\\a.c"), "second");
         setClock(state, QStringLiteral("00:20:00"));
-        left = LeaveExam(state);
+        left = startup::LeaveExam(state);
         QVERIFY(left.saved && left.folderRemoved);
         QCOMPARE(TestEnv::readFile(app("Reload/a.c")), QByteArray("second"));
         QCOMPARE(TestEnv::readFile(app("MyTestTime")), QByteArray("\"00:20:00\"\r\n"));
         // The same files but less time left: the time is saved again too.
         TestEnv::writeFile(examinee + QStringLiteral("\\a.c"), "second");
         setClock(state, QStringLiteral("00:19:00"));
-        QVERIFY(LeaveExam(state).saved);
+        QVERIFY(startup::LeaveExam(state).saved);
         QCOMPARE(TestEnv::readFile(app("MyTestTime")), QByteArray("\"00:19:00\"\r\n"));
 
         // A save that cannot complete keeps the examinee folder and says why.
         TestEnv::writeFile(examinee + QStringLiteral("\\a.c"), "third");
         QDir().mkpath(app("Reload.ready/blocker"));
-        left = LeaveExam(state);
+        left = startup::LeaveExam(state);
         QVERIFY(!left.saved && !left.folderRemoved);
         QVERIFY(!left.problem.isEmpty());
         QCOMPARE(TestEnv::readFile(examinee + QStringLiteral("\\a.c")), QByteArray("third"));
@@ -451,14 +454,14 @@ class StateTest : public QObject
     void saveReplacesAFolderInAFilesPlace()
     {
         TestEnv env;
-        ExamState state;
+        startup::ExamState state;
         const QString examinee = QStringLiteral("C:\\WEXAM\\24010001");
         TestEnv::writeFile(examinee + QStringLiteral("\\a.c"), "work");
         QDir().mkpath(app("MyNumberT/inside"));
         TestEnv::writeFile(app("MyNumberT/inside/x"), "x");
         setClock(state, QStringLiteral("00:30:00"));
         state.PaperNO = 4;
-        const LeaveResult left = LeaveExam(state);
+        const startup::LeaveResult left = startup::LeaveExam(state);
         QVERIFY(left.saved && left.folderRemoved);
         QCOMPARE(TestEnv::readFile(app("MyNumberT")), QByteArray("4\r\n"));
         QCOMPARE(TestEnv::readFile(app("Reload/a.c")), QByteArray("work"));
@@ -469,72 +472,72 @@ class StateTest : public QObject
     void resumeAfterACrash()
     {
         TestEnv env;
-        ExamState state;
+        startup::ExamState state;
         const QString examinee = QStringLiteral("C:\\WEXAM\\24010001");
         TestEnv::writeFile(examinee + QStringLiteral("\\BLANK1.C"), "set 8");
         setClock(state, QStringLiteral("00:40:00"));
         state.PaperNO = 8;
-        QVERIFY(LeaveExam(state).folderRemoved);
+        QVERIFY(startup::LeaveExam(state).folderRemoved);
         // The next run draws set 2 and works on it until the crash.
-        state = ExamState(); // a new run of the program
+        state = startup::ExamState(); // a new run of the program
         TestEnv::writeFile(examinee + QStringLiteral("\\BLANK1.C"), "set 2, my work");
         setClock(state, QStringLiteral("00:31:15"));
         state.PaperNO = 2;
-        NoteExamInProgress(state);
-        QVERIFY(ReadExamInProgress());
-        QCOMPARE(ReadExamInProgress()->number, qint16(2));
+        startup::NoteExamInProgress(state);
+        QVERIFY(startup::ReadExamInProgress());
+        QCOMPARE(startup::ReadExamInProgress()->number, qint16(2));
         // The crash; the next run.
-        state = ExamState(); // a new run of the program
-        QVERIFY(ExamineeFolderUnsaved());
-        QVERIFY(SavedExamExists());
-        QVERIFY(RestoreExamState(state).keptNewerFolder);
+        state = startup::ExamState(); // a new run of the program
+        QVERIFY(startup::ExamineeFolderUnsaved());
+        QVERIFY(startup::SavedExamExists());
+        QVERIFY(startup::RestoreExamState(state).keptNewerFolder);
         QCOMPARE(TestEnv::readFile(examinee + QStringLiteral("\\BLANK1.C")), QByteArray("set 2, my work"));
         QCOMPARE(state.PaperNO, qint16(2));
         QCOMPARE(state.ClockReader->TimeStr(), QStringLiteral("00:31:15"));
         // A complete save ends the record.
-        QVERIFY(SaveExamState(state));
-        QVERIFY(!ReadExamInProgress());
-        QVERIFY(!ExamineeFolderUnsaved());
+        QVERIFY(startup::SaveExamState(state));
+        QVERIFY(!startup::ReadExamInProgress());
+        QVERIFY(!startup::ExamineeFolderUnsaved());
     }
 
     // A new paper puts unsaved work aside in a dated folder; the newest few are kept.
     void unsavedFolderIsBackedUp()
     {
         TestEnv env;
-        ExamState state;
+        startup::ExamState state;
         const QString examinee = QStringLiteral("C:\\WEXAM\\24010001");
-        QVERIFY(!BackUpUnsavedExamineeFolder()); // nothing there
-        for (int i = 0; i < keptBackups + 2; ++i) {
+        QVERIFY(!startup::BackUpUnsavedExamineeFolder()); // nothing there
+        for (int i = 0; i < startup::keptBackups + 2; ++i) {
             TestEnv::writeFile(examinee + QStringLiteral("\\work.c"), QByteArray::number(i));
-            const std::optional<QString> kept = BackUpUnsavedExamineeFolder();
+            const std::optional<QString> kept = startup::BackUpUnsavedExamineeFolder();
             QVERIFY(kept);
-            QVERIFY(!FolderExists(examinee));
+            QVERIFY(!startup::FolderExists(examinee));
             QCOMPARE(TestEnv::readFile(*kept + QStringLiteral("/work.c")), QByteArray::number(i));
         }
         const QStringList backups = QDir(app("Backup")).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
-        QCOMPARE(backups.size(), keptBackups);
+        QCOMPARE(backups.size(), startup::keptBackups);
         QCOMPARE(TestEnv::readFile(app("Backup/") + backups.last() + QStringLiteral("/work.c")),
-                 QByteArray::number(keptBackups + 1));
+                 QByteArray::number(startup::keptBackups + 1));
         // A saved folder needs no copy.
         TestEnv::writeFile(examinee + QStringLiteral("\\work.c"), "saved");
-        QVERIFY(SaveExamState(state));
-        QVERIFY(!BackUpUnsavedExamineeFolder());
-        QVERIFY(FolderExists(examinee));
+        QVERIFY(startup::SaveExamState(state));
+        QVERIFY(!startup::BackUpUnsavedExamineeFolder());
+        QVERIFY(startup::FolderExists(examinee));
     }
 
     void interruptedSaveRecovers()
     {
         TestEnv env;
-        ExamState state;
+        startup::ExamState state;
         TestEnv::writeFile(QStringLiteral("C:\\WEXAM\\24010001\\a.c"), "first");
         setClock(state, QStringLiteral("00:30:00"));
         state.PaperNO = 2;
-        SaveExamState(state);
+        startup::SaveExamState(state);
         // A save cut short before it was complete: the half-built copy is dropped, the old state stays.
         TestEnv::writeFile(app("Reload.new/a.c"), "half");
         TestEnv::writeFile(app("MyNumberT.new"), "9\r\n");
-        state = ExamState(); // a new run of the program
-        RestoreExamState(state);
+        state = startup::ExamState(); // a new run of the program
+        startup::RestoreExamState(state);
         QCOMPARE(state.PaperNO, qint16(2));
         QCOMPARE(TestEnv::readFile(QStringLiteral("C:\\WEXAM\\24010001\\a.c")), QByteArray("first"));
         QVERIFY(!QFile::exists(app("Reload.new")));
@@ -546,7 +549,7 @@ class StateTest : public QObject
         TestEnv::writeFile(app("MyTestTime.new"), "\"00:20:00\"\r\n");
         TestEnv::writeFile(app("MyNumberT.new"), "6\r\n");
         TestEnv::writeFile(app("Reload.ready"), "");
-        RestoreExamState(state);
+        startup::RestoreExamState(state);
         QCOMPARE(state.PaperNO, qint16(6));
         QCOMPARE(state.ClockReader->TimeLong(), 1200);
         QCOMPARE(TestEnv::readFile(QStringLiteral("C:\\WEXAM\\24010001\\a.c")), QByteArray("complete"));
@@ -557,15 +560,15 @@ class StateTest : public QObject
     void deleteFolderTree()
     {
         TestEnv env;
-        ExamState state;
+        startup::ExamState state;
         QList<int> waits;
         platform::setWaitFunction([&](int ms) { waits.append(ms); });
         TestEnv::writeFile(QStringLiteral("C:\\vomp\\ro.bat"), "x");
         QFile::setPermissions(TestEnv::host(QStringLiteral("C:\\vomp\\ro.bat")), QFileDevice::ReadOwner);
-        DeleteFolderTree(QStringLiteral("c:\\vomp"));
-        QVERIFY(!NameExists(QStringLiteral("C:\\vomp")));
+        startup::DeleteFolderTree(QStringLiteral("c:\\vomp"));
+        QVERIFY(!startup::NameExists(QStringLiteral("C:\\vomp")));
         QCOMPARE(waits, QList<int>({300, 300}));
-        DeleteFolderTree(QStringLiteral("C:\\nothing")); // no failure
+        startup::DeleteFolderTree(QStringLiteral("C:\\nothing")); // no failure
     }
 
     void unpackFolderPaths_data()
@@ -582,7 +585,7 @@ class StateTest : public QObject
     void unpackFolderPaths()
     {
         QFETCH(QString, unpackFolder);
-        ExamState state;
+        startup::ExamState state;
         state.ResTempFolder = unpackFolder;
         QTEST(state.DownloadIni(), "index");
         QTEST(state.MarkerFolder(), "marker");
@@ -591,25 +594,25 @@ class StateTest : public QObject
     void mainStart()
     {
         TestEnv env;
-        ExamState state;
+        startup::ExamState state;
         platform::SingleInstance first(QStringLiteral("zelt-test-%1.lock").arg(QCoreApplication::applicationPid()));
-        QVERIFY(Main(first, state));
-        QVERIFY(FolderExists(QStringLiteral("C:\\WEXAM")));
+        QVERIFY(startup::Main(first, state));
+        QVERIFY(startup::FolderExists(QStringLiteral("C:\\WEXAM")));
         QVERIFY(!state.HasOldPaper);
         QCOMPARE(state.Edition, QStringLiteral("发行版"));
         QCOMPARE(state.ResTempFolder, env.appDir() + QStringLiteral("\\Resource\\TEMP\\"));
         QCOMPARE(state.DownloadIni(), env.appDir() + QStringLiteral("\\Resource\\TEMP\\Resource\\download.ini"));
-        QCOMPARE(firstWindow(state), FirstWindow::Splash);
+        QCOMPARE(startup::firstWindow(state), startup::FirstWindow::Splash);
         state.Edition = QStringLiteral("测试版");
-        QCOMPARE(firstWindow(state), FirstWindow::Login);
+        QCOMPARE(startup::firstWindow(state), startup::FirstWindow::Login);
         state.Edition = QStringLiteral("x");
-        QCOMPARE(firstWindow(state), FirstWindow::None);
+        QCOMPARE(startup::firstWindow(state), startup::FirstWindow::None);
         QVERIFY(env.dialogs().shown.isEmpty());
 
         // An earlier paper is noticed.
-        state = ExamState(); // a new run of the program
-        CreateFolder(QStringLiteral("C:\\WEXAM\\24010001"));
-        QVERIFY(Main(first, state));
+        state = startup::ExamState(); // a new run of the program
+        startup::CreateFolder(QStringLiteral("C:\\WEXAM\\24010001"));
+        QVERIFY(startup::Main(first, state));
         QVERIFY(state.HasOldPaper);
     }
 
@@ -617,7 +620,7 @@ class StateTest : public QObject
     void lockLiesInTheRuntimeFolder()
     {
         TestEnv env;
-        ExamState state;
+        startup::ExamState state;
         platform::SingleInstance instance;
         QCOMPARE(instance.lockPath(), env.runtimeDir() + QStringLiteral("/zelt.lock"));
         QVERIFY(instance.acquire());
@@ -628,7 +631,7 @@ class StateTest : public QObject
     void staleLockTakenOver()
     {
         TestEnv env;
-        ExamState state;
+        startup::ExamState state;
         platform::SingleInstance instance;
         const QString path = instance.lockPath();
         const pid_t child = fork();
@@ -643,7 +646,7 @@ class StateTest : public QObject
         QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
         QVERIFY(QFileInfo::exists(path));
         QVERIFY(instance.acquire());
-        QVERIFY(Main(instance, state));
+        QVERIFY(startup::Main(instance, state));
         QVERIFY(env.dialogs().shown.isEmpty());
         // A lock whose holder lives is not taken over.
         platform::SingleInstance second;
@@ -653,20 +656,21 @@ class StateTest : public QObject
     void secondInstanceIsRefused()
     {
         TestEnv env;
-        ExamState state;
+        startup::ExamState state;
         const QString name = QStringLiteral("zelt-test2-%1.lock").arg(QCoreApplication::applicationPid());
         platform::SingleInstance first(name);
         QVERIFY(first.acquire());
         platform::SingleInstance second(name);
-        env.dialogs().queueAnswer(Dialogs::Answer::Ok);
-        QVERIFY(!Main(second, state, [](const QString &text, const QString &caption, Dialogs::Icon icon) {
-            dialogs().message(text, caption, Dialogs::Buttons::Ok, icon);
-        }));
+        env.dialogs().queueAnswer(platform::Dialogs::Answer::Ok);
+        QVERIFY(!startup::Main(second, state,
+                               [](const QString &text, const QString &caption, platform::Dialogs::Icon icon) {
+                                   platform::dialogs().message(text, caption, platform::Dialogs::Buttons::Ok, icon);
+                               }));
         QCOMPARE(env.dialogs().shown.size(), 1);
         QCOMPARE(env.dialogs().shown[0].text, QStringLiteral("程序已经运行，不能再次装载。"));
         QCOMPARE(env.dialogs().shown[0].caption, QStringLiteral("ZELT二级C公益版"));
-        QVERIFY(env.dialogs().shown[0].icon == Dialogs::Icon::Exclamation);
-        QVERIFY(!NameExists(QStringLiteral("C:\\WEXAM"))); // nothing on disk changed
+        QVERIFY(env.dialogs().shown[0].icon == platform::Dialogs::Icon::Exclamation);
+        QVERIFY(!startup::NameExists(QStringLiteral("C:\\WEXAM"))); // nothing on disk changed
     }
 };
 

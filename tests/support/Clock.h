@@ -11,12 +11,12 @@ namespace testsupport
 
 /// Gives the exam in state a new clock and its reader; the clock reads time ("00:45:10") unless time is empty, when
 /// it keeps a fresh clock's own time.
-inline void setClock(zelt::ExamState &state, const QString &time)
+inline void setClock(zelt::startup::ExamState &state, const QString &time)
 {
     if (time.isEmpty()) {
-        zelt::startFreshClock(state);
+        zelt::startup::startFreshClock(state);
     } else {
-        zelt::startClock(state, time);
+        zelt::startup::startClock(state, time);
     }
 }
 

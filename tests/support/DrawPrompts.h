@@ -8,14 +8,14 @@ namespace testsupport
 
 /// The draw's prompts shown through the process's dialogs exactly as the flow asks for them, so that a test scripts
 /// and checks them in the scripted dialogs as the notice window shows them.
-inline zelt::DrawPrompts promptsThroughDialogs()
+inline zelt::paper::DrawPrompts promptsThroughDialogs()
 {
-    zelt::DrawPrompts prompts;
+    zelt::paper::DrawPrompts prompts;
     prompts.ask = [](const QString &prompt, const QString &title, const QString &initial) {
-        return zelt::dialogs().input(prompt, title, initial);
+        return zelt::platform::dialogs().input(prompt, title, initial);
     };
-    prompts.tell = [](const QString &text, const QString &caption, zelt::Dialogs::Icon icon) {
-        zelt::dialogs().message(text, caption, zelt::Dialogs::Buttons::Ok, icon);
+    prompts.tell = [](const QString &text, const QString &caption, zelt::platform::Dialogs::Icon icon) {
+        zelt::platform::dialogs().message(text, caption, zelt::platform::Dialogs::Buttons::Ok, icon);
     };
     return prompts;
 }

@@ -20,7 +20,7 @@ inline QString whyProgramsCannotRun()
     if (QStandardPaths::findExecutable(QStringLiteral("gcc")).isEmpty()) {
         return QStringLiteral("gcc is not installed (scripts/setup.sh installs it)");
     }
-    if (zelt::sandbox::available() != zelt::sandbox::Isolation::Namespaces) {
+    if (zelt::platform::sandbox::available() != zelt::platform::sandbox::Isolation::Namespaces) {
         return QStringLiteral("bubblewrap cannot isolate programs here");
     }
     return QString();

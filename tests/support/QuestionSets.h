@@ -13,9 +13,9 @@ namespace testsupport
 
 /// A question set whose files lie in folder (a Windows path): tm.txt, px.txt, dfd.txt and, below da\, the answer
 /// files named in answers.
-inline std::shared_ptr<zelt::ClsSet> questionSet(const QString &folder, const QStringList &answers)
+inline std::shared_ptr<zelt::paper::ClsSet> questionSet(const QString &folder, const QStringList &answers)
 {
-    auto builder = std::make_shared<zelt::BuildSet>();
+    auto builder = std::make_shared<zelt::paper::BuildSet>();
     builder->setTestTM(folder + QStringLiteral("\\tm.txt"));
     builder->setTestPX(folder + QStringLiteral("\\px.txt"));
     builder->setTestDFD(folder + QStringLiteral("\\dfd.txt"));
@@ -24,7 +24,7 @@ inline std::shared_ptr<zelt::ClsSet> questionSet(const QString &folder, const QS
         paths.append(folder + QStringLiteral("\\da\\") + a);
     }
     builder->setTestDA(paths);
-    auto set = std::make_shared<zelt::ClsSet>();
+    auto set = std::make_shared<zelt::paper::ClsSet>();
     set->BuildSets(builder);
     return set;
 }
@@ -42,12 +42,11 @@ inline QList<bool> earnedWhereNoError(const QStringList &errors)
 /// The score record of a graded question as the hand-in fills it: question number ("1"-"3"), its full marks and
 /// marks earned, the error text per point (a point without one was earned), the candidate's and the correct lines,
 /// and the set it shows (none by default).
-inline std::shared_ptr<zelt::TcScoreClss> scoreRecord(const QString &number, int full, int score,
-                                                      const QStringList &errors, const QStringList &answers = {},
-                                                      const QStringList &keys = {},
-                                                      const std::shared_ptr<zelt::ClsSet> &set = nullptr)
+inline std::shared_ptr<zelt::grading::TcScoreClss>
+scoreRecord(const QString &number, int full, int score, const QStringList &errors, const QStringList &answers = {},
+            const QStringList &keys = {}, const std::shared_ptr<zelt::paper::ClsSet> &set = nullptr)
 {
-    auto r = std::make_shared<zelt::TcScoreClss>();
+    auto r = std::make_shared<zelt::grading::TcScoreClss>();
     r->setErrorStr(errors);
     r->setPointEarned(earnedWhereNoError(errors));
     r->setFullScore(100);
@@ -79,7 +78,7 @@ inline QStringList progPoint(const QString &file, const QString &marks, const QS
 /// The text of a scoring-point file with these records (an empty record last makes a trailing separator).
 inline QString scoringText(const QList<QStringList> &records)
 {
-    return zelt::scoring::ScoringFile::compose(records);
+    return zelt::grading::scoring::ScoringFile::compose(records);
 }
 
 } // namespace testsupport

@@ -32,7 +32,7 @@ EnvGuard::~EnvGuard()
 
 namespace
 {
-QString describe(const zelt::ScriptedDialogs::Shown &box)
+QString describe(const zelt::platform::ScriptedDialogs::Shown &box)
 {
     return QStringLiteral("a %1 nobody queued an answer for: \"%2\" (caption \"%3\")")
         .arg(box.kind == QLatin1String("input") ? QStringLiteral("input box") : QStringLiteral("message box"), box.text,
@@ -52,19 +52,19 @@ TestEnv::TestEnv()
     m_app = std::make_unique<EnvGuard>("ZELT_APP_DIR", QFile::encodeName(appDir()));
     m_runtime = std::make_unique<EnvGuard>("XDG_RUNTIME_DIR", QFile::encodeName(runtimeDir()));
     m_data = std::make_unique<EnvGuard>("XDG_DATA_HOME", QFile::encodeName(dataDir()));
-    zelt::resetProcessState();
+    zelt::platform::resetProcessState();
     zelt::platform::setWaitFunction([](int) {});
-    m_dialogs = std::make_shared<zelt::ScriptedDialogs>();
+    m_dialogs = std::make_shared<zelt::platform::ScriptedDialogs>();
     m_dialogs->strict = true;
-    m_dialogs->onUnanswered = [](const zelt::ScriptedDialogs::Shown &box) {
+    m_dialogs->onUnanswered = [](const zelt::platform::ScriptedDialogs::Shown &box) {
         QTest::qFail(qPrintable(describe(box)), __FILE__, __LINE__);
     };
-    zelt::setDialogs(m_dialogs);
+    zelt::platform::setDialogs(m_dialogs);
 }
 
 TestEnv::~TestEnv()
 {
-    zelt::resetProcessState();
+    zelt::platform::resetProcessState();
     m_dialogs->onUnanswered = nullptr;
     m_data.reset();
     m_runtime.reset();
@@ -101,7 +101,7 @@ QString TestEnv::dataDir() const
 
 QString TestEnv::host(const QString &windowsPath)
 {
-    return zelt::paths::hostPath(windowsPath);
+    return zelt::platform::paths::hostPath(windowsPath);
 }
 
 void TestEnv::writeFile(const QString &path, const QByteArray &bytes)
@@ -119,7 +119,7 @@ void TestEnv::writeFile(const QString &path, const QByteArray &bytes)
 
 void TestEnv::writeGbk(const QString &path, const QString &text)
 {
-    writeFile(path, zelt::gbk::encode(text));
+    writeFile(path, zelt::platform::gbk::encode(text));
 }
 
 void TestEnv::writeUtf8(const QString &path, const QString &text)

@@ -7,10 +7,10 @@
 #include <QTemporaryDir>
 #include <memory>
 
-namespace zelt
+namespace zelt::platform
 {
 class ScriptedDialogs;
-}
+} // namespace zelt::platform
 
 /// Sets an environment variable for the lifetime of the object and restores the earlier value (or its absence).
 class EnvGuard
@@ -44,7 +44,7 @@ class TestEnv
     QString appDir() const;                       ///< host path of the application folder
     QString runtimeDir() const;                   ///< host path of the runtime folder
     QString dataDir() const;                      ///< host path of the user data folder
-    zelt::ScriptedDialogs &dialogs() { return *m_dialogs; }
+    zelt::platform::ScriptedDialogs &dialogs() { return *m_dialogs; }
     /// True when an answer or input is still queued for a box that never came.
     bool answersLeft() const;
 
@@ -64,7 +64,7 @@ class TestEnv
   private:
     QTemporaryDir m_dir;
     std::unique_ptr<EnvGuard> m_drives, m_app, m_runtime, m_data;
-    std::shared_ptr<zelt::ScriptedDialogs> m_dialogs;
+    std::shared_ptr<zelt::platform::ScriptedDialogs> m_dialogs;
 };
 
 /// A small file system of its own (tmpfs) mounted over a host folder for the lifetime of the object, to see what

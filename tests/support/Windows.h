@@ -120,12 +120,12 @@ inline void takeDownWindows(Takedown how)
         if (!w) {
             continue; // taken down with another window
         }
-        auto *editor = qobject_cast<zelt::ui::FrmEditor *>(w.data());
+        auto *editor = qobject_cast<zelt::desk::ui::FrmEditor *>(w.data());
         if (editor && how != Takedown::Delete) {
             editor->closeQuietly();
         } else if (how == Takedown::EditorsOnly) {
             continue;
-        } else if (auto *desk = qobject_cast<zelt::ui::frmMain *>(w.data())) {
+        } else if (auto *desk = qobject_cast<zelt::desk::ui::frmMain *>(w.data())) {
             desk->unload();
         } else if (how == Takedown::Close) {
             w->close();

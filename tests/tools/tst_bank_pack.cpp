@@ -45,9 +45,11 @@ class BankPackCliTest : public QObject
         CliRun r = runCli({QStringLiteral("bank"), QStringLiteral("pack"), src, zip});
         QCOMPARE(r.exitCode, 0);
         QCOMPARE(r.err, QString());
-        QVERIFY(VBUnzBas::UnzipArchive(VBUnzBas::settingsForDraw(zip, env.root() + QStringLiteral("/unpacked"))).ok());
+        QVERIFY(paper::VBUnzBas::UnzipArchive(
+                    paper::VBUnzBas::settingsForDraw(zip, env.root() + QStringLiteral("/unpacked")))
+                    .ok());
         QVERIFY(TestEnv::readFile(env.root() + QStringLiteral("/unpacked/Resource/ZELT_FREE.log"))
-                    .contains(bank::markerText().toLatin1()));
+                    .contains(paper::bank::markerText().toLatin1()));
 
         TestEnv::writeFile(src + QStringLiteral("/blank/px.txt"), QStringLiteral("坏字符 😀").toUtf8());
         r = runCli({QStringLiteral("bank"), QStringLiteral("pack"), src, zip});

@@ -214,8 +214,8 @@ class BankVerifyTest : public QObject
             if (name == QLatin1String("password")) {
                 qputenv("ZELT_BANK_PASSWORD", "abcd000000");
             }
-            const QString packed =
-                FAILURE_OF(bank::packBank(setSource, bankFolder + QLatin1Char('/') + bank::archiveName(set)));
+            const QString packed = FAILURE_OF(
+                paper::bank::packBank(setSource, bankFolder + QLatin1Char('/') + paper::bank::archiveName(set)));
             if (oldPassword.isEmpty()) {
                 qunsetenv("ZELT_BANK_PASSWORD");
             } else {
@@ -236,7 +236,7 @@ class BankVerifyTest : public QObject
         if (breakIt) {
             breakIt();
         }
-        VERIFY_SUCCEEDS(bank::packBank(src, bankDir + QStringLiteral("/TC001.zip")));
+        VERIFY_SUCCEEDS(paper::bank::packBank(src, bankDir + QStringLiteral("/TC001.zip")));
     }
 
   private Q_SLOTS:
@@ -398,7 +398,7 @@ class BankVerifyTest : public QObject
     void sixteenBitKeyThatRunsOtherwiseIsNoted()
     {
         REQUIRE_OR_SKIP(!QStandardPaths::findExecutable(QStringLiteral("cc")).isEmpty(), "no C compiler (cc) in PATH");
-        REQUIRE_OR_SKIP(sandbox::available() == sandbox::Isolation::Namespaces,
+        REQUIRE_OR_SKIP(platform::sandbox::available() == platform::sandbox::Isolation::Namespaces,
                         "bubblewrap cannot create its namespaces here");
         packFixture([this] {
             replaceIn(src + "/blank/dfd.txt", "C@@@BLANK1.C@@@30@@@found@@@s += i;@@@",

@@ -112,10 +112,10 @@ void writeCandidate(const QString &folder, int set, const Work &w)
         prog.replace(QStringLiteral("fun(a, &n);"), QStringLiteral("fun(a, &n); printf(\"debug n=%d\\n\", n);"));
     }
     // The program's name in the folder: GBK bytes for a Chinese name, as a Windows archive unpacks it.
-    const QByteArray progBytes = QFile::encodeName(folder) + '/' + gbk::encode(name(w.progName));
+    const QByteArray progBytes = QFile::encodeName(folder) + '/' + platform::gbk::encode(name(w.progName));
     QString crlf = prog;
     crlf.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-    const QByteArray progText = gbk::encode(crlf);
+    const QByteArray progText = platform::gbk::encode(crlf);
     const int fd = ::open(progBytes.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     QVERIFY(fd >= 0);
     QCOMPARE(::write(fd, progText.constData(), static_cast<size_t>(progText.size())), progText.size());

@@ -93,7 +93,7 @@ class CliGradeTest : public QObject
 
   private:
     std::unique_ptr<TestEnv> env;
-    std::unique_ptr<zelt::ExamState> state; ///< the exam of the running test
+    std::unique_ptr<zelt::startup::ExamState> state; ///< the exam of the running test
     QString bankDir;
     QString perfect; // every point earned
     QString partial; // one blank point wrong
@@ -104,13 +104,13 @@ class CliGradeTest : public QObject
     void init()
     {
         env = std::make_unique<TestEnv>();
-        state = std::make_unique<zelt::ExamState>();
+        state = std::make_unique<zelt::startup::ExamState>();
         const QString src = env->root() + QStringLiteral("/src/TC003");
         for (const auto &[name, text] : setSources()) {
             TestEnv::writeUtf8(src + QLatin1Char('/') + name, text);
         }
         bankDir = env->root() + QStringLiteral("/bank");
-        VERIFY_SUCCEEDS(bank::packBank(src, bankDir + QStringLiteral("/TC003.zip")));
+        VERIFY_SUCCEEDS(paper::bank::packBank(src, bankDir + QStringLiteral("/TC003.zip")));
 
         const QString c = env->root() + QStringLiteral("/candidates");
         perfect = c + QStringLiteral("/perfect");
@@ -248,7 +248,7 @@ class CliGradeTest : public QObject
             }
             TestEnv::writeUtf8(src + QLatin1Char('/') + name, text);
         }
-        VERIFY_SUCCEEDS(bank::packBank(src, bankDir + QStringLiteral("/TC004.zip")));
+        VERIFY_SUCCEEDS(paper::bank::packBank(src, bankDir + QStringLiteral("/TC004.zip")));
         // perfect: 30000 + 20000 leaves 16 bits; partial: 15000 + 20000 + 20 does too; empty: 0.
         const CliRun csv = runCli({"grade", "--set", "4", "--bank", bankDir, "--format", "csv", "--csv-headers", "en",
                                    perfect, partial, empty});
@@ -535,17 +535,17 @@ class CliGradeTest : public QObject
         QTest::addColumn<QString>("password");
         QTest::addColumn<int>("reason");
         QTest::newRow("missing archive") << "none"
-                                         << "" << int(SetOpenError::MissingArchive);
+                                         << "" << int(paper::SetOpenError::MissingArchive);
         QTest::newRow("wrong password") << "packed"
-                                        << "not-the-password" << int(SetOpenError::WrongPassword);
+                                        << "not-the-password" << int(paper::SetOpenError::WrongPassword);
         QTest::newRow("not an archive") << "garbage"
-                                        << "" << int(SetOpenError::DamagedArchive);
+                                        << "" << int(paper::SetOpenError::DamagedArchive);
         QTest::newRow("no marker text") << "no-marker"
-                                        << "" << int(SetOpenError::MarkerFailed);
+                                        << "" << int(paper::SetOpenError::MarkerFailed);
         QTest::newRow("no index file") << "no-index"
-                                       << "" << int(SetOpenError::NoIndex);
+                                       << "" << int(paper::SetOpenError::NoIndex);
         QTest::newRow("unsafe entry") << "unsafe"
-                                      << "" << int(SetOpenError::Refused);
+                                      << "" << int(paper::SetOpenError::Refused);
     }
 
     void setUnavailable()
@@ -557,14 +557,14 @@ class CliGradeTest : public QObject
         const QString zip = other + QStringLiteral("/TC003.zip");
         QDir().mkpath(other);
         auto entry = [](const QString &name, const QByteArray &data) {
-            bank::ZipItem item;
+            paper::bank::ZipItem item;
             item.name = name.toLatin1();
             item.content = data;
             return item;
         };
-        QList<bank::ZipItem> items;
+        QList<paper::bank::ZipItem> items;
         for (const auto &[name, text] : setSources()) {
-            items.append(entry(name, gbk::encode(text)));
+            items.append(entry(name, platform::gbk::encode(text)));
         }
         if (archive == "packed") {
             QVERIFY(QFile::copy(bankDir + "/TC003.zip", zip));
@@ -572,15 +572,15 @@ class CliGradeTest : public QObject
             TestEnv::writeFile(zip, "this is not a zip archive");
         } else if (archive == "no-marker") {
             items.append(entry("Resource/ZELT_FREE.log", "no marker here"));
-            VERIFY_SUCCEEDS(bank::writeZip(zip, items, bank::archivePassword(), true));
+            VERIFY_SUCCEEDS(paper::bank::writeZip(zip, items, paper::bank::archivePassword(), true));
         } else if (archive == "unsafe") {
-            items.append(entry("Resource/ZELT_FREE.log", bank::markerText().toLatin1()));
+            items.append(entry("Resource/ZELT_FREE.log", paper::bank::markerText().toLatin1()));
             items.append(entry("../evil.txt", "outside"));
-            VERIFY_SUCCEEDS(bank::writeZip(zip, items, bank::archivePassword(), true));
+            VERIFY_SUCCEEDS(paper::bank::writeZip(zip, items, paper::bank::archivePassword(), true));
         } else if (archive == "no-index") {
             items.removeFirst();
-            items.append(entry("Resource/ZELT_FREE.log", bank::markerText().toLatin1()));
-            VERIFY_SUCCEEDS(bank::writeZip(zip, items, bank::archivePassword(), true));
+            items.append(entry("Resource/ZELT_FREE.log", paper::bank::markerText().toLatin1()));
+            VERIFY_SUCCEEDS(paper::bank::writeZip(zip, items, paper::bank::archivePassword(), true));
         }
         QProcessEnvironment extra;
         if (!password.isEmpty()) {
@@ -590,8 +590,8 @@ class CliGradeTest : public QObject
         QCOMPARE(r.exitCode, 3);
         QCOMPARE(r.out, QString());
         // The reason first, then what the extraction said about it, if anything.
-        const QString reasonText =
-            QStringLiteral("zelt-cli grade: cannot open set 3 in %1: ").arg(other) + describe(SetOpenError(reason));
+        const QString reasonText = QStringLiteral("zelt-cli grade: cannot open set 3 in %1: ").arg(other) +
+                                   paper::describe(paper::SetOpenError(reason));
         QVERIFY2(r.err == reasonText + QLatin1Char('\n') || r.err.startsWith(reasonText + QStringLiteral(": ")),
                  qPrintable(r.err));
         QVERIFY(r.err.endsWith(QLatin1Char('\n')));
@@ -599,7 +599,7 @@ class CliGradeTest : public QObject
         if (archive == "unsafe") {
             // A refused entry is not reported as a damaged archive, and the entry is named.
             QVERIFY2(r.err.contains(QStringLiteral("../evil.txt")), qPrintable(r.err));
-            QVERIFY(!r.err.contains(describe(SetOpenError::DamagedArchive)));
+            QVERIFY(!r.err.contains(paper::describe(paper::SetOpenError::DamagedArchive)));
         }
     }
 
@@ -625,11 +625,11 @@ class CliGradeTest : public QObject
             }
             TestEnv::writeUtf8(src + QLatin1Char('/') + name, text);
         }
-        VERIFY_SUCCEEDS(bank::packBank(src, bankDir + QStringLiteral("/TC006.zip")));
-        QVERIFY(openSetForTool(*state, 6, bankDir, env->root() + QStringLiteral("/unpack")).ok());
-        const GradedPaper paper = GradePaper(*state, partial); // B.C: "x = 1;", "y = 3;"
+        VERIFY_SUCCEEDS(paper::bank::packBank(src, bankDir + QStringLiteral("/TC006.zip")));
+        QVERIFY(paper::openSetForTool(*state, 6, bankDir, env->root() + QStringLiteral("/unpack")).ok());
+        const grading::GradedPaper paper = grading::GradePaper(*state, partial); // B.C: "x = 1;", "y = 3;"
         QVERIFY(paper.complete());
-        const TcScoreClss &record = *paper.records[0];
+        const grading::TcScoreClss &record = *paper.records[0];
         QCOMPARE(record.PrsScore(), qint16(0));
         QCOMPARE(record.ErrorStr(), (QStringList{"", ""}));
         QCOMPARE(record.PointScores(), (QList<qint16>{0, 0}));
@@ -641,7 +641,7 @@ class CliGradeTest : public QObject
         QCOMPARE(review::ErrorInformation(record).contains(written), !earned);
         review::ResultsPages pages(paper.records);
         QCOMPARE(pages.Open().missed, true); // point 2 is missed on page 1 in every row
-        TcScoreClss alone = record;
+        grading::TcScoreClss alone = record;
         QList<bool> only{true, true};
         only[point] = earned;
         alone.setPointEarned(only);
@@ -653,7 +653,7 @@ class CliGradeTest : public QObject
         QCOMPARE(stored[point].earned, earned);
 
         // The rerun: the answers it checks the candidate's program by.
-        QCOMPARE(runner::lineAnswers(record).earned.value(point), earned);
+        QCOMPARE(grading::runner::lineAnswers(record).earned.value(point), earned);
 
         // The report: the question's missed points and each point's row.
         const CliRun html = runCli({"grade", "--set", "6", "--bank", bankDir, "--format", "html", partial});
@@ -675,18 +675,18 @@ class CliGradeTest : public QObject
             }
             TestEnv::writeUtf8(src + QLatin1Char('/') + name, text);
         }
-        VERIFY_SUCCEEDS(bank::packBank(src, bankDir + QStringLiteral("/TC005.zip")));
+        VERIFY_SUCCEEDS(paper::bank::packBank(src, bankDir + QStringLiteral("/TC005.zip")));
         const CliRun r = runCli({"grade", "--set", "5", "--bank", bankDir, partial});
         QCOMPARE(r.exitCode, 0);
         QCOMPARE(r.err, QString());
 
         // The same folder graded here: each question's lines are the results window's page text.
-        QVERIFY(openSetForTool(*state, 5, bankDir, env->root() + QStringLiteral("/unpack")).ok());
-        const GradedPaper paper = GradePaper(*state, partial);
+        QVERIFY(paper::openSetForTool(*state, 5, bankDir, env->root() + QStringLiteral("/unpack")).ok());
+        const grading::GradedPaper paper = grading::GradePaper(*state, partial);
         QString expected = QStringLiteral("考生文件夹：%1（第5套）\n").arg(partial);
-        for (std::size_t i = 0; i < questions().size(); ++i) {
-            const QuestionInfo &q = questions()[i];
-            const TcScoreClss &record = *paper.records[i];
+        for (std::size_t i = 0; i < startup::questions().size(); ++i) {
+            const startup::QuestionInfo &q = startup::questions()[i];
+            const grading::TcScoreClss &record = *paper.records[i];
             expected += QStringLiteral("第%1题 %2 得分 %3/%4\n")
                             .arg(q.Number(), q.TypeName())
                             .arg(record.PrsScore())
@@ -745,7 +745,7 @@ class CliGradeTest : public QObject
         QCOMPARE(r.out, csvHead + QStringLiteral("perfect,%1,3,30,30,40,100,15,15,30,20,20,ok,\n").arg(perfect));
         const CliRun r4 = runCli({"grade", "--set", "4", "--bank", bankDir, perfect});
         QCOMPARE(r4.exitCode, 3);
-        QVERIFY(r4.err.contains(describe(SetOpenError::MissingArchive)));
+        QVERIFY(r4.err.contains(paper::describe(paper::SetOpenError::MissingArchive)));
     }
 
     // A candidate folder named in GBK bytes (as unpacked from a Windows archive) is graded and shown decoded.

@@ -149,7 +149,7 @@ class CliRerunTest : public QObject
             TestEnv::writeGbk(src + QLatin1Char('/') + name, text);
         }
         bankDir = env->root() + QStringLiteral("/bank");
-        VERIFY_SUCCEEDS(bank::packBank(src, bankDir + QStringLiteral("/TC004.zip")));
+        VERIFY_SUCCEEDS(paper::bank::packBank(src, bankDir + QStringLiteral("/TC004.zip")));
         candidates = env->root() + QStringLiteral("/candidates");
     }
 
@@ -245,7 +245,7 @@ class CliRerunTest : public QObject
         }
         TestEnv::writeGbk(src + "/blank/dfd.txt",
                           QStringLiteral("C16@@@BLANK1.C@@@30@@@found@@@while (n > 0)@@@第1处填空错误"));
-        VERIFY_SUCCEEDS(bank::packBank(src, bankDir + QStringLiteral("/TC005.zip")));
+        VERIFY_SUCCEEDS(paper::bank::packBank(src, bankDir + QStringLiteral("/TC005.zip")));
         const QString correct = QString::fromLatin1(correctBody);
         // A 16-bit point refused; a wrong correction line that the containment key accepts.
         const QString x = candidate(QStringLiteral("x"), QStringLiteral("    while (n > 1)"),
@@ -542,7 +542,7 @@ class CliRerunTest : public QObject
         QVERIFY(QString::fromUtf8(TestEnv::readFile(page)).contains(QStringLiteral("class=\"unisolated\"")));
 
         // Without the risk the option changes nothing: the programs run isolated, as the outputs say.
-        if (sandbox::available() == sandbox::Isolation::Namespaces) {
+        if (platform::sandbox::available() == platform::sandbox::Isolation::Namespaces) {
             const CliRun isolated =
                 runCli(base + QStringList{"--format", "csv", "--csv-headers", "en", a}, {}, {}, 120000);
             QVERIFY2(isolated.out.endsWith(QStringLiteral(",bubblewrap,,ok,q3: result file not written\n")),
@@ -565,7 +565,7 @@ class CliRerunTest : public QObject
     {
         QFETCH(bool, bubblewrap);
         QFETCH(bool, ordinaryUser);
-        REQUIRE_OR_SKIP(!bubblewrap || sandbox::available() == sandbox::Isolation::Namespaces,
+        REQUIRE_OR_SKIP(!bubblewrap || platform::sandbox::available() == platform::sandbox::Isolation::Namespaces,
                         "bubblewrap cannot create its namespaces here");
         const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
         SKIP_UNLESS_USER(!ordinaryUser || ::geteuid() == 0, "needs root to run as nobody");

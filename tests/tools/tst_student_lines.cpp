@@ -75,26 +75,26 @@ class StudentLinesTest : public QObject
             const QString dfdText = readUtf8(source + QStringLiteral("/dfd.txt"));
             const QStringList answers = QDir(source + QStringLiteral("/da")).entryList({QStringLiteral("*.C")});
             QVERIFY2(!dfdText.isEmpty() && !answers.isEmpty(), qPrintable(source));
-            const scoring::ScoringFile points = scoring::ScoringFile::parse(dfdText);
-            const QString sourceName = points.field(0, scoring::lineFile);
-            const QString marker = points.field(0, scoring::lineMarker);
+            const grading::scoring::ScoringFile points = grading::scoring::ScoringFile::parse(dfdText);
+            const QString sourceName = points.field(0, grading::scoring::lineFile);
+            const QString marker = points.field(0, grading::scoring::lineMarker);
             QStringList program = readUtf8(source + QStringLiteral("/da/") + answers.first()).split(QLatin1Char('\n'));
             for (QString &l : program) {
                 if (l.endsWith(QLatin1Char('\r'))) {
                     l.chop(1);
                 }
             }
-            const qsizetype at = TcGrade::AnswerLineIndex(program, marker, r.point - 1);
+            const qsizetype at = grading::TcGrade::AnswerLineIndex(program, marker, r.point - 1);
             QVERIFY2(at >= 0,
                      qPrintable(QStringLiteral("table line %1: no answer place %2").arg(r.lineNo).arg(r.point)));
-            program[at] = TcGrade::LeadingSpace(program[at]) + r.line;
+            program[at] = grading::TcGrade::LeadingSpace(program[at]) + r.line;
 
             const QString work = env.root() + QStringLiteral("/line%1").arg(++n);
             TestEnv::writeGbk(work + QStringLiteral("/set/dfd.txt"), dfdText);
             TestEnv::writeGbk(work + QStringLiteral("/set/") + answers.first(),
                               readUtf8(source + QStringLiteral("/da/") + answers.first()));
             TestEnv::writeGbk(work + QStringLiteral("/cand/") + sourceName, program.join(QStringLiteral("\r\n")));
-            const TcGrade::GradedQuestion graded = TcGrade::GradeLineQuestion(
+            const grading::TcGrade::GradedQuestion graded = grading::TcGrade::GradeLineQuestion(
                 work + QStringLiteral("/set/dfd.txt"), work + QStringLiteral("/set/") + answers.first(),
                 work + QStringLiteral("/cand"));
             const bool earned = graded.gPointScores.value(r.point - 1) > 0;

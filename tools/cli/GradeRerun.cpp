@@ -23,12 +23,12 @@ namespace
 // What a worker hands back: the runs, not yet graded.
 struct Runs {
     QString folder;
-    std::optional<runner::ProgramRun> design;
-    runner::RunsDisagree designRuns;
-    std::array<std::optional<runner::BehaviourCheck>, 2> behaviour;
+    std::optional<grading::runner::ProgramRun> design;
+    grading::runner::RunsDisagree designRuns;
+    std::array<std::optional<grading::runner::BehaviourCheck>, 2> behaviour;
 };
 
-QString statusName(const runner::ProgramRun &p)
+QString statusName(const grading::runner::ProgramRun &p)
 {
     if (!p.found) {
         return QStringLiteral("no-program");
@@ -39,10 +39,10 @@ QString statusName(const runner::ProgramRun &p)
     if (!p.compiled.ok) {
         return QStringLiteral("not-compiled");
     }
-    return p.run ? sandbox::endingName(p.run->ending) : QStringLiteral("not-run");
+    return p.run ? platform::sandbox::endingName(p.run->ending) : QStringLiteral("not-run");
 }
 
-QStringList flagNames(const runner::DesignRerun &d)
+QStringList flagNames(const grading::runner::DesignRerun &d)
 {
     QStringList flags;
     if (d.handedInMissing) {
@@ -88,10 +88,10 @@ QString oneLine(QString text)
 
 struct Batch::Impl {
     QThreadPool pool;
-    runner::Settings settings;
-    std::array<std::optional<runner::QuestionFiles>, 3> questions;
-    std::array<runner::ProgramRun, 3> references;
-    runner::AcceptedRuns accepted;
+    grading::runner::Settings settings;
+    std::array<std::optional<grading::runner::QuestionFiles>, 3> questions;
+    std::array<grading::runner::ProgramRun, 3> references;
+    grading::runner::AcceptedRuns accepted;
     std::mutex mutex;
     std::map<qsizetype, std::future<Runs>> pending;
 };
@@ -109,13 +109,13 @@ Batch::~Batch()
     d->pool.waitForDone();
 }
 
-std::optional<QString> Batch::prepare(const ExamState &state)
+std::optional<QString> Batch::prepare(const startup::ExamState &state)
 {
     bool any = false;
-    for (std::size_t i = 0; i < questions().size(); ++i) {
-        const std::shared_ptr<ClsSet> &set = state.*(questions()[i].set);
+    for (std::size_t i = 0; i < startup::questions().size(); ++i) {
+        const std::shared_ptr<paper::ClsSet> &set = state.*(startup::questions()[i].set);
         if (set) {
-            d->questions[i] = runner::questionFiles(*set, state.ResTempFolder);
+            d->questions[i] = grading::runner::questionFiles(*set, state.ResTempFolder);
         }
         any = any || d->questions[i].has_value();
     }
@@ -123,12 +123,13 @@ std::optional<QString> Batch::prepare(const ExamState &state)
         return QStringLiteral("the set hands out no C program to run");
     }
     // The reference answers, once for every candidate.
-    std::array<std::future<runner::ProgramRun>, 3> references;
+    std::array<std::future<grading::runner::ProgramRun>, 3> references;
     for (std::size_t i = 0; i < references.size(); ++i) {
         if (d->questions[i]) {
-            const runner::QuestionFiles q = *d->questions[i];
-            references[i] = std::async(
-                std::launch::async, [q, s = d->settings] { return runner::compileAndRun(q.reference, q.inputs, s); });
+            const grading::runner::QuestionFiles q = *d->questions[i];
+            references[i] = std::async(std::launch::async, [q, s = d->settings] {
+                return grading::runner::compileAndRun(q.reference, q.inputs, s);
+            });
         }
     }
     for (std::size_t i = 0; i < references.size(); ++i) {
@@ -139,7 +140,8 @@ std::optional<QString> Batch::prepare(const ExamState &state)
     return std::nullopt;
 }
 
-void Batch::submit(qsizetype index, const QString &folder, std::array<std::optional<runner::LineAnswers>, 2> lines)
+void Batch::submit(qsizetype index, const QString &folder,
+                   std::array<std::optional<grading::runner::LineAnswers>, 2> lines)
 {
     auto promise = std::make_shared<std::promise<Runs>>();
     {
@@ -153,14 +155,14 @@ void Batch::submit(qsizetype index, const QString &folder, std::array<std::optio
         runs.folder = absolute;
         try {
             if (impl->questions[2]) {
-                runs.design = runner::runDesignProgram(*impl->questions[2], absolute, impl->settings);
-                runs.designRuns = runner::repeatDesignProgram(*runs.design, impl->references[2], *impl->questions[2],
-                                                              absolute, impl->settings);
+                runs.design = grading::runner::runDesignProgram(*impl->questions[2], absolute, impl->settings);
+                runs.designRuns = grading::runner::repeatDesignProgram(*runs.design, impl->references[2],
+                                                                       *impl->questions[2], absolute, impl->settings);
             }
             for (std::size_t i = 0; i < runs.behaviour.size(); ++i) {
                 if (lines[i] && impl->questions[i]) {
-                    runs.behaviour[i] = runner::checkLineQuestion(*impl->questions[i], impl->references[i], absolute,
-                                                                  *lines[i], impl->accepted, impl->settings);
+                    runs.behaviour[i] = grading::runner::checkLineQuestion(
+                        *impl->questions[i], impl->references[i], absolute, *lines[i], impl->accepted, impl->settings);
                 }
             }
             promise->set_value(std::move(runs));
@@ -190,7 +192,7 @@ Extra Batch::take(qsizetype index)
         return extra;
     }
     if (runs.design) {
-        extra.design = runner::gradeDesignRerun(std::move(*runs.design), *d->questions[2], runs.folder);
+        extra.design = grading::runner::gradeDesignRerun(std::move(*runs.design), *d->questions[2], runs.folder);
         extra.design->runs = runs.designRuns;
         // The run's folder is not needed once graded.
         extra.design->program.folder.reset();
@@ -218,7 +220,7 @@ QString text(const Extra &extra)
     QString s;
     for (std::size_t i = 0; i < extra.behaviour.size(); ++i) {
         if (const auto &b = extra.behaviour[i]) {
-            const QuestionInfo &q = questions()[i];
+            const startup::QuestionInfo &q = startup::questions()[i];
             s += QStringLiteral("运行检查 第") + q.Number() + QStringLiteral("题 ") + q.TypeName() +
                  QStringLiteral("：") + b->text() + QLatin1Char('\n');
             if (!b->candidate.notes().isEmpty()) {
@@ -227,7 +229,7 @@ QString text(const Extra &extra)
         }
     }
     if (const auto &d = extra.design) {
-        const QuestionInfo &q = questions()[2];
+        const startup::QuestionInfo &q = startup::questions()[2];
         s += QStringLiteral("重新运行 第") + q.Number() + QStringLiteral("题 ") + q.TypeName() +
              QStringLiteral(" 得分 %1/%2\n").arg(d->score).arg(q.fullMarks);
         if (!d->reason().isEmpty()) {
@@ -259,7 +261,7 @@ void addToJson(QJsonObject &candidate, const Extra &extra)
             if (!extra.design) {
                 q.insert(QStringLiteral("rerun"), QJsonValue::Null);
             } else {
-                const runner::DesignRerun &d = *extra.design;
+                const grading::runner::DesignRerun &d = *extra.design;
                 QJsonObject r{
                     {QStringLiteral("score"), d.score},
                     {QStringLiteral("errors"), QJsonArray::fromStringList(d.errors)},
@@ -280,16 +282,16 @@ void addToJson(QJsonObject &candidate, const Extra &extra)
                 q.insert(QStringLiteral("rerun"), r);
             }
         } else {
-            const QuestionInfo *info = questionByNumber(number);
-            const qsizetype at = info ? info - questions().data() : -1;
-            const std::optional<runner::BehaviourCheck> *b =
+            const startup::QuestionInfo *info = startup::questionByNumber(number);
+            const qsizetype at = info ? info - startup::questions().data() : -1;
+            const std::optional<grading::runner::BehaviourCheck> *b =
                 at >= 0 && at < 2 ? &extra.behaviour[static_cast<std::size_t>(at)] : nullptr;
             if (!b || !*b) {
                 q.insert(QStringLiteral("behaviour"), QJsonValue::Null);
             } else {
                 q.insert(QStringLiteral("behaviour"),
                          QJsonObject{
-                             {QStringLiteral("verdict"), runner::verdictName((*b)->verdict)},
+                             {QStringLiteral("verdict"), grading::runner::verdictName((*b)->verdict)},
                              {QStringLiteral("text"), (*b)->text()},
                              {QStringLiteral("acceptedDiffering"), QJsonArray::fromStringList((*b)->acceptedDiffering)},
                              {QStringLiteral("c89Warnings"),
@@ -314,7 +316,7 @@ QStringList csvCells(const Extra &extra)
     cells.append(extra.design ? QString::number(extra.design->score) : QString());
     cells.append(extra.design ? flagNames(*extra.design).join(QLatin1Char(';')) : QString());
     for (const auto &b : extra.behaviour) {
-        cells.append(b ? runner::verdictName(b->verdict) : QString());
+        cells.append(b ? grading::runner::verdictName(b->verdict) : QString());
     }
     cells.append(anyUnisolated(extra) ? QStringLiteral("none") : QStringLiteral("bubblewrap"));
     return cells;

@@ -11,19 +11,19 @@
 
 // zelt-cli grade --rerun: the candidates' programs compiled and run beside the exam's grading, several candidates
 // at a time, their results handed back in the candidates' order.
-namespace zelt
+namespace zelt::startup
 {
 struct ExamState;
-}
+} // namespace zelt::startup
 
 namespace zelt::cli::rerun
 {
 
 /// What the runs found for one candidate.
 struct Extra {
-    std::optional<runner::DesignRerun> design; ///< question 3
+    std::optional<grading::runner::DesignRerun> design; ///< question 3
     /// Questions 1 and 2: when the key refused a line, or an accepted line behaves otherwise in the reference answer.
-    std::array<std::optional<runner::BehaviourCheck>, 2> behaviour;
+    std::array<std::optional<grading::runner::BehaviourCheck>, 2> behaviour;
 };
 
 /// Runs the programs of many candidates on a pool of jobs threads.
@@ -38,11 +38,12 @@ class Batch
 
     /// Reads the questions of the set in state and runs the reference answers of the three questions once.
     /// Returns a complaint when the set cannot be rerun at all.
-    std::optional<QString> prepare(const ExamState &state);
+    std::optional<QString> prepare(const startup::ExamState &state);
 
     /// Queues candidate number index (0, 1, ...; each once, in any order): its design program, and the checks of
     /// questions 1 and 2 as the exam graded them (lines; nothing for a question that could not be graded).
-    void submit(qsizetype index, const QString &folder, std::array<std::optional<runner::LineAnswers>, 2> lines);
+    void submit(qsizetype index, const QString &folder,
+                std::array<std::optional<grading::runner::LineAnswers>, 2> lines);
 
     /// Waits for candidate index and grades its rerun with the exam's rule (on the calling thread).
     Extra take(qsizetype index);

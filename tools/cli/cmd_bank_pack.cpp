@@ -30,8 +30,8 @@ int run(const QStringList &args)
         return line.usageError(QStringLiteral("needs a source folder and an archive name"));
     }
     try {
-        bank::packBank(words[0], words[1]);
-    } catch (const Failure &f) {
+        paper::bank::packBank(words[0], words[1]);
+    } catch (const platform::Failure &f) {
         err(QStringLiteral("bank pack: ") + f.description() + QLatin1Char('\n'));
         return Failed;
     }

@@ -136,7 +136,8 @@ struct Marks {
 Marks marksOf(const QString &scoringFile, qsizetype fieldCount, qsizetype marksField)
 {
     Marks m;
-    const scoring::ScoringFile file = scoring::ScoringFile::parse(ReadWholeFile(scoringFile));
+    const grading::scoring::ScoringFile file =
+        grading::scoring::ScoringFile::parse(startup::ReadWholeFile(scoringFile));
     m.firstRecordFields = file.fields(0);
     for (qsizetype i = 0; i < file.size(); ++i) {
         const QStringList fields = file.fields(i);
@@ -145,7 +146,7 @@ Marks marksOf(const QString &scoringFile, qsizetype fieldCount, qsizetype marksF
                 QStringLiteral("第%1条记录有%2个字段，应为%3个").arg(i).arg(fields.size()).arg(fieldCount));
             continue;
         }
-        const std::optional<qint16> marks = scoring::marks(fields[marksField]);
+        const std::optional<qint16> marks = grading::scoring::marks(fields[marksField]);
         if (!marks) {
             m.problems.append(QStringLiteral("第%1条记录的分值“%2”不是16位整数").arg(i).arg(fields[marksField]));
             continue;
@@ -156,24 +157,24 @@ Marks marksOf(const QString &scoringFile, qsizetype fieldCount, qsizetype marksF
 }
 
 // Grading of a question of the set unpacked for the check into unpackFolder, against the candidate files in folder.
-TcGrade::GradedQuestion gradeLine(const QString &unpackFolder, const QString &dfd, const QString &answer,
-                                  const QString &folder)
+grading::TcGrade::GradedQuestion gradeLine(const QString &unpackFolder, const QString &dfd, const QString &answer,
+                                           const QString &folder)
 {
-    TcGrade::GradingContext context;
+    grading::TcGrade::GradingContext context;
     context.examineeFolder = folder;
     context.unpackFolder = unpackFolder;
-    return TcGrade::GradeLineQuestion(dfd, answer, context);
+    return grading::TcGrade::GradeLineQuestion(dfd, answer, context);
 }
 
-TcGrade::GradedQuestion gradeProg(const QString &unpackFolder, const QString &dfd, const QString &folder)
+grading::TcGrade::GradedQuestion gradeProg(const QString &unpackFolder, const QString &dfd, const QString &folder)
 {
-    TcGrade::GradingContext context;
+    grading::TcGrade::GradingContext context;
     context.examineeFolder = folder;
     context.unpackFolder = unpackFolder;
-    return TcGrade::GradeProgQuestion(dfd, context);
+    return grading::TcGrade::GradeProgQuestion(dfd, context);
 }
 
-QString gradeDetail(const TcGrade::GradedQuestion &graded, int full)
+QString gradeDetail(const grading::TcGrade::GradedQuestion &graded, int full)
 {
     QString d = QStringLiteral("得%1分（满分%2）").arg(graded.gGradeTotal).arg(full);
     QStringList errors;
@@ -204,7 +205,7 @@ class Compiler
     /// The executable built from source (empty when it does not compile) and the compiler's output.
     std::pair<QString, QString> compile(const QString &source)
     {
-        const QByteArray key = QCryptographicHash::hash(ReadBytes(source), QCryptographicHash::Sha256);
+        const QByteArray key = QCryptographicHash::hash(startup::ReadBytes(source), QCryptographicHash::Sha256);
         const auto cached = m_built.constFind(key);
         if (cached != m_built.cend()) {
             return *cached;
@@ -215,7 +216,7 @@ class Compiler
         cc.setStandardInputFile(QProcess::nullDevice());
         // "-x c": the exam's file names end in ".C", which the compiler would otherwise take for C++.
         cc.start(m_cc, {QStringLiteral("-w"), QStringLiteral("-o"), exe, QStringLiteral("-x"), QStringLiteral("c"),
-                        paths::hostPath(source), QStringLiteral("-lm")});
+                        platform::paths::hostPath(source), QStringLiteral("-lm")});
         std::pair<QString, QString> result;
         if (!cc.waitForFinished(compileTimeoutMs)) {
             cc.kill();
@@ -261,7 +262,7 @@ struct AltFile {
 AltFile readAlternatives(const QString &path)
 {
     AltFile f;
-    const QStringList lines = SplitLines(ReadWholeFile(path));
+    const QStringList lines = startup::SplitLines(startup::ReadWholeFile(path));
     int point = 0;
     static const QRegularExpression pointLine(QStringLiteral("^point\\s+(\\d+)\\s*$"));
     for (qsizetype i = 0; i < lines.size(); ++i) {
@@ -289,16 +290,16 @@ AltFile readAlternatives(const QString &path)
 std::pair<bool, QString> checkAlternatives(const QString &unpackFolder, const QString &altFile, const QString &dfd,
                                            const QString &answer, const QString &workFolder)
 {
-    if (!FileExists(altFile)) {
+    if (!startup::FileExists(altFile)) {
         return {false, QStringLiteral("没有备选答案文件%1").arg(fileNameOf(altFile))};
     }
     const AltFile alt = readAlternatives(altFile);
     QStringList failures = alt.problems;
 
-    const scoring::ScoringFile points = scoring::ScoringFile::parse(ReadWholeFile(dfd));
-    const QString sourceName = points.field(0, scoring::lineFile);
-    const QString marker = points.field(0, scoring::lineMarker);
-    const QStringList reference = SplitLines(ReadWholeFile(answer));
+    const grading::scoring::ScoringFile points = grading::scoring::ScoringFile::parse(startup::ReadWholeFile(dfd));
+    const QString sourceName = points.field(0, grading::scoring::lineFile);
+    const QString marker = points.field(0, grading::scoring::lineMarker);
+    const QStringList reference = startup::SplitLines(startup::ReadWholeFile(answer));
 
     QList<int> rightCount(points.size(), 0), wrongCount(points.size(), 0);
     int checked = 0;
@@ -308,18 +309,18 @@ std::pair<bool, QString> checkAlternatives(const QString &unpackFolder, const QS
             failures.append(where + QStringLiteral("：本题只有%1处").arg(points.size()));
             continue;
         }
-        const qsizetype at = TcGrade::AnswerLineIndex(reference, marker, a.point - 1);
+        const qsizetype at = grading::TcGrade::AnswerLineIndex(reference, marker, a.point - 1);
         if (at < 0) {
             failures.append(where + QStringLiteral("：答案程序中没有这一处"));
             continue;
         }
         QStringList candidate = reference;
-        candidate[at] = TcGrade::LeadingSpace(reference[at]) + a.text;
+        candidate[at] = grading::TcGrade::LeadingSpace(reference[at]) + a.text;
         const QString folder = workFolder + QStringLiteral("/alt%1").arg(++checked);
         QDir().mkpath(folder);
         QFile out(folder + QLatin1Char('/') + sourceName);
         if (!out.open(QIODevice::WriteOnly) ||
-            out.write(gbk::encode(candidate.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"))) < 0) {
+            out.write(platform::gbk::encode(candidate.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"))) < 0) {
             failures.append(where + QStringLiteral("：无法写入%1").arg(out.fileName()));
             continue;
         }
@@ -336,19 +337,19 @@ std::pair<bool, QString> checkAlternatives(const QString &unpackFolder, const QS
     // Whatever the alternatives file says, no point may earn with a stray semicolon after a control line, a second
     // statement or an unbalanced parenthesis added to its reference line, and every key must read as C.
     for (qsizetype i = 0; i < points.size(); ++i) {
-        const QString keys = points.field(i, scoring::lineExpected);
-        if (TcGrade::isCLineKind(points.field(i, scoring::lineKind))) {
-            for (const QString &bad : cline::unreadableKeys(keys)) {
+        const QString keys = points.field(i, grading::scoring::lineExpected);
+        if (grading::TcGrade::isCLineKind(points.field(i, grading::scoring::lineKind))) {
+            for (const QString &bad : grading::cline::unreadableKeys(keys)) {
                 failures.append(QStringLiteral("第%1处：关键字不是合法的C：%2").arg(i + 1).arg(bad));
             }
         } else {
-            for (const QString &key : keys.split(scoring::variantSeparator)) {
+            for (const QString &key : keys.split(grading::scoring::variantSeparator)) {
                 if (key.count(QLatin1Char('(')) != key.count(QLatin1Char(')'))) {
                     failures.append(QStringLiteral("第%1处：关键字括号不配对：%2").arg(i + 1).arg(key));
                 }
             }
         }
-        const qsizetype at = TcGrade::AnswerLineIndex(reference, marker, int(i));
+        const qsizetype at = grading::TcGrade::AnswerLineIndex(reference, marker, int(i));
         if (at < 0) {
             continue;
         }
@@ -363,12 +364,12 @@ std::pair<bool, QString> checkAlternatives(const QString &unpackFolder, const QS
                                                          : line + QLatin1Char(')')});
         for (const auto &[what, probe] : probes) {
             QStringList candidate = reference;
-            candidate[at] = TcGrade::LeadingSpace(reference[at]) + probe;
+            candidate[at] = grading::TcGrade::LeadingSpace(reference[at]) + probe;
             const QString folder = workFolder + QStringLiteral("/probe%1").arg(++checked);
             QDir().mkpath(folder);
             QFile out(folder + QLatin1Char('/') + sourceName);
             if (!out.open(QIODevice::WriteOnly) ||
-                out.write(gbk::encode(candidate.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"))) < 0) {
+                out.write(platform::gbk::encode(candidate.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"))) < 0) {
                 failures.append(QStringLiteral("第%1处：无法写入%2").arg(i + 1).arg(out.fileName()));
                 continue;
             }
@@ -412,7 +413,7 @@ std::pair<bool, QString> checkAlternatives(const QString &unpackFolder, const QS
 class RunCache
 {
   public:
-    runner::ProgramRun get(const QByteArray &key, const std::function<runner::ProgramRun()> &make)
+    grading::runner::ProgramRun get(const QByteArray &key, const std::function<grading::runner::ProgramRun()> &make)
     {
         {
             const std::lock_guard lock(m_mutex);
@@ -421,7 +422,7 @@ class RunCache
                 return *found;
             }
         }
-        runner::ProgramRun run = make();
+        grading::runner::ProgramRun run = make();
         run.folder.reset();
         const std::lock_guard lock(m_mutex);
         m_runs.insert(key, run);
@@ -430,12 +431,12 @@ class RunCache
 
   private:
     std::mutex m_mutex;
-    QHash<QByteArray, runner::ProgramRun> m_runs;
+    QHash<QByteArray, grading::runner::ProgramRun> m_runs;
 };
 
 struct RunCheck {
     std::shared_ptr<RunCache> cache = std::make_shared<RunCache>();
-    runner::Settings settings;
+    grading::runner::Settings settings;
     bool run = false; ///< programs run (the sandbox isolates them); else they are only compiled
     QString skipped;  ///< why they are not run
 };
@@ -444,14 +445,14 @@ RunCheck runCheck()
 {
     RunCheck c;
     c.settings.run.dropOutputPastLimit = true;
-    if (sandbox::available() == sandbox::Isolation::Namespaces) {
+    if (platform::sandbox::available() == platform::sandbox::Isolation::Namespaces) {
         c.run = true;
     } else {
         // A compiler does not run what it compiles: it may run with the limits alone. Programs from the bank, which
         // teachers extend, are not run unisolated.
         c.settings.compileOnly = true;
         c.settings.unisolatedAllowed = true;
-        c.skipped = sandbox::isolationProblem();
+        c.skipped = platform::sandbox::isolationProblem();
     }
     return c;
 }
@@ -492,26 +493,27 @@ struct BehaviourResult {
 };
 
 /// Checks the keys and the correct alternatives of one line question (questionName: "程序填空" or "程序修改").
-BehaviourResult checkLineBehaviour(int set, const QString &questionName, const runner::QuestionFiles &question,
+BehaviourResult checkLineBehaviour(int set, const QString &questionName, const grading::runner::QuestionFiles &question,
                                    const QString &altFile, const RunCheck &check)
 {
     BehaviourResult result;
     const QString where = QStringLiteral("第%1套%2").arg(set).arg(questionName);
-    const scoring::ScoringFile points = scoring::ScoringFile::parse(ReadWholeFile(question.scoringFile));
+    const grading::scoring::ScoringFile points =
+        grading::scoring::ScoringFile::parse(startup::ReadWholeFile(question.scoringFile));
 
     struct Line {
         int point = 0;  // from 0
         QString source; // "关键字第2个", "alt.txt第12行"
         QString text;
-        runner::ProgramRun run;
+        grading::runner::ProgramRun run;
     };
     QList<Line> lines;
     QSet<QString> seen;
     int same = 0;
     const auto add = [&](int point, const QString &source, const QString &text) {
         const QString referenceLine = question.referenceLines.value(point);
-        const std::optional<QString> form = cline::normalForm(text);
-        const std::optional<QString> referenceForm = cline::normalForm(referenceLine);
+        const std::optional<QString> form = grading::cline::normalForm(text);
+        const std::optional<QString> referenceForm = grading::cline::normalForm(referenceLine);
         // A line of the reference's own form is the reference program; a line of a form already taken is the same
         // program as that one.
         if ((form && form == referenceForm) ||
@@ -523,16 +525,17 @@ BehaviourResult checkLineBehaviour(int set, const QString &questionName, const r
         lines.append({point, source, text.trimmed(), {}});
     };
     for (qsizetype i = 0; i < points.size(); ++i) {
-        const bool strict = TcGrade::isCLineKind(points.field(i, scoring::lineKind));
-        const QStringList keys = points.field(i, scoring::lineExpected).split(scoring::variantSeparator);
+        const bool strict = grading::TcGrade::isCLineKind(points.field(i, grading::scoring::lineKind));
+        const QStringList keys =
+            points.field(i, grading::scoring::lineExpected).split(grading::scoring::variantSeparator);
         for (qsizetype k = 0; k < keys.size(); ++k) {
             // Of the other rules only the keys that are a whole line of C can stand in for the answer line.
-            if (strict || cline::normalForm(keys[k])) {
+            if (strict || grading::cline::normalForm(keys[k])) {
                 add(int(i), QStringLiteral("关键字第%1个").arg(k + 1), keys[k]);
             }
         }
     }
-    if (FileExists(altFile)) {
+    if (startup::FileExists(altFile)) {
         for (const AltLine &a : readAlternatives(altFile).lines) {
             if (a.correct && a.point >= 1 && a.point <= points.size()) {
                 add(a.point - 1, QStringLiteral("alt.txt第%1行").arg(a.lineNo), a.text);
@@ -542,9 +545,10 @@ BehaviourResult checkLineBehaviour(int set, const QString &questionName, const r
 
     // What a run depends on besides the line: the reference answer and the files it reads.
     QCryptographicHash program(QCryptographicHash::Sha256);
-    program.addData(ReadBytes(question.reference));
+    program.addData(startup::ReadBytes(question.reference));
     for (const QString &input : question.inputs) {
-        program.addData(QByteArray(1, '\0') + fileNameOf(input).toUtf8() + QByteArray(1, '\0') + ReadBytes(input));
+        program.addData(QByteArray(1, '\0') + fileNameOf(input).toUtf8() + QByteArray(1, '\0') +
+                        startup::ReadBytes(input));
     }
     const QByteArray questionKey = program.result();
     const auto keyOf = [&questionKey](int point, const QString &line) {
@@ -553,11 +557,11 @@ BehaviourResult checkLineBehaviour(int set, const QString &questionName, const r
     };
 
     // The reference answer runs beside the lines (job 0); the lines are compared with it afterwards.
-    runner::ProgramRun reference;
+    grading::runner::ProgramRun reference;
     inParallel(lines.size() + 1, [&](qsizetype job) {
         if (job == 0) {
             reference = check.cache->get(keyOf(-1, QString()), [&] {
-                return runner::compileAndRun(question.reference, question.inputs, check.settings);
+                return grading::runner::compileAndRun(question.reference, question.inputs, check.settings);
             });
             return;
         }
@@ -568,9 +572,10 @@ BehaviourResult checkLineBehaviour(int set, const QString &questionName, const r
         if (referenceLine.trimmed().endsWith(QLatin1Char('{')) && !text.endsWith(QLatin1Char('{'))) {
             text += QStringLiteral(" {");
         }
-        const QString line = TcGrade::LeadingSpace(referenceLine) + text;
-        l.run = check.cache->get(keyOf(l.point, line),
-                                 [&] { return runner::runReferenceWith(question, l.point, line, check.settings); });
+        const QString line = grading::TcGrade::LeadingSpace(referenceLine) + text;
+        l.run = check.cache->get(keyOf(l.point, line), [&] {
+            return grading::runner::runReferenceWith(question, l.point, line, check.settings);
+        });
     });
     if (!reference.compiled.ok || (check.run && !reference.ranToEnd())) {
         result.ok = false;
@@ -587,7 +592,7 @@ BehaviourResult checkLineBehaviour(int set, const QString &questionName, const r
         if (!l.run.compiled.ok) {
             failures.append(what + QStringLiteral("：放入参考答案后不能编译（") + firstError(l.run.compiled.messages) +
                             QLatin1Char(')'));
-        } else if (check.run && !runner::sameBehaviour(l.run, reference)) {
+        } else if (check.run && !grading::runner::sameBehaviour(l.run, reference)) {
             const QString how = l.run.ranToEnd() ? QStringLiteral("运行结果与参考答案不同") : l.run.reason();
             if (int16) {
                 notes.append(what + QStringLiteral("：本机（32位int）") + how +
@@ -626,7 +631,7 @@ class SetCheck
 
     void run()
     {
-        const QString archive = m_bank + QLatin1Char('/') + bank::archiveName(m_set);
+        const QString archive = m_bank + QLatin1Char('/') + paper::bank::archiveName(m_set);
         if (!QFileInfo(archive).isFile()) {
             add(QStringLiteral("archive"), false, QStringLiteral("%1 不存在").arg(archive));
             return;
@@ -636,7 +641,7 @@ class SetCheck
             return;
         }
         m_unpack = m_work.path() + QStringLiteral("/unpack");
-        const SetOpened opened = openSetForTool(m_state, m_set, m_bank, m_unpack);
+        const paper::SetOpened opened = paper::openSetForTool(m_state, m_set, m_bank, m_unpack);
         if (!opened.ok()) {
             add(QStringLiteral("open"), false, opened.description());
             return;
@@ -652,8 +657,8 @@ class SetCheck
         lineAlternatives(QStringLiteral("modi"), m_state.ModiSet);
         // The two line questions' programs are compiled and run at the same time.
         std::pair<bool, BehaviourResult> blank, modi;
-        std::thread other([&] { modi = lineBehaviour(questions()[1].TypeName(), m_state.ModiSet); });
-        blank = lineBehaviour(questions()[0].TypeName(), m_state.BlankSet);
+        std::thread other([&] { modi = lineBehaviour(startup::questions()[1].TypeName(), m_state.ModiSet); });
+        blank = lineBehaviour(startup::questions()[0].TypeName(), m_state.BlankSet);
         other.join();
         m_report.add(m_set, QStringLiteral("blank behaviour"), blank.second.ok, blank.second.detail,
                      blank.second.incomplete);
@@ -675,7 +680,7 @@ class SetCheck
     static void copyHandouts(const QStringList &handouts, const QString &folder)
     {
         for (const QString &h : handouts) {
-            CopyFile(h, folder + QLatin1Char('/') + fileNameOf(h));
+            startup::CopyFile(h, folder + QLatin1Char('/') + fileNameOf(h));
         }
     }
 
@@ -690,7 +695,7 @@ class SetCheck
         const QString root = QFileInfo(m_unpack).canonicalFilePath();
         for (const QString &section : sections) {
             for (const QString &key : required + QStringList{QStringLiteral("fj")}) {
-                const QString value = ReadIni(section, key, m_state.DownloadIni());
+                const QString value = startup::ReadIni(section, key, m_state.DownloadIni());
                 if (value.isEmpty()) {
                     if (key != QLatin1String("fj")) {
                         missing.append(QStringLiteral("[%1] %2").arg(section, key));
@@ -700,11 +705,11 @@ class SetCheck
                 const QStringList parts = value.split(QLatin1Char('*'));
                 for (const QString &rel : parts) {
                     ++paths;
-                    if (!paths::isContainedRelative(rel)) {
+                    if (!platform::paths::isContainedRelative(rel)) {
                         bad.append(QStringLiteral("[%1] %2 “%3”在解压文件夹以外").arg(section, key, rel));
                         continue;
                     }
-                    const QFileInfo fi(paths::hostPath(m_unpack + QLatin1Char('/') + rel));
+                    const QFileInfo fi(platform::paths::hostPath(m_unpack + QLatin1Char('/') + rel));
                     const QString canonical = fi.canonicalFilePath();
                     if (!fi.isFile()) {
                         bad.append(QStringLiteral("[%1] %2 “%3”不存在").arg(section, key, rel));
@@ -730,12 +735,12 @@ class SetCheck
         QDirIterator it(m_unpack, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString path = it.next();
-            const QByteArray bytes = ReadBytes(path);
+            const QByteArray bytes = startup::ReadBytes(path);
             if (bytes.contains('\0')) {
                 continue;
             }
             ++count;
-            const QString text = gbk::decode(bytes);
+            const QString text = platform::gbk::decode(bytes);
             // Bytes of GBK's user-defined areas decode to private-use characters that no font shows.
             const bool privateUse = std::any_of(text.begin(), text.end(),
                                                 [](QChar c) { return c.unicode() >= 0xE000 && c.unicode() <= 0xF8FF; });
@@ -762,12 +767,12 @@ class SetCheck
                 const QStringList answers = set->TestDA();
                 for (const QString &a : answers) {
                     ++count;
-                    const QRegularExpressionMatch m = placeholder.match(ReadWholeFile(a));
+                    const QRegularExpressionMatch m = placeholder.match(startup::ReadWholeFile(a));
                     if (m.hasMatch()) {
                         bad.append(QStringLiteral("%1中留有%2").arg(fileNameOf(a), m.captured()));
                     }
                 }
-            } catch (const Failure &) {
+            } catch (const platform::Failure &) {
                 // A question without answer files is reported by the index check.
             }
         }
@@ -775,24 +780,25 @@ class SetCheck
             bad.isEmpty() ? QStringLiteral("%1个答案文件完整").arg(count) : bad.join(QStringLiteral("；")));
     }
 
-    void lineQuestion(const QString &name, const std::shared_ptr<ClsSet> &set)
+    void lineQuestion(const QString &name, const std::shared_ptr<paper::ClsSet> &set)
     {
         try {
             if (!set) {
-                throw Failure(QStringLiteral("题目未能建立"));
+                throw platform::Failure(QStringLiteral("题目未能建立"));
             }
             const QString dfd = set->TestDFD();
             const QString answer = set->TestDA().value(0);
             const QStringList handouts = set->TestTWJ();
 
-            const Marks marks = marksOf(dfd, scoring::lineFieldCount, scoring::lineMarks);
+            const Marks marks = marksOf(dfd, grading::scoring::lineFieldCount, grading::scoring::lineMarks);
             add(name + QStringLiteral(" marks"), marks.problems.isEmpty() && marks.sum == lineQuestionMarks,
                 marks.problems.isEmpty() ? QStringLiteral("评分点合计%1分").arg(marks.sum)
                                          : marks.problems.join(QStringLiteral("；")));
 
             const QString answerFolder = freshFolder(name + QStringLiteral("-answer"));
-            CopyFile(answer, answerFolder + QLatin1Char('/') + fileNameOf(handouts.value(0)));
-            const TcGrade::GradedQuestion answered = gradeLine(m_state.ResTempFolder, dfd, answer, answerFolder);
+            startup::CopyFile(answer, answerFolder + QLatin1Char('/') + fileNameOf(handouts.value(0)));
+            const grading::TcGrade::GradedQuestion answered =
+                gradeLine(m_state.ResTempFolder, dfd, answer, answerFolder);
             add(name + QStringLiteral(" answer"), answered.gGradeTotal == lineQuestionMarks,
                 gradeDetail(answered, lineQuestionMarks));
 
@@ -801,7 +807,7 @@ class SetCheck
             const qint16 handedOut = gradeLine(m_state.ResTempFolder, dfd, answer, handoutFolder).gGradeTotal;
             add(name + QStringLiteral(" hand-out"), handedOut == 0,
                 QStringLiteral("得%1分（满分%2）").arg(handedOut).arg(lineQuestionMarks));
-        } catch (const Failure &f) {
+        } catch (const platform::Failure &f) {
             add(name, false, f.description());
         }
     }
@@ -829,21 +835,21 @@ class SetCheck
         return p;
     }
 
-    void progQuestion(const std::shared_ptr<ClsSet> &set)
+    void progQuestion(const std::shared_ptr<paper::ClsSet> &set)
     {
         try {
             if (!set) {
-                throw Failure(QStringLiteral("题目未能建立"));
+                throw platform::Failure(QStringLiteral("题目未能建立"));
             }
             const QString dfd = set->TestDFD();
             const QString reference = set->TestDA().value(0);
             const QStringList handouts = set->TestTWJ();
 
-            const Marks marks = marksOf(dfd, scoring::progFieldCount, scoring::progMarks);
+            const Marks marks = marksOf(dfd, grading::scoring::progFieldCount, grading::scoring::progMarks);
             add(QStringLiteral("prog marks"), marks.problems.isEmpty() && marks.sum == progQuestionMarks,
                 marks.problems.isEmpty() ? QStringLiteral("评分点合计%1分").arg(marks.sum)
                                          : marks.problems.join(QStringLiteral("；")));
-            const QString resultFile = marks.firstRecordFields.value(scoring::progResultFile);
+            const QString resultFile = marks.firstRecordFields.value(grading::scoring::progResultFile);
 
             if (!m_cc.available()) {
                 add(QStringLiteral("prog reference"), false, QStringLiteral("PATH中找不到C编译器（cc）"));
@@ -859,7 +865,7 @@ class SetCheck
             } else if (ref.timedOut) {
                 add(QStringLiteral("prog reference"), false, QStringLiteral("10秒内未结束"));
             } else {
-                const TcGrade::GradedQuestion graded = gradeProg(m_state.ResTempFolder, dfd, refFolder);
+                const grading::TcGrade::GradedQuestion graded = gradeProg(m_state.ResTempFolder, dfd, refFolder);
                 add(QStringLiteral("prog reference"), graded.gGradeTotal == progQuestionMarks,
                     gradeDetail(graded, progQuestionMarks));
             }
@@ -875,7 +881,7 @@ class SetCheck
             copyHandouts(handouts, outFolder);
             const Program out = compileAndRun(handout, outFolder);
             if (!out.compiled) {
-                const bool resultPresent = FileExists(outFolder + QLatin1Char('/') + resultFile);
+                const bool resultPresent = startup::FileExists(outFolder + QLatin1Char('/') + resultFile);
                 add(QStringLiteral("prog hand-out"), !resultPresent,
                     QStringLiteral("不能编译（%1）；结果文件%2")
                         .arg(firstLines(out.compilerOutput, 1),
@@ -888,45 +894,48 @@ class SetCheck
                     .arg(handedOut)
                     .arg(progQuestionMarks)
                     .arg(out.timedOut ? QStringLiteral("（10秒后被终止）") : QString()));
-        } catch (const Failure &f) {
+        } catch (const platform::Failure &f) {
             add(QStringLiteral("prog"), false, f.description());
         }
     }
 
     // ---- Alternatives: correct and wrong candidate lines and programs (see checkAlternatives) ----
 
-    void lineAlternatives(const QString &name, const std::shared_ptr<ClsSet> &set)
+    void lineAlternatives(const QString &name, const std::shared_ptr<paper::ClsSet> &set)
     {
         const QString check = name + QStringLiteral(" alternatives");
         try {
             if (!set) {
-                throw Failure(QStringLiteral("题目未能建立"));
+                throw platform::Failure(QStringLiteral("题目未能建立"));
             }
             const QString dfd = set->TestDFD();
             const auto [ok, detail] =
                 checkAlternatives(m_state.ResTempFolder, folderOf(dfd) + QStringLiteral("/alt.txt"), dfd,
                                   set->TestDA().value(0), freshFolder(check));
             add(check, ok, detail);
-        } catch (const Failure &f) {
+        } catch (const platform::Failure &f) {
             add(check, false, f.description());
         }
     }
 
     // The row of a line question's behaviour check (see checkLineBehaviour); may run beside the other question's.
-    std::pair<bool, BehaviourResult> lineBehaviour(const QString &questionName, const std::shared_ptr<ClsSet> &set)
+    std::pair<bool, BehaviourResult> lineBehaviour(const QString &questionName,
+                                                   const std::shared_ptr<paper::ClsSet> &set)
     {
         const auto failed = [](const QString &why) { return std::pair{false, BehaviourResult{false, false, why}}; };
         std::pair<bool, BehaviourResult> result;
-        const std::optional<QString> failure = failureOf([&] {
+        const std::optional<QString> failure = platform::failureOf([&] {
             if (!set) {
                 result = failed(QStringLiteral("题目未能建立"));
                 return;
             }
-            if (!runner::compilerAvailable()) {
-                result = failed(QStringLiteral("找不到C编译器（") + runner::compilerProgram() + QLatin1Char(')'));
+            if (!grading::runner::compilerAvailable()) {
+                result =
+                    failed(QStringLiteral("找不到C编译器（") + grading::runner::compilerProgram() + QLatin1Char(')'));
                 return;
             }
-            const std::optional<runner::QuestionFiles> question = runner::questionFiles(*set, m_state.ResTempFolder);
+            const std::optional<grading::runner::QuestionFiles> question =
+                grading::runner::questionFiles(*set, m_state.ResTempFolder);
             if (!question || question->reference.isEmpty() || question->marker.isEmpty()) {
                 result = failed(QStringLiteral("题目没有可以运行的参考答案程序"));
                 return;
@@ -938,12 +947,12 @@ class SetCheck
         return failure ? failed(*failure) : result;
     }
 
-    void progAlternatives(const std::shared_ptr<ClsSet> &set)
+    void progAlternatives(const std::shared_ptr<paper::ClsSet> &set)
     {
         const QString check = QStringLiteral("prog alternatives");
         try {
             if (!set) {
-                throw Failure(QStringLiteral("题目未能建立"));
+                throw platform::Failure(QStringLiteral("题目未能建立"));
             }
             if (!m_cc.available()) {
                 add(check, false, QStringLiteral("PATH中找不到C编译器（cc）"));
@@ -951,7 +960,7 @@ class SetCheck
             }
             const QString dfd = set->TestDFD();
             const QStringList handouts = set->TestTWJ();
-            const QDir altDir(paths::hostPath(folderOf(dfd) + QStringLiteral("/alt")));
+            const QDir altDir(platform::paths::hostPath(folderOf(dfd) + QStringLiteral("/alt")));
             const QStringList programs = altDir.entryList({QStringLiteral("*.C"), QStringLiteral("*.c")}, QDir::Files,
                                                           QDir::Name | QDir::IgnoreCase);
             QStringList failures, results;
@@ -989,12 +998,12 @@ class SetCheck
                     QStringLiteral("alt中需要RIGHT和WRONG程序（RIGHT %1个，WRONG %2个）").arg(right).arg(wrong));
             }
             add(check, failures.isEmpty(), (failures.isEmpty() ? results : failures).join(QStringLiteral("；")));
-        } catch (const Failure &f) {
+        } catch (const platform::Failure &f) {
             add(check, false, f.description());
         }
     }
 
-    ExamState m_state; ///< the set opened for the check
+    startup::ExamState m_state; ///< the set opened for the check
     int m_set;
     QString m_bank;
     Compiler &m_cc;
@@ -1028,7 +1037,7 @@ int run(const QStringList &args)
     if (!parser.positionalArguments().isEmpty()) {
         return line.usageError(QStringLiteral("unknown argument ") + parser.positionalArguments().constFirst());
     }
-    QString bankDir = paths::appDir() + QLatin1Char('/') + layout::resourceName();
+    QString bankDir = platform::paths::appDir() + QLatin1Char('/') + platform::layout::resourceName();
     if (parser.isSet(bankOption)) {
         bankDir = parser.value(bankOption);
         if (bankDir.isEmpty()) {
@@ -1037,9 +1046,9 @@ int run(const QStringList &args)
     }
     std::optional<int> only;
     if (parser.isSet(setOption)) {
-        only = setNumber(parser.value(setOption), bank::setCount);
+        only = setNumber(parser.value(setOption), paper::bank::setCount);
         if (!only) {
-            return line.usageError(QStringLiteral("--set takes a number from 1 to %1").arg(bank::setCount));
+            return line.usageError(QStringLiteral("--set takes a number from 1 to %1").arg(paper::bank::setCount));
         }
     }
     bankDir = QDir(bankDir).absolutePath();
@@ -1047,7 +1056,7 @@ int run(const QStringList &args)
     Compiler compiler(QStandardPaths::findExecutable(QStringLiteral("cc")));
     Report report;
     const RunCheck check = runCheck();
-    for (int n = 1; n <= bank::setCount; ++n) {
+    for (int n = 1; n <= paper::bank::setCount; ++n) {
         if (!only || *only == n) {
             SetCheck(n, bankDir, compiler, report, check).run();
         }

@@ -71,7 +71,7 @@ struct Question {
     QString number;
     QString name;
     int full = 0;
-    std::shared_ptr<TcScoreClss> record; ///< unset when the question could not be graded
+    std::shared_ptr<grading::TcScoreClss> record; ///< unset when the question could not be graded
 };
 
 /// Whether a folder could be graded as the candidate left it.
@@ -189,10 +189,10 @@ std::optional<int> parse(const QStringList &args, Options &o)
         return line.usageError(QStringLiteral("--set is required"));
     }
     const QString setText = parser.value(set);
-    const std::optional<int> n = setNumber(setText, bank::setCount);
+    const std::optional<int> n = setNumber(setText, paper::bank::setCount);
     if (!n) {
-        return line.usageError(QStringLiteral("the set number must be 1 to %1, not \"").arg(bank::setCount) + setText +
-                               QLatin1Char('"'));
+        return line.usageError(QStringLiteral("the set number must be 1 to %1, not \"").arg(paper::bank::setCount) +
+                               setText + QLatin1Char('"'));
     }
     o.set = *n;
     if (parser.isSet(bank)) {
@@ -347,7 +347,7 @@ QString baseName(const QString &path)
     return path.mid(qMax(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\'))) + 1);
 }
 
-HandOut handOutOf(const std::array<std::shared_ptr<ClsSet>, 3> &sets)
+HandOut handOutOf(const std::array<std::shared_ptr<paper::ClsSet>, 3> &sets)
 {
     HandOut h;
     for (std::size_t k = 0; k < sets.size(); ++k) {
@@ -359,21 +359,23 @@ HandOut handOutOf(const std::array<std::shared_ptr<ClsSet>, 3> &sets)
         QStringList twj;
         try {
             twj = sets[k]->TestTWJ();
-            const scoring::ScoringFile sf =
-                scoring::ScoringFile::parse(platform::readCodeFile(paths::hostPath(sets[k]->TestDFD())).text);
+            const grading::scoring::ScoringFile sf = grading::scoring::ScoringFile::parse(
+                platform::readCodeFile(platform::paths::hostPath(sets[k]->TestDFD())).text);
             q.points = static_cast<int>(sf.size());
             for (qsizetype i = 0; i < sf.size(); ++i) {
                 q.pointMarks.append((design ? sf.progMarksOf(i) : sf.lineMarksOf(i)).value_or(0));
-                q.pointErrors.append(design ? sf.field(i, scoring::progError) : sf.field(i, scoring::lineError));
-                q.pointExpected.append(design ? sf.field(i, scoring::progExpected) : QString());
+                q.pointErrors.append(design ? sf.field(i, grading::scoring::progError)
+                                            : sf.field(i, grading::scoring::lineError));
+                q.pointExpected.append(design ? sf.field(i, grading::scoring::progExpected) : QString());
             }
             if (design) {
                 q.resultFile = sf.resultFile();
             } else {
-                q.program = sf.field(0, scoring::lineFile);
-                q.marker = sf.field(0, scoring::lineMarker);
+                q.program = sf.field(0, grading::scoring::lineFile);
+                q.marker = sf.field(0, grading::scoring::lineMarker);
                 for (qsizetype i = 0; i < sf.size(); ++i) {
-                    q.markedPoints += sf.field(i, scoring::lineFile).compare(q.program, Qt::CaseInsensitive) == 0;
+                    q.markedPoints +=
+                        sf.field(i, grading::scoring::lineFile).compare(q.program, Qt::CaseInsensitive) == 0;
                 }
             }
         } catch (const std::exception &) {
@@ -385,7 +387,7 @@ HandOut handOutOf(const std::array<std::shared_ptr<ClsSet>, 3> &sets)
                 q.program = name;
             }
             try {
-                h.files.append({name, distinctiveLines(platform::readCodeFile(paths::hostPath(file)).text,
+                h.files.append({name, distinctiveLines(platform::readCodeFile(platform::paths::hostPath(file)).text,
                                                        design ? QString() : q.marker)});
             } catch (const std::exception &) {
             }
@@ -403,7 +405,7 @@ struct CandidateFile {
 QString decodedText(const QByteArray &bytes)
 {
     const QString utf8 = QString::fromUtf8(bytes);
-    return utf8.toUtf8() == bytes ? utf8 : gbk::decode(bytes);
+    return utf8.toUtf8() == bytes ? utf8 : platform::gbk::decode(bytes);
 }
 
 QList<CandidateFile> filesIn(const QByteArray &folder)
@@ -464,7 +466,7 @@ const CandidateFile *fileNamed(const QList<CandidateFile> &files, const QString 
 
 /// The set every folder is graded against, as opened for the batch.
 struct OpenSet {
-    std::array<std::shared_ptr<ClsSet>, 3> sets; ///< in paper order
+    std::array<std::shared_ptr<paper::ClsSet>, 3> sets; ///< in paper order
     QString unpackFolder;
     HandOut handOut;
 };
@@ -516,7 +518,7 @@ void lookAtFiles(Graded &g, const QString &examinee, const HandOut &h)
         return std::pair{QStringLiteral("file missing"), QStringLiteral("考生文件夹中没有") + program};
     };
     for (std::size_t k = 0; k < g.empty.size(); ++k) {
-        const std::shared_ptr<TcScoreClss> r = g.questions.value(static_cast<qsizetype>(k)).record;
+        const std::shared_ptr<grading::TcScoreClss> r = g.questions.value(static_cast<qsizetype>(k)).record;
         const QuestionHandOut &q = h.questions[k];
         if (!r || q.program.isEmpty()) {
             continue;
@@ -563,18 +565,19 @@ void lookAtFiles(Graded &g, const QString &examinee, const HandOut &h)
     }
 }
 
-Graded grade(const Folder &folder, const QString &emptyFolder, const OpenSet &set, TcGrade::SetFileCache &setFiles)
+Graded grade(const Folder &folder, const QString &emptyFolder, const OpenSet &set,
+             grading::TcGrade::SetFileCache &setFiles)
 {
     Graded g;
     g.folder = folder.shown;
     g.name = folder.name;
     QString examinee = QDir::cleanPath(QFileInfo(folder.host).absoluteFilePath());
     const auto gradeIn = [&](const QString &examineeFolder) {
-        TcGrade::GradingContext context;
+        grading::TcGrade::GradingContext context;
         context.examineeFolder = examineeFolder;
         context.unpackFolder = set.unpackFolder;
         context.setFiles = &setFiles;
-        const GradedPaper paper = GradeSets(set.sets, context);
+        const grading::GradedPaper paper = grading::GradeSets(set.sets, context);
         return std::pair{paper, context};
     };
     // Graded where it is; only when none of the candidate's files was found there is the folder itself looked at,
@@ -593,7 +596,7 @@ Graded grade(const Folder &folder, const QString &emptyFolder, const OpenSet &se
             std::tie(paper, context) = gradeIn(examinee);
         }
     }
-    for (const TcGrade::UnreadFile &u : std::as_const(context.unread)) {
+    for (const grading::TcGrade::UnreadFile &u : std::as_const(context.unread)) {
         g.unread.append({shownFile(u.path, examinee), u.problem});
         g.messages += QStringLiteral("zelt-cli grade: ") + folder.shown + QStringLiteral(": cannot read ") +
                       g.unread.last().file + QStringLiteral(": ") + platform::describe(u.problem) + QLatin1Char('\n');
@@ -601,8 +604,8 @@ Graded grade(const Folder &folder, const QString &emptyFolder, const OpenSet &se
     if (g.state == FolderState::Ok && !g.unread.isEmpty()) {
         g.state = FolderState::Unreadable;
     }
-    for (std::size_t i = 0; i < questions().size(); ++i) {
-        const QuestionInfo &q = questions()[i];
+    for (std::size_t i = 0; i < startup::questions().size(); ++i) {
+        const startup::QuestionInfo &q = startup::questions()[i];
         g.questions.append({q.Number(), q.TypeName(), q.fullMarks, paper.records[i]});
     }
     QList<qint16> marks;
@@ -670,7 +673,7 @@ QStringList problemLines(const Graded &g)
     }
     QStringList lines;
     for (const Unread &u : g.unread) {
-        lines.append(QStringLiteral("无法读取") + u.file + QStringLiteral("：") + readProblemText(u.problem));
+        lines.append(QStringLiteral("无法读取") + u.file + QStringLiteral("：") + startup::readProblemText(u.problem));
     }
     return lines;
 }
@@ -686,10 +689,10 @@ QString withLineFeeds(const QString &text)
 
 // The error information as the results window's page shows it; for the design question without the lines of its
 // result file (which could not be read) every missed group, where the page shows the first.
-QString errorText(const TcScoreClss &r)
+QString errorText(const grading::TcScoreClss &r)
 {
     const QStringList keys = r.PrgDa();
-    const bool design = r.PrgNumber() == zelt::questions().back().Number();
+    const bool design = r.PrgNumber() == zelt::startup::questions().back().Number();
     if (!design || std::any_of(keys.begin(), keys.end(), [](const QString &k) { return !k.isEmpty(); })) {
         return withLineFeeds(review::ErrorInformation(r));
     }
@@ -740,7 +743,7 @@ QString asText(const Graded &g, int set)
             s += head + QStringLiteral(" 未能评分\n");
             continue;
         }
-        const TcScoreClss &r = *q.record;
+        const grading::TcScoreClss &r = *q.record;
         s += head + QStringLiteral(" 得分 %1/%2\n").arg(r.PrsScore()).arg(r.PrsFullScore());
         // An absent folder is said once, above.
         const auto &empty = g.empty[static_cast<std::size_t>(i)];
@@ -761,10 +764,10 @@ QJsonObject asJson(const Graded &g, int set)
         if (!q.record) {
             continue;
         }
-        const TcScoreClss &r = *q.record;
+        const grading::TcScoreClss &r = *q.record;
         // The design question is graded by its result file: it has no answer lines and no key lines of its own
         // (the record keeps those of the question graded before it).
-        const bool lines = q.number != zelt::questions().back().Number();
+        const bool lines = q.number != zelt::startup::questions().back().Number();
         QJsonArray points;
         for (const qint16 p : r.PointScores()) {
             points.append(p);
@@ -857,7 +860,7 @@ QString csvHeaderLine(const CsvLayout &l)
     cells.append(l.english ? QStringLiteral("status") : QStringLiteral("状态"));
     cells.append(l.english ? QStringLiteral("notes") : QStringLiteral("说明"));
     for (QString &cell : cells) {
-        cell = csvField(cell);
+        cell = startup::csvField(cell);
     }
     return cells.join(QLatin1Char(',')) + QLatin1Char('\n');
 }
@@ -904,7 +907,7 @@ QString asCsvRow(const Graded &g, int set, const CsvLayout &l, const rerun::Extr
     }
     cells.append(notes.join(l.english ? QStringLiteral("; ") : QStringLiteral("；")));
     for (QString &cell : cells) {
-        cell = csvField(cell);
+        cell = startup::csvField(cell);
     }
     return cells.join(QLatin1Char(',')) + QLatin1Char('\n');
 }
@@ -1008,11 +1011,11 @@ class OtherSets
     {
         if (!m_sets) {
             m_sets.emplace();
-            for (int n = 1; n <= bank::setCount; ++n) {
+            for (int n = 1; n <= paper::bank::setCount; ++n) {
                 if (n == m_set) {
                     continue;
                 }
-                const SetOpenedAt at = openSetAt(n, m_bank, m_work + QStringLiteral("/other%1").arg(n));
+                const paper::SetOpenedAt at = paper::openSetAt(n, m_bank, m_work + QStringLiteral("/other%1").arg(n));
                 if (at.opened.ok()) {
                     m_sets->emplace(n, handOutOf(at.sets));
                 }
@@ -1053,18 +1056,18 @@ struct RerunStart {
     std::optional<int> exit;             ///< the set cannot be rerun: the command ends with this status
 };
 
-RerunStart startRerun(const Options &o, ExamState &state)
+RerunStart startRerun(const Options &o, startup::ExamState &state)
 {
     RerunStart r;
-    r.unisolated = o.rerun && sandbox::available() != sandbox::Isolation::Namespaces;
+    r.unisolated = o.rerun && platform::sandbox::available() != platform::sandbox::Isolation::Namespaces;
     if (r.unisolated && !o.unisolated) {
-        err(QStringLiteral("zelt-cli grade: --rerun runs no program: ") + sandbox::isolationProblem() +
+        err(QStringLiteral("zelt-cli grade: --rerun runs no program: ") + platform::sandbox::isolationProblem() +
             QStringLiteral(".\nThe candidates' programs would run unisolated, able to read and change your files; the "
                            "folders are graded without running them. --unsafe-run-unisolated runs them anyway.\n"));
         r.refused = true;
     } else if (r.unisolated) {
         err(QStringLiteral("zelt-cli grade: WARNING: the candidates' programs run UNISOLATED (") +
-            sandbox::isolationProblem() + QStringLiteral(")\n"));
+            platform::sandbox::isolationProblem() + QStringLiteral(")\n"));
     }
     if (o.rerun && !r.refused) {
         r.batch = std::make_unique<rerun::Batch>(o.jobs, o.unisolated);
@@ -1163,8 +1166,8 @@ class Output
 // Grades every folder in order and hands each result to take(i, graded). Streamed rows of a large class are graded
 // by jobs threads at once, each taking an equal run of the folders with a cache of its own; the runs are handed on
 // in order, so the output is the same as from one thread.
-void gradeInOrder(qsizetype count, int jobs, bool streamed, TcGrade::SetFileCache &setFiles,
-                  const std::function<Graded(qsizetype, TcGrade::SetFileCache &)> &gradeFolder,
+void gradeInOrder(qsizetype count, int jobs, bool streamed, grading::TcGrade::SetFileCache &setFiles,
+                  const std::function<Graded(qsizetype, grading::TcGrade::SetFileCache &)> &gradeFolder,
                   const std::function<void(qsizetype, Graded)> &take)
 {
     const int parts = streamed ? static_cast<int>(qMax<qsizetype>(1, qMin<qsizetype>(jobs, count / minimumPart))) : 1;
@@ -1173,7 +1176,7 @@ void gradeInOrder(qsizetype count, int jobs, bool streamed, TcGrade::SetFileCach
         const qsizetype from = count * k / parts;
         const qsizetype to = count * (k + 1) / parts;
         others.push_back(std::async(std::launch::async, [&gradeFolder, from, to] {
-            TcGrade::SetFileCache cache;
+            grading::TcGrade::SetFileCache cache;
             QList<Graded> part;
             part.reserve(to - from);
             for (qsizetype i = from; i < to; ++i) {
@@ -1195,13 +1198,13 @@ void gradeInOrder(qsizetype count, int jobs, bool streamed, TcGrade::SetFileCach
 }
 
 // The exam's answer lines of a graded candidate's two line questions, for the behaviour checks of the rerun.
-std::array<std::optional<runner::LineAnswers>, 2> lineAnswers(const Graded &g)
+std::array<std::optional<grading::runner::LineAnswers>, 2> lineAnswers(const Graded &g)
 {
-    std::array<std::optional<runner::LineAnswers>, 2> lines;
+    std::array<std::optional<grading::runner::LineAnswers>, 2> lines;
     for (std::size_t k = 0; k < lines.size(); ++k) {
         const auto &r = g.questions.value(static_cast<qsizetype>(k)).record;
         if (r) {
-            lines[k] = runner::lineAnswers(*r);
+            lines[k] = grading::runner::lineAnswers(*r);
         }
     }
     return lines;
@@ -1213,8 +1216,9 @@ int run(const QStringList &args)
     if (const std::optional<int> done = parse(args, o)) {
         return *done;
     }
-    const QString bankFolder = o.bank.isEmpty() ? paths::appDir() + QLatin1Char('/') + layout::resourceName()
-                                                : QFileInfo(o.bank).absoluteFilePath();
+    const QString bankFolder = o.bank.isEmpty()
+                                   ? platform::paths::appDir() + QLatin1Char('/') + platform::layout::resourceName()
+                                   : QFileInfo(o.bank).absoluteFilePath();
 
     QTemporaryDir work;
     if (!work.isValid()) {
@@ -1225,8 +1229,9 @@ int run(const QStringList &args)
     QDir().mkpath(emptyFolder);
     bool skipped = false;
     const QList<Folder> folders = candidateFolders(o.folders, work.path(), skipped);
-    ExamState state;
-    const SetOpened opened = openSetForTool(state, o.set, bankFolder, work.path() + QStringLiteral("/set"));
+    startup::ExamState state;
+    const paper::SetOpened opened =
+        paper::openSetForTool(state, o.set, bankFolder, work.path() + QStringLiteral("/set"));
     if (!opened.ok()) {
         err(QStringLiteral("zelt-cli grade: cannot open set %1 in %2: ").arg(o.set).arg(bankFolder) +
             opened.description() + QLatin1Char('\n'));
@@ -1238,7 +1243,7 @@ int run(const QStringList &args)
                       handOutOf({state.BlankSet, state.ModiSet, state.ProgSet})};
     OtherSets otherSets(o.set, bankFolder, work.path());
     // The set's scoring-point and answer files do not change during the batch: each is read once.
-    TcGrade::SetFileCache setFiles;
+    grading::TcGrade::SetFileCache setFiles;
     const RerunStart reruns = startRerun(o, state);
     if (reruns.exit) {
         return *reruns.exit;
@@ -1252,7 +1257,7 @@ int run(const QStringList &args)
     rerun::Progress progress(folders.size());
     QList<Graded> graded;
     // Grades folder i; touches nothing but the given cache of the set's files, so that threads can share the work.
-    const auto gradeFolder = [&](qsizetype i, TcGrade::SetFileCache &cache) {
+    const auto gradeFolder = [&](qsizetype i, grading::TcGrade::SetFileCache &cache) {
         Graded g = grade(folders[i], emptyFolder, set, cache);
         if (!g.complete) {
             g.messages +=

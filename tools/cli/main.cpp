@@ -70,7 +70,7 @@ QString help()
                            "read\n"
                            "  5  a folder to grade holds hand-out files of another question set\n"
                            "\n");
-    return text + paths::foldersHelp(QStringLiteral(ZELT_INSTALLED_DATA));
+    return text + platform::paths::foldersHelp(QStringLiteral(ZELT_INSTALLED_DATA));
 }
 
 bool isHelp(const QString &arg)
@@ -176,7 +176,7 @@ QString argumentText(const QByteArray &bytes)
     if (utf8.toUtf8() == bytes) {
         return utf8;
     }
-    const QString text = gbk::decode(bytes);
+    const QString text = platform::gbk::decode(bytes);
     undecodedArguments().emplace(text, bytes);
     return text;
 }
@@ -285,8 +285,8 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     // Nobody can answer a box here: each is answered at once with its first button, as a batch run expects.
-    zelt::setDialogs(
-        std::make_shared<zelt::NonInteractiveDialogs>(zelt::NonInteractiveDialogs::Answering::FirstButton));
+    zelt::platform::setDialogs(std::make_shared<zelt::platform::NonInteractiveDialogs>(
+        zelt::platform::NonInteractiveDialogs::Answering::FirstButton));
     using namespace zelt::cli;
     // Taken as bytes: a name that is not UTF-8 is shown decoded as GBK and still opens (argumentBytes()).
     QStringList args;

@@ -12,7 +12,7 @@ static void initDeskResources()
     Q_UNUSED(done);
 }
 
-namespace zelt::ui
+namespace zelt::desk::ui
 {
 
 void ensureDeskResources()
@@ -22,9 +22,9 @@ void ensureDeskResources()
 
 QFont deskFont(double points, bool bold)
 {
-    QFont f = simSun(points);
+    QFont f = platform::ui::simSun(points);
     f.setBold(bold);
     return f;
 }
 
-} // namespace zelt::ui
+} // namespace zelt::desk::ui

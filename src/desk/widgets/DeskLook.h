@@ -2,7 +2,7 @@
 
 #include <QFont>
 
-namespace zelt::ui
+namespace zelt::desk::ui
 {
 
 /// Registers the desk's pictures and texts (:/desk/...); the windows that use them call it themselves.
@@ -11,4 +11,4 @@ void ensureDeskResources();
 /// The desk's window font: SimSun in the given points.
 QFont deskFont(double points, bool bold = false);
 
-} // namespace zelt::ui
+} // namespace zelt::desk::ui

@@ -13,7 +13,7 @@
 #include <QApplication>
 #include <QMetaMethod>
 
-namespace zelt::ui
+namespace zelt::desk::ui
 {
 
 ExamDesk::ExamDesk(DeskService service, QObject *parent) : QObject(parent), m_service(std::move(service))
@@ -55,7 +55,7 @@ void ExamDesk::open()
     m_bar->setMainWindow(m_main);
     m_bar->show();
     if (created) {
-        placeWindow(m_main); // below the bar, now that it is on screen
+        platform::ui::placeWindow(m_main); // below the bar, now that it is on screen
     }
     m_main->show();
     m_main->raise();
@@ -73,7 +73,7 @@ void ExamDesk::bringForward(QWidget *w)
 {
     // A window that opens (not one already on screen) is placed on the main window, below the exam bar.
     if (!w->isVisible()) {
-        placeWindow(w, m_main && m_main->isVisible() ? m_main.data() : nullptr);
+        platform::ui::placeWindow(w, m_main && m_main->isVisible() ? m_main.data() : nullptr);
     }
     w->show();
     w->raise();
@@ -228,19 +228,21 @@ bool ExamDesk::closeEditorForHandIn(bool timeUp)
         // The candidate's own hand-in waits for every change to be on disk.
         const QStringList failed = m_editor->saveAll();
         if (!failed.isEmpty()) {
-            dialogs().message(QStringLiteral("以下文件未能保存，暂不交卷：\n") + failed.join(QLatin1Char('\n')) +
-                                  QStringLiteral("\n请在代码编辑窗口中处理后再交卷。"),
-                              QStringLiteral("信息提示"), Dialogs::Buttons::Ok, Dialogs::Icon::Exclamation);
+            platform::dialogs().message(
+                QStringLiteral("以下文件未能保存，暂不交卷：\n") + failed.join(QLatin1Char('\n')) +
+                    QStringLiteral("\n请在代码编辑窗口中处理后再交卷。"),
+                QStringLiteral("信息提示"), platform::Dialogs::Buttons::Ok, platform::Dialogs::Icon::Exclamation);
             bringForward(m_editor);
             m_editor->focusCode();
             return false;
         }
     } else if (const QStringList failed = m_editor->saveAllQuietly(); !failed.isEmpty()) {
-        dialogs().message(QStringLiteral("以下文件未能保存：\n") + failed.join(QLatin1Char('\n')),
-                          QStringLiteral("信息提示"), Dialogs::Buttons::Ok, Dialogs::Icon::Exclamation);
+        platform::dialogs().message(QStringLiteral("以下文件未能保存：\n") + failed.join(QLatin1Char('\n')),
+                                    QStringLiteral("信息提示"), platform::Dialogs::Buttons::Ok,
+                                    platform::Dialogs::Icon::Exclamation);
     }
     m_editor->closeQuietly();
     return true;
 }
 
-} // namespace zelt::ui
+} // namespace zelt::desk::ui

@@ -11,7 +11,7 @@
 #include <functional>
 #include <memory>
 
-namespace zelt::ui
+namespace zelt::desk::ui
 {
 
 class FrmDes;
@@ -113,4 +113,4 @@ class ExamDesk : public QObject
     QPointer<FrmHandInCheck> m_check;
 };
 
-} // namespace zelt::ui
+} // namespace zelt::desk::ui

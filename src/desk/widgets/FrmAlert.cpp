@@ -14,7 +14,7 @@
 #include <QPushButton>
 #include <QScreen>
 
-namespace zelt::ui
+namespace zelt::desk::ui
 {
 
 FrmAlert::FrmAlert(QWidget *parent) : QDialog(parent)
@@ -28,12 +28,13 @@ FrmAlert::FrmAlert(QWidget *parent) : QDialog(parent)
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_QuitOnClose, false);
-    setFixedSize(twips(6270), twips(1530));
+    setFixedSize(platform::ui::twips(6270), platform::ui::twips(1530));
     setFont(deskFont(9));
 
     auto *picture = new SvgPicture(QStringLiteral(":/desk/alert.svg"), this);
     picture->setObjectName(QStringLiteral("Image2"));
-    picture->setGeometry(twips(240), twips(240), twips(720), twips(720));
+    picture->setGeometry(platform::ui::twips(240), platform::ui::twips(240), platform::ui::twips(720),
+                         platform::ui::twips(720));
     Image2 = picture;
 
     Text1 = new QLabel(QStringLiteral("系统还剩余5分钟，请考生注意存盘以免影响考试成绩！"), this);
@@ -41,16 +42,18 @@ FrmAlert::FrmAlert(QWidget *parent) : QDialog(parent)
     Text1->setFont(deskFont(12));
     // One line: the sentence is not broken inside a word.
     const int textWidth = Text1->fontMetrics().horizontalAdvance(Text1->text()) + 8;
-    Text1->setGeometry(twips(1140), twips(150), std::max(twips(4950), textWidth), twips(840));
-    setFixedSize(std::max(width(), Text1->geometry().right() + twips(180)), height());
+    Text1->setGeometry(platform::ui::twips(1140), platform::ui::twips(150),
+                       std::max(platform::ui::twips(4950), textWidth), platform::ui::twips(840));
+    setFixedSize(std::max(width(), Text1->geometry().right() + platform::ui::twips(180)), height());
 
     cmdExit = new QPushButton(QStringLiteral("确  定"), this);
     cmdExit->setObjectName(QStringLiteral("cmdExit"));
     cmdExit->setDefault(true);
-    cmdExit->setGeometry(width() - twips(1530), twips(1050), twips(1320), twips(390));
+    cmdExit->setGeometry(width() - platform::ui::twips(1530), platform::ui::twips(1050), platform::ui::twips(1320),
+                         platform::ui::twips(390));
     connect(cmdExit, &QPushButton::clicked, this, &FrmAlert::cmdExit_Click);
 
-    placeWindow(this);
+    platform::ui::placeWindow(this);
 }
 
 void FrmAlert::cmdExit_Click()
@@ -68,4 +71,4 @@ void FrmAlert::keyPressEvent(QKeyEvent *event)
     QDialog::keyPressEvent(event);
 }
 
-} // namespace zelt::ui
+} // namespace zelt::desk::ui

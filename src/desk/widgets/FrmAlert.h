@@ -5,7 +5,7 @@
 class QLabel;
 class QPushButton;
 
-namespace zelt::ui
+namespace zelt::desk::ui
 {
 
 /// The five-minute warning: stays in front of every other window, the DOS box included, until its button is
@@ -28,4 +28,4 @@ class FrmAlert : public QDialog
     void keyPressEvent(QKeyEvent *event) override;
 };
 
-} // namespace zelt::ui
+} // namespace zelt::desk::ui

@@ -7,14 +7,14 @@
 #include <QFile>
 #include <QPlainTextEdit>
 
-namespace zelt::ui
+namespace zelt::desk::ui
 {
 
 namespace
 {
 // Margins around the text box: its top-left corner sits at 120, 120 twips, and the same room is left at the
 // right and the bottom.
-constexpr int kMargin = twips(120);
+constexpr int kMargin = platform::ui::twips(120);
 } // namespace
 
 FrmDes::FrmDes(QWidget *parent) : QWidget(parent)
@@ -35,7 +35,7 @@ FrmDes::FrmDes(QWidget *parent) : QWidget(parent)
     Text1->setPlainText(syllabusText());
     Text1->move(kMargin, kMargin);
 
-    resize(twips(7695), twips(4740));
+    resize(platform::ui::twips(7695), platform::ui::twips(4740));
     Form_Resize();
 }
 
@@ -65,4 +65,4 @@ void FrmDes::Form_Resize()
     Text1->resize(w, h);
 }
 
-} // namespace zelt::ui
+} // namespace zelt::desk::ui

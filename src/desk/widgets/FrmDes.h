@@ -4,7 +4,7 @@
 
 class QPlainTextEdit;
 
-namespace zelt::ui
+namespace zelt::desk::ui
 {
 
 /// The syllabus of the exam in a resizable window; the text box follows the window's size.
@@ -27,4 +27,4 @@ class FrmDes : public QWidget
     void Form_Resize();
 };
 
-} // namespace zelt::ui
+} // namespace zelt::desk::ui

@@ -39,7 +39,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-namespace zelt::ui
+namespace zelt::desk::ui
 {
 
 namespace
@@ -55,7 +55,7 @@ const QString caption = QStringLiteral("信息提示");
 
 QFont codeFont()
 {
-    QFont f(monospaceFontFamily());
+    QFont f(platform::ui::monospaceFontFamily());
     f.setPointSize(11);
     f.setStyleHint(QFont::TypeWriter);
     return f;
@@ -137,7 +137,7 @@ FrmEditor::FrmEditor(const QString &folder, const QStringList &fileNames, editor
 {
     setObjectName(QStringLiteral("FrmEditor"));
     setAttribute(Qt::WA_QuitOnClose, false);
-    setFont(QFont(interfaceFontFamily(), 10));
+    setFont(QFont(platform::ui::interfaceFontFamily(), 10));
 
     auto *client = new QWidget(this);
     client->setObjectName(QStringLiteral("client"));
@@ -179,7 +179,7 @@ FrmEditor::FrmEditor(const QString &folder, const QStringList &fileNames, editor
     updateTitles();
 
     resize(1000, 720);
-    placeWindow(this, parent);
+    platform::ui::placeWindow(this, parent);
 }
 
 void FrmEditor::buildFindBar(QWidget *client, QVBoxLayout *column)
@@ -411,7 +411,7 @@ QsciScintilla *FrmEditor::newEditor()
     edit->setCaretLineVisible(true);
     edit->setCaretLineBackgroundColor(QColor(0xee, 0xf3, 0xfb));
     // A selected blank stands out from the marked blanks around it.
-    edit->setSelectionBackgroundColor(accentColor());
+    edit->setSelectionBackgroundColor(platform::ui::accentColor());
     edit->setSelectionForegroundColor(Qt::white);
     edit->setBraceMatching(QsciScintilla::SloppyBraceMatch);
     edit->setAutoIndent(true);
@@ -423,8 +423,8 @@ QsciScintilla *FrmEditor::newEditor()
     edit->markerDefine(QsciScintilla::Background, answerLineMarker);
     edit->setMarkerBackgroundColor(QColor(0xff, 0xf6, 0xd5), answerLineMarker);
     edit->markerDefine(QsciScintilla::RightArrow, answerArrowMarker);
-    edit->setMarkerBackgroundColor(accentColor(), answerArrowMarker);
-    edit->setMarkerForegroundColor(accentColor(), answerArrowMarker);
+    edit->setMarkerBackgroundColor(platform::ui::accentColor(), answerArrowMarker);
+    edit->setMarkerForegroundColor(platform::ui::accentColor(), answerArrowMarker);
     edit->markerDefine(QsciScintilla::Circle, errorMarker);
     edit->setMarkerBackgroundColor(QColor(0xd9, 0x30, 0x25), errorMarker);
     edit->setMarkerForegroundColor(QColor(0xd9, 0x30, 0x25), errorMarker);
@@ -597,8 +597,9 @@ bool FrmEditor::mayOverwrite(const Document &doc)
     if (!platform::changedOnDisk(doc.path, doc.stamp)) {
         return true;
     }
-    return dialogs().message(doc.name + QStringLiteral(" 已被其他程序修改。仍要保存（覆盖磁盘上的文件）吗？"), caption,
-                             Dialogs::Buttons::YesNo, Dialogs::Icon::Question) == Dialogs::Answer::Yes;
+    return platform::dialogs().message(doc.name + QStringLiteral(" 已被其他程序修改。仍要保存（覆盖磁盘上的文件）吗？"),
+                                       caption, platform::Dialogs::Buttons::YesNo,
+                                       platform::Dialogs::Icon::Question) == platform::Dialogs::Answer::Yes;
 }
 
 std::optional<QString> FrmEditor::write(Document &doc)
@@ -624,8 +625,8 @@ bool FrmEditor::saveFile(const QString &fileName)
         return false;
     }
     if (const std::optional<QString> failure = write(*d)) {
-        dialogs().message(d->name + QStringLiteral("：") + *failure, caption, Dialogs::Buttons::Ok,
-                          Dialogs::Icon::Exclamation);
+        platform::dialogs().message(d->name + QStringLiteral("：") + *failure, caption, platform::Dialogs::Buttons::Ok,
+                                    platform::Dialogs::Icon::Exclamation);
         return false;
     }
     labStatus->setText(QStringLiteral("已保存 ") + d->name);
@@ -661,7 +662,7 @@ QStringList FrmEditor::saveAll()
 
 QString FrmEditor::keptFolder()
 {
-    return paths::drivesRoot() + QStringLiteral("/unsaved");
+    return platform::paths::drivesRoot() + QStringLiteral("/unsaved");
 }
 
 std::optional<QString> FrmEditor::keepAside(Document &doc)
@@ -754,9 +755,9 @@ void FrmEditor::checkDiskChanges()
             // Gone: the editor keeps the text; the next save writes the file again.
             d.stamp = now;
             d.edit->setModified(true);
-            dialogs().message(d.name +
-                                  QStringLiteral(" 已从考生文件夹中删除。编辑器中的内容仍在，保存后会重新建立该文件。"),
-                              caption, Dialogs::Buttons::Ok, Dialogs::Icon::Exclamation);
+            platform::dialogs().message(
+                d.name + QStringLiteral(" 已从考生文件夹中删除。编辑器中的内容仍在，保存后会重新建立该文件。"), caption,
+                platform::Dialogs::Buttons::Ok, platform::Dialogs::Icon::Exclamation);
             continue;
         }
         QString question = d.name + QStringLiteral(" 已被其他程序修改。是否重新载入？");
@@ -764,8 +765,8 @@ void FrmEditor::checkDiskChanges()
             question += QStringLiteral("\n重新载入将丢失编辑器中未保存的修改。");
         }
         showFile(d.name);
-        if (dialogs().message(question, caption, Dialogs::Buttons::YesNo, Dialogs::Icon::Question) ==
-            Dialogs::Answer::Yes) {
+        if (platform::dialogs().message(question, caption, platform::Dialogs::Buttons::YesNo,
+                                        platform::Dialogs::Icon::Question) == platform::Dialogs::Answer::Yes) {
             int line = 0;
             int column = 0;
             cursorAt(d.edit, line, column);
@@ -984,7 +985,7 @@ void FrmEditor::showOutcome(const editor::RunOutcome &outcome)
             auto *explanation = new QTreeWidgetItem(item, {hint});
             explanation->setData(0, Qt::UserRole, m.line);
             explanation->setData(0, Qt::UserRole + 1, m.column);
-            explanation->setForeground(0, accentColor());
+            explanation->setForeground(0, platform::ui::accentColor());
             explanation->setToolTip(0, hint);
             explanation->setFirstColumnSpanned(true);
             item->setToolTip(2, m.text + QLatin1Char('\n') + hint);
@@ -1071,7 +1072,7 @@ void FrmEditor::changeEvent(QEvent *event)
 
 void FrmEditor::closeEvent(QCloseEvent *event)
 {
-    if (sessionEnding()) {
+    if (platform::ui::sessionEnding()) {
         // The program is ending: what can be saved is saved without a question.
         saveAllQuietly();
     } else if (!m_quietClose) {
@@ -1080,9 +1081,11 @@ void FrmEditor::closeEvent(QCloseEvent *event)
                 continue;
             }
             showFile(d.name);
-            const auto answer = dialogs().message(d.name + QStringLiteral(" 已修改，是否保存？"), caption,
-                                                  Dialogs::Buttons::YesNoCancel, Dialogs::Icon::Question);
-            if (answer == Dialogs::Answer::Cancel || (answer == Dialogs::Answer::Yes && !saveFile(d.name))) {
+            const auto answer =
+                platform::dialogs().message(d.name + QStringLiteral(" 已修改，是否保存？"), caption,
+                                            platform::Dialogs::Buttons::YesNoCancel, platform::Dialogs::Icon::Question);
+            if (answer == platform::Dialogs::Answer::Cancel ||
+                (answer == platform::Dialogs::Answer::Yes && !saveFile(d.name))) {
                 event->ignore();
                 return;
             }
@@ -1095,4 +1098,4 @@ void FrmEditor::closeEvent(QCloseEvent *event)
     Q_EMIT closed();
 }
 
-} // namespace zelt::ui
+} // namespace zelt::desk::ui

@@ -23,7 +23,7 @@ class QVBoxLayout;
 class QWidget;
 class QsciScintilla;
 
-namespace zelt::ui
+namespace zelt::desk::ui
 {
 
 /// The code editor: the question files of the examinee folder as tabs, their answer lines and blanks marked and
@@ -104,7 +104,7 @@ class FrmEditor : public QMainWindow
     /// The set of files with unsaved changes changed.
     void unsavedChanged(const QStringList &files);
     /// A compile-and-run ended.
-    void ran(const zelt::editor::RunOutcome &outcome);
+    void ran(const zelt::desk::editor::RunOutcome &outcome);
     /// The window was closed (after its changes were saved or given up).
     void closed();
 
@@ -197,4 +197,4 @@ class FrmEditor : public QMainWindow
     QShortcut *m_closeFind = nullptr;
 };
 
-} // namespace zelt::ui
+} // namespace zelt::desk::ui

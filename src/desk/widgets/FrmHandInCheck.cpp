@@ -11,7 +11,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace zelt::ui
+namespace zelt::desk::ui
 {
 
 FrmHandInCheck::FrmHandInCheck(const QList<editor::HandInWarning> &warnings, QWidget *parent)
@@ -23,8 +23,9 @@ FrmHandInCheck::FrmHandInCheck(const QList<editor::HandInWarning> &warnings, QWi
     setFont(deskFont(9));
 
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(twips(240), twips(240), twips(240), twips(240));
-    column->setSpacing(twips(120));
+    column->setContentsMargins(platform::ui::twips(240), platform::ui::twips(240), platform::ui::twips(240),
+                               platform::ui::twips(240));
+    column->setSpacing(platform::ui::twips(120));
     labTitle = new QLabel(QStringLiteral("交卷前发现以下问题，可能影响成绩："), this);
     labTitle->setObjectName(QStringLiteral("labTitle"));
     column->addWidget(labTitle);
@@ -41,7 +42,7 @@ FrmHandInCheck::FrmHandInCheck(const QList<editor::HandInWarning> &warnings, QWi
         m_chosen = lstWarnings->row(item);
         reject();
     });
-    lstWarnings->setMinimumSize(twips(7200), twips(2400));
+    lstWarnings->setMinimumSize(platform::ui::twips(7200), platform::ui::twips(2400));
     column->addWidget(lstWarnings, 1);
 
     auto *buttons = new QDialogButtonBox(this);
@@ -56,7 +57,7 @@ FrmHandInCheck::FrmHandInCheck(const QList<editor::HandInWarning> &warnings, QWi
     column->addWidget(buttons);
 
     adjustSize();
-    placeWindow(this, parent);
+    platform::ui::placeWindow(this, parent);
 }
 
 std::optional<editor::HandInWarning> FrmHandInCheck::goBackTo() const
@@ -85,4 +86,4 @@ bool confirmHandIn(const QStringList &warnings, QWidget *parent)
     return check.exec() == QDialog::Accepted;
 }
 
-} // namespace zelt::ui
+} // namespace zelt::desk::ui

@@ -10,7 +10,7 @@ class QLabel;
 class QListWidget;
 class QPushButton;
 
-namespace zelt::ui
+namespace zelt::desk::ui
 {
 
 /// The warnings of the check before the hand-in, with the choice to go back and change the files ("返回修改",
@@ -42,4 +42,4 @@ class FrmHandInCheck : public QDialog
 /// there are warnings.
 bool confirmHandIn(const QStringList &warnings, QWidget *parent = nullptr);
 
-} // namespace zelt::ui
+} // namespace zelt::desk::ui

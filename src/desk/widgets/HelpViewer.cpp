@@ -13,7 +13,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace zelt::ui
+namespace zelt::desk::ui
 {
 
 HelpViewer::HelpViewer(QWidget *parent) : QWidget(parent)
@@ -21,7 +21,7 @@ HelpViewer::HelpViewer(QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("HelpViewer"));
     setWindowFlags(Qt::Window);
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(fixed::appTitle() + QStringLiteral(" - 系统帮助"));
+    setWindowTitle(startup::fixed::appTitle() + QStringLiteral(" - 系统帮助"));
     setFont(deskFont(10));
 
     auto *tools = new QHBoxLayout();
@@ -69,12 +69,12 @@ void HelpViewer::load(const QString &hostPath)
         return;
     }
     browser->setSearchPaths({QFileInfo(hostPath).absolutePath()}); // its pictures lie beside it
-    browser->setHtml(gbk::decode(f.readAll()));
+    browser->setHtml(platform::gbk::decode(f.readAll()));
 }
 
 QString helpFilePath()
 {
-    return paths::hostPath(layout::helpFile());
+    return platform::paths::hostPath(platform::layout::helpFile());
 }
 
-} // namespace zelt::ui
+} // namespace zelt::desk::ui

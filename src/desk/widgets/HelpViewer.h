@@ -5,7 +5,7 @@
 class QTextBrowser;
 class QToolButton;
 
-namespace zelt::ui
+namespace zelt::desk::ui
 {
 
 /// Shows the program's help file (HTML in GBK) with back, forward and contents buttons. Links to other
@@ -29,4 +29,4 @@ class HelpViewer : public QWidget
 /// Host path of the help file in the application folder.
 QString helpFilePath();
 
-} // namespace zelt::ui
+} // namespace zelt::desk::ui

@@ -3,7 +3,7 @@
 #include <QPainter>
 #include <QSvgRenderer>
 
-namespace zelt::ui
+namespace zelt::desk::ui
 {
 
 SvgPicture::SvgPicture(const QString &file, QWidget *parent) : QWidget(parent), m_renderer(new QSvgRenderer(file, this))
@@ -22,4 +22,4 @@ void SvgPicture::paintEvent(QPaintEvent *)
     m_renderer->render(&p, QRectF(rect()));
 }
 
-} // namespace zelt::ui
+} // namespace zelt::desk::ui

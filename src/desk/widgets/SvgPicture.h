@@ -4,7 +4,7 @@
 
 class QSvgRenderer;
 
-namespace zelt::ui
+namespace zelt::desk::ui
 {
 
 /// A picture drawn from an SVG file at the widget's size, sharp at any screen scaling.
@@ -25,4 +25,4 @@ class SvgPicture : public QWidget
     QSvgRenderer *m_renderer = nullptr;
 };
 
-} // namespace zelt::ui
+} // namespace zelt::desk::ui

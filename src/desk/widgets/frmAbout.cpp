@@ -18,7 +18,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-namespace zelt::ui
+namespace zelt::desk::ui
 {
 
 namespace
@@ -53,10 +53,11 @@ frmAbout::frmAbout(QWidget *parent) : QDialog(parent)
 
     auto *icon = new SvgPicture(QStringLiteral(":/login/zelt-icon.svg"), this); // the application icon
     icon->setObjectName(QStringLiteral("picIcon"));
-    icon->setFixedSize(twips(720), twips(720));
+    icon->setFixedSize(platform::ui::twips(720), platform::ui::twips(720));
     picIcon = icon;
 
-    lblTitle = label("lblTitle", fixed::appTitle() + QStringLiteral("  版本 ") + QStringLiteral(ZELT_VERSION), this);
+    lblTitle =
+        label("lblTitle", startup::fixed::appTitle() + QStringLiteral("  版本 ") + QStringLiteral(ZELT_VERSION), this);
     lblTitle->setFont(deskFont(12, true));
     Label1 = label("Label1", site::rightsNotice(), this);
     Label1->setWordWrap(true);
@@ -81,14 +82,15 @@ frmAbout::frmAbout(QWidget *parent) : QDialog(parent)
     cmdOK = new QPushButton(QStringLiteral("确定"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdOK->setDefault(true);
-    cmdOK->setMinimumWidth(twips(1200));
+    cmdOK->setMinimumWidth(platform::ui::twips(1200));
     connect(cmdOK, &QPushButton::clicked, this, &frmAbout::cmdOK_Click);
 
     auto *page = new QVBoxLayout(this);
-    page->setContentsMargins(twips(300), twips(300), twips(300), twips(240));
-    page->setSpacing(twips(150));
+    page->setContentsMargins(platform::ui::twips(300), platform::ui::twips(300), platform::ui::twips(300),
+                             platform::ui::twips(240));
+    page->setSpacing(platform::ui::twips(150));
     auto *head = new QHBoxLayout();
-    head->setSpacing(twips(240));
+    head->setSpacing(platform::ui::twips(240));
     head->addWidget(picIcon, 0, Qt::AlignTop);
     auto *headText = new QVBoxLayout();
     headText->addWidget(lblTitle);
@@ -97,7 +99,7 @@ frmAbout::frmAbout(QWidget *parent) : QDialog(parent)
     page->addLayout(head);
     page->addWidget(line(this));
     auto *links = new QGridLayout();
-    links->setHorizontalSpacing(twips(120));
+    links->setHorizontalSpacing(platform::ui::twips(120));
     links->addWidget(Label7, 0, 0);
     links->addWidget(Label6, 0, 1);
     links->addWidget(Label5, 1, 0);
@@ -112,11 +114,11 @@ frmAbout::frmAbout(QWidget *parent) : QDialog(parent)
     buttons->addWidget(cmdOK);
     page->addLayout(buttons);
 
-    setFixedWidth(twips(6600));
+    setFixedWidth(platform::ui::twips(6600));
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
     // Form_Load
-    setWindowTitle(QStringLiteral("关于 ") + fixed::appTitle());
+    setWindowTitle(QStringLiteral("关于 ") + startup::fixed::appTitle());
 }
 
 void frmAbout::colour(QLabel *label, const QColor &c)
@@ -177,4 +179,4 @@ void frmAbout::mouseMoveEvent(QMouseEvent *event)
     QDialog::mouseMoveEvent(event);
 }
 
-} // namespace zelt::ui
+} // namespace zelt::desk::ui

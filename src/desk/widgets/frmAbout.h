@@ -5,7 +5,7 @@
 class QLabel;
 class QPushButton;
 
-namespace zelt::ui
+namespace zelt::desk::ui
 {
 
 /// Product title, rights notice and the exam web site's links, which open in the desktop's browser. A link turns
@@ -44,4 +44,4 @@ class frmAbout : public QDialog
     static void colour(QLabel *label, const QColor &c);
 };
 
-} // namespace zelt::ui
+} // namespace zelt::desk::ui

@@ -30,7 +30,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-namespace zelt::ui
+namespace zelt::desk::ui
 {
 
 namespace
@@ -49,7 +49,7 @@ QPushButton *questionButton(const char *name, const QString &text, QWidget *pare
 {
     auto *b = new QPushButton(text, parent);
     b->setObjectName(QLatin1String(name));
-    b->setMinimumSize(twips(1800), twips(480));
+    b->setMinimumSize(platform::ui::twips(1800), platform::ui::twips(480));
     b->setAutoDefault(false);
     return b;
 }
@@ -60,7 +60,7 @@ QPushButton *editButton(const char *name, QWidget *parent)
     auto *b = new QPushButton(QStringLiteral("编辑"), parent);
     b->setObjectName(QLatin1String(name));
     b->setToolTip(QStringLiteral("编辑代码"));
-    b->setMinimumSize(twips(720), twips(480));
+    b->setMinimumSize(platform::ui::twips(720), platform::ui::twips(480));
     b->setAutoDefault(false);
     return b;
 }
@@ -127,37 +127,40 @@ frmMain::frmMain(PaperSource paper, QWidget *parent) : QMainWindow(parent), m_pa
 
     auto *client = new QWidget(this);
     client->setObjectName(QStringLiteral("client"));
-    client->setFixedSize(twips(10455), twips(6990));
+    client->setFixedSize(platform::ui::twips(10455), platform::ui::twips(6990));
     setCentralWidget(client);
     auto *column = new QVBoxLayout(client);
-    column->setContentsMargins(twips(120), twips(120), twips(120), twips(120));
-    column->setSpacing(twips(90));
+    column->setContentsMargins(platform::ui::twips(120), platform::ui::twips(120), platform::ui::twips(120),
+                               platform::ui::twips(120));
+    column->setSpacing(platform::ui::twips(90));
 
     FrameURL = frame("FrameURL", client);
     auto *folderRow = new QHBoxLayout(FrameURL);
-    folderRow->setContentsMargins(twips(180), twips(90), twips(180), twips(90));
+    folderRow->setContentsMargins(platform::ui::twips(180), platform::ui::twips(90), platform::ui::twips(180),
+                                  platform::ui::twips(90));
     Label1 = new QLabel(QStringLiteral("考生文件夹"), FrameURL);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label2 = new QLabel(FrameURL);
     Label2->setObjectName(QStringLiteral("Label2"));
     Label2->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    Label2->setStyleSheet(QStringLiteral("color: %1;").arg(accentColor().name()));
+    Label2->setStyleSheet(QStringLiteral("color: %1;").arg(platform::ui::accentColor().name()));
     folderRow->addWidget(Label1);
-    folderRow->addSpacing(twips(240));
+    folderRow->addSpacing(platform::ui::twips(240));
     folderRow->addWidget(Label2);
     LabHostFolder = new QLabel(FrameURL);
     LabHostFolder->setObjectName(QStringLiteral("LabHostFolder"));
     LabHostFolder->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    LabHostFolder->setFont(QFont(interfaceFontFamily(), 9));
-    folderRow->addSpacing(twips(180));
+    LabHostFolder->setFont(QFont(platform::ui::interfaceFontFamily(), 9));
+    folderRow->addSpacing(platform::ui::twips(180));
     folderRow->addWidget(LabHostFolder, 1);
     column->addWidget(FrameURL);
 
     FrameItem = frame("FrameItem", client);
     auto *buttonRow = new QHBoxLayout(FrameItem);
-    buttonRow->setContentsMargins(twips(180), twips(90), twips(180), twips(90));
-    buttonRow->setSpacing(twips(360));
-    const auto &q = questions();
+    buttonRow->setContentsMargins(platform::ui::twips(180), platform::ui::twips(90), platform::ui::twips(180),
+                                  platform::ui::twips(90));
+    buttonRow->setSpacing(platform::ui::twips(360));
+    const auto &q = startup::questions();
     CmdPblank = questionButton("CmdPblank", q[0].TypeName(), FrameItem);
     CmdPmodi = questionButton("CmdPmodi", q[1].TypeName(), FrameItem);
     CmdPdesi = questionButton("CmdPdesi", q[2].TypeName(), FrameItem);
@@ -168,7 +171,7 @@ frmMain::frmMain(PaperSource paper, QWidget *parent) : QMainWindow(parent), m_pa
         {CmdPblank, CmdEditBlank}, {CmdPmodi, CmdEditModi}, {CmdPdesi, CmdEditDesi}};
     for (const auto &[question, edit] : pairs) {
         auto *pair = new QHBoxLayout();
-        pair->setSpacing(twips(60));
+        pair->setSpacing(platform::ui::twips(60));
         pair->addWidget(question);
         pair->addWidget(edit);
         buttonRow->addLayout(pair);
@@ -178,12 +181,13 @@ frmMain::frmMain(PaperSource paper, QWidget *parent) : QMainWindow(parent), m_pa
 
     Frame1 = frame("Frame1", client);
     auto *notesBox = new QVBoxLayout(Frame1);
-    notesBox->setContentsMargins(twips(90), twips(90), twips(90), twips(90));
+    notesBox->setContentsMargins(platform::ui::twips(90), platform::ui::twips(90), platform::ui::twips(90),
+                                 platform::ui::twips(90));
     RichTxtNotes = new QTextEdit(Frame1);
     RichTxtNotes->setObjectName(QStringLiteral("RichTxtNotes"));
     RichTxtNotes->setAcceptRichText(false);
     // Monospace, so the example programs and outputs in the question texts keep their columns.
-    RichTxtNotes->setFont(QFont(monospaceFontFamily(), 10));
+    RichTxtNotes->setFont(QFont(platform::ui::monospaceFontFamily(), 10));
     RichTxtNotes->setLineWrapMode(QTextEdit::WidgetWidth);
     // The question text is read, not edited; its selection stays visible while another window has the focus.
     RichTxtNotes->setReadOnly(true);
@@ -243,7 +247,7 @@ frmMain::frmMain(PaperSource paper, QWidget *parent) : QMainWindow(parent), m_pa
     Form_Load();
 
     adjustSize();
-    placeWindow(this);
+    platform::ui::placeWindow(this);
 }
 
 void frmMain::Form_Load()
@@ -251,13 +255,13 @@ void frmMain::Form_Load()
     // The set drawn stands in the caption, so a candidate who drew at random knows which set this is.
     QString caption =
         QStringLiteral("ZELT全真模拟软件（二级C）") + QStringLiteral("（") + site::name() + QStringLiteral("）");
-    if (const int set = m_paper.setNumber ? m_paper.setNumber() : 0; set >= 1 && set <= bank::setCount) {
+    if (const int set = m_paper.setNumber ? m_paper.setNumber() : 0; set >= 1 && set <= paper::bank::setCount) {
         caption += QStringLiteral(" - 第%1套").arg(set);
     }
     setWindowTitle(caption);
-    Label2->setText(fixed::examineeFolder());
+    Label2->setText(platform::fixed::examineeFolder());
     // The folder behind the Windows path, where a Linux user finds the files.
-    LabHostFolder->setText(QDir::toNativeSeparators(paths::hostPath(fixed::examineeFolder())));
+    LabHostFolder->setText(QDir::toNativeSeparators(platform::paths::hostPath(platform::fixed::examineeFolder())));
     RichTxtNotes->clear();
     RichTxtNotes->setPlainText(questionText(m_paper, 0));
     m_shownQuestion = 0;
@@ -267,7 +271,7 @@ void frmMain::Form_Load()
     all.movePosition(QTextCursor::End);
     all.setPosition(0, QTextCursor::KeepAnchor);
     RichTxtNotes->setTextCursor(all);
-    drawProgramSelectionPlain(RichTxtNotes);
+    platform::ui::drawProgramSelectionPlain(RichTxtNotes);
 }
 
 void frmMain::showQuestion(int index)
@@ -295,17 +299,19 @@ void frmMain::CmdPdesi_Click()
 void frmMain::mnuStartKsFolder_Click()
 {
     if (!openDosBox(dosBoxWindow(screen()))) {
-        dialogs().message(QStringLiteral("无法打开DOS窗口：未找到DOSBox，也未找到终端程序。"),
-                          QStringLiteral("信息提示"), Dialogs::Buttons::Ok, Dialogs::Icon::Exclamation);
+        platform::dialogs().message(QStringLiteral("无法打开DOS窗口：未找到DOSBox，也未找到终端程序。"),
+                                    QStringLiteral("信息提示"), platform::Dialogs::Buttons::Ok,
+                                    platform::Dialogs::Icon::Exclamation);
     }
 }
 
 void frmMain::mnuOpenFolder_Click()
 {
-    const QString folder = paths::hostPath(fixed::examineeFolder());
+    const QString folder = platform::paths::hostPath(platform::fixed::examineeFolder());
     if (!folderOpenerKnown() || !QDesktopServices::openUrl(QUrl::fromLocalFile(folder))) {
-        dialogs().message(QStringLiteral("无法打开文件管理器。考生文件夹在：\n") + QDir::toNativeSeparators(folder),
-                          QStringLiteral("信息提示"), Dialogs::Buttons::Ok, Dialogs::Icon::Information);
+        platform::dialogs().message(
+            QStringLiteral("无法打开文件管理器。考生文件夹在：\n") + QDir::toNativeSeparators(folder),
+            QStringLiteral("信息提示"), platform::Dialogs::Buttons::Ok, platform::Dialogs::Icon::Information);
     }
 }
 
@@ -316,7 +322,7 @@ void frmMain::mnuEditCode_Click()
 
 void frmMain::mnuSetPath_Click()
 {
-    prepareDosFolderFromMenu(dialogs());
+    prepareDosFolderFromMenu(platform::dialogs());
 }
 
 void frmMain::mnuSysHelp_Click()
@@ -344,7 +350,7 @@ void frmMain::unload()
 void frmMain::closeEvent(QCloseEvent *event)
 {
     // The hand-in's unload and the end of the session go through; only the user's own close is refused.
-    if (m_unloading || sessionEnding()) {
+    if (m_unloading || platform::ui::sessionEnding()) {
         event->accept();
         return;
     }
@@ -354,4 +360,4 @@ void frmMain::closeEvent(QCloseEvent *event)
     Q_EMIT hiddenByCloseBox();
 }
 
-} // namespace zelt::ui
+} // namespace zelt::desk::ui

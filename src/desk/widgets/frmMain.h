@@ -10,7 +10,7 @@ class QMenu;
 class QPushButton;
 class QTextEdit;
 
-namespace zelt::ui
+namespace zelt::desk::ui
 {
 
 /// The candidate's desk: the examinee folder, the three question texts, the DOS box, help, syllabus and About.
@@ -94,4 +94,4 @@ class frmMain : public QMainWindow
     int m_shownQuestion = 0; ///< the question whose text the notes box shows
 };
 
-} // namespace zelt::ui
+} // namespace zelt::desk::ui

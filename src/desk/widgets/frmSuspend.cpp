@@ -18,7 +18,7 @@
 #include <QToolTip>
 #include <QWindow>
 
-namespace zelt::ui
+namespace zelt::desk::ui
 {
 
 namespace
@@ -90,7 +90,7 @@ QSize PanelBar::sizeHint() const
     for (const Panel &p : m_panels) {
         width += p.width;
     }
-    return QSize(width, twips(345));
+    return QSize(width, platform::ui::twips(345));
 }
 
 bool PanelBar::event(QEvent *event)
@@ -125,7 +125,7 @@ void PanelBar::paintEvent(QPaintEvent *)
         QFont f = font();
         f.setBold(i == kHandInPanel);
         p.setFont(f);
-        p.setPen(i == kHandInPanel ? accentColor() : kText);
+        p.setPen(i == kHandInPanel ? platform::ui::accentColor() : kText);
         p.drawText(r.adjusted(4, 0, -4, 0), Qt::AlignCenter,
                    fontMetrics().elidedText(m_panels[i].text, Qt::ElideRight, r.width() - 8));
     }
@@ -193,12 +193,12 @@ frmSuspend::frmSuspend(ExamBar bar, HandInService handIn, QWidget *parent)
 
     StatusBar = new PanelBar(this);
     StatusBar->setPanels({
-        {ExamBar::hidePanelText(), QStringLiteral("点击切换窗口"), twips(1680)},
-        {QString(), QString(), twips(3200)},
-        {QString(), QString(), twips(1800)},
-        {ExamBar::handInPanelText(), QStringLiteral("点击交卷"), twips(1200)},
+        {ExamBar::hidePanelText(), QStringLiteral("点击切换窗口"), platform::ui::twips(1680)},
+        {QString(), QString(), platform::ui::twips(3200)},
+        {QString(), QString(), platform::ui::twips(1800)},
+        {ExamBar::handInPanelText(), QStringLiteral("点击交卷"), platform::ui::twips(1200)},
     });
-    setFixedSize(twips(7905), twips(345));
+    setFixedSize(platform::ui::twips(7905), platform::ui::twips(345));
     StatusBar->setGeometry(rect());
 
     richTxtTime = new QLabel(StatusBar);
@@ -210,9 +210,9 @@ frmSuspend::frmSuspend(ExamBar bar, HandInService handIn, QWidget *parent)
     richTxtTime->setFont(timeFont);
     richTxtTime->setStyleSheet(QStringLiteral("QLabel { color: %1; background: #ffffff; border: 1px solid #d0d7de;"
                                               " border-radius: 3px; }")
-                                   .arg(accentColor().name()));
+                                   .arg(platform::ui::accentColor().name()));
     const QRect timePanel = StatusBar->panelRect(kTimePanel);
-    const QSize timeSize(twips(1215), twips(300));
+    const QSize timeSize(platform::ui::twips(1215), platform::ui::twips(300));
     richTxtTime->setGeometry(QRect(timePanel.center() - QPoint(timeSize.width() / 2, timeSize.height() / 2), timeSize));
 
     tmrTest = new QTimer(this);
@@ -311,8 +311,8 @@ void frmSuspend::StatusBar_PanelClick(int index)
         }
     }
     const auto confirm = [](const QString &question) {
-        return dialogs().message(question, ExamBar::messageCaption(), Dialogs::Buttons::OkCancel,
-                                 Dialogs::Icon::Question) == Dialogs::Answer::Ok;
+        return platform::dialogs().message(question, ExamBar::messageCaption(), platform::Dialogs::Buttons::OkCancel,
+                                           platform::Dialogs::Icon::Question) == platform::Dialogs::Answer::Ok;
     };
     switch (m_bar.panelClick(index, confirm)) {
     case PanelAction::HideMain:
@@ -350,16 +350,17 @@ void frmSuspend::timeUp()
     }
     // A box is open (a hand-in confirmation, the Turbo C path, any box of the desk): its handler is still on the
     // stack. The boxes are closed first and the hand-in runs once they have all returned, from the event loop.
-    if (dialogs().openBoxes() > 0 || m_checking) {
-        dialogs().interruptOpenBoxes();
+    if (platform::dialogs().openBoxes() > 0 || m_checking) {
+        platform::dialogs().interruptOpenBoxes();
         if (m_checking && m_interruptCheck) {
             m_interruptCheck();
         }
         QTimer::singleShot(10, this, &frmSuspend::timeUp);
         return;
     }
-    dialogs().endInterruption();
-    dialogs().message(ExamBar::timeUpText(), ExamBar::messageCaption(), Dialogs::Buttons::Ok, Dialogs::Icon::None);
+    platform::dialogs().endInterruption();
+    platform::dialogs().message(ExamBar::timeUpText(), ExamBar::messageCaption(), platform::Dialogs::Buttons::Ok,
+                                platform::Dialogs::Icon::None);
     m_timeUpHandIn = true;
     HandIn();
     m_timeUpHandIn = false;
@@ -390,23 +391,25 @@ void frmSuspend::HandIn()
         if (isSignalConnected(QMetaMethod::fromSignal(&frmSuspend::graded))) {
             Q_EMIT graded();
         } else {
-            dialogs().message(resultsUnavailableText(), QStringLiteral("信息提示"), Dialogs::Buttons::Ok,
-                              Dialogs::Icon::Information);
+            platform::dialogs().message(resultsUnavailableText(), QStringLiteral("信息提示"),
+                                        platform::Dialogs::Buttons::Ok, platform::Dialogs::Icon::Information);
         }
         close();
         break;
     case HandInOutcome::Left:
         if (!r.notice.isEmpty()) {
-            dialogs().message(r.notice, QStringLiteral("信息提示"), Dialogs::Buttons::Ok, Dialogs::Icon::Exclamation);
+            platform::dialogs().message(r.notice, QStringLiteral("信息提示"), platform::Dialogs::Buttons::Ok,
+                                        platform::Dialogs::Icon::Exclamation);
         }
         close();
         break;
     case HandInOutcome::Stopped:
         // The bar stays: its hand-in panel starts the hand-in again.
-        dialogs().message(QStringLiteral("交卷未完成：") + r.failure + QStringLiteral("\n请点击“交卷”重试。"),
-                          QStringLiteral("信息提示"), Dialogs::Buttons::Ok, Dialogs::Icon::Exclamation);
+        platform::dialogs().message(QStringLiteral("交卷未完成：") + r.failure + QStringLiteral("\n请点击“交卷”重试。"),
+                                    QStringLiteral("信息提示"), platform::Dialogs::Buttons::Ok,
+                                    platform::Dialogs::Icon::Exclamation);
         break;
     }
 }
 
-} // namespace zelt::ui
+} // namespace zelt::desk::ui

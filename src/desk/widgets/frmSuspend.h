@@ -10,7 +10,7 @@
 
 class QLabel;
 
-namespace zelt::ui
+namespace zelt::desk::ui
 {
 
 class frmMain;
@@ -132,4 +132,4 @@ class frmSuspend : public QWidget
     QPointer<FrmAlert> m_alert;
 };
 
-} // namespace zelt::ui
+} // namespace zelt::desk::ui

@@ -3,7 +3,7 @@
 #include <QFont>
 #include <QLabel>
 
-namespace zelt::ui
+namespace zelt::history::ui
 {
 
 QLabel *emptyNote(const QString &text, QWidget *parent)
@@ -18,4 +18,4 @@ QLabel *emptyNote(const QString &text, QWidget *parent)
     return note;
 }
 
-} // namespace zelt::ui
+} // namespace zelt::history::ui

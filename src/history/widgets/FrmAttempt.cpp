@@ -15,7 +15,7 @@
 #include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
-namespace zelt::ui
+namespace zelt::history::ui
 {
 
 namespace
@@ -99,7 +99,7 @@ FrmAttempt::FrmAttempt(history::ExamRecord exam, QList<history::PointRecord> poi
     // Each graded question, with its points in order; a question graded without points says so.
     const QFont code = codeFont();
     const QColor missedColor(0xb3, 0x26, 0x1e);
-    for (int q = 1; q <= static_cast<int>(questions().size()); ++q) {
+    for (int q = 1; q <= static_cast<int>(startup::questions().size()); ++q) {
         const std::optional<qint16> marks = shownMarks(exam, q);
         QList<history::PointRecord> ofQuestion;
         for (const history::PointRecord &p : points) {
@@ -173,7 +173,7 @@ FrmAttempt::FrmAttempt(history::ExamRecord exam, QList<history::PointRecord> poi
     selectionChanged();
 
     resize(900, 560);
-    placeWindow(this);
+    platform::ui::placeWindow(this);
 }
 
 void FrmAttempt::selectionChanged()
@@ -186,4 +186,4 @@ void FrmAttempt::selectionChanged()
     txtKey->setPlainText(isPoint ? item->text(ColKey) : QString());
 }
 
-} // namespace zelt::ui
+} // namespace zelt::history::ui

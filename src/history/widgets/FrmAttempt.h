@@ -9,7 +9,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QTreeWidget;
 
-namespace zelt::ui
+namespace zelt::history::ui
 {
 
 /// The pages of one recorded exam or practice attempt, read-only, as the history keeps them: a line on the attempt
@@ -33,4 +33,4 @@ class FrmAttempt : public QWidget
     void selectionChanged();
 };
 
-} // namespace zelt::ui
+} // namespace zelt::history::ui

@@ -43,7 +43,7 @@
 #include <QVBoxLayout>
 #include <QValueAxis>
 
-namespace zelt::ui
+namespace zelt::history::ui
 {
 
 namespace
@@ -62,7 +62,7 @@ QChartView *chartView(QWidget *parent, const char *name, const QString &title)
     auto *chart = new QChart;
     chart->setTitle(title);
     QFont titleFont = chart->titleFont();
-    titleFont.setFamily(interfaceFontFamily());
+    titleFont.setFamily(platform::ui::interfaceFontFamily());
     titleFont.setPointSize(11);
     titleFont.setBold(true);
     chart->setTitleFont(titleFont);
@@ -246,7 +246,7 @@ FrmHistory::FrmHistory(QList<history::ExamRecord> exams, QWidget *parent)
     layout->addLayout(buttons);
 
     resize(980, 660);
-    placeWindow(this);
+    platform::ui::placeWindow(this);
 }
 
 void FrmHistory::showChosen()
@@ -280,7 +280,7 @@ void FrmHistory::fillTotals()
     line->setName(QStringLiteral("总分"));
     // Each exam's mark is readable while there are few; a long history shows its line only.
     line->setPointsVisible(totals.size() <= maxMarkedPoints);
-    line->setColor(accentColor());
+    line->setColor(platform::ui::accentColor());
     // The totals are written by a series of their own that draws labels only: those that fit beside each other,
     // chosen again whenever the plot changes size (placeTotalLabels).
     m_totalLabels = new QScatterSeries;
@@ -325,7 +325,7 @@ void FrmHistory::fillTotals()
     time->setRange(first, last);
     time->setTickCount(qBound(2, static_cast<int>(totals.size()), 7));
     chart->addAxis(time, Qt::AlignBottom);
-    QValueAxis *marks = marksAxis(QStringLiteral("分"), paperFullMarks, 5);
+    QValueAxis *marks = marksAxis(QStringLiteral("分"), startup::paperFullMarks, 5);
     chart->addAxis(marks, Qt::AlignLeft);
     for (QXYSeries *s : std::initializer_list<QXYSeries *>{pass, line, m_totalLabels}) {
         s->attachAxis(time);
@@ -374,12 +374,12 @@ void FrmHistory::fillAverages()
     const std::array<std::optional<double>, 3> averages = history::averagePercentByQuestion(m_shown);
     auto *set = new QBarSet(QStringLiteral("平均得分率（%）"));
     set->setObjectName(QStringLiteral("averages"));
-    set->setColor(accentColor());
+    set->setColor(platform::ui::accentColor());
     set->setLabelColor(palette().color(QPalette::WindowText));
     QStringList categories;
     for (std::size_t q = 0; q < averages.size(); ++q) {
         set->append(averages[q].value_or(0.0));
-        categories << questions()[q].TypeName() + (averages[q] ? QString() : QStringLiteral("（无）"));
+        categories << startup::questions()[q].TypeName() + (averages[q] ? QString() : QStringLiteral("（无）"));
     }
     auto *series = new QBarSeries;
     series->setObjectName(QStringLiteral("averageBars"));
@@ -402,11 +402,11 @@ void FrmHistory::fillAverages()
 void FrmHistory::fillBest()
 {
     QChart *chart = chartBest->chart();
-    const QList<history::SetBest> best = history::bestPerSet(m_shown, bank::setCount);
+    const QList<history::SetBest> best = history::bestPerSet(m_shown, paper::bank::setCount);
     // One bar set per kind, each set of the bank in exactly one: a passing best, a failing best, never tried.
     auto *passed = new QBarSet(QStringLiteral("及格"));
     passed->setObjectName(QStringLiteral("passed"));
-    passed->setColor(accentColor());
+    passed->setColor(platform::ui::accentColor());
     auto *failed = new QBarSet(QStringLiteral("不及格"));
     failed->setObjectName(QStringLiteral("failed"));
     failed->setColor(failColor);
@@ -430,7 +430,7 @@ void FrmHistory::fillBest()
     axisX->setObjectName(QStringLiteral("sets"));
     axisX->append(categories);
     chart->addAxis(axisX, Qt::AlignBottom);
-    QValueAxis *axisY = marksAxis(QStringLiteral("分"), paperFullMarks, 3);
+    QValueAxis *axisY = marksAxis(QStringLiteral("分"), startup::paperFullMarks, 3);
     chart->addAxis(axisY, Qt::AlignLeft);
     series->attachAxis(axisX);
     series->attachAxis(axisY);
@@ -445,12 +445,12 @@ void FrmHistory::cmdExport_Click()
         return;
     }
     if (const std::optional<QString> failure = history::saveHistoryCsv(path, m_shown)) {
-        dialogs().message(QStringLiteral("成绩记录未能导出：") + *failure, QStringLiteral("导出CSV"),
-                          Dialogs::Buttons::Ok, Dialogs::Icon::Exclamation);
+        platform::dialogs().message(QStringLiteral("成绩记录未能导出：") + *failure, QStringLiteral("导出CSV"),
+                                    platform::Dialogs::Buttons::Ok, platform::Dialogs::Icon::Exclamation);
         return;
     }
-    dialogs().message(QStringLiteral("已导出到 ") + QDir::toNativeSeparators(path), QStringLiteral("导出CSV"),
-                      Dialogs::Buttons::Ok, Dialogs::Icon::Information);
+    platform::dialogs().message(QStringLiteral("已导出到 ") + QDir::toNativeSeparators(path), QStringLiteral("导出CSV"),
+                                platform::Dialogs::Buttons::Ok, platform::Dialogs::Icon::Information);
 }
 
 void FrmHistory::openAttempt(int sourceRow)
@@ -462,8 +462,8 @@ void FrmHistory::openAttempt(int sourceRow)
     QString error;
     QList<history::PointRecord> points = m_readPoints ? m_readPoints(exam.id, error) : QList<history::PointRecord>();
     if (!error.isEmpty()) {
-        dialogs().message(QStringLiteral("得分详情无法读取：") + error, QStringLiteral("成绩记录"),
-                          Dialogs::Buttons::Ok, Dialogs::Icon::Exclamation);
+        platform::dialogs().message(QStringLiteral("得分详情无法读取：") + error, QStringLiteral("成绩记录"),
+                                    platform::Dialogs::Buttons::Ok, platform::Dialogs::Icon::Exclamation);
         return;
     }
     auto *pages = new FrmAttempt(exam, std::move(points), this); // a window of its own, closed with the history
@@ -471,4 +471,4 @@ void FrmHistory::openAttempt(int sourceRow)
     pages->activateWindow();
 }
 
-} // namespace zelt::ui
+} // namespace zelt::history::ui

@@ -16,7 +16,7 @@ class QStackedWidget;
 class QTabWidget;
 class QTableView;
 
-namespace zelt::ui
+namespace zelt::history::ui
 {
 
 /// The file dialog of "导出CSV": titled and labelled in Chinese, CSV files, starting with suggestedName in the
@@ -74,4 +74,4 @@ class FrmHistory : public QWidget
     PointsReader m_readPoints;
 };
 
-} // namespace zelt::ui
+} // namespace zelt::history::ui

@@ -19,7 +19,7 @@
 #include <algorithm>
 #include <tuple>
 
-namespace zelt::ui
+namespace zelt::history::ui
 {
 
 namespace
@@ -145,7 +145,7 @@ FrmNotebook::FrmNotebook(QList<history::NotebookEntry> entries, QuestionAction e
     selectionChanged();
 
     resize(1000, 640);
-    placeWindow(this);
+    platform::ui::placeWindow(this);
 }
 
 void FrmNotebook::fillTree()
@@ -265,4 +265,4 @@ void FrmNotebook::selectionChanged()
     txtKey->setPlainText(isPoint ? item->text(ColKey) : QString());
 }
 
-} // namespace zelt::ui
+} // namespace zelt::history::ui

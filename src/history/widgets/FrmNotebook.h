@@ -13,7 +13,7 @@ class QStackedWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
 
-namespace zelt::ui
+namespace zelt::history::ui
 {
 
 /// The notebook of missed points (错题本): every missed scoring point grouped by set and question, the points still
@@ -62,4 +62,4 @@ class FrmNotebook : public QWidget
     bool m_canPractise;
 };
 
-} // namespace zelt::ui
+} // namespace zelt::history::ui

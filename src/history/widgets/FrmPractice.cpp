@@ -21,7 +21,7 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
-namespace zelt::ui
+namespace zelt::history::ui
 {
 
 namespace
@@ -41,14 +41,14 @@ QTextEdit *readingPane(const char *name, QWidget *parent)
 {
     auto *box = new QTextEdit(parent);
     box->setObjectName(QLatin1String(name));
-    box->setFont(readingFont());
-    makeReadingPane(box);
+    box->setFont(review::ui::readingFont());
+    review::ui::makeReadingPane(box);
     return box;
 }
 
-void tell(const QString &text, Dialogs::Icon icon = Dialogs::Icon::Information)
+void tell(const QString &text, platform::Dialogs::Icon icon = platform::Dialogs::Icon::Information)
 {
-    dialogs().message(text, kCaption, Dialogs::Buttons::Ok, icon);
+    platform::dialogs().message(text, kCaption, platform::Dialogs::Buttons::Ok, icon);
 }
 
 // A label that wraps its text within the lines reserved for it (reserveLines()) and never asks its layout for
@@ -76,7 +76,7 @@ FrmPractice::FrmPractice(PracticeSupport support, QWidget *parent)
 {
     setObjectName(QStringLiteral("FrmPractice"));
     setWindowTitle(kCaption);
-    setStyleSheet(frameStyleSheet());
+    setStyleSheet(review::ui::frameStyleSheet());
 
     auto *layout = new QVBoxLayout(this);
 
@@ -87,7 +87,7 @@ FrmPractice::FrmPractice(PracticeSupport support, QWidget *parent)
     choice->addWidget(new QLabel(QStringLiteral("题型："), fraChoice));
     auto *types = new QButtonGroup(this);
     for (std::size_t i = 0; i < optType.size(); ++i) {
-        optType[i] = new QRadioButton(questions()[i].TypeName(), fraChoice);
+        optType[i] = new QRadioButton(startup::questions()[i].TypeName(), fraChoice);
         optType[i]->setObjectName(QStringLiteral("optType_%1").arg(i));
         types->addButton(optType[i]);
         choice->addWidget(optType[i]);
@@ -186,7 +186,7 @@ FrmPractice::~FrmPractice()
     closeEditor(false);
 }
 
-FrmEditor *FrmPractice::editor() const
+desk::ui::FrmEditor *FrmPractice::editor() const
 {
     return m_editor;
 }
@@ -227,23 +227,24 @@ void FrmPractice::begin(bool askForWork)
         return;
     }
     auto round = std::make_unique<history::PracticeRound>(choice, m_support.bankFolder, m_support.workRoot);
-    const SetOpened opened = round->open();
+    const paper::SetOpened opened = round->open();
     if (!opened.ok()) {
         stopGrading();
         m_round.reset();
         clearResult();
         showRound();
-        tell(QStringLiteral("无法打开第%1套题：").arg(choice.set) + opened.description(), Dialogs::Icon::Critical);
+        tell(QStringLiteral("无法打开第%1套题：").arg(choice.set) + opened.description(),
+             platform::Dialogs::Icon::Critical);
         return;
     }
     if (askForWork && round->keptEarlierWork()) {
-        const Dialogs::Answer answer = dialogs().message(
+        const platform::Dialogs::Answer answer = platform::dialogs().message(
             QStringLiteral("练习文件夹中有你上次做这道题时的程序%1。\n\n"
                            "选“是”接着上次的程序做；\n选“否”从题目原始文件重新开始（上次的程序将被替换）；\n"
                            "选“取消”不开始练习。")
                 .arg(round->programFile()),
-            kCaption, Dialogs::Buttons::YesNoCancel, Dialogs::Icon::Question);
-        if (answer == Dialogs::Answer::Cancel) {
+            kCaption, platform::Dialogs::Buttons::YesNoCancel, platform::Dialogs::Icon::Question);
+        if (answer == platform::Dialogs::Answer::Cancel) {
             // Back to the question practised before, if any.
             if (m_round) {
                 spnSet->setValue(m_round->choice().set);
@@ -253,8 +254,8 @@ void FrmPractice::begin(bool askForWork)
             return;
         }
         QString error;
-        if (answer == Dialogs::Answer::No && !round->restart(&error)) {
-            tell(QStringLiteral("无法重新准备题目文件：") + error, Dialogs::Icon::Critical);
+        if (answer == platform::Dialogs::Answer::No && !round->restart(&error)) {
+            tell(QStringLiteral("无法重新准备题目文件：") + error, platform::Dialogs::Icon::Critical);
             if (m_round) {
                 cmdEdit_Click();
             }
@@ -264,8 +265,8 @@ void FrmPractice::begin(bool askForWork)
     stopGrading();
     clearResult();
     m_round = std::move(round);
-    m_gradeRun = new editor::EditorRun(m_round->workFolder(), {}, editor::editorSettings(), this);
-    connect(m_gradeRun, &editor::CodeService::finished, this, &FrmPractice::gradingRunEnded);
+    m_gradeRun = new grading::editor::EditorRun(m_round->workFolder(), {}, grading::editor::editorSettings(), this);
+    connect(m_gradeRun, &desk::editor::CodeService::finished, this, &FrmPractice::gradingRunEnded);
     showRound();
     cmdEdit_Click();
 }
@@ -291,14 +292,14 @@ void FrmPractice::cmdEdit_Click()
         if (!m_round->marker().isEmpty()) {
             markers.insert(m_round->programFile(), m_round->marker());
         }
-        auto service = std::make_unique<editor::EditorRun>(m_round->workFolder(), markers);
+        auto service = std::make_unique<grading::editor::EditorRun>(m_round->workFolder(), markers);
         // The editor is a pane of this window, so the question text stays in view beside it.
-        m_editor = new FrmEditor(m_round->workFolder(), {m_round->programFile()}, *service, m_editorPane);
+        m_editor = new desk::ui::FrmEditor(m_round->workFolder(), {m_round->programFile()}, *service, m_editorPane);
         m_editor->setWindowFlags(Qt::Widget);
         m_editor->setAttribute(Qt::WA_DeleteOnClose);
         service.release()->setParent(m_editor); // lives as long as the window that uses it
         m_editorPane->layout()->addWidget(m_editor);
-        connect(m_editor, &FrmEditor::closed, this, [this] { m_editorHint->show(); });
+        connect(m_editor, &desk::ui::FrmEditor::closed, this, [this] { m_editorHint->show(); });
     }
     m_editorHint->hide();
     m_editor->showFile(m_round->programFile());
@@ -315,7 +316,7 @@ void FrmPractice::cmdGrade_Click()
         const QStringList failed = m_editor->saveAllQuietly();
         if (!failed.isEmpty()) {
             tell(QStringLiteral("以下文件未能保存，评分按磁盘上的文件进行：\n") + failed.join(QLatin1Char('\n')),
-                 Dialogs::Icon::Exclamation);
+                 platform::Dialogs::Icon::Exclamation);
         }
     }
     if (!m_round->runsBeforeGrading()) {
@@ -329,7 +330,7 @@ void FrmPractice::cmdGrade_Click()
     setGrading(true);
 }
 
-void FrmPractice::gradingRunEnded(const editor::RunOutcome &outcome)
+void FrmPractice::gradingRunEnded(const desk::editor::RunOutcome &outcome)
 {
     setGrading(false);
     if (m_round) {
@@ -341,14 +342,14 @@ void FrmPractice::showAttempt(const history::GradeAttempt &attempt)
 {
     switch (attempt.outcome) {
     case history::GradeAttempt::Outcome::Failed:
-        tell(QStringLiteral("评分失败：") + attempt.reason, Dialogs::Icon::Critical);
+        tell(QStringLiteral("评分失败：") + attempt.reason, platform::Dialogs::Icon::Critical);
         Q_EMIT gradingEnded();
         return;
     case history::GradeAttempt::Outcome::Refused:
         labScore->setText(QStringLiteral("未评分"));
         txtErrors->clear();
         labRecorded->clear();
-        tell(attempt.reason, Dialogs::Icon::Exclamation);
+        tell(attempt.reason, platform::Dialogs::Icon::Exclamation);
         Q_EMIT gradingEnded();
         return;
     case history::GradeAttempt::Outcome::Graded:
@@ -357,7 +358,7 @@ void FrmPractice::showAttempt(const history::GradeAttempt &attempt)
     m_result = attempt.result;
     const review::QuestionPage &page = m_result->page;
     labScore->setText(QStringLiteral("本题分值：%1    考生得分：%2").arg(page.fullMarks, page.marks));
-    showForReading(txtErrors, page.errorText);
+    review::ui::showForReading(txtErrors, page.errorText);
     const QString problem = m_support.record ? m_support.record(m_result->attempt) : QStringLiteral("没有成绩记录");
     QString recorded = problem.isEmpty() ? QStringLiteral("本次练习已记入成绩记录。")
                                          : QStringLiteral("本次练习未能记入成绩记录：") + problem;
@@ -399,8 +400,9 @@ void FrmPractice::cmdRetry_Click()
     if (!m_round || m_grading) {
         return;
     }
-    if (dialogs().message(QStringLiteral("再做一次将用原始的题目文件替换你的程序，确定吗？"), kCaption,
-                          Dialogs::Buttons::YesNo, Dialogs::Icon::Question) != Dialogs::Answer::Yes) {
+    if (platform::dialogs().message(QStringLiteral("再做一次将用原始的题目文件替换你的程序，确定吗？"), kCaption,
+                                    platform::Dialogs::Buttons::YesNo,
+                                    platform::Dialogs::Icon::Question) != platform::Dialogs::Answer::Yes) {
         return;
     }
     if (m_editor) {
@@ -409,7 +411,7 @@ void FrmPractice::cmdRetry_Click()
     }
     QString error;
     if (!m_round->restart(&error)) {
-        tell(QStringLiteral("无法重新准备题目文件：") + error, Dialogs::Icon::Critical);
+        tell(QStringLiteral("无法重新准备题目文件：") + error, platform::Dialogs::Icon::Critical);
         return;
     }
     clearResult();
@@ -421,7 +423,7 @@ void FrmPractice::cmdConstrue_Click()
     if (!m_round) {
         return;
     }
-    frmConstrue explanation(m_round->explanationView(), this);
+    review::ui::frmConstrue explanation(m_round->explanationView(), this);
     explanation.exec();
 }
 
@@ -445,7 +447,7 @@ void FrmPractice::showRound()
                                  .arg(c.set)
                                  .arg(m_round->question().TypeName())
                                  .arg(m_round->question().fullMarks));
-        showForReading(RichTM, m_round->questionText());
+        review::ui::showForReading(RichTM, m_round->questionText());
     } else {
         labQuestion->setText(QStringLiteral("请选择题型和套题，然后点击“开始练习”。"));
         RichTM->clear();
@@ -472,15 +474,15 @@ bool FrmPractice::closeEditor(bool mayStay)
     for (QStringList failed = m_editor->saveAllQuietly(); !failed.isEmpty() && mayStay;
          failed = m_editor->saveAllQuietly()) {
         m_editor->show();
-        const Dialogs::Answer answer =
-            dialogs().message(QStringLiteral("以下文件未能保存：\n") + failed.join(QLatin1Char('\n')) +
-                                  QStringLiteral("\n\n选“是”再试一次保存；\n选“否”放弃这些修改；\n"
-                                                 "选“取消”回到练习，修改仍在编辑器中。"),
-                              kCaption, Dialogs::Buttons::YesNoCancel, Dialogs::Icon::Exclamation);
-        if (answer == Dialogs::Answer::No || dialogs().interrupted()) {
+        const platform::Dialogs::Answer answer = platform::dialogs().message(
+            QStringLiteral("以下文件未能保存：\n") + failed.join(QLatin1Char('\n')) +
+                QStringLiteral("\n\n选“是”再试一次保存；\n选“否”放弃这些修改；\n"
+                               "选“取消”回到练习，修改仍在编辑器中。"),
+            kCaption, platform::Dialogs::Buttons::YesNoCancel, platform::Dialogs::Icon::Exclamation);
+        if (answer == platform::Dialogs::Answer::No || platform::dialogs().interrupted()) {
             break; // given up, or the program is ending and nobody can answer
         }
-        if (answer == Dialogs::Answer::Cancel) {
+        if (answer == platform::Dialogs::Answer::Cancel) {
             return false;
         }
     }
@@ -493,12 +495,12 @@ void showExplanation(QWidget *parent, int set, int question, const QString &bank
 {
     const std::optional<review::ConstrueView> view = history::readExplanation({set, question}, bankFolder);
     if (!view) {
-        dialogs().message(QStringLiteral("无法打开第%1套题的评析。").arg(set), QStringLiteral("试题评析"),
-                          Dialogs::Buttons::Ok, Dialogs::Icon::Critical);
+        platform::dialogs().message(QStringLiteral("无法打开第%1套题的评析。").arg(set), QStringLiteral("试题评析"),
+                                    platform::Dialogs::Buttons::Ok, platform::Dialogs::Icon::Critical);
         return;
     }
-    frmConstrue explanation(*view, parent);
+    review::ui::frmConstrue explanation(*view, parent);
     explanation.exec();
 }
 
-} // namespace zelt::ui
+} // namespace zelt::history::ui

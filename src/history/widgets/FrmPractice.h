@@ -15,16 +15,23 @@ class QRadioButton;
 class QSpinBox;
 class QTextEdit;
 
-namespace zelt::editor
+namespace zelt::grading::editor
 {
 class EditorRun;
-struct RunOutcome;
-} // namespace zelt::editor
+} // namespace zelt::grading::editor
 
-namespace zelt::ui
+namespace zelt::desk::editor
 {
+struct RunOutcome;
+} // namespace zelt::desk::editor
 
+namespace zelt::desk::ui
+{
 class FrmEditor;
+} // namespace zelt::desk::ui
+
+namespace zelt::history::ui
+{
 
 /// What the practice window needs from the session: who practises, where the sets and the working folders lie,
 /// and the history (the notebook to choose from, the store that records every attempt).
@@ -57,7 +64,7 @@ class FrmPractice : public QWidget
     /// The question being practised, while a round is open.
     const history::PracticeRound *round() const { return m_round.get(); }
     /// The code editor (a pane of this window) while it is open.
-    FrmEditor *editor() const;
+    desk::ui::FrmEditor *editor() const;
     /// The result of the latest graded attempt.
     const std::optional<history::PracticeResult> &lastResult() const { return m_result; }
     /// True while "评分" compiles and runs the design question's program.
@@ -110,7 +117,7 @@ class FrmPractice : public QWidget
     /// the candidate chooses to try again, to give up the changes or (with mayStay) to stay: false then, and the
     /// editor stays open.
     bool closeEditor(bool mayStay);
-    void gradingRunEnded(const editor::RunOutcome &outcome);
+    void gradingRunEnded(const desk::editor::RunOutcome &outcome);
     void showAttempt(const history::GradeAttempt &attempt);
     void setGrading(bool grading);
     void stopGrading();
@@ -119,9 +126,9 @@ class FrmPractice : public QWidget
     std::unique_ptr<history::PracticeRound> m_round;
     QWidget *m_editorPane = nullptr;
     QLabel *m_editorHint = nullptr;
-    QPointer<FrmEditor> m_editor;
+    QPointer<desk::ui::FrmEditor> m_editor;
     std::optional<history::PracticeResult> m_result;
-    editor::EditorRun *m_gradeRun = nullptr; ///< the compile-and-run of "评分", one per round
+    grading::editor::EditorRun *m_gradeRun = nullptr; ///< the compile-and-run of "评分", one per round
     bool m_grading = false;
 };
 
@@ -130,4 +137,4 @@ class FrmPractice : public QWidget
 void showExplanation(QWidget *parent, int set, int question,
                      const QString &bankFolder = history::PracticeRound::defaultBankFolder());
 
-} // namespace zelt::ui
+} // namespace zelt::history::ui

@@ -6,7 +6,7 @@
 #include <QBrush>
 #include <QColor>
 
-namespace zelt::ui
+namespace zelt::history::ui
 {
 
 HistoryTableModel::HistoryTableModel(QList<history::ExamRecord> exams, QObject *parent)
@@ -64,4 +64,4 @@ QVariant HistoryTableModel::headerData(int section, Qt::Orientation orientation,
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 
-} // namespace zelt::ui
+} // namespace zelt::history::ui

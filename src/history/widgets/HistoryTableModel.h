@@ -4,7 +4,7 @@
 
 #include <QAbstractTableModel>
 
-namespace zelt::ui
+namespace zelt::history::ui
 {
 
 /// The history table as a model: one row per attempt, the columns and texts of history::historyColumnTitles(). The
@@ -26,4 +26,4 @@ class HistoryTableModel : public QAbstractTableModel
     QList<history::ExamRecord> m_exams;
 };
 
-} // namespace zelt::ui
+} // namespace zelt::history::ui

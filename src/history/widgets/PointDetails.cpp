@@ -5,20 +5,20 @@
 
 #include <QPlainTextEdit>
 
-namespace zelt::ui
+namespace zelt::history::ui
 {
 
 QString questionTitle(int question)
 {
-    if (question >= 1 && question <= static_cast<int>(questions().size())) {
-        return QStringLiteral("第%1题 %2").arg(question).arg(questions()[question - 1].TypeName());
+    if (question >= 1 && question <= static_cast<int>(startup::questions().size())) {
+        return QStringLiteral("第%1题 %2").arg(question).arg(startup::questions()[question - 1].TypeName());
     }
     return QStringLiteral("第%1题").arg(question);
 }
 
 QFont codeFont()
 {
-    QFont f(monospaceFontFamily());
+    QFont f(platform::ui::monospaceFontFamily());
     f.setStyleHint(QFont::Monospace);
     return f;
 }
@@ -36,4 +36,4 @@ QPlainTextEdit *detailBox(QWidget *parent, const char *name, bool code)
     return box;
 }
 
-} // namespace zelt::ui
+} // namespace zelt::history::ui

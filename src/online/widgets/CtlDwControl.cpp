@@ -5,7 +5,7 @@
 #include <QStyle>
 #include <QToolButton>
 
-namespace zelt::ui
+namespace zelt::online::ui
 {
 
 CtlDwControl::CtlDwControl(QWidget *parent) : QWidget(parent)
@@ -14,9 +14,9 @@ CtlDwControl::CtlDwControl(QWidget *parent) : QWidget(parent)
     Command1 = new QToolButton(this);
     Command1->setObjectName(QStringLiteral("Command1"));
     Command1->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
-    Command1->setGeometry(0, 0, twips(495), twips(495));
+    Command1->setGeometry(0, 0, platform::ui::twips(495), platform::ui::twips(495));
     Command1->setIconSize(Command1->size() * 3 / 4);
-    setFixedSize(Command1->width() + twips(60), Command1->height() + twips(60));
+    setFixedSize(Command1->width() + platform::ui::twips(60), Command1->height() + platform::ui::twips(60));
 }
 
-} // namespace zelt::ui
+} // namespace zelt::online::ui

@@ -6,7 +6,7 @@
 
 class QToolButton;
 
-namespace zelt::ui
+namespace zelt::online::ui
 {
 
 /// The download component as a control on a window: a small picture button as its face, and the component
@@ -25,4 +25,4 @@ class CtlDwControl : public QWidget
     online::CtlDw m_dw;
 };
 
-} // namespace zelt::ui
+} // namespace zelt::online::ui

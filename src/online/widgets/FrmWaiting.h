@@ -6,7 +6,7 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 
-namespace zelt::ui
+namespace zelt::online::ui
 {
 
 /// The waiting window that goes with the download component: a message line, a progress bar and one of two
@@ -32,4 +32,4 @@ class FrmWaiting : public QDialog
     QString m_tag;
 };
 
-} // namespace zelt::ui
+} // namespace zelt::online::ui

@@ -13,7 +13,7 @@
 #include <QStringDecoder>
 #include <QTextDocument>
 
-namespace zelt::ui
+namespace zelt::online::ui
 {
 
 namespace
@@ -50,7 +50,7 @@ QString decodeHtml(const QByteArray &bytes, const QByteArray &contentType)
         QStringDecoder decoder("GB18030");
         return decoder.decode(bytes);
     }
-    return gbk::decode(bytes);
+    return platform::gbk::decode(bytes);
 }
 
 WebPane::WebPane(QWidget *parent) : QTextBrowser(parent), m_net(new QNetworkAccessManager(this))
@@ -105,7 +105,7 @@ void WebPane::fetched()
 
 void WebPane::showLocal(const QString &windowsPath, const QString &notice)
 {
-    const QString host = paths::hostPath(windowsPath);
+    const QString host = platform::paths::hostPath(windowsPath);
     QFile file(host);
     QString html;
     if (file.open(QIODevice::ReadOnly)) {
@@ -151,7 +151,7 @@ void WebPane::openLink(const QUrl &url)
     }
 }
 
-ResultsWebPane resultsWebPane(const QString &resFolder)
+review::ui::ResultsWebPane resultsWebPane(const QString &resFolder)
 {
     return {[](QWidget *parent) -> QWidget * { return new WebPane(parent); },
             [resFolder](QWidget *pane) {
@@ -161,4 +161,4 @@ ResultsWebPane resultsWebPane(const QString &resFolder)
             }};
 }
 
-} // namespace zelt::ui
+} // namespace zelt::online::ui

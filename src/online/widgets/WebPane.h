@@ -9,7 +9,7 @@
 
 class QNetworkAccessManager;
 
-namespace zelt::ui
+namespace zelt::online::ui
 {
 
 /// The web pane of the results window: shows the exam web site's news page (fetched over HTTP/HTTPS) or the
@@ -52,10 +52,10 @@ class WebPane : public QTextBrowser
 
 /// The results window's web pane: a WebPane (objectName "WebBrowser1") that shows the page ChooseWebPage() picks
 /// with the local page in resFolder.
-ResultsWebPane resultsWebPane(const QString &resFolder);
+review::ui::ResultsWebPane resultsWebPane(const QString &resFolder);
 
 /// Decodes an HTML page: the charset named by the server or by the page itself (GBK and its relatives, UTF-8),
 /// else GBK, the code page of the program's files.
 QString decodeHtml(const QByteArray &bytes, const QByteArray &contentType = {});
 
-} // namespace zelt::ui
+} // namespace zelt::online::ui

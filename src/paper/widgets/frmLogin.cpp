@@ -7,7 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-namespace zelt::ui
+namespace zelt::paper::ui
 {
 
 namespace
@@ -46,13 +46,14 @@ QPushButton *linkButton(QWidget *parent, const char *name, const QString &text)
 
 void showNotice(const LoginNotice &notice)
 {
-    dialogs().message(notice.text, loginNoticeCaption(), Dialogs::Buttons::Ok, notice.icon);
+    platform::dialogs().message(notice.text, loginNoticeCaption(), platform::Dialogs::Buttons::Ok, notice.icon);
 }
 
 } // namespace
 
 frmLogin::frmLogin(const LoginView &view, Service service, QWidget *parent)
-    : PictureForm(QStringLiteral(":/login/login.svg"), QSize(460, 440), parent), m_service(std::move(service))
+    : platform::ui::PictureForm(QStringLiteral(":/login/login.svg"), QSize(460, 440), parent),
+      m_service(std::move(service))
 {
     setObjectName(QStringLiteral("frmLogin"));
     setWindowTitle(QStringLiteral("考生登录"));
@@ -63,11 +64,13 @@ frmLogin::frmLogin(const LoginView &view, Service service, QWidget *parent)
     txtTestName = textBox(this, "txtTestName", QStringLiteral("ZELT学员"), QRect(140, 144, 272, 32));
     txtIDNumber = textBox(this, "txtIDNumber", QStringLiteral("000000000000000001"), QRect(140, 192, 272, 32));
 
-    cmdOK = new PictureButton(QStringLiteral(":/login/button-primary.svg"), QStringLiteral("确 定"), this);
+    cmdOK =
+        new platform::ui::PictureButton(QStringLiteral(":/login/button-primary.svg"), QStringLiteral("确 定"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdOK->setCaptionColor(Qt::white);
     cmdOK->resize(128, 40);
-    cmdCancel = new PictureButton(QStringLiteral(":/login/button-secondary.svg"), QStringLiteral("取 消"), this);
+    cmdCancel =
+        new platform::ui::PictureButton(QStringLiteral(":/login/button-secondary.svg"), QStringLiteral("取 消"), this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     cmdCancel->resize(128, 40);
     setKeyButtons(cmdOK, cmdCancel);
@@ -77,11 +80,11 @@ frmLogin::frmLogin(const LoginView &view, Service service, QWidget *parent)
     captionFont.setPixelSize(15); // the size of the captions in the picture above it
     Label1->setFont(captionFont);
     txtPassword = textBox(this, "txtPassword", QString(), QRect(140, 240, 272, 32));
-    Label2 = label(this, "Label2", QStringLiteral("输入“") + newDrawKeyword() + QStringLiteral("”重新抽题"),
+    Label2 = label(this, "Label2", QStringLiteral("输入“") + startup::newDrawKeyword() + QStringLiteral("”重新抽题"),
                    QRect(140, 278, 300, 22));
-    Label3 =
-        label(this, "Label3", QStringLiteral("输入“") + resumeKeyword() + QStringLiteral("”使用上次考题及考试剩余时间"),
-              QRect(140, 300, 300, 22));
+    Label3 = label(this, "Label3",
+                   QStringLiteral("输入“") + startup::resumeKeyword() + QStringLiteral("”使用上次考题及考试剩余时间"),
+                   QRect(140, 300, 300, 22));
     for (QLabel *hint : {Label2, Label3}) {
         QPalette p = hint->palette();
         p.setColor(QPalette::WindowText, QColor(0x52, 0x60, 0x6d));
@@ -191,4 +194,4 @@ void frmLogin::cmdCancel_Click()
     Q_EMIT cancelled();
 }
 
-} // namespace zelt::ui
+} // namespace zelt::paper::ui

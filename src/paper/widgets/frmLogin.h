@@ -9,15 +9,18 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-namespace zelt::ui
+namespace zelt::platform::ui
 {
-
 class PictureButton;
+} // namespace zelt::platform::ui
+
+namespace zelt::paper::ui
+{
 
 /// The login window: ticket number, name, identity card number and, while an earlier paper exists, the keyword
 /// that resumes it or draws a new one. Every opening starts from the designer contents, with the ticket number and
 /// name of this user's last login in place of the designer's.
-class frmLogin : public PictureForm
+class frmLogin : public platform::ui::PictureForm
 {
     Q_OBJECT
   public:
@@ -35,8 +38,8 @@ class frmLogin : public PictureForm
     QLineEdit *txtTestNumber;
     QLineEdit *txtTestName;
     QLineEdit *txtIDNumber;
-    PictureButton *cmdOK;
-    PictureButton *cmdCancel;
+    platform::ui::PictureButton *cmdOK;
+    platform::ui::PictureButton *cmdCancel;
     QLabel *Label1;
     QLineEdit *txtPassword;
     QLabel *Label2;
@@ -69,4 +72,4 @@ class frmLogin : public PictureForm
     Service m_service;
 };
 
-} // namespace zelt::ui
+} // namespace zelt::paper::ui

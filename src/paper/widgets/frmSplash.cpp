@@ -3,23 +3,25 @@
 #include "platform/widgets/PictureButton.h"
 #include "startup/FixedPaths.h"
 
-namespace zelt::ui
+namespace zelt::paper::ui
 {
 
 frmSplash::frmSplash(std::function<void()> prepareLogin, QWidget *parent)
-    : PictureForm(QStringLiteral(":/login/splash.svg"), QSize(560, 340), parent),
+    : platform::ui::PictureForm(QStringLiteral(":/login/splash.svg"), QSize(560, 340), parent),
       m_prepareLogin(std::move(prepareLogin))
 {
     setObjectName(QStringLiteral("frmSplash"));
-    setWindowTitle(fixed::appTitle());
+    setWindowTitle(startup::fixed::appTitle());
     setAttribute(Qt::WA_DeleteOnClose);
 
-    cmdLogin = new PictureButton(QStringLiteral(":/login/button-primary.svg"), QStringLiteral("登 录"), this);
+    cmdLogin =
+        new platform::ui::PictureButton(QStringLiteral(":/login/button-primary.svg"), QStringLiteral("登 录"), this);
     cmdLogin->setObjectName(QStringLiteral("cmdLogin"));
     cmdLogin->setCaptionColor(Qt::white);
     cmdLogin->setGeometry(296, 276, 116, 40);
 
-    cmdCancel = new PictureButton(QStringLiteral(":/login/button-secondary.svg"), QStringLiteral("退 出"), this);
+    cmdCancel =
+        new platform::ui::PictureButton(QStringLiteral(":/login/button-secondary.svg"), QStringLiteral("退 出"), this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     cmdCancel->setGeometry(424, 276, 116, 40);
 
@@ -45,4 +47,4 @@ void frmSplash::cmdCancel_Click()
     Q_EMIT cancelled();
 }
 
-} // namespace zelt::ui
+} // namespace zelt::paper::ui

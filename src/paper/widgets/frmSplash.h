@@ -4,21 +4,24 @@
 
 #include <functional>
 
-namespace zelt::ui
+namespace zelt::platform::ui
 {
-
 class PictureButton;
+} // namespace zelt::platform::ui
+
+namespace zelt::paper::ui
+{
 
 /// The first window of the release edition: the product picture with a login and a cancel button. The login
 /// button runs the login preparation it was given (the DOS-box folder, the resource paths), then reports the choice.
-class frmSplash : public PictureForm
+class frmSplash : public platform::ui::PictureForm
 {
     Q_OBJECT
   public:
     explicit frmSplash(std::function<void()> prepareLogin = {}, QWidget *parent = nullptr);
 
-    PictureButton *cmdLogin;
-    PictureButton *cmdCancel;
+    platform::ui::PictureButton *cmdLogin;
+    platform::ui::PictureButton *cmdCancel;
 
   Q_SIGNALS:
     /// The login button: the DOS-box folder and the resource paths are prepared; the login is next.
@@ -34,4 +37,4 @@ class frmSplash : public PictureForm
     std::function<void()> m_prepareLogin;
 };
 
-} // namespace zelt::ui
+} // namespace zelt::paper::ui

@@ -8,7 +8,7 @@
 #include <QLabel>
 #include <QRadioButton>
 
-namespace zelt::ui
+namespace zelt::paper::ui
 {
 
 namespace
@@ -29,7 +29,8 @@ QLabel *label(QWidget *parent, const char *name, const QString &text, const QRec
 } // namespace
 
 frmSplashNote::frmSplashNote(const NoticeView &view, Service service, QWidget *parent)
-    : PictureForm(QStringLiteral(":/login/notice.svg"), QSize(680, 440), parent), m_service(std::move(service))
+    : platform::ui::PictureForm(QStringLiteral(":/login/notice.svg"), QSize(680, 440), parent),
+      m_service(std::move(service))
 {
     setObjectName(QStringLiteral("frmSplashNote"));
     setWindowTitle(QStringLiteral("考试须知"));
@@ -52,13 +53,15 @@ frmSplashNote::frmSplashNote(const NoticeView &view, Service service, QWidget *p
         o->resize(o->sizeHint().width(), o->height()); // a click beside the caption does not choose it
     }
 
-    cmdOK = new PictureButton(QStringLiteral(":/login/button-primary.svg"), QStringLiteral("开始考试"), this);
+    cmdOK =
+        new platform::ui::PictureButton(QStringLiteral(":/login/button-primary.svg"), QStringLiteral("开始考试"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdOK->setCaptionColor(Qt::white);
     cmdOK->setGeometry(500, 362, 140, 42);
 
     // Beside the exam draw: practice of single questions, without a paper and without the clock.
-    cmdPractice = new PictureButton(QStringLiteral(":/login/button-secondary.svg"), QStringLiteral("专项练习"), this);
+    cmdPractice = new platform::ui::PictureButton(QStringLiteral(":/login/button-secondary.svg"),
+                                                  QStringLiteral("专项练习"), this);
     cmdPractice->setObjectName(QStringLiteral("cmdPractice"));
     cmdPractice->setGeometry(344, 362, 140, 42);
 
@@ -102,10 +105,10 @@ void frmSplashNote::cmdOK_Click()
     }
     DrawPrompts prompts;
     prompts.ask = [](const QString &prompt, const QString &title, const QString &initial) {
-        return dialogs().input(prompt, title, initial);
+        return platform::dialogs().input(prompt, title, initial);
     };
-    prompts.tell = [](const QString &text, const QString &caption, Dialogs::Icon icon) {
-        dialogs().message(text, caption, Dialogs::Buttons::Ok, icon);
+    prompts.tell = [](const QString &text, const QString &caption, platform::Dialogs::Icon icon) {
+        platform::dialogs().message(text, caption, platform::Dialogs::Buttons::Ok, icon);
     };
     const DrawOutcome out = m_service.draw(mode, prompts, [this](const QString &mm, const QString &ss) {
         LabTimeMM->setText(mm);
@@ -160,7 +163,7 @@ void frmSplashNote::keyPressEvent(QKeyEvent *event)
         cmdOK->click();
         return;
     }
-    PictureForm::keyPressEvent(event);
+    platform::ui::PictureForm::keyPressEvent(event);
 }
 
 void frmSplashNote::closeEvent(QCloseEvent *event)
@@ -169,7 +172,7 @@ void frmSplashNote::closeEvent(QCloseEvent *event)
     if (!m_opened) {
         Q_EMIT leftWithoutPaper();
     }
-    PictureForm::closeEvent(event);
+    platform::ui::PictureForm::closeEvent(event);
 }
 
-} // namespace zelt::ui
+} // namespace zelt::paper::ui

@@ -10,14 +10,17 @@
 class QLabel;
 class QRadioButton;
 
-namespace zelt::ui
+namespace zelt::platform::ui
 {
-
 class PictureButton;
+} // namespace zelt::platform::ui
+
+namespace zelt::paper::ui
+{
 
 /// The exam notice: shows the candidate, the remaining time and the three questions, and on OK draws a new paper
 /// (random or by number) or reopens the resumed one, then hands over to the exam desk.
-class frmSplashNote : public PictureForm
+class frmSplashNote : public platform::ui::PictureForm
 {
     Q_OBJECT
   public:
@@ -41,9 +44,9 @@ class frmSplashNote : public PictureForm
     QLabel *LabTimeSS;
     /// Opt[0] "随机抽题" (objectName "Opt_0"), Opt[1] "固定抽题" (objectName "Opt_1").
     std::array<QRadioButton *, 2> Opt{};
-    PictureButton *cmdOK;
+    platform::ui::PictureButton *cmdOK;
     /// "专项练习": practice single questions instead of the exam.
-    PictureButton *cmdPractice;
+    platform::ui::PictureButton *cmdPractice;
 
   Q_SIGNALS:
     /// The paper is ready: the exam desk is next.
@@ -67,4 +70,4 @@ class frmSplashNote : public PictureForm
     bool m_opened = false; ///< the desk opened: closing is the hand-over, not a way back to the login
 };
 
-} // namespace zelt::ui
+} // namespace zelt::paper::ui

@@ -17,7 +17,7 @@ static void initLoginResources()
     Q_INIT_RESOURCE(login);
 }
 
-namespace zelt::ui
+namespace zelt::platform::ui
 {
 
 QString interfaceFontFamily()
@@ -183,4 +183,4 @@ void drawProgramSelectionPlain(QTextEdit *box)
     box->viewport()->installEventFilter(restorer);
 }
 
-} // namespace zelt::ui
+} // namespace zelt::platform::ui

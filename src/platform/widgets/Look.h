@@ -9,7 +9,7 @@ class QTextEdit;
 
 // The program's look: fonts that draw every Han character in its Simplified Chinese form, the Chinese locale,
 // one calm accent colour and the application icon.
-namespace zelt::ui
+namespace zelt::platform::ui
 {
 
 /// The interface font family (sans serif, Simplified Chinese forms).
@@ -42,4 +42,4 @@ QFont simSun(qreal pointSize);
 /// harmless.
 void applyLook(QApplication &app);
 
-} // namespace zelt::ui
+} // namespace zelt::platform::ui

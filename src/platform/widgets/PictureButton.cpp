@@ -6,7 +6,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
-namespace zelt::ui
+namespace zelt::platform::ui
 {
 
 namespace
@@ -128,4 +128,4 @@ void PictureButton::keyPressEvent(QKeyEvent *event)
     QAbstractButton::keyPressEvent(event);
 }
 
-} // namespace zelt::ui
+} // namespace zelt::platform::ui

@@ -4,7 +4,7 @@
 #include <QColor>
 #include <QSvgRenderer>
 
-namespace zelt::ui
+namespace zelt::platform::ui
 {
 
 /// A flat button drawn from an SVG picture, with its caption drawn on top as text in the interface font.
@@ -43,4 +43,4 @@ class PictureButton : public QAbstractButton
     QColor m_captionColor;
 };
 
-} // namespace zelt::ui
+} // namespace zelt::platform::ui

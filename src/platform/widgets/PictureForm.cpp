@@ -6,7 +6,7 @@
 #include <QPainter>
 #include <QScreen>
 
-namespace zelt::ui
+namespace zelt::platform::ui
 {
 
 namespace
@@ -98,4 +98,4 @@ void PictureForm::closeEvent(QCloseEvent *event)
     QWidget::closeEvent(event);
 }
 
-} // namespace zelt::ui
+} // namespace zelt::platform::ui

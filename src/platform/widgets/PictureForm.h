@@ -5,7 +5,7 @@
 #include <QSvgRenderer>
 #include <QWidget>
 
-namespace zelt::ui
+namespace zelt::platform::ui
 {
 
 /// A window of fixed size whose whole area is one SVG picture, with controls placed over it at the picture's
@@ -40,4 +40,4 @@ class PictureForm : public QWidget
     QPointer<QAbstractButton> m_cancel;
 };
 
-} // namespace zelt::ui
+} // namespace zelt::platform::ui

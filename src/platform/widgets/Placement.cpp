@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-namespace zelt::ui
+namespace zelt::platform::ui
 {
 
 namespace
@@ -93,4 +93,4 @@ void placeWindow(QWidget *w, const QWidget *opener)
     w->move(x, y); // the position of the frame
 }
 
-} // namespace zelt::ui
+} // namespace zelt::platform::ui

@@ -3,7 +3,7 @@
 class QWidget;
 class QRect;
 
-namespace zelt::ui
+namespace zelt::platform::ui
 {
 
 /// The part of the screen of w (or of opener) where a window can be placed in full: the available area without
@@ -15,4 +15,4 @@ QRect placementArea(const QWidget *w, const QWidget *opener = nullptr);
 /// (and again after a change of screen or size).
 void placeWindow(QWidget *w, const QWidget *opener = nullptr);
 
-} // namespace zelt::ui
+} // namespace zelt::platform::ui

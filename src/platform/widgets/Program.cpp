@@ -13,7 +13,7 @@
 #include <unistd.h>
 #endif
 
-namespace zelt::ui
+namespace zelt::platform::ui
 {
 
 namespace
@@ -117,4 +117,4 @@ void endSessionNow()
     }
 }
 
-} // namespace zelt::ui
+} // namespace zelt::platform::ui

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-namespace zelt::ui
+namespace zelt::platform::ui
 {
 
 /// Ends the program at once (cancel in the splash or login window): the event loop is left as soon as the
@@ -21,4 +21,4 @@ void endSessionNow();
 /// Replaces what endProgram() does, so a test can see the call without leaving its own loop; null restores it.
 void setProgramEnder(std::function<void()> ender);
 
-} // namespace zelt::ui
+} // namespace zelt::platform::ui

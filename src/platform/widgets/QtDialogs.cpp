@@ -9,7 +9,7 @@
 #include <QMessageBox>
 #include <algorithm>
 
-namespace zelt
+namespace zelt::platform::ui
 {
 
 namespace
@@ -170,4 +170,4 @@ std::optional<QString> QtDialogs::input(const QString &prompt, const QString &ca
     return box.textValue();
 }
 
-} // namespace zelt
+} // namespace zelt::platform::ui

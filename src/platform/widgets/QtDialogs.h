@@ -6,7 +6,7 @@
 #include <QList>
 #include <QPointer>
 
-namespace zelt
+namespace zelt::platform::ui
 {
 
 /// Real modal Qt message boxes and input boxes.
@@ -23,4 +23,4 @@ class QtDialogs : public Dialogs
     QList<QPointer<QDialog>> m_boxes; ///< the boxes on screen, innermost last
 };
 
-} // namespace zelt
+} // namespace zelt::platform::ui

@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-namespace zelt::ui
+namespace zelt::platform::ui
 {
 
 void place(QWidget *w, int left, int top, int width, int height)
@@ -10,4 +10,4 @@ void place(QWidget *w, int left, int top, int width, int height)
     w->setGeometry(twips(left), twips(top), twips(width), twips(height));
 }
 
-} // namespace zelt::ui
+} // namespace zelt::platform::ui

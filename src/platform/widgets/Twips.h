@@ -2,7 +2,7 @@
 
 class QWidget;
 
-namespace zelt::ui
+namespace zelt::platform::ui
 {
 
 /// Logical pixels of a length in twips (1/1440 inch): 15 twips a pixel at 96 dpi, rounded to the nearest pixel;
@@ -15,4 +15,4 @@ constexpr int twips(int t)
 /// Gives w the place left, top, width, height inside its parent, all in twips.
 void place(QWidget *w, int left, int top, int width, int height);
 
-} // namespace zelt::ui
+} // namespace zelt::platform::ui

@@ -6,7 +6,7 @@
 #include <QTextCursor>
 #include <QTextEdit>
 
-namespace zelt::ui
+namespace zelt::review::ui
 {
 
 QString frameStyleSheet()
@@ -43,12 +43,12 @@ void showForReading(QTextEdit *box, const QString &text)
     cursor.setPosition(0, QTextCursor::KeepAnchor);
     box->setTextCursor(cursor);
     // The whole text stays selected (Ctrl+C copies it) but reads as plain text until the candidate selects.
-    drawProgramSelectionPlain(box);
+    platform::ui::drawProgramSelectionPlain(box);
 }
 
 QFont readingFont()
 {
-    return QFont(monospaceFontFamily(), 10);
+    return QFont(platform::ui::monospaceFontFamily(), 10);
 }
 
 QTextEdit *readingBox(QWidget *parent, const char *name, int left, int top, int width, int height)
@@ -57,8 +57,8 @@ QTextEdit *readingBox(QWidget *parent, const char *name, int left, int top, int 
     t->setObjectName(QLatin1String(name));
     t->setFont(readingFont());
     makeReadingPane(t);
-    place(t, left, top, width, height);
+    platform::ui::place(t, left, top, width, height);
     return t;
 }
 
-} // namespace zelt::ui
+} // namespace zelt::review::ui

@@ -8,7 +8,7 @@
 class QTextEdit;
 class QWidget;
 
-namespace zelt::ui
+namespace zelt::review::ui
 {
 
 /// The look of the frames of the results and explanation windows: the title sits on the frame's top line, so
@@ -31,4 +31,4 @@ QFont readingFont();
 /// A reading pane (see makeReadingPane) named name in the windows' reading font, placed in twips.
 QTextEdit *readingBox(QWidget *parent, const char *name, int left, int top, int width, int height);
 
-} // namespace zelt::ui
+} // namespace zelt::review::ui

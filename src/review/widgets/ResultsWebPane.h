@@ -3,7 +3,7 @@
 #include <QWidget>
 #include <functional>
 
-namespace zelt::ui
+namespace zelt::review::ui
 {
 
 /// The web pane over the results window's question page. The pane and the choice of its page live in a higher
@@ -15,4 +15,4 @@ struct ResultsWebPane {
     std::function<void(QWidget *pane)> navigate;
 };
 
-} // namespace zelt::ui
+} // namespace zelt::review::ui

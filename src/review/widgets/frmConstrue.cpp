@@ -12,12 +12,12 @@
 #include <QTextEdit>
 #include <utility>
 
-namespace zelt::ui
+namespace zelt::review::ui
 {
 
 QString frmConstrue::designCaption()
 {
-    return QStringLiteral("试题评析(") + site::host() + QLatin1Char(')');
+    return QStringLiteral("试题评析(") + desk::site::host() + QLatin1Char(')');
 }
 
 frmConstrue::frmConstrue(const review::ConstrueView &view, QWidget *parent) : frmConstrue({view}, 0, parent) {}
@@ -28,23 +28,23 @@ frmConstrue::frmConstrue(QList<review::ConstrueView> views, qsizetype current, Q
     setObjectName(QStringLiteral("frmConstrue"));
     setModal(true);
     setWindowTitle(designCaption());
-    setFixedSize(twips(9540), twips(7065));
+    setFixedSize(platform::ui::twips(9540), platform::ui::twips(7065));
     setStyleSheet(frameStyleSheet());
     setSizeGripEnabled(false);
 
     fraSubjectNo = new QGroupBox(QStringLiteral("考题"), this);
     fraSubjectNo->setObjectName(QStringLiteral("fraSubjectNo"));
-    place(fraSubjectNo, 120, 0, 9255, 615);
+    platform::ui::place(fraSubjectNo, 120, 0, 9255, 615);
     Label1 = new QLabel(fraSubjectNo);
     Label1->setObjectName(QStringLiteral("Label1"));
-    place(Label1, 240, 240, 5415, 255);
+    platform::ui::place(Label1, 240, 240, 5415, 255);
     Label1->resize(Label1->width(), qMax(Label1->height(), Label1->fontMetrics().height()));
     cmdPrevious = new QPushButton(QStringLiteral("上一题"), fraSubjectNo);
     cmdPrevious->setObjectName(QStringLiteral("cmdPrevious"));
-    place(cmdPrevious, 6360, 180, 1335, 375);
+    platform::ui::place(cmdPrevious, 6360, 180, 1335, 375);
     cmdNext = new QPushButton(QStringLiteral("下一题"), fraSubjectNo);
     cmdNext->setObjectName(QStringLiteral("cmdNext"));
-    place(cmdNext, 7800, 180, 1335, 375);
+    platform::ui::place(cmdNext, 7800, 180, 1335, 375);
     // Both lie wholly inside the frame; they are enabled where there is a question to move to.
     for (QPushButton *b : {cmdPrevious, cmdNext}) {
         b->setEnabled(false);
@@ -55,18 +55,18 @@ frmConstrue::frmConstrue(QList<review::ConstrueView> views, qsizetype current, Q
 
     fraTitle = new QGroupBox(QStringLiteral("题面内容"), this);
     fraTitle->setObjectName(QStringLiteral("fraTitle"));
-    place(fraTitle, 120, 720, 9255, 2775);
+    platform::ui::place(fraTitle, 120, 720, 9255, 2775);
     RichTM = readingBox(fraTitle, "RichTM", 120, 240, 9015, 2415);
 
     fraConstrue = new QGroupBox(QStringLiteral("试题评析"), this);
     fraConstrue->setObjectName(QStringLiteral("fraConstrue"));
-    place(fraConstrue, 120, 3600, 9255, 2895);
+    platform::ui::place(fraConstrue, 120, 3600, 9255, 2895);
     RichPX = readingBox(fraConstrue, "RichPX", 120, 240, 9015, 2535);
 
     cmdCancel = new QPushButton(QStringLiteral("返  回"), this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     cmdCancel->setAutoDefault(false);
-    place(cmdCancel, 8040, 6600, 1335, 375);
+    platform::ui::place(cmdCancel, 8040, 6600, 1335, 375);
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::accept);
     // The candidate starts on the way back; the texts are read with the mouse and scroll bars.
     cmdCancel->setDefault(true);
@@ -97,4 +97,4 @@ void frmConstrue::Form_Load(const review::ConstrueView &view)
     showForReading(RichPX, view.explanation);
 }
 
-} // namespace zelt::ui
+} // namespace zelt::review::ui

@@ -10,7 +10,7 @@ class QLabel;
 class QPushButton;
 class QTextEdit;
 
-namespace zelt::ui
+namespace zelt::review::ui
 {
 
 /// The explanation window: the question text and the explanation of a question, with a line naming the question
@@ -47,4 +47,4 @@ class frmConstrue : public QDialog
     QPushButton *cmdCancel;
 };
 
-} // namespace zelt::ui
+} // namespace zelt::review::ui

@@ -25,7 +25,7 @@
 #include <future>
 #include <utility>
 
-namespace zelt::ui
+namespace zelt::review::ui
 {
 
 namespace
@@ -36,7 +36,7 @@ QLabel *label(QWidget *parent, const char *name, const QString &text, int left, 
 {
     auto *l = new QLabel(text, parent);
     l->setObjectName(QLatin1String(name));
-    place(l, left, top, width, height);
+    platform::ui::place(l, left, top, width, height);
     l->resize(l->width(), qMax(l->height(), l->sizeHint().height()));
     return l;
 }
@@ -46,7 +46,7 @@ QPushButton *button(QWidget *parent, const char *name, const QString &text, int 
     auto *b = new QPushButton(text, parent);
     b->setObjectName(QLatin1String(name));
     b->setAutoDefault(false);
-    place(b, left, top, width, height);
+    platform::ui::place(b, left, top, width, height);
     return b;
 }
 
@@ -54,7 +54,7 @@ QGroupBox *frame(QWidget *parent, const char *name, const QString &title, int le
 {
     auto *f = new QGroupBox(title, parent);
     f->setObjectName(QLatin1String(name));
-    place(f, left, top, width, height);
+    platform::ui::place(f, left, top, width, height);
     return f;
 }
 
@@ -62,7 +62,7 @@ QGroupBox *frame(QWidget *parent, const char *name, const QString &title, int le
 
 QString frmGrade::designCaption()
 {
-    return QStringLiteral("考试成绩(") + site::host() + QLatin1Char(')');
+    return QStringLiteral("考试成绩(") + desk::site::host() + QLatin1Char(')');
 }
 
 frmGrade::frmGrade(review::ResultsView view, ResultsActions actions, ResultsWebPane web,
@@ -74,7 +74,7 @@ frmGrade::frmGrade(review::ResultsView view, ResultsActions actions, ResultsWebP
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(designCaption());
     setStyleSheet(frameStyleSheet());
-    resize(twips(9480), twips(7275));
+    resize(platform::ui::twips(9480), platform::ui::twips(7275));
 
     Frame2 = frame(this, "Frame2", QStringLiteral("题号："), 300, 180, 2115, 675);
     Label3 = label(Frame2, "Label3", QStringLiteral("1/3"), 840, 240, 375, 255);
@@ -113,7 +113,7 @@ frmGrade::frmGrade(review::ResultsView view, ResultsActions actions, ResultsWebP
 
     MyFlex = new QTableWidget(4, 4, this);
     MyFlex->setObjectName(QStringLiteral("MyFlex"));
-    MyFlex->setFont(simSun(9));
+    MyFlex->setFont(platform::ui::simSun(9));
     MyFlex->horizontalHeader()->hide();
     MyFlex->verticalHeader()->hide();
     MyFlex->horizontalHeader()->setMinimumSectionSize(1);
@@ -126,10 +126,10 @@ frmGrade::frmGrade(review::ResultsView view, ResultsActions actions, ResultsWebP
     MyFlex->setStyleSheet(QStringLiteral("QTableWidget::item { padding: 0px 1px; }"));
     MyFlex->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     MyFlex->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    place(MyFlex, 6000, 240, 3375, 1215);
+    platform::ui::place(MyFlex, 6000, 240, 3375, 1215);
 
     Frame1 = frame(this, "Frame1", QStringLiteral("试题信息："), 180, 1680, 9195, 4755);
-    Frame1->setFont(simSun(12));
+    Frame1->setFont(platform::ui::simSun(12));
     Label1 = label(Frame1, "Label1", QStringLiteral("题面："), 420, 300, 615, 195);
     RTxtBox1 = readingBox(Frame1, "RTxtBox1", 180, 540, 8895, 1935);
     Label2 = label(Frame1, "Label2", QStringLiteral("错误信息："), 360, 2580, 915, 255);
@@ -141,12 +141,12 @@ frmGrade::frmGrade(review::ResultsView view, ResultsActions actions, ResultsWebP
     WebBrowser1 = m_web.create ? m_web.create(Frame1) : new QWidget(Frame1);
     WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
     WebBrowser1->setFont(ownFont(QApplication::font()));
-    place(WebBrowser1, 0, 0, 9135, 4815);
+    platform::ui::place(WebBrowser1, 0, 0, 9135, 4815);
     WebBrowser1->raise();
 
     Picture1 = new QWidget(this);
     Picture1->setObjectName(QStringLiteral("Picture1"));
-    place(Picture1, 240, 6540, 3375, 615);
+    platform::ui::place(Picture1, 240, 6540, 3375, 615);
     // Three buttons as wide as 上一题 / 下一题 share the row that ends where the designed two ended.
     CmdNews = button(Picture1, "CmdNews", QStringLiteral("网站消息"), 120, 120, 975, 375);
     CmdKsErr = button(Picture1, "CmdKsErr", QStringLiteral("错误信息"), 1200, 120, 975, 375);
@@ -154,7 +154,7 @@ frmGrade::frmGrade(review::ResultsView view, ResultsActions actions, ResultsWebP
 
     Picture2 = new QWidget(this);
     Picture2->setObjectName(QStringLiteral("Picture2"));
-    place(Picture2, 3780, 6540, 5535, 615);
+    platform::ui::place(Picture2, 3780, 6540, 5535, 615);
     cmdBuildResult = button(Picture2, "cmdBuildResult", QStringLiteral("生成答案"), 120, 120, 1215, 375);
     cmdConstrue = button(Picture2, "cmdConstrue", QStringLiteral("评  析"), 1440, 120, 1215, 375);
     cmdGoBack = button(Picture2, "cmdGoBack", QStringLiteral("返  回"), 2760, 120, 1215, 375);
@@ -196,7 +196,7 @@ frmGrade::~frmGrade()
 // grow by a little, the error box gives up the rest, and the buttons move down.
 void frmGrade::makeRoomForOpinion()
 {
-    const int grow = twips(420);
+    const int grow = platform::ui::twips(420);
     resize(width(), height() + grow);
     Frame1->resize(Frame1->width(), Frame1->height() + grow);
     WebBrowser1->resize(WebBrowser1->width(), WebBrowser1->height() + grow);
@@ -207,7 +207,7 @@ void frmGrade::makeRoomForOpinion()
     LabOpinion->setFont(ownFont(QApplication::font()));
     LabOpinion->resize(LabOpinion->width(), qMax(LabOpinion->height(), LabOpinion->sizeHint().height()));
     TxtOpinion = readingBox(Frame1, "TxtOpinion", 1320, 4215, 7755, 840);
-    m_errorBoxHeights = {twips(1335), TxtOpinion->geometry().bottom() - RTxtBox2->y() + 1};
+    m_errorBoxHeights = {platform::ui::twips(1335), TxtOpinion->geometry().bottom() - RTxtBox2->y() + 1};
     WebBrowser1->raise();
 }
 
@@ -226,7 +226,7 @@ void frmGrade::startOpinion()
     }
     showOpinion(m_pages.page());
     m_opinionStop = std::make_shared<std::atomic<bool>>(false);
-    runner::Settings settings;
+    grading::runner::Settings settings;
     settings.stop = m_opinionStop;
     // The destructor waits for this thread, so the window outlives every call it queues here; a call still queued
     // when the window goes is dropped with it.
@@ -287,7 +287,7 @@ void frmGrade::stopOpinion()
 void frmGrade::Form_Load()
 {
     // Every step runs, whatever the one before it did.
-    continueOnError([this] {
+    platform::continueOnError([this] {
         if (m_web.navigate) {
             m_web.navigate(WebBrowser1);
         }
@@ -296,15 +296,15 @@ void frmGrade::Form_Load()
     cmdPre->setEnabled(false);
     // The window keeps the size it opened with.
     setFixedSize(size());
-    placeWindow(this);
+    platform::ui::placeWindow(this);
     setWindowTitle(review::CaptionWithSet(windowTitle(), m_view.set));
-    continueOnError([this] { fillGrid(); });
-    continueOnError([this] {
+    platform::continueOnError([this] { fillGrid(); });
+    platform::continueOnError([this] {
         if (const std::optional<qint16> total = review::ExamTotal(m_view.paper)) {
             Label7->setText(QString::number(*total));
         }
     });
-    continueOnError([this] { openOnMistakes(); });
+    platform::continueOnError([this] { openOnMistakes(); });
 }
 
 // A paper with missed points opens on the first page that shows errors, the web pane put aside ("网站消息" brings it
@@ -326,10 +326,10 @@ void frmGrade::openOnMistakes()
 void frmGrade::fillGrid()
 {
     for (int col = 0; col < 4; ++col) {
-        MyFlex->setColumnWidth(col, twips(review::gridColumnTwips[col]));
+        MyFlex->setColumnWidth(col, platform::ui::twips(review::gridColumnTwips[col]));
     }
     // Each row is as high as designed, or as the grid's font needs.
-    const int rowHeight = qMax(twips(review::gridRowTwips), MyFlex->fontMetrics().height() + 2);
+    const int rowHeight = qMax(platform::ui::twips(review::gridRowTwips), MyFlex->fontMetrics().height() + 2);
     for (int row = 0; row < 4; ++row) {
         MyFlex->setRowHeight(row, rowHeight);
     }
@@ -375,14 +375,14 @@ void frmGrade::cmdNext_Click()
 void frmGrade::cmdBuildResult_Click()
 {
     if (m_actions.buildAnswers && m_actions.buildAnswers() == review::AnswersOutcome::Copied) {
-        dialogs().message(review::AnswersMessage(review::AnswerFolder()), QStringLiteral("信息提示"),
-                          Dialogs::Buttons::Ok, Dialogs::Icon::None);
+        platform::dialogs().message(review::AnswersMessage(review::AnswerFolder()), QStringLiteral("信息提示"),
+                                    platform::Dialogs::Buttons::Ok, platform::Dialogs::Icon::None);
     }
 }
 
 void frmGrade::cmdConstrue_Click()
 {
-    continueOnError([this] {
+    platform::continueOnError([this] {
         auto [views, current] = review::GradedConstrue(m_view, m_pages.record());
         frmConstrue explanation(std::move(views), current, this);
         explanation.exec();
@@ -415,7 +415,8 @@ void frmGrade::toLogin()
     const std::optional<QString> notice = m_actions.leave ? m_actions.leave() : std::nullopt;
     Q_EMIT leftToLogin();
     if (notice) {
-        dialogs().message(*notice, QStringLiteral("信息提示"), Dialogs::Buttons::Ok, Dialogs::Icon::Exclamation);
+        platform::dialogs().message(*notice, QStringLiteral("信息提示"), platform::Dialogs::Buttons::Ok,
+                                    platform::Dialogs::Icon::Exclamation);
     }
 }
 
@@ -432,4 +433,4 @@ void frmGrade::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
-} // namespace zelt::ui
+} // namespace zelt::review::ui

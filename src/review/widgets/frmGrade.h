@@ -20,7 +20,7 @@ class QPushButton;
 class QTableWidget;
 class QTextEdit;
 
-namespace zelt::ui
+namespace zelt::review::ui
 {
 
 /// What the results window's buttons do to the exam; the session binds them to its state. An unset one does
@@ -123,4 +123,4 @@ class frmGrade : public QWidget
     bool m_closing = false; ///< Exit or Go back is closing the window
 };
 
-} // namespace zelt::ui
+} // namespace zelt::review::ui
