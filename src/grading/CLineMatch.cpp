@@ -32,6 +32,7 @@ enum class TokKind { Word, Int, Float, String, Punct };
 struct Token {
     TokKind kind;
     QString text; // Int: decimal value; Float: "f:" and the value; others: as written
+    bool longInt = false; // an integer constant of type long ("1L"): it widens a product
 };
 
 bool isIdentStart(QChar c)
@@ -73,6 +74,7 @@ Token number(QStringView s)
         }
         return {TokKind::Float, QStringLiteral("f:") + QString::number(v, 'g', 17)};
     }
+    const bool isLong = lower.endsWith(QLatin1Char('l')) && !lower.contains(QLatin1Char('u'));
     while (lower.endsWith(QLatin1Char('u')) || lower.endsWith(QLatin1Char('l'))) {
         lower.chop(1);
     }
@@ -88,7 +90,7 @@ Token number(QStringView s)
     if (!ok) {
         fail();
     }
-    return {TokKind::Int, QString::number(v)};
+    return {TokKind::Int, QString::number(v), isLong};
 }
 
 // The value of a character constant's body (between the quotes).
@@ -242,6 +244,7 @@ struct Node {
     QString op; // operator, leaf text, member name, type of a cast or declaration
     std::vector<Node> kids;
     bool intLeaf = false;
+    bool longLeaf = false; // an integer constant of type long
 };
 
 Node leaf(const QString &text, bool isInt = false)
@@ -597,9 +600,26 @@ class Parser
         if (isWord(typeWords())) {
             const QString type = typeRun();
             Node declarator = isPunct(",") || isPunct(")") ? Node{} : assignment();
+            dropParameterBound(declarator);
             return make(Node::Decl, type, {std::move(declarator)});
         }
         return assignment();
+    }
+
+    // A parameter declared as an array is a pointer: the bound next to its name ("char s[17]") means nothing,
+    // while the bounds after it ("int a[][4]") are part of the type.
+    static void dropParameterBound(Node &declarator)
+    {
+        Node *n = &declarator;
+        while ((n->kind == Node::Unary || n->kind == Node::Index) && !n->kids.empty()) {
+            if (n->kids[0].kind == Node::Leaf) {
+                if (n->kind == Node::Index) {
+                    n->kids[1] = Node{};
+                }
+                return;
+            }
+            n = &n->kids[0];
+        }
     }
 
     Node primary()
@@ -615,9 +635,12 @@ class Parser
             }
             ++m_i;
             return leaf(t->text);
-        case TokKind::Int:
+        case TokKind::Int: {
             ++m_i;
-            return leaf(t->text, true);
+            Node n = leaf(t->text, true);
+            n.longLeaf = t->longInt;
+            return n;
+        }
         case TokKind::Float:
         case TokKind::String:
             ++m_i;
@@ -716,10 +739,26 @@ class Parser
                 return step(std::move(n.kids[0]), n.op.left(1));
             }
             return n;
+        case Node::Call:
+            if (n.kids[0].kind == Node::Leaf) {
+                const qsizetype format = printFormatArgument(n.kids[0].op);
+                if (format > 0 && qsizetype(n.kids.size()) > format && n.kids[format].kind == Node::Leaf &&
+                    n.kids[format].op.startsWith(QLatin1Char('"'))) {
+                    n.kids[format].op = sameConversions(n.kids[format].op);
+                }
+            }
+            return n;
         case Node::Binary:
             if (n.op == QLatin1String(">") || n.op == QLatin1String(">=")) {
                 n.op = n.op == QLatin1String(">") ? QStringLiteral("<") : QStringLiteral("<=");
                 std::swap(n.kids[0], n.kids[1]);
+            }
+            // A bit test with a mask that is not negative cannot be negative: "> 0" is "!= 0".
+            if (n.op == QLatin1String("<") && n.kids[0].intLeaf && n.kids[0].op == QLatin1String("0") &&
+                n.kids[1].kind == Node::Binary && n.kids[1].op == QLatin1String("&") &&
+                std::any_of(n.kids[1].kids.begin(), n.kids[1].kids.end(),
+                            [](const Node &k) { return k.intLeaf && k.op.toLongLong() >= 0; })) {
+                n.op = QStringLiteral("!=");
                 return n;
             }
             if (isAssignment(n.op) && n.op != QLatin1String("=") && pure(n.kids[0])) {
@@ -732,6 +771,38 @@ class Parser
         default:
             return n;
         }
+    }
+
+    // The argument that is the format of a printf-family call (from 1), or 0. The scanf family is left out: its
+    // "%i" also reads octal and hexadecimal numbers, so it is not its "%d".
+    static qsizetype printFormatArgument(const QString &function)
+    {
+        if (function == QLatin1String("printf")) {
+            return 1;
+        }
+        if (function == QLatin1String("fprintf") || function == QLatin1String("sprintf")) {
+            return 2;
+        }
+        return 0;
+    }
+
+    // A printf format with "%i" written as "%d" (with any flags, width, precision and length between).
+    static QString sameConversions(QString format)
+    {
+        for (qsizetype i = 0; i < format.size(); ++i) {
+            if (format[i] != u'%') {
+                continue;
+            }
+            qsizetype j = i + 1;
+            while (j < format.size() && QStringLiteral("-+ #0123456789.*hlL").contains(format[j])) {
+                ++j;
+            }
+            if (j < format.size() && format[j] == u'i') {
+                format[j] = u'd';
+            }
+            i = j; // also steps over "%%"
+        }
+        return format;
     }
 
     // "x++" as a statement: "x = x + 1".
@@ -825,6 +896,44 @@ class Parser
         return QStringLiteral("S(") + printed.join(QString()) + QLatin1Char(')');
     }
 
+    static bool isLongCast(const Node &n) { return n.kind == Node::Cast && n.op == QLatin1String("T:long"); }
+
+    static bool isLongOne(const Node &n) { return n.longLeaf && n.op == QLatin1String("1"); }
+
+    // A product computed in long: one of its two factors is cast to long, "1L" or such a product. Under 16-bit
+    // int the place of the cast matters: "(long)a * b" and "a * (long)b" multiply in long, while in "a * b * 1L"
+    // and "(long)(a * b)" the int product a * b has overflowed before. Other long constants keep the rule that a
+    // suffix does not count ("n * 10L" is "n * 10").
+    static bool longProduct(const Node &n)
+    {
+        if (n.kind != Node::Binary || n.op != QLatin1String("*")) {
+            return false;
+        }
+        return std::any_of(n.kids.begin(), n.kids.end(),
+                           [](const Node &k) { return isLongCast(k) || isLongOne(k) || longProduct(k); });
+    }
+
+    // The factors of a long product without the casts and constants that only make it long. A factor that is an
+    // int product stays one factor: it is multiplied in int before it meets the long ones.
+    static void longFactors(const Node &n, QStringList &out)
+    {
+        if (isLongCast(n)) {
+            const Node &inner = n.kids[0];
+            if (inner.kind == Node::Binary && inner.op == QLatin1String("*") && !longProduct(inner)) {
+                out.append(print(inner));
+            } else {
+                longFactors(inner, out);
+            }
+        } else if (isLongOne(n)) {
+            return;
+        } else if (longProduct(n)) {
+            longFactors(n.kids[0], out);
+            longFactors(n.kids[1], out);
+        } else {
+            out.append(print(n));
+        }
+    }
+
     static QString print(const Node &n)
     {
         switch (n.kind) {
@@ -860,6 +969,12 @@ class Parser
         const QString &op = n.op;
         if (op == QLatin1String("+") || op == QLatin1String("-")) {
             return sum(n);
+        }
+        if (op == QLatin1String("*") && longProduct(n)) {
+            QStringList printed;
+            longFactors(n, printed);
+            printed.sort();
+            return QStringLiteral("*L(") + printed.join(QLatin1Char(',')) + QLatin1Char(')');
         }
         const bool commutative = op == QLatin1String("*") || op == QLatin1String("&") || op == QLatin1String("|") ||
                                  op == QLatin1String("^") || op == QLatin1String("==") || op == QLatin1String("!=");
