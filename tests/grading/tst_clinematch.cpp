@@ -91,6 +91,28 @@ class CLineMatchTest : public QObject
                                           << "#define MAX(a,b) ((a) > (b) ? (a) : (b))";
         QTest::newRow("static local") << "static  int k=0;"
                                       << "static int k = 0;";
+        QTest::newRow("array parameter with a bound") << "int fun(unsigned int x, char s[17])"
+                                                      << "int fun(unsigned int x, char *s)";
+        QTest::newRow("first bound of a 2-D parameter") << "void f(int a[3][4], int n)"
+                                                        << "void f(int (*a)[4], int n)";
+        QTest::newRow("%i in printf") << "printf(\"%8li %i%%i\\n\", fib(i), n);"
+                                      << "printf(\"%8ld %d%%i\\n\", fib(i), n);";
+        QTest::newRow("%i in fprintf") << "fprintf(fp, \"%-4i\", a[i]);"
+                                       << "fprintf(fp, \"%-4d\", a[i]);";
+        QTest::newRow("cast on the other factor") << "*lcm = m * (long)n / a;"
+                                                  << "*lcm = (long)m * n / a;";
+        QTest::newRow("long one first") << "*lcm = 1L * m * n / a;"
+                                        << "*lcm = (long)m * n / a;";
+        QTest::newRow("long factor inside") << "t = a * ((long)b * c);"
+                                            << "t = (long)a * b * c;";
+        QTest::newRow("long suffix of a factor") << "n = n * 10L + (*s - '0');"
+                                                 << "n = n * 10 + (*s - '0');";
+        QTest::newRow("conditions swapped") << "while (*s <= '9' && *s >= '0')"
+                                            << "while (*s >= '0' && *s <= '9')";
+        QTest::newRow("bit test above zero") << "if ((x & 1) > 0)"
+                                             << "if ((x & 1) != 0)";
+        QTest::newRow("bit test mirrored") << "if (0 < (8 & x))"
+                                           << "if ((x & 8) != 0)";
     }
     void sameMeaning()
     {
@@ -174,6 +196,40 @@ class CLineMatchTest : public QObject
                                             << "#define SQ(x) ((x) * (x))";
         QTest::newRow("static dropped") << "int k = 0;"
                                         << "static int k = 0;";
+        QTest::newRow("second bound of a 2-D parameter") << "void f(int a[][5], int n)"
+                                                         << "void f(int a[][4], int n)";
+        QTest::newRow("array of pointers parameter") << "int fun(unsigned int x, char *s[17])"
+                                                     << "int fun(unsigned int x, char *s)";
+        QTest::newRow("local array for pointer") << "char s[17];"
+                                                 << "char *s;";
+        QTest::newRow("%i in scanf") << "while (fscanf(fp, \"%i\", &x) == 1)"
+                                     << "while (fscanf(fp, \"%d\", &x) == 1)";
+        QTest::newRow("%i of a long") << "printf(\"%8i\", fib(i));"
+                                      << "printf(\"%8ld\", fib(i));";
+        QTest::newRow("percent sign before i") << "printf(\"%%i\", n);"
+                                               << "printf(\"%%d\", n);";
+        QTest::newRow("%i in a plain string") << "puts(\"%i\");"
+                                              << "puts(\"%d\");";
+        QTest::newRow("cast after the product") << "*lcm = (long)(m * n) / a;"
+                                                << "*lcm = (long)m * n / a;";
+        QTest::newRow("long one last") << "*lcm = m * n * 1L / a;"
+                                       << "*lcm = (long)m * n / a;";
+        QTest::newRow("int one first") << "*lcm = 1 * m * n / a;"
+                                       << "*lcm = (long)m * n / a;";
+        QTest::newRow("cast on the divisor") << "*lcm = m * n / (long)a;"
+                                             << "*lcm = (long)m * n / a;";
+        QTest::newRow("calls swapped") << "if (g(y) && f(x))"
+                                       << "if (f(x) && g(y))";
+        QTest::newRow("increment moved across &&") << "while (*s <= '9' && *s++ >= '0')"
+                                                   << "while (*s++ >= '0' && *s <= '9')";
+        QTest::newRow("bit test precedence") << "if (x & 1 > 0)"
+                                             << "if ((x & 1) != 0)";
+        QTest::newRow("bit test equality precedence") << "if (x & 1 != 0)"
+                                                      << "if ((x & 1) != 0)";
+        QTest::newRow("negative mask above zero") << "if ((x & -2) > 0)"
+                                                  << "if ((x & -2) != 0)";
+        QTest::newRow("bit test at least zero") << "if ((x & 1) >= 0)"
+                                                << "if ((x & 1) != 0)";
     }
     void otherMeaning()
     {
