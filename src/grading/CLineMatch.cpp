@@ -31,7 +31,7 @@ enum class TokKind { Word, Int, Float, String, Punct };
 
 struct Token {
     TokKind kind;
-    QString text; // Int: decimal value; Float: "f:" and the value; others: as written
+    QString text;         // Int: decimal value; Float: "f:" and the value; others: as written
     bool longInt = false; // an integer constant of type long ("1L"): it widens a product
 };
 
