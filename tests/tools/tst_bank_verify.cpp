@@ -32,9 +32,11 @@ const QStringList allChecks{QStringLiteral("open"),
                             QStringLiteral("placeholders"),
                             QStringLiteral("blank marks"),
                             QStringLiteral("blank answer"),
+                            QStringLiteral("blank markers"),
                             QStringLiteral("blank hand-out"),
                             QStringLiteral("modi marks"),
                             QStringLiteral("modi answer"),
+                            QStringLiteral("modi markers"),
                             QStringLiteral("modi hand-out"),
                             QStringLiteral("prog marks"),
                             QStringLiteral("prog reference"),
@@ -190,6 +192,18 @@ class BankVerifyTest : public QObject
                            "2@@@MODI1.C@@@30@@@found@@@for(i=1;i<=5;i++)");
                  writeAll(s + "/modi/alt.txt", readAll(s + "/modi/alt.txt") + "+ for (i = 1; i <= 5; i++) p++,\n");
              }},
+            {QStringLiteral("handoutMarkerDeleted"),
+             [](const QString &s) { replaceIn(s + "/blank/twj/BLANK1.C", "/**********found**********/\n", ""); }},
+            {QStringLiteral("handoutMarkerShort"),
+             [](const QString &s) {
+                 writeAll(s + "/blank/dfd.txt", "C@@@BLANK1.C@@@15@@@found@@@s += i;@@@第1处填空错误###"
+                                                "C@@@BLANK1.C@@@15@@@found@@@printf(\"%d\\n\", s);@@@第2处填空错误");
+                 replaceIn(s + "/blank/da/BLANK1.C", "    printf(", "/**********found**********/\n    printf(");
+             }},
+            {QStringLiteral("referenceNotC89"),
+             [](const QString &s) { replaceIn(s + "/blank/da/BLANK1.C", "s = 0;", "s = 0; // the sum"); }},
+            {QStringLiteral("referenceWithoutSemicolon"),
+             [](const QString &s) { replaceIn(s + "/blank/da/BLANK1.C", "s += i;", "s += i"); }},
             {QStringLiteral("rightProgramShort"),
              [](const QString &s) { replaceIn(s + "/prog/alt/RIGHT1.C", "n * (n + 1) / 2", "n * (n - 1) / 2"); }},
         };
@@ -310,6 +324,14 @@ class BankVerifyTest : public QObject
             << QStringLiteral("keyBehavesOtherwise") << QStringLiteral("blank behaviour");
         QTest::newRow("correct alternative that runs otherwise")
             << QStringLiteral("alternativeBehavesOtherwise") << QStringLiteral("modi behaviour");
+        QTest::newRow("hand-out without its marker")
+            << QStringLiteral("handoutMarkerDeleted") << QStringLiteral("blank markers");
+        QTest::newRow("hand-out with fewer markers than records")
+            << QStringLiteral("handoutMarkerShort") << QStringLiteral("blank markers");
+        QTest::newRow("reference answer not C89")
+            << QStringLiteral("referenceNotC89") << QStringLiteral("blank behaviour");
+        QTest::newRow("reference line without its semicolon")
+            << QStringLiteral("referenceWithoutSemicolon") << QStringLiteral("blank alternatives");
     }
     // Every breakage of the table, each packed as one set of a shared bank (ten sets per bank) and verified in
     // one run per bank, so the identical programs of the unbroken questions are compiled once.
@@ -373,6 +395,28 @@ class BankVerifyTest : public QObject
             << QStringLiteral("alternativeBehavesOtherwise") << QStringLiteral("modi behaviour")
             << QStringList{QStringLiteral(
                    "程序修改第1处alt.txt第8行 for (i = 1; i <= 5; i++) p++,：放入参考答案后运行结果与参考答案不同")};
+        QTest::newRow("hand-out without its marker")
+            << QStringLiteral("handoutMarkerDeleted") << QStringLiteral("blank markers")
+            << QStringList{QStringLiteral("blank/twj/BLANK1.C只有0处标记“found”，缺第1处：请在发下文件的第1处答案行之前"
+                                          "补上标记行（如blank/da/BLANK1.C第6行）")};
+        QTest::newRow("hand-out with fewer markers than records")
+            << QStringLiteral("handoutMarkerShort") << QStringLiteral("blank markers")
+            << QStringList{QStringLiteral("blank/twj/BLANK1.C只有1处标记“found”，缺第2处"),
+                           QStringLiteral("blank/da/BLANK1.C第8行")};
+        QTest::newRow("reference answer not C89")
+            << QStringLiteral("referenceNotC89") << QStringLiteral("blank behaviour")
+            << QStringList{QStringLiteral("程序填空参考答案程序不是C89，Turbo C不能编译：BLANK1.C:4:"),
+                           QStringLiteral("请把答案文件blank/da/BLANK1.C的这一行改成C89的写法")};
+        QTest::newRow("reference line without its semicolon")
+            << QStringLiteral("referenceWithoutSemicolon") << QStringLiteral("blank alternatives")
+            << QStringList{
+                   QStringLiteral("第1处：答案文件blank/da/BLANK1.C第7行“s += i”缺少分号：请在答案行末尾补上“;”")};
+        QTest::newRow("key without its semicolon, where it is read")
+            << QStringLiteral("keyWithoutSemicolon") << QStringLiteral("blank alternatives")
+            << QStringList{QStringLiteral("第1处：blank/dfd.txt第1条记录的关键字第2个“s += i”缺少分号")};
+        QTest::newRow("records counted from 1")
+            << QStringLiteral("trailing") << QStringLiteral("modi marks")
+            << QStringList{QStringLiteral("modi/dfd.txt第2条记录有0个字段，应为6个")};
     }
     void alternativeFailuresNamePointAndLine()
     {
@@ -391,6 +435,19 @@ class BankVerifyTest : public QObject
         if (check.endsWith(QLatin1String("behaviour"))) {
             QVERIFY2(detail.startsWith(QStringLiteral("第%1套").arg(set)), qPrintable(detail));
         }
+    }
+
+    // A reference line that lacks its ";" is what is broken: the key that wants the ";" is not reported as loose.
+    void referenceWithoutSemicolonIsNotAStraySemicolon()
+    {
+        REQUIRE_OR_SKIP(!QStandardPaths::findExecutable(QStringLiteral("cc")).isEmpty(), "no C compiler (cc) in PATH");
+        if (m_broken.isEmpty()) {
+            verifyAllBreakages();
+        }
+        const auto [bankIndex, set] = m_broken.value(QStringLiteral("referenceWithoutSemicolon"));
+        const QString detail = detailOf(m_brokenRuns.at(bankIndex).out, set, QStringLiteral("blank alternatives"));
+        QVERIFY2(detail.contains(QStringLiteral("缺少分号")), qPrintable(detail));
+        QVERIFY2(!detail.contains(QStringLiteral("多余的分号")), qPrintable(detail));
     }
 
     // At a point marked as depending on 16-bit int a key that runs otherwise here is noted, not failed: only 16-bit

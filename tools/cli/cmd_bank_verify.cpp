@@ -121,6 +121,12 @@ QString folderOf(const QString &path)
     return p.section(QLatin1Char('/'), 0, -2);
 }
 
+// A file of the set unpacked into unpackFolder as it is named in the bank's sources: "blank/twj/BLANK1.C".
+QString bankPath(const QString &unpackFolder, const QString &path)
+{
+    return QDir(platform::paths::hostPath(unpackFolder)).relativeFilePath(platform::paths::hostPath(path));
+}
+
 QString firstLines(const QString &text, int count)
 {
     return text.trimmed().split(QLatin1Char('\n')).mid(0, count).join(QStringLiteral(" | "));
@@ -133,7 +139,7 @@ struct Marks {
     QStringList firstRecordFields;
 };
 
-Marks marksOf(const QString &scoringFile, qsizetype fieldCount, qsizetype marksField)
+Marks marksOf(const QString &unpackFolder, const QString &scoringFile, qsizetype fieldCount, qsizetype marksField)
 {
     Marks m;
     const grading::scoring::ScoringFile file =
@@ -142,13 +148,19 @@ Marks marksOf(const QString &scoringFile, qsizetype fieldCount, qsizetype marksF
     for (qsizetype i = 0; i < file.size(); ++i) {
         const QStringList fields = file.fields(i);
         if (fields.size() != fieldCount) {
-            m.problems.append(
-                QStringLiteral("第%1条记录有%2个字段，应为%3个").arg(i).arg(fields.size()).arg(fieldCount));
+            m.problems.append(QStringLiteral("%1第%2条记录有%3个字段，应为%4个：请改正这条记录（记录以###分隔）")
+                                  .arg(bankPath(unpackFolder, scoringFile))
+                                  .arg(i + 1)
+                                  .arg(fields.size())
+                                  .arg(fieldCount));
             continue;
         }
         const std::optional<qint16> marks = grading::scoring::marks(fields[marksField]);
         if (!marks) {
-            m.problems.append(QStringLiteral("第%1条记录的分值“%2”不是16位整数").arg(i).arg(fields[marksField]));
+            m.problems.append(QStringLiteral("%1第%2条记录的分值“%3”不是16位整数：请改成分数")
+                                  .arg(bankPath(unpackFolder, scoringFile))
+                                  .arg(i + 1)
+                                  .arg(fields[marksField]));
             continue;
         }
         m.sum += *marks;
@@ -238,6 +250,111 @@ class Compiler
     QHash<QByteArray, std::pair<QString, QString>> m_built;
 };
 
+/// The line of the marker that announces answer place `answer` (from 0) in lines, counting from 1; 0 when none.
+qsizetype markerLineNo(const QStringList &lines, const QString &marker, int answer)
+{
+    const qsizetype at = grading::TcGrade::AnswerLineIndex(lines, marker, answer);
+    for (qsizetype i = at - 1; i >= 0; --i) {
+        if (lines[i].contains(marker)) {
+            return i + 1;
+        }
+    }
+    return 0;
+}
+
+/// The grader collects the candidate's lines after the markers of the file each scoring record names, so that
+/// file as handed out must carry every record's marker, once per answer place before it; and the hand-out with the
+/// reference answer's lines put at its own answer places must earn the full marks. Returns whether both hold and
+/// the row's detail.
+std::pair<bool, QString> checkHandoutMarkers(const QString &unpackFolder, const QString &dfd, const QString &answer,
+                                             const QStringList &handouts, const QString &workFolder)
+{
+    const grading::scoring::ScoringFile points = grading::scoring::ScoringFile::parse(startup::ReadWholeFile(dfd));
+    const QStringList reference = startup::SplitLines(startup::ReadWholeFile(answer));
+    const auto handoutNamed = [&handouts](const QString &name) {
+        for (const QString &h : handouts) {
+            if (fileNameOf(h).compare(fileNameOf(name), Qt::CaseInsensitive) == 0) {
+                return h;
+            }
+        }
+        return QString();
+    };
+    QStringList failures;
+    for (qsizetype i = 0; i < points.size(); ++i) {
+        const QStringList fields = points.fields(i);
+        if (fields.size() != grading::scoring::lineFieldCount) {
+            continue; // reported by the marks check
+        }
+        const QString &file = fields[grading::scoring::lineFile];
+        const QString &marker = fields[grading::scoring::lineMarker];
+        const QString handout = handoutNamed(file);
+        if (handout.isEmpty()) {
+            failures.append(QStringLiteral("%1第%2条记录的文件%3不是发下的文件：请改正记录的文件名，或在download.ini的"
+                                           "twj中加上这个文件")
+                                .arg(bankPath(unpackFolder, dfd))
+                                .arg(i + 1)
+                                .arg(file));
+            continue;
+        }
+        const QStringList lines = startup::SplitLines(startup::ReadWholeFile(handout));
+        if (grading::TcGrade::AnswerLineIndex(lines, marker, int(i)) >= 0) {
+            continue;
+        }
+        int places = 0;
+        while (grading::TcGrade::AnswerLineIndex(lines, marker, places) >= 0) {
+            ++places;
+        }
+        const qsizetype inReference = markerLineNo(reference, marker, int(i));
+        failures.append(
+            QStringLiteral("%1只有%2处标记“%3”，缺第%4处：请在发下文件的第%4处答案行之前补上标记行%5")
+                .arg(bankPath(unpackFolder, handout))
+                .arg(places)
+                .arg(marker)
+                .arg(i + 1)
+                .arg(inReference > 0
+                         ? QStringLiteral("（如%1第%2行）").arg(bankPath(unpackFolder, answer)).arg(inReference)
+                         : QString()));
+    }
+    if (!failures.isEmpty()) {
+        return {false, failures.join(QStringLiteral("；"))};
+    }
+    if (points.size() == 0) {
+        return {false, QStringLiteral("%1中没有评分记录").arg(bankPath(unpackFolder, dfd))};
+    }
+
+    // The hand-out with the reference answer's lines at its answer places, as a fully correct candidate hands in.
+    const QString file = points.field(0, grading::scoring::lineFile);
+    const QString marker = points.field(0, grading::scoring::lineMarker);
+    const QString handout = handoutNamed(file);
+    QStringList candidate = startup::SplitLines(startup::ReadWholeFile(handout));
+    for (int i = 0; i < int(points.size()); ++i) {
+        const qsizetype from = grading::TcGrade::AnswerLineIndex(reference, marker, i);
+        const qsizetype to = grading::TcGrade::AnswerLineIndex(candidate, marker, i);
+        if (from < 0) {
+            return {false, QStringLiteral("%1没有第%2处标记“%3”：请在答案文件的第%2处答案行之前补上标记行")
+                               .arg(bankPath(unpackFolder, answer))
+                               .arg(i + 1)
+                               .arg(marker)};
+        }
+        candidate[to] = reference[from];
+    }
+    QDir().mkpath(workFolder);
+    for (const QString &h : handouts) {
+        startup::CopyFile(h, workFolder + QLatin1Char('/') + fileNameOf(h));
+    }
+    QFile out(workFolder + QLatin1Char('/') + fileNameOf(handout));
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        out.write(platform::gbk::encode(candidate.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"))) < 0) {
+        return {false, QStringLiteral("无法写入%1").arg(out.fileName())};
+    }
+    out.close();
+    const grading::TcGrade::GradedQuestion graded = gradeLine(unpackFolder, dfd, answer, workFolder);
+    const QString detail =
+        QStringLiteral("%1的%2处标记都在；填入参考答案的答案行后").arg(fileNameOf(handout)).arg(points.size()) +
+        gradeDetail(graded, lineQuestionMarks);
+    return {graded.gGradeTotal == lineQuestionMarks, detail};
+}
+
 // ---- Alternative lines and programs --------------------------------------------------------------------------
 // Beside its scoring-point file a blank or modi question keeps "alt.txt": for each scoring point, lines a good
 // candidate might write there. "point N" starts the lines of point N (counting from 1); "+ text" is a correct line
@@ -283,6 +400,25 @@ AltFile readAlternatives(const QString &path)
         f.problems.append(QStringLiteral("第%1行无法理解：“%2”").arg(lineNo).arg(l));
     }
     return f;
+}
+
+/// Whether a line of C lacks the ";" that ends it: a statement or declaration, not a control line (if, for, while,
+/// switch, else, do), a label, a preprocessor line or a function's header, that ends in neither ";" nor a brace.
+bool missingSemicolon(const QString &text)
+{
+    static const QRegularExpression comment(QStringLiteral("/\\*.*?\\*/"));
+    static const QRegularExpression control(QStringLiteral("^(if|for|while|switch|else|do|case|default)\\b"));
+    // A type (a run of words and stars) and a name before a parameter list closed at the end of the line.
+    static const QRegularExpression header(QStringLiteral("^(?!return\\b)[A-Za-z_][\\w\\s*]*[\\s*]\\w+\\s*\\(.*\\)$"));
+    const QString line = QString(text).remove(comment).trimmed();
+    if (line.isEmpty() || line.startsWith(QLatin1Char('#'))) {
+        return false;
+    }
+    const QChar last = line.back();
+    if (last == QLatin1Char(';') || last == QLatin1Char('{') || last == QLatin1Char('}') || last == QLatin1Char(':')) {
+        return false;
+    }
+    return !control.match(line).hasMatch() && !header.match(line).hasMatch();
 }
 
 /// Checks every line of a question's alternatives file against its scoring points; the failures name the point
@@ -342,6 +478,18 @@ std::pair<bool, QString> checkAlternatives(const QString &unpackFolder, const QS
             for (const QString &bad : grading::cline::unreadableKeys(keys)) {
                 failures.append(QStringLiteral("第%1处：关键字不是合法的C：%2").arg(i + 1).arg(bad));
             }
+            const QStringList keyList = keys.split(grading::scoring::variantSeparator);
+            for (qsizetype k = 0; k < keyList.size(); ++k) {
+                if (missingSemicolon(keyList[k])) {
+                    failures.append(
+                        QStringLiteral("第%1处：%2第%3条记录的关键字第%4个“%5”缺少分号：请在这个关键字末尾补上“;”")
+                            .arg(i + 1)
+                            .arg(bankPath(unpackFolder, dfd))
+                            .arg(i + 1)
+                            .arg(k + 1)
+                            .arg(keyList[k].trimmed()));
+                }
+            }
         } else {
             for (const QString &key : keys.split(grading::scoring::variantSeparator)) {
                 if (key.count(QLatin1Char('(')) != key.count(QLatin1Char(')'))) {
@@ -355,7 +503,15 @@ std::pair<bool, QString> checkAlternatives(const QString &unpackFolder, const QS
         }
         const QString line = reference[at].trimmed();
         QList<std::pair<QString, QString>> probes;
-        if (!line.endsWith(QLatin1Char(';')) && !line.endsWith(QLatin1Char('{')) && !line.endsWith(QLatin1Char('}'))) {
+        if (missingSemicolon(line)) {
+            // The reference is what is broken here, not the keys: a ";" added makes it right.
+            failures.append(QStringLiteral("第%1处：答案文件%2第%3行“%4”缺少分号：请在答案行末尾补上“;”")
+                                .arg(i + 1)
+                                .arg(bankPath(unpackFolder, answer))
+                                .arg(at + 1)
+                                .arg(line));
+        } else if (!line.endsWith(QLatin1Char(';')) && !line.endsWith(QLatin1Char('{')) &&
+                   !line.endsWith(QLatin1Char('}'))) {
             probes.append({QStringLiteral("多余的分号"), line + QLatin1Char(';')});
         }
         probes.append({QStringLiteral("第二条语句"), line + QStringLiteral(" i++;")});
@@ -577,11 +733,21 @@ BehaviourResult checkLineBehaviour(int set, const QString &questionName, const g
             return grading::runner::runReferenceWith(question, l.point, line, check.settings);
         });
     });
+    const QString referenceName = bankPath(question.unpackFolder, question.reference);
     if (!reference.compiled.ok || (check.run && !reference.ranToEnd())) {
         result.ok = false;
         result.detail = where + QStringLiteral("参考答案程序未能") +
                         (reference.compiled.ok ? QStringLiteral("运行：") + reference.reason()
-                                               : QStringLiteral("编译：") + firstError(reference.compiled.messages));
+                                               : QStringLiteral("编译：") + firstError(reference.compiled.messages) +
+                                                     QStringLiteral("：请改正答案文件") + referenceName);
+        return result;
+    }
+    // This compiler accepts more than C89; what it only warns about, Turbo C refuses.
+    if (!reference.compiled.c89Warnings.isEmpty()) {
+        result.ok = false;
+        result.detail = where + QStringLiteral("参考答案程序不是C89，Turbo C不能编译：") +
+                        reference.compiled.c89Warnings.first().trimmed() + QStringLiteral("：请把答案文件") +
+                        referenceName + QStringLiteral("的这一行改成C89的写法");
         return result;
     }
 
@@ -790,7 +956,8 @@ class SetCheck
             const QString answer = set->TestDA().value(0);
             const QStringList handouts = set->TestTWJ();
 
-            const Marks marks = marksOf(dfd, grading::scoring::lineFieldCount, grading::scoring::lineMarks);
+            const Marks marks =
+                marksOf(m_state.ResTempFolder, dfd, grading::scoring::lineFieldCount, grading::scoring::lineMarks);
             add(name + QStringLiteral(" marks"), marks.problems.isEmpty() && marks.sum == lineQuestionMarks,
                 marks.problems.isEmpty() ? QStringLiteral("评分点合计%1分").arg(marks.sum)
                                          : marks.problems.join(QStringLiteral("；")));
@@ -801,6 +968,10 @@ class SetCheck
                 gradeLine(m_state.ResTempFolder, dfd, answer, answerFolder);
             add(name + QStringLiteral(" answer"), answered.gGradeTotal == lineQuestionMarks,
                 gradeDetail(answered, lineQuestionMarks));
+
+            const auto [markersOk, markersDetail] = checkHandoutMarkers(m_state.ResTempFolder, dfd, answer, handouts,
+                                                                        freshFolder(name + QStringLiteral("-markers")));
+            add(name + QStringLiteral(" markers"), markersOk, markersDetail);
 
             const QString handoutFolder = freshFolder(name + QStringLiteral("-handout"));
             copyHandouts(handouts, handoutFolder);
@@ -845,7 +1016,8 @@ class SetCheck
             const QString reference = set->TestDA().value(0);
             const QStringList handouts = set->TestTWJ();
 
-            const Marks marks = marksOf(dfd, grading::scoring::progFieldCount, grading::scoring::progMarks);
+            const Marks marks =
+                marksOf(m_state.ResTempFolder, dfd, grading::scoring::progFieldCount, grading::scoring::progMarks);
             add(QStringLiteral("prog marks"), marks.problems.isEmpty() && marks.sum == progQuestionMarks,
                 marks.problems.isEmpty() ? QStringLiteral("评分点合计%1分").arg(marks.sum)
                                          : marks.problems.join(QStringLiteral("；")));
